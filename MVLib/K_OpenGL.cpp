@@ -327,6 +327,10 @@ struct TGlyphBitmap
     float YOrig = 0; // pixels below the baseline
     float XMove = 0; // advance
     std::vector<GLubyte> Bits;
+
+    // An empty glyph is one clear pixel: Mesa reports a bitmap without
+    // pixels compiled into a list as out of memory.
+    static TGlyphBitmap Empty() { return {1, 1, 0, 0, 0, {0}}; }
 };
 using TGlyphBitmaps = std::vector<TGlyphBitmap>;
 
@@ -365,9 +369,7 @@ std::vector<GLubyte> PackRowsBottomUp(const QImage &aGlyph)
 
 TGlyphBitmap RasterizeGlyph(const QFont &aFont, const QFontMetrics &aMetrics, QChar aChar)
 {
-    // An empty glyph is one clear pixel: Mesa reports a bitmap without
-    // pixels compiled into a list as out of memory.
-    TGlyphBitmap glyph{1, 1, 0, 0, 0, {0}};
+    TGlyphBitmap glyph = TGlyphBitmap::Empty();
     if (!aChar.isPrint())
         return glyph;
     const QString text(aChar);

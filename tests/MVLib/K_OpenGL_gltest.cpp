@@ -169,6 +169,33 @@ TEST_F(OpenGL, ContextMadeCurrentByItsOwnerIsOnlyCleared)
     EXPECT_EQ(InkOf(EndFrame(), qRgb(0, 255, 0)).Count, 0);
 }
 
+TEST_F(OpenGL, SmoothingBlendsByAlphaIntoAnOpaquePicture)
+{
+    BeginPixelFrame(cWhite);
+    GL_EnableSmoothing();
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    EXPECT_TRUE(glIsEnabled(GL_LINE_SMOOTH));
+    EXPECT_TRUE(glIsEnabled(GL_POINT_SMOOTH));
+    GLint hint = 0;
+    glGetIntegerv(GL_LINE_SMOOTH_HINT, &hint);
+    EXPECT_EQ(hint, GL_NICEST);
+    GL_SetColorAlpha({1, 0, 0}, 0.4);
+    glBegin(GL_QUADS);
+    GL_VertexXYZ(10, 10, 0);
+    GL_VertexXYZ(110, 10, 0);
+    GL_Vertex({110, 110, 0});
+    GL_Vertex({10, 110, 0});
+    glEnd();
+    const QImage image = EndFrame();
+
+    // 0.4 red over white; the picture has no alpha of its own to spoil it.
+    const QRgb p = image.pixel(60, 60);
+    EXPECT_EQ(qRed(p), 255);
+    EXPECT_NEAR(qGreen(p), 153, 2);
+    EXPECT_NEAR(qBlue(p), 153, 2);
+    EXPECT_EQ(qAlpha(p), 255);
+}
+
 TEST_F(OpenGL, BitmapOfANewSizeGetsAFramebufferOfThatSize)
 {
     BeginPixelFrame(cWhite);
