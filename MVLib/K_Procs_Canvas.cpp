@@ -37,21 +37,50 @@ int32_t FadeChannel(int32_t Channel, int32_t Grey, double Weight)
 // --- the platform's figures over a QPainter ----------------------------------
 
 // A figure of the platform is given by its bounding rectangle with right and
-// bottom exclusive. Outlined, a one-pixel pen covers Left .. Right - 1; filled
-// without a pen, the same pixels are filled.
-QRect FigureRect(const QPainter &Canvas, const TRect &R)
+// bottom exclusive; outlined or filled it covers Left .. Right - 1. Qt's
+// cosmetic pen strokes exactly those pixels, while its aliased fills sample
+// pixel centres and lose a row or column of curved shapes. A solid fill
+// without a pen is therefore drawn with a pen of the fill's own colour, which
+// gives the pixels of the outlined figure and looks like no outline at all.
+class TFigurePen
 {
-    const int32_t w = Int_Sub(R.Right, R.Left);
-    const int32_t h = Int_Sub(R.Bottom, R.Top);
-    if (Canvas.pen().style() == Qt::NoPen)
-        return QRect(R.Left, R.Top, w, h);
-    return QRect(R.Left, R.Top, w - 1, h - 1);
-}
+public:
+    explicit TFigurePen(QPainter &Canvas) : FCanvas(Canvas), FPrevious(Canvas.pen())
+    {
+        FOutlined = FPrevious.style() != Qt::NoPen;
+        if (!FOutlined && Canvas.brush().style() == Qt::SolidPattern) {
+            Canvas.setPen(QPen(Canvas.brush().color(), 0));
+            FOutlined = FSwapped = true;
+        }
+    }
+    ~TFigurePen()
+    {
+        if (FSwapped)
+            FCanvas.setPen(FPrevious);
+    }
+    TFigurePen(const TFigurePen &) = delete;
+    TFigurePen &operator=(const TFigurePen &) = delete;
+
+    QRect Rect(const TRect &R) const
+    {
+        const int32_t w = Int_Sub(R.Right, R.Left);
+        const int32_t h = Int_Sub(R.Bottom, R.Top);
+        return FOutlined ? QRect(R.Left, R.Top, w - 1, h - 1) : QRect(R.Left, R.Top, w, h);
+    }
+    bool Outlined() const { return FOutlined; }
+
+private:
+    QPainter &FCanvas;
+    QPen FPrevious;
+    bool FOutlined = false;
+    bool FSwapped = false;
+};
 
 void DrawFigureRect(QPainter &Canvas, const TRect &R)
 {
-    const QRect q = FigureRect(Canvas, R);
-    if (Canvas.pen().style() == Qt::NoPen) {
+    const TFigurePen pen(Canvas);
+    const QRect q = pen.Rect(R);
+    if (!pen.Outlined()) {
         Canvas.drawRect(q);
         return;
     }
@@ -65,13 +94,15 @@ void DrawFigureRect(QPainter &Canvas, const TRect &R)
 
 void DrawFigureEllipse(QPainter &Canvas, const TRect &R)
 {
-    Canvas.drawEllipse(FigureRect(Canvas, R));
+    const TFigurePen pen(Canvas);
+    Canvas.drawEllipse(pen.Rect(R));
 }
 
 void DrawFigureRoundRect(QPainter &Canvas, const TRect &R, int32_t Corner)
 {
+    const TFigurePen pen(Canvas);
     const double radius = Corner / 2.0;
-    Canvas.drawRoundedRect(FigureRect(Canvas, R), radius, radius, Qt::AbsoluteSize);
+    Canvas.drawRoundedRect(pen.Rect(R), radius, radius, Qt::AbsoluteSize);
 }
 
 // R widened by one pixel to the right and the bottom: the figure of the
