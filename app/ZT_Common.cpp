@@ -1,12 +1,6 @@
 #include "app/ZT_Common.h"
 
-namespace {
-
-// Metres per foot. Feet and metres are the only units, so this is the
-// one conversion factor of the display unit.
-constexpr double MetresPerFoot = 0.3048;
-
-} // namespace
+#include "MVLib/K_Utils.h"
 
 TZTUnitTypes CurrentUnitType = ztu_Meter;
 TZTUnitTypes DefaultUnitType = ztu_Meter;
@@ -34,7 +28,7 @@ QString Get_UnitShort(bool aSmall)
 
 double Metres_ToDisplay(double x)
 {
-    return IsImperial() ? x / MetresPerFoot : x;
+    return IsImperial() ? x / cFoot : x;
 }
 
 bool ConvertLength(TZTUnitTypes ToUnit, TZTUnitTypes FromUnit, double &x)
@@ -42,8 +36,8 @@ bool ConvertLength(TZTUnitTypes ToUnit, TZTUnitTypes FromUnit, double &x)
     if (ToUnit == FromUnit)
         return false;
     if (ToUnit == ztu_Meter)
-        x = x * MetresPerFoot;
+        x = x * cFoot;
     else
-        x = x / MetresPerFoot;
+        x = x / cFoot;
     return true;
 }
