@@ -1,5 +1,6 @@
 #include "app/Oryx_Venue.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -12,6 +13,8 @@ namespace {
 constexpr double DegToRad = std::numbers::pi / 180.0;
 constexpr double RadToDeg = 57.29577951308232;
 constexpr int64_t IntegerIndefinite = std::numeric_limits<int64_t>::min();
+// Surround counts have no minimum: an indefinite quotient stays out of range.
+constexpr int64_t NoMinimum = IntegerIndefinite;
 
 // Sine of an angle in degrees, reduced exactly (fmod and the subtractions
 // below are exact) so that multiples of 180 give 0 and odd multiples of 90
@@ -63,8 +66,6 @@ int32_t RoundCount(double aQuotient, int64_t aMinimum)
 {
     return Int64_ToInt(std::max(RoundToInt64(aQuotient), aMinimum));
 }
-
-constexpr int64_t NoMinimum = std::numeric_limits<int64_t>::min();
 
 void OrderUp(TMinMaxRec &r)
 {
