@@ -527,9 +527,9 @@ TEST(CanvasColours, FadeRoundsHalvesToEvenAndStaysInRange)
     } cases[] = {
         {0x0000FF, 128, 0.5, 0x4040C0}, // 191.5 → 192, 64 → 64
         {0x030101, 0, 0.5, 0x020000},   // 1.5 → 2, 0.5 → 0
-        {0xFFFFFF, 0, 1.0, 0xFFFFFF},    {0x123456, 200, 0.0, 0xC8C8C8},
-        {0x00FF00, 0, 2.0, 0x00FF00},    // 510 kept at 255
-        {0x00FF00, 0, -1.0, 0x000000},  // -255 kept at 0
+        {0xFFFFFF, 0, 1.0, 0xFFFFFF},   {0x123456, 200, 0.0, 0xC8C8C8},
+        {0x00FF00, 0, 2.0, 0x00FF00},  // 510 kept at 255
+        {0x00FF00, 0, -1.0, 0x000000}, // -255 kept at 0
     };
     for (const Case &c : cases)
         EXPECT_EQ(FadeColor(c.Color, c.Grey, c.Weight), c.Expected) << std::hex << c.Color;
