@@ -1,5 +1,8 @@
 #include "MVLib/K_IniFile.h"
 
+#include "MVLib/K_Files.h"
+#include "platform/P_Folders.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -213,4 +216,76 @@ void TIniFile::DeleteKey(const QString &aSection, const QString &aIdent)
     doc.DeleteKey(aSection, aIdent);
     if (!(doc == FDoc))
         Store(doc);
+}
+
+// ---------------------------------------------------------------------------
+// The program's settings file
+
+bool Prg_AutoUpdating = false;
+
+QString Get_IniFileName()
+{
+    if (!Prg_IniFileName.isEmpty())
+        return Prg_IniFileName;
+    return Get_FileNameNoExt(Get_ProgramFile()) + QStringLiteral(".ini");
+}
+
+std::unique_ptr<TIniFile> Get_ProgramIniFile()
+{
+    const QString folder = IsProgramOnFixedDrive() ? Get_UserDataFolder() : Get_ProgramFolder();
+    if (folder.isEmpty())
+        return std::make_unique<TIniFile>(QString());
+    return std::make_unique<TIniFile>(folder + Get_IniFileName());
+}
+
+void Ini_ReadSectionValues(TIniFile &aIni, const QString &aSection, QStringList &aList)
+{
+    QStringList keys;
+    aIni.ReadSection(aSection, keys);
+    for (const QString &key : keys)
+        aList.append(aIni.ReadString(aSection, key, QString()));
+}
+
+void IniWriteFontStyleSet(TIniFile &aIni, const QString &aSection, const QString &aKey,
+                          TFontStyleSet aStyles)
+{
+    QStringList indexes;
+    for (TFontStyleTypes style : {gfsBold, gfsItalic, gfsUnderline, gfsStrikeOut}) {
+        if (aStyles.contains(style))
+            indexes.append(QString::number(style));
+    }
+    aIni.WriteString(aSection, aKey, indexes.join(u','));
+}
+
+void IniReadFontStyleSet(TIniFile &aIni, const QString &aSection, const QString &aKey,
+                         TFontStyleSet &aStyles)
+{
+    const QString value = aIni.ReadString(aSection, aKey, QString());
+    if (value.isEmpty())
+        return;
+    TFontStyleSet styles;
+    const QStringList pieces = value.split(u',');
+    for (qsizetype i = 0; i < pieces.size() && i < 4; ++i) {
+        int32_t index = -1;
+        if (!IniText_ToInt(pieces[i], index))
+            return; // a hand-edited value that is no list keeps the styles
+        if (index >= gfsBold && index <= gfsStrikeOut)
+            styles.include(static_cast<TFontStyleTypes>(index));
+    }
+    aStyles = styles;
+}
+
+void Read_AutoUpdatingSetting(TIniFile *aIni)
+{
+    const QString section = QStringLiteral("Desktop");
+    const QString key = QStringLiteral("AutoUpdating");
+    if (aIni) {
+        Prg_AutoUpdating = aIni->ReadBool(section, key, Prg_AutoUpdating);
+        return;
+    }
+    try {
+        Prg_AutoUpdating = Get_ProgramIniFile()->ReadBool(section, key, Prg_AutoUpdating);
+    } catch (...) {
+        // The flag keeps its value.
+    }
 }

@@ -6,6 +6,7 @@
 // settings file and renaming it over the old one.
 
 #include "MVLib/K_IniDocument.h"
+#include "MVLib/K_Utils.h"
 #include "platform/P_FileSystem.h"
 
 #include <QString>
@@ -74,3 +75,31 @@ private:
 bool IniText_ToInt(const QString &aText, int32_t &aValue);
 bool IniText_ToFloat(const QString &aText, double &aValue);
 QString IniFloat_ToText(double aValue);
+
+// ---------------------------------------------------------------------------
+// The program's settings file
+
+// The library's automatic-update flag, read from "Desktop"/"AutoUpdating".
+extern bool Prg_AutoUpdating;
+
+// Prg_IniFileName, or the program's file name with the extension ".ini".
+QString Get_IniFileName();
+// A new settings-file object: in the per-user data folder when the program lies
+// on a fixed local drive, else beside the program. When the per-user folder
+// cannot be made the object reaches no file, so every value keeps its default.
+std::unique_ptr<TIniFile> Get_ProgramIniFile();
+
+// Appends the values (not the names) of the section's keys in file order.
+void Ini_ReadSectionValues(TIniFile &aIni, const QString &aSection, QStringList &aList);
+
+// A font-style set as the ascending indexes of its styles, "0,2" for bold and
+// underline; the empty set is an empty value.
+void IniWriteFontStyleSet(TIniFile &aIni, const QString &aSection, const QString &aKey,
+                          TFontStyleSet aStyles);
+// An empty, missing or unreadable value leaves aStyles as it is; otherwise up
+// to four indexes are read and those of 0..3 make up the set.
+void IniReadFontStyleSet(TIniFile &aIni, const QString &aSection, const QString &aKey,
+                         TFontStyleSet &aStyles);
+
+// With no object given, opens the program's settings file and ignores every error.
+void Read_AutoUpdatingSetting(TIniFile *aIni);
