@@ -1,12 +1,12 @@
 #include "MVLib/K_Procs_Help.h"
 
+#include "MVLib/K_Files.h"
 #include "MVLib/K_Math.h"
 #include "MVLib/K_Strings.h"
 #include "platform/P_Help.h"
 #include "platform/P_MessageBox.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
 #include <QKeyEvent>
@@ -20,7 +20,7 @@ constexpr int32_t cHelpContext_Start = 1000;
 
 QString Help_FilePath(const QString &aName)
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(aName);
+    return QDir(Get_ProgramFolder()).filePath(aName);
 }
 
 // The context a command opens; 0 is the contents, -1 nothing.
@@ -213,6 +213,22 @@ bool ConfirmOkCancelFmt(const QString &Fmt, const QStringList &Args)
 void ShowErrorMsgFmt(const QString &Fmt, const QStringList &Args)
 {
     ShowErrorMsg(Format_Msg(Fmt, Args));
+}
+
+void Connect_FileMessageHooks()
+{
+    TFileMessageHooks hooks;
+    hooks.ConfirmOkCancel = [](const QString &aMsg) { return ConfirmOkCancel(aMsg); };
+    hooks.WarningYesNoCancel = [](const QString &aMsg) {
+        const TModalResult result = Show_MessageDlg(
+            aMsg, mtWarning, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        return result == mrYes || result == mrNo ? result : mrCancel;
+    };
+    hooks.ShowErrorMsg = [](const QString &aMsg) { ShowErrorMsg(aMsg); };
+    hooks.ShowWarningMsg = [](const QString &aMsg) {
+        Show_MessageDlg(aMsg, mtWarning, QMessageBox::Ok);
+    };
+    Set_FileMessageHooks(std::move(hooks));
 }
 
 // ---------------------------------------------------------------------------

@@ -55,17 +55,6 @@ void Show_HtmlHelp(int32_t Command, const QWidget *aActiveForm);
 // ---------------------------------------------------------------------------
 // Message boxes
 
-// Results of dialogs and message boxes, with the values callers compare against.
-using TModalResult = int32_t;
-inline constexpr TModalResult mrNone = 0;
-inline constexpr TModalResult mrOk = 1;
-inline constexpr TModalResult mrCancel = 2;
-inline constexpr TModalResult mrAbort = 3;
-inline constexpr TModalResult mrRetry = 4;
-inline constexpr TModalResult mrIgnore = 5;
-inline constexpr TModalResult mrYes = 6;
-inline constexpr TModalResult mrNo = 7;
-
 enum TMsgDlgType : int32_t
 {
     mtWarning,
@@ -94,6 +83,10 @@ void ShowErrorMsg(const QString &Msg);
 QString Format_Msg(const QString &Fmt, const QStringList &Args);
 bool ConfirmOkCancelFmt(const QString &Fmt, const QStringList &Args);
 void ShowErrorMsgFmt(const QString &Fmt, const QStringList &Args);
+
+// Lets the file helpers ask and tell through these boxes; the program's
+// start-up calls it once.
+void Connect_FileMessageHooks();
 
 // ---------------------------------------------------------------------------
 // Cursor

@@ -1,5 +1,6 @@
 #include "MVLib/K_Procs_Help.h"
 
+#include "MVLib/K_Files.h"
 #include "platform/P_Help.h"
 #include "platform/P_MessageBox.h"
 #include "support/ModalAnswer.h"
@@ -168,6 +169,23 @@ TEST_F(HelpAndMessages, FormatFillsDirectivesInOrder)
     ShowErrorMsgFmt(QStringLiteral("Unable to open %s"), {QStringLiteral("a.oryn")});
     ASSERT_EQ(Boxes.size(), 1u);
     EXPECT_EQ(Boxes[0].Text, QStringLiteral("Unable to open a.oryn"));
+}
+
+TEST_F(HelpAndMessages, FileHelpersAskThroughTheStandardBoxes)
+{
+    Connect_FileMessageHooks();
+    Answer = QMessageBox::No;
+    const TModalResult answer = AskSaveProject(QStringLiteral("/tmp/Hall.oryn"));
+    ShowSaveFileError(QStringLiteral("/tmp/Hall.oryn"));
+    Set_FileMessageHooks({});
+    EXPECT_EQ(answer, mrNo);
+    ASSERT_EQ(Boxes.size(), 2u);
+    EXPECT_EQ(Boxes[0].Icon, QMessageBox::Warning);
+    EXPECT_EQ(Boxes[0].Caption, QStringLiteral("Warning"));
+    EXPECT_EQ(Boxes[0].Buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    EXPECT_EQ(Boxes[0].Text, Get_SaveProjectPrompt(QStringLiteral("/tmp/Hall.oryn")));
+    EXPECT_EQ(Boxes[1].Icon, QMessageBox::Critical);
+    EXPECT_TRUE(Boxes[1].Text.startsWith(QStringLiteral("Unable to save file ")));
 }
 
 TEST_F(HelpAndMessages, RealBoxAnswersThroughTheSameFunctions)
