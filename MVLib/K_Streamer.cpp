@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr int32_t HeaderOffset = 100;      // stored header = Version + 100
-constexpr int32_t MaxBlockVersion = 1000;  // stored 100 .. 1100
+constexpr int32_t HeaderOffset = 100;     // stored header = Version + 100
+constexpr int32_t MaxBlockVersion = 1000; // stored 100 .. 1100
 constexpr int32_t DefaultMaxStringLen = 1000000;
 constexpr int32_t ShortStringLen = 255;
 constexpr int MaxWarnings = 10;
@@ -25,10 +25,7 @@ constexpr int64_t VectorChunkBytes = 64 * 1024;
 
 int32_t CheckedInt32(int64_t aValue)
 {
-    if (aValue < std::numeric_limits<int32_t>::min() ||
-        aValue > std::numeric_limits<int32_t>::max())
-        throw ERangeError();
-    return static_cast<int32_t>(aValue);
+    return Int64_ToInt(aValue);
 }
 
 void PutZahl(char *aDest, double aValue)
@@ -55,20 +52,15 @@ int32_t GetInt(const char *aSource)
 
 // ---------------------------------------------------------------- errors
 
-const char *EBrokenStream::what() const noexcept
-{
-    return "File reading error due to a broken data-stream.\nPlease contact us.";
-}
+EBrokenStream::EBrokenStream()
+    : EMVException(
+          QStringLiteral("File reading error due to a broken data-stream.\nPlease contact us."))
+{}
 
 EFileVersion::EFileVersion()
-    : FMessage("File seems to be created by another program or by a new version of this "
-               "application.")
-{
-}
-
-EFileVersion::EFileVersion(const QString &aMessage) : FMessage(aMessage.toStdString()) {}
-
-EStreamError::EStreamError(const QString &aMessage) : FMessage(aMessage.toStdString()) {}
+    : EMVException(QStringLiteral("File seems to be created by another program or by a new "
+                                  "version of this application."))
+{}
 
 EStreamReadError::EStreamReadError() : EStreamError(QStringLiteral("Stream read error")) {}
 
@@ -76,8 +68,7 @@ EStreamWriteError::EStreamWriteError() : EStreamError(QStringLiteral("Stream wri
 
 EFileOpenError::EFileOpenError(const QString &aFilename, const QString &aReason)
     : EStreamError(QStringLiteral("Cannot open file \"%1\". %2").arg(aFilename, aReason))
-{
-}
+{}
 
 // ---------------------------------------------------------------- memory view
 
@@ -244,14 +235,12 @@ qint64 TKBufferedFile::writeData(const char *aData, qint64 aLen)
 TKStreamer::TKStreamer(std::unique_ptr<QIODevice> aStream, bool aAllowPartialReading)
     : FStream(std::move(aStream)), FAllowPartialReading(aAllowPartialReading),
       FUncaughtAtCreate(std::uncaught_exceptions())
-{
-}
+{}
 
 TKStreamer::~TKStreamer()
 {
     auto *File = dynamic_cast<TKBufferedFile *>(FStream.get());
-    if (File && File->isOpen() && !FWriteFailed &&
-        std::uncaught_exceptions() <= FUncaughtAtCreate)
+    if (File && File->isOpen() && !FWriteFailed && std::uncaught_exceptions() <= FUncaughtAtCreate)
         File->Commit();
 }
 
@@ -265,9 +254,9 @@ void TKStreamer::Close()
 std::unique_ptr<TKStreamer> TKStreamer::Create_OpenFile(const QString &aFilename,
                                                         bool aAllowPartialReading)
 {
-    std::unique_ptr<TKStreamer> S(new TKStreamer(
-        std::make_unique<TKBufferedFile>(aFilename, TKBufferedFile::ofk_Read),
-        aAllowPartialReading));
+    std::unique_ptr<TKStreamer> S(
+        new TKStreamer(std::make_unique<TKBufferedFile>(aFilename, TKBufferedFile::ofk_Read),
+                       aAllowPartialReading));
     S->FFilename = aFilename;
     return S;
 }
@@ -288,8 +277,7 @@ std::unique_ptr<TKStreamer> TKStreamer::Create_PatchFile(const QString &aFilenam
     return S;
 }
 
-std::unique_ptr<TKStreamer> TKStreamer::Create_Memory(QIODevice *aStream,
-                                                      bool aAllowPartialReading)
+std::unique_ptr<TKStreamer> TKStreamer::Create_Memory(QIODevice *aStream, bool aAllowPartialReading)
 {
     auto Buffer = std::make_unique<QBuffer>();
     if (aStream)
@@ -303,8 +291,8 @@ std::unique_ptr<TKStreamer> TKStreamer::Create_MemoryReadOnly(const TKStreamer &
     const QBuffer *Source = aSource.MemoryBuffer();
     if (!Source)
         ProgrammingError("a read-only memory streamer needs a memory streamer as its source");
-    std::unique_ptr<TKStreamer> S(new TKStreamer(
-        std::make_unique<TKMemoryReadOnlyStream>(*Source), aSource.FAllowPartialReading));
+    std::unique_ptr<TKStreamer> S(new TKStreamer(std::make_unique<TKMemoryReadOnlyStream>(*Source),
+                                                 aSource.FAllowPartialReading));
     S->CopyStateFrom(aSource);
     return S;
 }
@@ -350,6 +338,8 @@ const char *TKStreamer::Memory() const
 
 int64_t TKStreamer::Size() const
 {
+    if (auto *Counter = dynamic_cast<TStream_WriteCounter *>(FStream.get()))
+        return Counter->NumBytes;
     return FStream->size();
 }
 
@@ -368,7 +358,7 @@ bool TKStreamer::IsMemoryStream() const
     return MemoryBuffer() != nullptr;
 }
 
-bool TKStreamer::EOF() const
+bool TKStreamer::Eof() const
 {
     return FStream->pos() >= FStream->size();
 }
@@ -950,8 +940,8 @@ void TKStreamer::WriteString(const QString &Value)
 int32_t TKStreamer::ReadStringCount(int32_t MaxLen, bool &aAcceptable)
 {
     const int32_t N = ReadLE<int32_t>();
-    const int32_t Limit =
-        MaxLen == 0 ? DefaultMaxStringLen : (MaxLen > 0 ? MaxLen : std::numeric_limits<int32_t>::max());
+    const int32_t Limit = MaxLen == 0 ? DefaultMaxStringLen
+                                      : (MaxLen > 0 ? MaxLen : std::numeric_limits<int32_t>::max());
     aAcceptable = N >= 1 && N <= Limit && N <= BytesLeft();
     return N;
 }
@@ -1052,7 +1042,7 @@ void TKStreamer::ReadVector(std::vector<T> &aValue, int32_t Vmin, int32_t Vmax, 
         const int64_t N = std::min<int64_t>(PerChunk, Count - First);
         ReadRaw(Chunk.data(), N * StoredSize);
         for (int64_t I = 0; I < N; ++I)
-            aDecode(Chunk.data() + I * StoredSize, aValue[First + I]);
+            aDecode(static_cast<const char *>(Chunk.data()) + I * StoredSize, aValue[First + I]);
     }
 }
 

@@ -11,49 +11,39 @@
 #include <QBuffer>
 #include <QFileDevice>
 #include <QIODevice>
-#include <QtEndian>
 #include <QString>
 #include <QStringList>
+#include <QtEndian>
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <exception>
 #include <memory>
-#include <string>
 #include <type_traits>
 #include <vector>
 
 // A damaged stream: a bad block header or end position, or a count, size or
 // length that the stream cannot hold.
-class EBrokenStream : public std::exception
+class EBrokenStream : public EMVException
 {
 public:
-    const char *what() const noexcept override;
+    EBrokenStream();
 };
 
 // The file belongs to another program or to a newer version of this one.
-class EFileVersion : public std::exception
+class EFileVersion : public EMVException
 {
 public:
     EFileVersion();
-    explicit EFileVersion(const QString &aMessage);
-    const char *what() const noexcept override { return FMessage.c_str(); }
-
-private:
-    std::string FMessage;
+    explicit EFileVersion(const QString &aMessage) : EMVException(aMessage) {}
 };
 
 // Failures of the wrapped stream itself: reading past its end, a failed
 // write, a file that cannot be opened or created.
-class EStreamError : public std::exception
+class EStreamError : public EMVException
 {
 public:
-    explicit EStreamError(const QString &aMessage);
-    const char *what() const noexcept override { return FMessage.c_str(); }
-
-private:
-    std::string FMessage;
+    using EMVException::EMVException;
 };
 
 class EStreamReadError : public EStreamError
@@ -179,7 +169,7 @@ public:
     void Clear();
     void Assign(const TKStreamer &aSource);
     void Setup_SecondStream();
-    bool EOF() const;
+    bool Eof() const; // the position is at or past the end
     bool IsMemoryStream() const;
     bool HasWarnings() const { return !FWarnings.isEmpty(); }
     void AddWarning(const QString &S);

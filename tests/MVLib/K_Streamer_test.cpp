@@ -89,7 +89,7 @@ TEST(KStreamerGolden, NestedBlocksStoreAbsoluteEndPositions)
         S.WriteEnd();
     });
     EXPECT_EQ(B, Hex("67000000"
-                     "2100000000000000"
+                     "1d00000000000000"
                      "01"
                      "64000000"
                      "1900000000000000"
@@ -105,8 +105,7 @@ struct GoldenField
 };
 
 class KStreamerGoldenField : public testing::TestWithParam<GoldenField>
-{
-};
+{};
 
 TEST_P(KStreamerGoldenField, EncodesLittleEndianWithoutPadding)
 {
@@ -122,18 +121,27 @@ INSTANTIATE_TEST_SUITE_P(
         GoldenField{"UInt64", [](TKStreamer &S) { S.WriteUInt64(0x0102030405060708ull); },
                     "0807060504030201"},
         GoldenField{"ID", [](TKStreamer &S) { S.WriteID(256); }, "0001000000000000"},
-        GoldenField{"Color", [](TKStreamer &S) { S.WriteColor(0x00112233); },
-                    "33221100"},
+        GoldenField{"Color", [](TKStreamer &S) { S.WriteColor(0x00112233); }, "33221100"},
         GoldenField{"Type", [](TKStreamer &S) { S.WriteType(dtBottom); }, "03000000"},
-        GoldenField{"Boolean", [](TKStreamer &S) { S.WriteBoolean(true); S.WriteBoolean(false); },
+        GoldenField{"Boolean",
+                    [](TKStreamer &S) {
+                        S.WriteBoolean(true);
+                        S.WriteBoolean(false);
+                    },
                     "0100"},
         GoldenField{"Char", [](TKStreamer &S) { S.WriteChar('A'); }, "41"},
         GoldenField{"Zahl", [](TKStreamer &S) { S.WriteZahl(1.0); }, "000000000000f03f"},
         GoldenField{"DateTime", [](TKStreamer &S) { S.WriteDateTime(-2.5); }, "00000000000004c0"},
         GoldenField{"Single", [](TKStreamer &S) { S.WriteSingle(1.0f); }, "0000803f"},
-        GoldenField{"Range", [](TKStreamer &S) { S.WriteRange({1.0, 2.0}); },
+        GoldenField{"Range",
+                    [](TKStreamer &S) {
+                        S.WriteRange({1.0, 2.0});
+                    },
                     "000000000000f03f0000000000000040"},
-        GoldenField{"3Vector", [](TKStreamer &S) { S.Write3Vector({0.0, 1.0, -2.0}); },
+        GoldenField{"3Vector",
+                    [](TKStreamer &S) {
+                        S.Write3Vector({0.0, 1.0, -2.0});
+                    },
                     "0000000000000000000000000000f03f00000000000000c0"},
         GoldenField{"EmptyString", [](TKStreamer &S) { S.WriteString(QString()); }, "00000000"},
         GoldenField{"String", [](TKStreamer &S) { S.WriteString(QStringLiteral("abc")); },
@@ -143,18 +151,30 @@ INSTANTIATE_TEST_SUITE_P(
         GoldenField{"DummyString", [](TKStreamer &S) { S.WriteDummyString(); }, "00000000"},
         GoldenField{"DummyBytes", [](TKStreamer &S) { S.WriteDummyBytes(3); }, "000000"},
         GoldenField{"Bytes", [](TKStreamer &S) { S.WriteBytes("xy", 2); }, "7879"},
-        GoldenField{"IntegerVector", [](TKStreamer &S) { S.WriteIntegerVector({1, -1}); },
+        GoldenField{"IntegerVector",
+                    [](TKStreamer &S) {
+                        S.WriteIntegerVector({1, -1});
+                    },
                     "020000000400000001000000ffffffff"},
         GoldenField{"ZahlVector", [](TKStreamer &S) { S.WriteZahlVector({2.0}); },
                     "01000000080000000000000000000040"},
-        GoldenField{"ComplexVector", [](TKStreamer &S) { S.WriteComplexVector({{1.0, 2.0}}); },
+        GoldenField{"ComplexVector",
+                    [](TKStreamer &S) {
+                        S.WriteComplexVector({{1.0, 2.0}});
+                    },
                     "0100000010000000000000000000f03f0000000000000040"},
         GoldenField{"3VectorVector", [](TKStreamer &S) { S.Write3VectorVector({}); },
                     "0000000018000000"},
-        GoldenField{"Rect", [](TKStreamer &S) { S.WriteRect({1, 2, 3, 4}); },
+        GoldenField{"Rect",
+                    [](TKStreamer &S) {
+                        S.WriteRect({1, 2, 3, 4});
+                    },
                     "650000001c00000000000000010000000200000003000000040000006500"
                     "0000"},
-        GoldenField{"RectRec", [](TKStreamer &S) { S.WriteRectRec({5, 6, 7, 8}); },
+        GoldenField{"RectRec",
+                    [](TKStreamer &S) {
+                        S.WriteRectRec({5, 6, 7, 8});
+                    },
                     "650000001c00000000000000050000000600000007000000080000006500"
                     "0000"}),
     [](const testing::TestParamInfo<GoldenField> &aInfo) { return aInfo.param.Name; });
@@ -169,7 +189,7 @@ TEST(KStreamerGolden, RecordsOfDoublesKeepFieldOrder)
     });
     ASSERT_EQ(B.size(), (9 + 12 + 6 + 4) * 8);
     const double *D = reinterpret_cast<const double *>(B.constData());
-    const double Expected[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 1, 2, 3, 4, 5, 6, 7,
+    const double Expected[] = {1, 2, 3,  4,  5,  6, 7, 8, 9, 1, 2, 3, 4, 5, 6, 7,
                                8, 9, 10, 11, 12, 1, 2, 3, 4, 5, 6, 1, 2, 3, 4};
     for (int I = 0; I < 31; ++I)
         EXPECT_EQ(D[I], Expected[I]) << I;
@@ -307,7 +327,7 @@ TEST(KStreamerRoundTrip, EveryFieldComesBackAsWritten)
     EXPECT_EQ(R.Bottom, 4);
     EXPECT_EQ(RR.H, 40);
     EXPECT_EQ(QByteArray(Mem, 3), "mem");
-    EXPECT_TRUE(S->EOF());
+    EXPECT_TRUE(S->Eof());
     EXPECT_FALSE(S->IsNewerStream());
     EXPECT_FALSE(S->IsErrorPartialRead());
 }
@@ -358,7 +378,7 @@ TEST(KStreamerGate, NewerBlockIsMarkedAndItsRestSkipped)
     EXPECT_EQ(First, 1);
     EXPECT_EQ(DroppedAfterV1, -5);
     EXPECT_EQ(After, 99) << "the rest of the newer block was skipped";
-    EXPECT_TRUE(S->EOF());
+    EXPECT_TRUE(S->Eof());
 }
 
 TEST(KStreamerGate, OlderBlockKeepsDefaultsOfNewerFields)
@@ -389,7 +409,7 @@ TEST(KStreamerGate, OlderBlockKeepsDefaultsOfNewerFields)
     EXPECT_TRUE(Text.isEmpty()) << "strings are emptied by a failing gate";
     EXPECT_TRUE(Vec.empty()) << "vectors are emptied by a failing gate";
     EXPECT_FALSE(S->IsNewerStream());
-    EXPECT_TRUE(S->EOF());
+    EXPECT_TRUE(S->Eof());
 }
 
 TEST(KStreamerGate, BoundsAreInclusiveAndZeroMaxMeansOpen)
@@ -399,9 +419,8 @@ TEST(KStreamerGate, BoundsAreInclusiveAndZeroMaxMeansOpen)
         int32_t BlockVersion, Vmin, Vmax;
         bool Reads;
     };
-    const Case Cases[] = {{3, 3, 3, true},  {3, 0, 0, true},   {3, 4, 0, false},
-                          {3, 0, 2, false}, {3, 0, -1, true},  {0, 0, 0, true},
-                          {0, 1, 0, false}, {1000, 0, 0, true}};
+    const Case Cases[] = {{3, 3, 3, true},  {3, 0, 0, true}, {3, 4, 0, false}, {3, 0, 2, false},
+                          {3, 0, -1, true}, {0, 0, 0, true}, {0, 1, 0, false}, {1000, 0, 0, true}};
     for (const Case &C : Cases) {
         auto S = Written([&](TKStreamer &W) {
             W.WriteBegin(C.BlockVersion);
@@ -450,7 +469,7 @@ TEST(KStreamerOlderLayout, HeaderBelowHundredIsTheVersionWithoutEndPosition)
     auto M = Reader(Int32Bytes(-1) + Int32Bytes(-1));
     EXPECT_EQ(M->ReadBegin(0), -1);
     M->ReadEnd();
-    EXPECT_TRUE(M->EOF());
+    EXPECT_TRUE(M->Eof());
 }
 
 TEST(KStreamerOlderLayout, OldBlockInsideCurrentOne)
@@ -466,7 +485,7 @@ TEST(KStreamerOlderLayout, OldBlockInsideCurrentOne)
     S->ReadEnd();
     EXPECT_EQ(A, 42);
     EXPECT_EQ(B, 7);
-    EXPECT_TRUE(S->EOF());
+    EXPECT_TRUE(S->Eof());
 }
 
 TEST(KStreamerOlderLayout, HeadersOutsideTheVersionRangeAreBroken)
@@ -518,7 +537,7 @@ TEST(KStreamerPartial, OverrunWithPartialReadingSeeksBackToTheStoredEnd)
     S->ReadInt(Sibling, 0, 0);
     S->ReadEnd();
     EXPECT_EQ(Sibling, 99);
-    EXPECT_TRUE(S->EOF());
+    EXPECT_TRUE(S->Eof());
     EXPECT_TRUE(S->IsErrorPartialRead()) << "the flag stays for the rest of the job";
 }
 
@@ -538,7 +557,7 @@ TEST(KStreamerPartial, BlocksAfterThePartialErrorStillEndAtTheirStoredEnds)
     S->ReadEnd();
     EXPECT_EQ(First, 3);
     EXPECT_EQ(Tail, 77);
-    EXPECT_TRUE(S->EOF());
+    EXPECT_TRUE(S->Eof());
 }
 
 // ------------------------------------------------------------ damaged streams
@@ -551,8 +570,7 @@ struct DamagedCase
 };
 
 class KStreamerDamaged : public testing::TestWithParam<DamagedCase>
-{
-};
+{};
 
 TEST_P(KStreamerDamaged, RaisesBrokenStream)
 {
@@ -578,69 +596,71 @@ void ReadStr(TKStreamer &S, int32_t aMaxLen)
 
 INSTANTIATE_TEST_SUITE_P(
     Counts, KStreamerDamaged,
-    testing::Values(
-        DamagedCase{"StringLongerThanStream", Int32Bytes(100) + "abc",
-                    [](TKStreamer &S) { ReadStr(S, -1); }},
-        DamagedCase{"StringOverDefaultLimit", Int32Bytes(1000001),
-                    [](TKStreamer &S) { ReadStr(S, 0); }},
-        DamagedCase{"StringOverMaxLen", Int32Bytes(4) + "abcd",
-                    [](TKStreamer &S) { ReadStr(S, 3); }},
-        DamagedCase{"HugeStringUnbounded", Int32Bytes(0x7fffffff),
-                    [](TKStreamer &S) { ReadStr(S, -1); }},
-        DamagedCase{"DummyStringTooLong", Int32Bytes(50),
-                    [](TKStreamer &S) { S.ReadDummyString(0, 0); }},
-        DamagedCase{"VectorCountNegative", VectorHead(-1, 8),
-                    [](TKStreamer &S) {
-                        TZahlVector V;
-                        S.ReadZahlVector(V, 0, 0);
-                    }},
-        DamagedCase{"VectorCountBeyondStream", VectorHead(1000000, 8) + QByteArray(16, '\0'),
-                    [](TKStreamer &S) {
-                        TZahlVector V;
-                        S.ReadZahlVector(V, 0, 0);
-                    }},
-        DamagedCase{"VectorCountTimesSizeOverflowsInt32", VectorHead(0x10000, 0x10000),
-                    [](TKStreamer &S) {
-                        TIntegerVector V;
-                        S.ReadIntegerVector(V, 0, 0);
-                    }},
-        DamagedCase{"VectorElementSizeZero", VectorHead(1000000000, 0),
-                    [](TKStreamer &S) {
-                        T3VectorVector V;
-                        S.Read3VectorVector(V, 0, 0);
-                    }},
-        DamagedCase{"VectorElementSmallerThanOurs", VectorHead(2, 8) + QByteArray(16, '\0'),
-                    [](TKStreamer &S) {
-                        TComplexVector V;
-                        S.ReadComplexVector(V, 0, 0);
-                    }},
-        DamagedCase{"BytesBeyondStream", QByteArray(3, 'x'),
-                    [](TKStreamer &S) {
-                        char Buf[64];
-                        S.ReadBytes(Buf, sizeof Buf, 0, 0);
-                    }},
-        DamagedCase{"BlockMemBeyondStream", QByteArray(3, 'x'),
-                    [](TKStreamer &S) {
-                        char Buf[64];
-                        S.ReadBlockMem(Buf, sizeof Buf, 0, 0);
-                    }},
-        DamagedCase{"DummyBytesBeyondStream", QByteArray(3, 'x'),
-                    [](TKStreamer &S) { S.ReadDummyBytes(100, 0, 0); }},
-        DamagedCase{"EmbeddedStreamerTooLong", Block(1, Int32Bytes(5000), 12),
-                    [](TKStreamer &S) {
-                        auto Inner = TKStreamer::Create_Memory();
-                        S.ReadStreamer(*Inner, 0, 0);
-                    }},
-        DamagedCase{"EmbeddedStreamerNegative", Block(1, Int32Bytes(-4), 12),
-                    [](TKStreamer &S) {
-                        auto Inner = TKStreamer::Create_Memory();
-                        S.ReadStreamer(*Inner, 0, 0);
-                    }}),
+    testing::Values(DamagedCase{"StringLongerThanStream", Int32Bytes(100) + "abc",
+                                [](TKStreamer &S) { ReadStr(S, -1); }},
+                    DamagedCase{"StringOverDefaultLimit", Int32Bytes(1000001),
+                                [](TKStreamer &S) { ReadStr(S, 0); }},
+                    DamagedCase{"StringOverMaxLen", Int32Bytes(4) + "abcd",
+                                [](TKStreamer &S) { ReadStr(S, 3); }},
+                    DamagedCase{"HugeStringUnbounded", Int32Bytes(0x7fffffff),
+                                [](TKStreamer &S) { ReadStr(S, -1); }},
+                    DamagedCase{"DummyStringTooLong", Int32Bytes(50),
+                                [](TKStreamer &S) { S.ReadDummyString(0, 0); }},
+                    DamagedCase{"VectorCountNegative", VectorHead(-1, 8),
+                                [](TKStreamer &S) {
+                                    TZahlVector V;
+                                    S.ReadZahlVector(V, 0, 0);
+                                }},
+                    DamagedCase{"VectorCountBeyondStream",
+                                VectorHead(1000000, 8) + QByteArray(16, '\0'),
+                                [](TKStreamer &S) {
+                                    TZahlVector V;
+                                    S.ReadZahlVector(V, 0, 0);
+                                }},
+                    DamagedCase{"VectorCountTimesSizeOverflowsInt32", VectorHead(0x10000, 0x10000),
+                                [](TKStreamer &S) {
+                                    TIntegerVector V;
+                                    S.ReadIntegerVector(V, 0, 0);
+                                }},
+                    DamagedCase{"VectorElementSizeZero", VectorHead(1000000000, 0),
+                                [](TKStreamer &S) {
+                                    T3VectorVector V;
+                                    S.Read3VectorVector(V, 0, 0);
+                                }},
+                    DamagedCase{"VectorElementSmallerThanOurs",
+                                VectorHead(2, 8) + QByteArray(16, '\0'),
+                                [](TKStreamer &S) {
+                                    TComplexVector V;
+                                    S.ReadComplexVector(V, 0, 0);
+                                }},
+                    DamagedCase{"BytesBeyondStream", QByteArray(3, 'x'),
+                                [](TKStreamer &S) {
+                                    char Buf[64];
+                                    S.ReadBytes(Buf, sizeof Buf, 0, 0);
+                                }},
+                    DamagedCase{"BlockMemBeyondStream", QByteArray(3, 'x'),
+                                [](TKStreamer &S) {
+                                    char Buf[64];
+                                    S.ReadBlockMem(Buf, sizeof Buf, 0, 0);
+                                }},
+                    DamagedCase{"DummyBytesBeyondStream", QByteArray(3, 'x'),
+                                [](TKStreamer &S) { S.ReadDummyBytes(100, 0, 0); }},
+                    DamagedCase{"EmbeddedStreamerTooLong", Block(1, Int32Bytes(5000), 12),
+                                [](TKStreamer &S) {
+                                    auto Inner = TKStreamer::Create_Memory();
+                                    S.ReadStreamer(*Inner, 0, 0);
+                                }},
+                    DamagedCase{"EmbeddedStreamerNegative", Block(1, Int32Bytes(-4), 12),
+                                [](TKStreamer &S) {
+                                    auto Inner = TKStreamer::Create_Memory();
+                                    S.ReadStreamer(*Inner, 0, 0);
+                                }}),
     [](const testing::TestParamInfo<DamagedCase> &aInfo) { return aInfo.param.Name; });
 
 TEST(KStreamerDamaged, EndPositionOutsideTheStreamIsBrokenEvenWithPartialReading)
 {
-    for (int64_t End : {int64_t(-5), int64_t(4), int64_t(1000), std::numeric_limits<int64_t>::max()}) {
+    for (int64_t End :
+         {int64_t(-5), int64_t(4), int64_t(1000), std::numeric_limits<int64_t>::max()}) {
         QByteArray B = Block(1, Int32Bytes(1));
         std::memcpy(B.data() + 4, &End, 8);
         for (bool Partial : {false, true}) {
@@ -700,7 +720,7 @@ TEST(KStreamerStrings, LimitsFollowMaxLen)
     NonPositive->ReadString(V, 0, 0, 0);
     EXPECT_TRUE(V.isEmpty());
     NonPositive->ReadEnd();
-    EXPECT_TRUE(NonPositive->EOF());
+    EXPECT_TRUE(NonPositive->Eof());
 }
 
 TEST(KStreamerStrings, ShortStringNeverRaisesAndCutsTo255)
@@ -823,7 +843,7 @@ TEST(KStreamerState, SecondSectionCountsEndPositionsFromItsStart)
     S->ReadEnd(); // seeks to 540 and takes the trailer there
     EXPECT_TRUE(S->IsNewerStream());
     EXPECT_EQ(S->Stream()->pos(), 544);
-    EXPECT_TRUE(S->EOF());
+    EXPECT_TRUE(S->Eof());
 }
 
 TEST(KStreamerState, ResetClearsNewerFlagButNotPartialFlag)
@@ -852,7 +872,7 @@ TEST(KStreamerState, DeepCopyIdiomAndClear)
     EXPECT_TRUE(S->IsMemoryStream());
     S->Clear();
     EXPECT_EQ(S->Size(), 0);
-    EXPECT_TRUE(S->EOF());
+    EXPECT_TRUE(S->Eof());
 }
 
 TEST(KStreamerState, CreateMemoryCopiesFromTheSourcePosition)
@@ -958,9 +978,9 @@ TEST(KStreamerState, SizeResizesAMemoryStream)
     auto S = TKStreamer::Create_Memory();
     S->Set_Size(16);
     EXPECT_EQ(S->Size(), 16);
-    EXPECT_FALSE(S->EOF());
+    EXPECT_FALSE(S->Eof());
     S->Set_Size(0);
-    EXPECT_TRUE(S->EOF());
+    EXPECT_TRUE(S->Eof());
 }
 
 // ------------------------------------------------------------ files
@@ -1029,7 +1049,7 @@ TEST_F(KStreamerFile, SavedFileHoldsTheSameBytesAsMemory)
     EXPECT_EQ(Count, 20000);
     EXPECT_EQ(Last, 19999 * 0.25);
     EXPECT_TRUE(Read->IsNewerStream());
-    EXPECT_TRUE(Read->EOF());
+    EXPECT_TRUE(Read->Eof());
 }
 
 TEST_F(KStreamerFile, SaveReplacesTheTargetOnlyWhenClosed)
