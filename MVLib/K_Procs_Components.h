@@ -43,7 +43,8 @@ public:
     virtual void GetChildren(const TGetChildProc &Proc, QObject *Root) const = 0;
 };
 
-// A container whose owned components (its Qt children) are its items.
+// A container whose owned components (its Qt children) are its items. They
+// are plain objects, not widgets: releasing them re-parents at QObject level.
 class TMVComponentList : public QObject, public TComponentChildren
 {
     Q_OBJECT
