@@ -705,8 +705,9 @@ TEST(CanvasPicture, Showcase)
     QImage blank(image.size(), image.format());
     blank.fill(Qt::white);
     EXPECT_NE(image, blank);
-    if (!folder.isEmpty())
+    if (!folder.isEmpty()) {
         ASSERT_TRUE(image.save(QDir(folder).filePath(QStringLiteral("canvas_helpers.png"))));
+    }
 }
 
 } // namespace
