@@ -1,0 +1,115 @@
+#include "platform/P_Bitmap32.h"
+
+#include <algorithm>
+#include <cmath>
+
+TBitmap32::TBitmap32(int Width, int Height, TColor32 Fill)
+    : FImage(std::max(Width, 0), std::max(Height, 0), QImage::Format_ARGB32)
+{
+    Clear(Fill);
+}
+
+void TBitmap32::Clear(TColor32 Fill)
+{
+    FImage.fill(Fill);
+}
+
+TColor32 TBitmap32::Pixel(int X, int Y) const
+{
+    if (!FImage.valid(X, Y))
+        return 0;
+    return reinterpret_cast<const QRgb *>(FImage.constScanLine(Y))[X];
+}
+
+void TBitmap32::Set_StipplePattern(const QList<TColor32> &Pattern)
+{
+    FStipple = Pattern;
+    FStippleCounter = 0.0;
+}
+
+void TBitmap32::LineFS(double X1, double Y1, double X2, double Y2, TColor32 Value, bool IncludeEnd)
+{
+    Line(X1, Y1, X2, Y2, IncludeEnd, false, Value);
+}
+
+void TBitmap32::LineFSP(double X1, double Y1, double X2, double Y2, bool IncludeEnd)
+{
+    Line(X1, Y1, X2, Y2, IncludeEnd, true, FPenColor);
+}
+
+TColor32 TBitmap32::NextStippleColor()
+{
+    if (FStipple.isEmpty())
+        return FPenColor;
+    const double n = FStipple.size();
+    double counter = std::fmod(FStippleCounter, n);
+    if (!std::isfinite(counter) || counter < 0)
+        counter = 0;
+    const TColor32 color = FStipple[std::min(static_cast<qsizetype>(counter), FStipple.size() - 1)];
+    FStippleCounter = counter + FStippleStep;
+    return color;
+}
+
+void TBitmap32::BlendPixel(int X, int Y, TColor32 Color, double Coverage)
+{
+    if (!FImage.valid(X, Y) || Coverage <= 0)
+        return;
+    QRgb &dst = reinterpret_cast<QRgb *>(FImage.scanLine(Y))[X];
+    const double a = std::min(Coverage, 1.0) * qAlpha(Color) / 255.0;
+    auto mix = [a](int s, int d) { return static_cast<int>(std::nearbyint(s * a + d * (1 - a))); };
+    dst = qRgba(mix(qRed(Color), qRed(dst)), mix(qGreen(Color), qGreen(dst)),
+                mix(qBlue(Color), qBlue(dst)), mix(255, qAlpha(dst)));
+}
+
+// Steps one pixel at a time along the major axis and shares each pixel's
+// ink between the two pixels that straddle the line on the minor axis.
+void TBitmap32::Line(double X1, double Y1, double X2, double Y2, bool IncludeEnd, bool Stippled,
+                     TColor32 Value)
+{
+    if (!std::isfinite(X1) || !std::isfinite(Y1) || !std::isfinite(X2) || !std::isfinite(Y2))
+        return;
+    const double dx = X2 - X1;
+    const double dy = Y2 - Y1;
+    const bool xMajor = std::fabs(dx) >= std::fabs(dy);
+    const double steps = std::nearbyint(std::max(std::fabs(dx), std::fabs(dy)));
+    if (!std::isfinite(steps))
+        return;
+    const double last = IncludeEnd ? steps : steps - 1;
+    const double major1 = xMajor ? X1 : Y1;
+    const double majorStep = steps > 0 ? (xMajor ? dx : dy) / steps : 0;
+    const double minorStep = steps > 0 ? (xMajor ? dy : dx) / steps : 0;
+    const double minor1 = xMajor ? Y1 : X1;
+    const double extent = xMajor ? Width() : Height();
+
+    // Only the steps whose major coordinate can fall on the bitmap are walked.
+    double first = 0;
+    double stop = last;
+    if (majorStep != 0) {
+        double a = (-1 - major1) / majorStep;
+        double b = (extent + 1 - major1) / majorStep;
+        if (a > b)
+            std::swap(a, b);
+        first = std::max(first, std::ceil(a));
+        stop = std::min(stop, std::floor(b));
+    }
+    if (Stippled && first > 0)
+        FStippleCounter += FStippleStep * first;
+    for (double i = first; i <= stop; i += 1) {
+        const TColor32 color = Stippled ? NextStippleColor() : Value;
+        const double major = std::nearbyint(major1 + majorStep * i);
+        const double minor = minor1 + minorStep * i;
+        const double lower = std::floor(minor);
+        const double share = minor - lower;
+        if (std::fabs(major) > 1e9 || std::fabs(lower) > 1e9)
+            continue;
+        const int m = static_cast<int>(major);
+        const int n = static_cast<int>(lower);
+        if (xMajor) {
+            BlendPixel(m, n, color, 1 - share);
+            BlendPixel(m, n + 1, color, share);
+        } else {
+            BlendPixel(n, m, color, 1 - share);
+            BlendPixel(n + 1, m, color, share);
+        }
+    }
+}

@@ -1,0 +1,55 @@
+#include "platform/P_Bitmap32.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr TColor32 cBlack = 0xFF000000u;
+constexpr TColor32 cRed = 0xFFFF0000u;
+constexpr TColor32 cBlue = 0xFF0000FFu;
+
+TEST(Bitmap32, AxisLineLeavesOutItsEndPixelUnlessAsked)
+{
+    TBitmap32 bmp(10, 3, cBlack);
+    bmp.LineFS(1, 1, 5, 1, cRed, false);
+    for (int x = 1; x <= 4; ++x)
+        EXPECT_EQ(bmp.Pixel(x, 1), cRed) << x;
+    EXPECT_EQ(bmp.Pixel(5, 1), cBlack);
+    EXPECT_EQ(bmp.Pixel(1, 0), cBlack); // a line on pixel centres touches one row
+    bmp.LineFS(1, 1, 5, 1, cRed, true);
+    EXPECT_EQ(bmp.Pixel(5, 1), cRed);
+}
+
+TEST(Bitmap32, LineBetweenPixelRowsSharesItsInk)
+{
+    TBitmap32 bmp(6, 4, cBlack);
+    bmp.LineFS(0, 1.5, 4, 1.5, 0xFFFFFFFFu, false);
+    const QRgb upper = bmp.Pixel(2, 1);
+    const QRgb lower = bmp.Pixel(2, 2);
+    EXPECT_NEAR(qRed(upper), 128, 1);
+    EXPECT_NEAR(qRed(lower), 128, 1);
+}
+
+TEST(Bitmap32, StippleRunsOnAcrossSegments)
+{
+    TBitmap32 bmp(12, 1, cBlack);
+    bmp.Set_StipplePattern({cRed, cRed, cBlue});
+    bmp.LineFSP(0, 0, 4, 0, false); // pixels 0..3: R R B R
+    bmp.LineFSP(4, 0, 8, 0, false); // pixels 4..7: R B R R
+    const TColor32 expected[] = {cRed, cRed, cBlue, cRed, cRed, cBlue, cRed, cRed};
+    for (int x = 0; x < 8; ++x)
+        EXPECT_EQ(bmp.Pixel(x, 0), expected[x]) << x;
+}
+
+TEST(Bitmap32, FarAndInvalidCoordinatesAreClippedWithoutHarm)
+{
+    TBitmap32 bmp(8, 8, cBlack);
+    bmp.LineFS(-1e12, 3, 1e12, 3, cRed, true);
+    EXPECT_EQ(bmp.Pixel(0, 3), cRed);
+    EXPECT_EQ(bmp.Pixel(7, 3), cRed);
+    bmp.LineFS(0, 0, std::numeric_limits<double>::quiet_NaN(), 5, cBlue, true);
+    bmp.LineFS(0, 0, std::numeric_limits<double>::infinity(), 5, cBlue, true);
+    EXPECT_EQ(bmp.Pixel(0, 0), cBlack);
+}
+
+} // namespace
