@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -57,17 +58,36 @@ TBinary Decompose(double a)
     return {fraction | (uint64_t(1) << 52), biased - 1075};
 }
 
-// The quotient num / (den·2^s) rounded with halves away from zero, for den > 0.
-uint64_t Divide_Round(uint64_t num, uint64_t den, int32_t s)
+// n / 5^K with a divisor the compiler knows, so that it multiplies instead.
+template <size_t K>
+uint64_t Div_Pow5(uint64_t n)
 {
-    if (s > 0) {
-        if (s >= 64 || den > (~uint64_t(0) >> s))
-            return 0; // den·2^s > 2^64 > 2·num
-        den <<= s;
-    }
-    const uint64_t q = num / den;
-    const uint64_t rem = num - q * den;
-    return rem >= den - rem ? q + 1 : q;
+    return n / uint64_t(cPow5[K]);
+}
+
+constexpr int32_t cMaxDivPow5 = 27; // 5^27 < 2^64
+constexpr auto cDivPow5 = []<size_t... K>(std::index_sequence<K...>)
+{
+    return std::array<uint64_t (*)(uint64_t), sizeof...(K)>{&Div_Pow5<K>...};
+}
+(std::make_index_sequence<cMaxDivPow5 + 1>());
+
+// num / (5^k·2^s) rounded with halves away from zero, for 1 <= k <= 27, s >= 0.
+uint64_t Divide_Round(uint64_t num, int32_t k, int32_t s)
+{
+    if (s >= 64)
+        return 0; // num < 2^53 is below half the divisor
+    const uint64_t den = uint64_t(cPow5[k]);
+    const uint64_t t = num >> s; // floor(num / (5^k·2^s)) = floor(floor(num / 2^s) / 5^k)
+    const uint64_t q = cDivPow5[size_t(k)](t);
+    const uint64_t twiceRem = 2 * (t - q * den);
+    // The remainder is rem·2^s + the low bits; against the odd 5^k·2^s / 2 only a
+    // remainder of (5^k - 1) / 2 needs the low bits to decide.
+    if (twiceRem > den)
+        return q + 1;
+    if (twiceRem + 1 == den && s > 0 && (num & ((uint64_t(1) << s) - 1)) >= uint64_t(1) << (s - 1))
+        return q + 1;
+    return q;
 }
 
 // a·10^p rounded to an integer with halves away from zero, computed on the exact
@@ -91,11 +111,10 @@ uint64_t Scaled_Integer(double a, int32_t p)
         return uint64_t(rem >= (u128(1) << (s - 1)) ? q + 1 : q);
     }
     // a·10^p = M·2^(E+p) / 5^-p
-    const uint64_t den = uint64_t(cPow5[-p]);
     const int32_t shift = b.E + p;
     if (shift >= 0)
-        return Divide_Round(b.M << shift, den, 0);
-    return Divide_Round(b.M, den, -shift);
+        return Divide_Round(b.M << shift, -p, 0);
+    return Divide_Round(b.M, -p, -shift);
 }
 
 // Whether a >= 10^k exactly, for -30 <= k <= 22.
@@ -187,15 +206,26 @@ public:
         while (count > 0)
             Add(digits[--count]);
     }
-    bool Contains(char c) const { return std::memchr(FData, c, size_t(FLength)) != nullptr; }
     char Last() const { return FData[FLength - 1]; }
     void Drop_Last() { --FLength; }
-    QString ToQString() const { return QString::fromLatin1(FData, FLength); }
+    QString ToQString() const
+    {
+        QString s(FLength, Qt::Uninitialized);
+        char16_t *out = reinterpret_cast<char16_t *>(s.data());
+        for (int i = 0; i < FLength; ++i)
+            out[i] = char16_t(uchar(FData[i]));
+        return s;
+    }
+    void Add_Point()
+    {
+        FPoint = true;
+        Add('.');
+    }
 
     // The stripping rule of Str_StripZeros.
     void Strip_Zeros()
     {
-        if (!Contains('.'))
+        if (!FPoint)
             return;
         while (Last() == '0')
             Drop_Last();
@@ -206,6 +236,7 @@ public:
 private:
     char FData[96]; // the longest text is a sign, 17 digits, "." and 18 decimals, and a unit
     int FLength = 0;
+    bool FPoint = false; // holds a decimal point
 };
 
 int32_t Clamp_Decimals(int32_t aDeci)
@@ -277,7 +308,7 @@ void Add_Fixed(TTextBuf &buf, double x, int32_t aDeci, int32_t aScale, int32_t a
     for (int32_t i = decimals; i < 0; ++i)
         buf.Add('0'); // places below the 15 significant digits
     if (aDeci > 0) {
-        buf.Add('.');
+        buf.Add_Point();
         buf.Add(first + count - fraction, fraction);
         for (int32_t i = fraction; i < aDeci; ++i)
             buf.Add('0');
