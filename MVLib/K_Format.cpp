@@ -306,7 +306,7 @@ void Add_Fixed(TTextBuf &buf, double x, int32_t aDeci, int32_t aScale, int32_t a
     }
     buf.Add(first, count - fraction);
     for (int32_t i = decimals; i < 0; ++i)
-        buf.Add('0'); // places below the 15 significant digits
+        buf.Add('0'); // places past the 15th significant digit
     if (aDeci > 0) {
         buf.Add_Point();
         buf.Add(first + count - fraction, fraction);
