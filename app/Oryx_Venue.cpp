@@ -7,6 +7,7 @@
 
 const double Oryx_WallOffset = 0.25;
 const double Oryx_LISIPercent = 50.0;
+const T3Vector Oryx_SpeakerBoxSize{0.2, 0.32, 0.16};
 
 namespace {
 

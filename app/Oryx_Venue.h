@@ -123,6 +123,8 @@ struct TOryxTopRec
 extern const double Oryx_WallOffset;
 // The listening area covers this percentage of the audience area.
 extern const double Oryx_LISIPercent;
+// The box that stands for one speaker: width (x), height (y), depth (z) in metres.
+extern const T3Vector Oryx_SpeakerBoxSize;
 
 void Init_VenueDim(TOryxVenueDimRec &aVenue);
 void Init_Speaker(TOryxSpeakerRec &aSpeaker);
