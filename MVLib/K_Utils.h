@@ -692,6 +692,17 @@ using TOnFileSaveBeforeEvent = std::function<bool(TSender aSender, bool aIsSaveA
 using TOnFileSaveEvent =
     std::function<void(TSender aSender, const QString &aFilename, bool aIsSaveAs)>;
 
+// The button that closed a message box or a dialog.
+using TModalResult = int32_t;
+constexpr TModalResult mrNone = 0;
+constexpr TModalResult mrOk = 1;
+constexpr TModalResult mrCancel = 2;
+constexpr TModalResult mrAbort = 3;
+constexpr TModalResult mrRetry = 4;
+constexpr TModalResult mrIgnore = 5;
+constexpr TModalResult mrYes = 6;
+constexpr TModalResult mrNo = 7;
+
 // ---------------------------------------------------------------------------
 // Program identity and program-wide settings, filled by the program's start-up
 

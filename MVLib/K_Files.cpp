@@ -1,0 +1,444 @@
+#include "MVLib/K_Files.h"
+
+#include "platform/P_Drives.h"
+#include "platform/P_Folders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtDebug>
+
+#include <atomic>
+
+namespace {
+
+TFileMessageHooks &Hooks()
+{
+    static TFileMessageHooks hooks;
+    return hooks;
+}
+
+std::atomic<bool> &UserDataFolderNoticeGiven()
+{
+    static std::atomic<bool> given{false};
+    return given;
+}
+
+bool Confirm_OkCancel(const QString &aMsg)
+{
+    if (Hooks().ConfirmOkCancel)
+        return Hooks().ConfirmOkCancel(aMsg);
+    qWarning().noquote() << aMsg;
+    return false;
+}
+
+void Show_Error(const QString &aMsg)
+{
+    if (Hooks().ShowErrorMsg)
+        Hooks().ShowErrorMsg(aMsg);
+    else
+        qWarning().noquote() << aMsg;
+}
+
+void Show_Warning(const QString &aMsg)
+{
+    if (Hooks().ShowWarningMsg)
+        Hooks().ShowWarningMsg(aMsg);
+    else
+        qWarning().noquote() << aMsg;
+}
+
+bool Is_PathDelim(QChar c)
+{
+    return c == u'\\' || c == u'/';
+}
+
+qsizetype Last_DelimPos(const QString &aPath)
+{
+    for (qsizetype i = aPath.size() - 1; i >= 0; --i) {
+        if (Is_PathDelim(aPath.at(i)))
+            return i;
+    }
+    return -1;
+}
+
+QString Extract_FileName(const QString &aPath)
+{
+    return aPath.mid(Last_DelimPos(aPath) + 1);
+}
+
+// Position of the extension's dot in the name part, or -1.
+qsizetype Ext_DotPos(const QString &aPath)
+{
+    const qsizetype dot = aPath.lastIndexOf(u'.');
+    return dot > Last_DelimPos(aPath) ? dot : -1;
+}
+
+bool Has_DriveLetter(const QString &aPath)
+{
+    return aPath.size() >= 2 && aPath.at(1) == u':' && aPath.at(0).isLetter() &&
+           aPath.at(0).unicode() < 128;
+}
+
+// A Windows name: a drive letter, or backslashes in a name that is not a Linux
+// absolute path (where a backslash is an ordinary character).
+bool Is_WindowsStyle(const QString &aPath)
+{
+    if (aPath.startsWith(u'/'))
+        return false;
+    return Has_DriveLetter(aPath) || aPath.contains(u'\\');
+}
+
+QString Trim_Delims(const QString &aText, bool aFront)
+{
+    qsizetype first = 0;
+    qsizetype last = aText.size();
+    if (aFront) {
+        while (first < last && Is_PathDelim(aText.at(first)))
+            ++first;
+    } else {
+        while (last > first && Is_PathDelim(aText.at(last - 1)))
+            --last;
+    }
+    return aText.mid(first, last - first);
+}
+
+QString With_TrailingSlash(const QString &aFolder)
+{
+    if (aFolder.isEmpty() || aFolder.endsWith(u'/'))
+        return aFolder;
+    return aFolder + u'/';
+}
+
+QString Changed_Reason(int32_t aDriveType)
+{
+    return aDriveType == drv_Remote
+               ? QStringLiteral("Possibly by another user on the network.")
+               : QStringLiteral("Possibly by another instance of the application.");
+}
+
+// The reason text when the file is newer than the stamp and lies on a fixed or
+// a network drive; empty otherwise.
+QString Changed_OnDisk(const QString &aFilename, TDateTime aTimeStamp)
+{
+    TDateTime age = 0;
+    if (!FileAge(aFilename, age) || !(age > aTimeStamp))
+        return {};
+    const int32_t drive = Get_DriveType(aFilename);
+    if (drive != drv_Fixed && drive != drv_Remote)
+        return {};
+    return Changed_Reason(drive);
+}
+
+QStringList Program_Arguments()
+{
+    return QCoreApplication::instance() ? QCoreApplication::arguments() : QStringList();
+}
+
+} // namespace
+
+void Set_FileMessageHooks(TFileMessageHooks aHooks)
+{
+    Hooks() = std::move(aHooks);
+}
+
+// ---------------------------------------------------------------------------
+// Folders
+
+QString Get_ProgramFolder()
+{
+    return With_TrailingSlash(QFileInfo(Get_ProgramFile()).absolutePath());
+}
+
+QString Get_UserDataFolder()
+{
+    const QString folder = QDir::cleanPath(Get_ConfigHome() + u'/' + Prg_CompanyFolder);
+    if (QFileInfo(folder).isDir() || QDir().mkpath(folder))
+        return With_TrailingSlash(folder);
+    if (!UserDataFolderNoticeGiven().exchange(true)) {
+        Show_Warning(QStringLiteral("The folder for the settings could not be created:\n\n  %1\n\n"
+                                    "The program goes on with its default settings; changed "
+                                    "settings are not saved.")
+                         .arg(QDir::toNativeSeparators(folder)));
+    }
+    return {};
+}
+
+void Reset_UserDataFolderNotice()
+{
+    UserDataFolderNoticeGiven() = false;
+}
+
+QString Get_MyDocumentsFolder()
+{
+    return With_TrailingSlash(Get_DocumentsDir());
+}
+
+QString Get_SpecialFolder(int32_t aCSIDL, bool aCreate)
+{
+    return With_TrailingSlash(Get_KnownFolder(aCSIDL, aCreate));
+}
+
+void Explore_Folder(const QString &aFilename)
+{
+    const QString folder =
+        QDir::cleanPath(QFileInfo(aFilename.left(Last_DelimPos(aFilename) + 1)).absoluteFilePath());
+    if (!Open_FolderInFileManager(folder))
+        Show_Error(QStringLiteral("Could not invoke File-Explorer at folder %1").arg(folder));
+}
+
+// ---------------------------------------------------------------------------
+// Changed on disk
+
+bool FileAge(const QString &aFilename, TDateTime &aDateTime)
+{
+    const QFileInfo info(aFilename);
+    if (aFilename.isEmpty() || !info.exists())
+        return false;
+    aDateTime = DateTime_FromQt(info.lastModified());
+    return true;
+}
+
+int32_t Check_FileChanged_BeforeSave(const QString &aFilename, TDateTime aTimeStamp)
+{
+    if (aFilename.isEmpty() || aTimeStamp == 0)
+        return 0;
+    const QString reason = Changed_OnDisk(aFilename, aTimeStamp);
+    if (reason.isEmpty())
+        return 0;
+    const QString question = QStringLiteral("Attention !\r\nThe file has been modified. %1\r\n"
+                                            "In order to prevent data-loss it is recommended\r\n"
+                                            "to save the project under a different filename\r\n"
+                                            "until the access-problem is resolved.\r\n\r\n"
+                                            "  OK:     Proceed to File-Dialog for new filename.\r\n"
+                                            "  CANCEL: Bail out")
+                                 .arg(reason);
+    return Confirm_OkCancel(question) ? 1 : -1;
+}
+
+bool Check_FileChanged_Reload(const QString &aFilename, TDateTime aTimeStamp)
+{
+    if (aFilename.isEmpty() || !(aTimeStamp > 0))
+        return false;
+    const QString reason = Changed_OnDisk(aFilename, aTimeStamp);
+    if (reason.isEmpty())
+        return false;
+    const QString question =
+        QStringLiteral("Attention !\r\nThe file has been modified. %1\r\n\r\n"
+                       "  OK:     Reload project file (current data are lost).\r\n"
+                       "  CANCEL: Keep project (save later under different filename)")
+            .arg(reason);
+    return Confirm_OkCancel(question);
+}
+
+// ---------------------------------------------------------------------------
+// Read-only files
+
+namespace {
+
+// The mode bits; Qt's "user" bits report what this user may do, not the mode.
+constexpr QFile::Permissions cWriteBits = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+
+} // namespace
+
+bool IsFileReadOnly(const QString &aFilename)
+{
+    if (aFilename.isEmpty())
+        return false;
+    const QFileInfo info(aFilename);
+    if (!info.exists())
+        return false;
+    return !info.isWritable() || (info.permissions() & cWriteBits) == 0;
+}
+
+bool Remove_ReadOnly(const QString &aFilename)
+{
+    if (!aFilename.isEmpty() && QFileInfo::exists(aFilename))
+        QFile::setPermissions(aFilename, QFile::permissions(aFilename) | QFile::WriteOwner);
+    return IsFileReadOnly(aFilename);
+}
+
+bool Set_ReadOnly(const QString &aFilename)
+{
+    if (aFilename.isEmpty() || !QFileInfo::exists(aFilename))
+        return false;
+    const QFile::Permissions mode =
+        QFile::permissions(aFilename) & ~(cWriteBits | QFile::WriteUser);
+    if (!QFile::setPermissions(aFilename, mode))
+        return false;
+    return IsFileReadOnly(aFilename);
+}
+
+// ---------------------------------------------------------------------------
+// Drives
+
+int32_t Get_DriveType(const QString &aFilename)
+{
+    return Get_PathDriveType(aFilename);
+}
+
+bool IsLocalOrNetworkFile(const QString &aFilename)
+{
+    const int32_t drive = Get_DriveType(aFilename);
+    return drive == drv_Fixed || drive == drv_Remote;
+}
+
+bool IsProgramOnFixedDrive()
+{
+    return Get_DriveType(Get_ProgramFile()) == drv_Fixed;
+}
+
+// ---------------------------------------------------------------------------
+// Dropped files and the command line
+
+bool Get_DroppedFiles(const QList<QUrl> *aDrop, QStringList &aList, bool KeepHandle)
+{
+    Q_UNUSED(KeepHandle);
+    if (aDrop) {
+        for (const QUrl &url : *aDrop) {
+            if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile())
+                aList.append(url.toLocalFile());
+        }
+    }
+    return !aList.isEmpty();
+}
+
+bool HasCmdLineSwitch(const QStringList &aArguments, const QString &aSwitch)
+{
+    for (qsizetype i = 1; i < aArguments.size(); ++i) {
+        const QString &arg = aArguments[i];
+        if ((arg.startsWith(u'-') || arg.startsWith(u'/')) &&
+            QStringView(arg).mid(1).compare(aSwitch, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool HasCmdLineSwitch(const QString &aSwitch)
+{
+    return HasCmdLineSwitch(Program_Arguments(), aSwitch);
+}
+
+int32_t Get_ComServerMode(const QStringList &aArguments)
+{
+    if (HasCmdLineSwitch(aArguments, QStringLiteral("AUTOMATION")) ||
+        HasCmdLineSwitch(aArguments, QStringLiteral("EMBEDDING")))
+        return 1;
+    if (HasCmdLineSwitch(aArguments, QStringLiteral("REGSERVER")))
+        return 2;
+    if (HasCmdLineSwitch(aArguments, QStringLiteral("UNREGSERVER")))
+        return 3;
+    return 0;
+}
+
+int32_t Get_ComServerMode()
+{
+    return Get_ComServerMode(Program_Arguments());
+}
+
+bool IsComServerStart()
+{
+    return Get_ComServerMode() != 0;
+}
+
+// ---------------------------------------------------------------------------
+// Path and extension helpers
+
+QString JoinPath(const QString &aFolder, const QString &aName)
+{
+    if (aName.isEmpty())
+        return {};
+    if (aFolder.isEmpty())
+        return aName;
+    const bool windows =
+        Is_WindowsStyle(aFolder) || (Last_DelimPos(aFolder) < 0 && Is_WindowsStyle(aName));
+    const QString folder = windows ? Path_SlashToBackslash(aFolder) : aFolder;
+    const QString name = windows ? Path_SlashToBackslash(aName) : aName;
+    const QChar delim = windows ? u'\\' : u'/';
+    return Trim_Delims(folder, false) + delim + Trim_Delims(name, true);
+}
+
+QString Get_FileNameNoExt(const QString &aFilename)
+{
+    const QString name = Extract_FileName(aFilename);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? name : name.left(dot);
+}
+
+QString Get_FileExtLower(const QString &aFilename)
+{
+    const qsizetype dot = Ext_DotPos(aFilename);
+    if (dot < 0)
+        return {};
+    return aFilename.mid(dot + 1).toLower();
+}
+
+QString Path_SlashToBackslash(const QString &aPath)
+{
+    QString path = aPath;
+    return path.replace(u'/', u'\\');
+}
+
+QString Force_FileExt(const QString &aFilename, const QString &aExt)
+{
+    if (aFilename.isEmpty() || aFilename.endsWith(u'.'))
+        return aFilename;
+    const QString ext = aExt.isEmpty()          ? QStringLiteral(".")
+                        : aExt.startsWith(u'.') ? aExt
+                                                : u'.' + aExt;
+    const qsizetype dot = Ext_DotPos(aFilename);
+    return (dot < 0 ? aFilename : aFilename.left(dot)) + ext;
+}
+
+QString ShortenPathDots(const QString &aPath)
+{
+    QList<qsizetype> delims;
+    for (qsizetype i = 0; i < aPath.size(); ++i) {
+        if (Is_PathDelim(aPath.at(i)))
+            delims.append(i);
+    }
+    // A leading double delimiter (a network share) counts as the first one.
+    const bool share = delims.size() >= 2 && delims[0] == 0 && delims[1] == 1;
+    if (share)
+        delims.removeAt(1);
+    if (delims.size() < 3)
+        return aPath;
+    const qsizetype prefix = share ? 2 : delims[0] + 1;
+    return aPath.left(prefix) + QStringLiteral("..") + aPath.mid(delims[delims.size() - 2]);
+}
+
+bool HasFileExt(const QString &aFilename, const QString &aExt)
+{
+    return Get_FileExtLower(aFilename).compare(aExt, Qt::CaseInsensitive) == 0;
+}
+
+// ---------------------------------------------------------------------------
+// The save question and the open and save errors
+
+QString Get_SaveProjectPrompt(const QString &aFilename)
+{
+    const QString name =
+        aFilename.isEmpty() ? QStringLiteral("(new file)") : Extract_FileName(aFilename);
+    return QStringLiteral("Save project?  To file:\r\n\r\n  %1").arg(name);
+}
+
+TModalResult AskSaveProject(const QString &aFilename)
+{
+    const QString prompt = Get_SaveProjectPrompt(aFilename);
+    if (Hooks().WarningYesNoCancel)
+        return Hooks().WarningYesNoCancel(prompt);
+    qWarning().noquote() << prompt;
+    return mrCancel;
+}
+
+void ShowOpenFileError(const QString &aFilename, const QString &aReason)
+{
+    Show_Error(QStringLiteral("Unable to open file \r\n") + aFilename + QStringLiteral("\r\n") +
+               aReason);
+}
+
+void ShowSaveFileError(const QString &aFilename)
+{
+    Show_Error(QStringLiteral("Unable to save file \r\n") + aFilename);
+}

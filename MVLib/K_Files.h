@@ -1,0 +1,99 @@
+#pragma once
+
+// Files, folders and the command line: where the program and the user's data
+// live, whether a project file changed on disk, read-only files, drive types,
+// dropped files, path and extension helpers, and the standard texts of the save
+// question and of open and save errors.
+//
+// Paths for real file access use "/". The path helpers keep their Windows
+// results for names written with backslashes and treat "/" the same way.
+//
+// The questions and messages need widgets, which this unit does not use: the
+// widget layer connects them through Set_FileMessageHooks at start-up.
+
+#include "MVLib/K_Utils.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <cstdint>
+#include <functional>
+
+struct TFileMessageHooks
+{
+    // Confirmation box with OK and Cancel; true for OK.
+    std::function<bool(const QString &aMsg)> ConfirmOkCancel;
+    // Warning box with Yes, No and Cancel; the button pressed (mrCancel when closed).
+    std::function<TModalResult(const QString &aMsg)> WarningYesNoCancel;
+    // Error box with OK.
+    std::function<void(const QString &aMsg)> ShowErrorMsg;
+    // Warning box with OK.
+    std::function<void(const QString &aMsg)> ShowWarningMsg;
+};
+
+// Unconnected, questions answer Cancel (nothing is overwritten or lost) and
+// messages go to the warning log.
+void Set_FileMessageHooks(TFileMessageHooks aHooks);
+
+// Folders. Each ends with "/".
+QString Get_ProgramFolder();
+// $XDG_CONFIG_HOME (or ~/.config), then Prg_CompanyFolder, made when missing.
+// When it cannot be made the user is told once per run (a warning box) and the
+// result is empty: the settings then stay at their defaults.
+QString Get_UserDataFolder();
+// Lets the next failure of Get_UserDataFolder tell the user again.
+void Reset_UserDataFolderNotice();
+// Empty on any failure.
+QString Get_MyDocumentsFolder();
+// A shell folder kind (CSIDL_PERSONAL, CSIDL_LOCAL_APPDATA, ...); raises
+// EPlatformError for an unknown kind or a folder that cannot be made.
+QString Get_SpecialFolder(int32_t aCSIDL, bool aCreate);
+
+// Opens the desktop's file manager at the folder of aFilename.
+void Explore_Folder(const QString &aFilename);
+
+// Last write time of a file as local TDateTime; false when it does not exist.
+bool FileAge(const QString &aFilename, TDateTime &aDateTime);
+// 0: not changed (or not checked); 1: OK, go on to the save dialog; -1: Cancel.
+int32_t Check_FileChanged_BeforeSave(const QString &aFilename, TDateTime aTimeStamp);
+// True when the file changed on disk and the user chose to reload it.
+bool Check_FileChanged_Reload(const QString &aFilename, TDateTime aTimeStamp);
+
+// Read-only: the file is not writable by this user, or has no write permission
+// at all (which holds even for root).
+bool IsFileReadOnly(const QString &aFilename);
+bool Remove_ReadOnly(const QString &aFilename);
+bool Set_ReadOnly(const QString &aFilename);
+
+// TDriveTypes of the medium that holds the file; 0 for a name without root.
+int32_t Get_DriveType(const QString &aFilename);
+bool IsLocalOrNetworkFile(const QString &aFilename);
+bool IsProgramOnFixedDrive();
+
+// Appends every dropped local name that is a file. Drop data needs no release,
+// so KeepHandle changes nothing. A null aDrop only tests aList.
+bool Get_DroppedFiles(const QList<QUrl> *aDrop, QStringList &aList, bool KeepHandle);
+
+// The switch after "-" or "/" among the program's arguments, ignoring case.
+bool HasCmdLineSwitch(const QString &aSwitch);
+bool HasCmdLineSwitch(const QStringList &aArguments, const QString &aSwitch);
+int32_t Get_ComServerMode();
+int32_t Get_ComServerMode(const QStringList &aArguments);
+bool IsComServerStart();
+
+// Path and extension helpers.
+QString JoinPath(const QString &aFolder, const QString &aName);
+QString Get_FileNameNoExt(const QString &aFilename);
+QString Get_FileExtLower(const QString &aFilename);
+QString Path_SlashToBackslash(const QString &aPath);
+QString Force_FileExt(const QString &aFilename, const QString &aExt);
+QString ShortenPathDots(const QString &aPath);
+bool HasFileExt(const QString &aFilename, const QString &aExt);
+
+// The save question and the open and save errors.
+QString Get_SaveProjectPrompt(const QString &aFilename);
+TModalResult AskSaveProject(const QString &aFilename);
+void ShowOpenFileError(const QString &aFilename, const QString &aReason);
+void ShowSaveFileError(const QString &aFilename);

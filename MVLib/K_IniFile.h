@@ -1,0 +1,105 @@
+#pragma once
+
+// The program's settings file: an ini file read and written through TIniFile,
+// which keeps the semantics of Windows profile files (see TIniDocument) and
+// puts every write on the disk at once, by writing a temporary file beside the
+// settings file and renaming it over the old one.
+
+#include "MVLib/K_IniDocument.h"
+#include "MVLib/K_Utils.h"
+#include "platform/P_FileSystem.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+
+// A write to the settings file failed; the file on disk is as it was.
+class EIniFileException : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class TIniFile
+{
+public:
+    // An empty file name gives settings kept in this object only: reads give
+    // the defaults and writes reach no file.
+    explicit TIniFile(const QString &aFileName);
+
+    const QString &FileName() const { return FFileName; }
+
+    // Readers give aDefault for a missing key and for a value they cannot read.
+    QString ReadString(const QString &aSection, const QString &aIdent, const QString &aDefault);
+    int32_t ReadInteger(const QString &aSection, const QString &aIdent, int32_t aDefault);
+    // An integer, non-zero meaning true.
+    bool ReadBool(const QString &aSection, const QString &aIdent, bool aDefault);
+    // "." is the decimal separator whatever the locale.
+    double ReadFloat(const QString &aSection, const QString &aIdent, double aDefault);
+
+    // Writers raise EIniFileException when the file cannot be written.
+    void WriteString(const QString &aSection, const QString &aIdent, const QString &aValue);
+    void WriteInteger(const QString &aSection, const QString &aIdent, int32_t aValue);
+    void WriteBool(const QString &aSection, const QString &aIdent, bool aValue);
+    void WriteFloat(const QString &aSection, const QString &aIdent, double aValue);
+
+    // The lists are emptied first: key names, section names, "key=value" lines.
+    void ReadSection(const QString &aSection, QStringList &aKeys);
+    void ReadSections(QStringList &aSections);
+    void ReadSectionValues(const QString &aSection, QStringList &aLines);
+
+    bool SectionExists(const QString &aSection);
+    bool ValueExists(const QString &aSection, const QString &aIdent);
+    void EraseSection(const QString &aSection);
+    void DeleteKey(const QString &aSection, const QString &aIdent);
+    // Every write is on the disk already; kept for callers that flush.
+    void UpdateFile() {}
+
+    // Settings files are small; anything larger is not read and not overwritten.
+    static constexpr int64_t MaxFileSize = 16 * 1024 * 1024;
+
+private:
+    const TIniDocument &Current();
+    void Store(const TIniDocument &aDoc);
+
+    QString FFileName;
+    TIniDocument FDoc;
+    TFileIdentity FLoaded;
+    bool FReadable = true;
+};
+
+// Locale-free number text of the settings file.
+bool IniText_ToInt(const QString &aText, int32_t &aValue);
+bool IniText_ToFloat(const QString &aText, double &aValue);
+QString IniFloat_ToText(double aValue);
+
+// ---------------------------------------------------------------------------
+// The program's settings file
+
+// The library's automatic-update flag, read from "Desktop"/"AutoUpdating".
+extern bool Prg_AutoUpdating;
+
+// Prg_IniFileName, or the program's file name with the extension ".ini".
+QString Get_IniFileName();
+// A new settings-file object: in the per-user data folder when the program lies
+// on a fixed local drive, else beside the program. When the per-user folder
+// cannot be made the object reaches no file, so every value keeps its default.
+std::unique_ptr<TIniFile> Get_ProgramIniFile();
+
+// Appends the values (not the names) of the section's keys in file order.
+void Ini_ReadSectionValues(TIniFile &aIni, const QString &aSection, QStringList &aList);
+
+// A font-style set as the ascending indexes of its styles, "0,2" for bold and
+// underline; the empty set is an empty value.
+void IniWriteFontStyleSet(TIniFile &aIni, const QString &aSection, const QString &aKey,
+                          TFontStyleSet aStyles);
+// An empty, missing or unreadable value leaves aStyles as it is; otherwise up
+// to four indexes are read and those of 0..3 make up the set.
+void IniReadFontStyleSet(TIniFile &aIni, const QString &aSection, const QString &aKey,
+                         TFontStyleSet &aStyles);
+
+// With no object given, opens the program's settings file and ignores every error.
+void Read_AutoUpdatingSetting(TIniFile *aIni);

@@ -1,0 +1,96 @@
+#include "platform/P_Folders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+
+std::function<bool(const QString &)> &FolderOpener()
+{
+    static std::function<bool(const QString &)> opener;
+    return opener;
+}
+
+QString Existing_Or_Empty(const QString &aFolder)
+{
+    return !aFolder.isEmpty() && QFileInfo(aFolder).isDir() ? QDir::cleanPath(aFolder) : QString();
+}
+
+QString Standard_Folder(QStandardPaths::StandardLocation aLocation)
+{
+    return QDir::cleanPath(QStandardPaths::writableLocation(aLocation));
+}
+
+QString Folder_OfKind(int32_t aKind)
+{
+    switch (aKind) {
+    case CSIDL_DESKTOP:
+    case CSIDL_DESKTOPDIRECTORY:
+        return Standard_Folder(QStandardPaths::DesktopLocation);
+    case CSIDL_PERSONAL:
+        return Standard_Folder(QStandardPaths::DocumentsLocation);
+    case CSIDL_MYMUSIC:
+        return Standard_Folder(QStandardPaths::MusicLocation);
+    case CSIDL_MYVIDEO:
+        return Standard_Folder(QStandardPaths::MoviesLocation);
+    case CSIDL_MYPICTURES:
+        return Standard_Folder(QStandardPaths::PicturesLocation);
+    case CSIDL_APPDATA:
+    case CSIDL_LOCAL_APPDATA:
+        return Get_ConfigHome();
+    case CSIDL_PROFILE:
+        return QDir::cleanPath(QDir::homePath());
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+QString Get_ProgramFile()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationFilePath();
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+}
+
+QString Get_ConfigHome()
+{
+    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
+    // The XDG rules ignore relative values.
+    if (xdg.startsWith(QLatin1Char('/')))
+        return QDir::cleanPath(xdg);
+    return QDir::cleanPath(QDir::homePath() + QStringLiteral("/.config"));
+}
+
+QString Get_DocumentsDir()
+{
+    const QString documents = Existing_Or_Empty(Standard_Folder(QStandardPaths::DocumentsLocation));
+    return documents.isEmpty() ? Existing_Or_Empty(QDir::homePath()) : documents;
+}
+
+QString Get_KnownFolder(int32_t aKind, bool aCreate)
+{
+    const QString folder = Folder_OfKind(aKind);
+    if (folder.isEmpty() || folder == QLatin1String("."))
+        throw EPlatformError("Unknown shell folder kind " + std::to_string(aKind));
+    if (aCreate && !QDir().mkpath(folder))
+        throw EPlatformError("Cannot create the folder " + folder.toStdString());
+    return folder;
+}
+
+bool Open_FolderInFileManager(const QString &aFolder)
+{
+    if (const auto &opener = FolderOpener())
+        return opener(aFolder);
+    // Started without a shell: the folder is one argument, whatever it holds.
+    return QProcess::startDetached(QStringLiteral("xdg-open"), {aFolder});
+}
+
+void Set_FolderOpener(std::function<bool(const QString &)> aOpener)
+{
+    FolderOpener() = std::move(aOpener);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+// Where the program and the user's files live on Linux, and the desktop's file
+// manager: the folders that the Windows shell names by CSIDL numbers.
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+
+// The shell folder kinds the library asks for, with their Windows numbers.
+enum TShellFolderKinds : int32_t
+{
+    CSIDL_DESKTOP = 0x0000,
+    CSIDL_PERSONAL = 0x0005,
+    CSIDL_MYMUSIC = 0x000D,
+    CSIDL_MYVIDEO = 0x000E,
+    CSIDL_DESKTOPDIRECTORY = 0x0010,
+    CSIDL_APPDATA = 0x001A,
+    CSIDL_LOCAL_APPDATA = 0x001C,
+    CSIDL_MYPICTURES = 0x0027,
+    CSIDL_PROFILE = 0x0028
+};
+
+// A folder query of the platform layer failed.
+class EPlatformError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Absolute path of the running executable.
+QString Get_ProgramFile();
+
+// The per-user settings base: $XDG_CONFIG_HOME when it is an absolute path,
+// else ~/.config. No trailing "/".
+QString Get_ConfigHome();
+
+// The user's documents folder (XDG user dirs); the home folder when that
+// folder does not exist; empty when neither does. No trailing "/".
+QString Get_DocumentsDir();
+
+// The folder of a shell kind, no trailing "/". aCreate makes it when missing.
+// An unknown kind, or a folder that is missing and cannot be made, raises
+// EPlatformError.
+QString Get_KnownFolder(int32_t aKind, bool aCreate);
+
+// Opens the desktop's file manager at aFolder; false when it could not be started.
+bool Open_FolderInFileManager(const QString &aFolder);
+
+// Tests replace the file-manager launcher; an empty function restores it.
+void Set_FolderOpener(std::function<bool(const QString &)> aOpener);

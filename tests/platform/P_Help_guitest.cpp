@@ -1,0 +1,99 @@
+#include "platform/P_Help.h"
+
+#include "platform/P_MessageBox.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// Records what would have been shown instead of starting a viewer.
+class HelpTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Folder.isValid());
+        Set_HelpViewer([this](const QUrl &aUrl) {
+            Opened.push_back(aUrl);
+            return ViewerStarts;
+        });
+        Set_MessageBoxDisplay([this](const TMessageBoxRequest &aRequest) {
+            Messages.push_back(aRequest);
+            return QMessageBox::Ok;
+        });
+    }
+    void TearDown() override
+    {
+        Set_HelpViewer({});
+        Set_MessageBoxDisplay({});
+    }
+    QString Make_File(const QString &aName)
+    {
+        const QString path = Folder.filePath(aName);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        return path;
+    }
+
+    QTemporaryDir Folder;
+    bool ViewerStarts = true;
+    std::vector<QUrl> Opened;
+    std::vector<TMessageBoxRequest> Messages;
+};
+
+TEST_F(HelpTest, ContextBecomesTheFragmentOfHtmlPagesOnly)
+{
+    EXPECT_EQ(Get_HelpUrl(QStringLiteral("/h/Oryx.html"), 3520).fragment(), QStringLiteral("3520"));
+    EXPECT_EQ(Get_HelpUrl(QStringLiteral("/h/Oryx.HTM"), 1000).fragment(), QStringLiteral("1000"));
+    EXPECT_FALSE(Get_HelpUrl(QStringLiteral("/h/Oryx.html"), 0).hasFragment());
+    EXPECT_FALSE(Get_HelpUrl(QStringLiteral("/h/Oryx.chm"), 3520).hasFragment());
+    EXPECT_EQ(Get_HelpUrl(QStringLiteral("/h/Oryx.chm"), 3520).toLocalFile(),
+              QStringLiteral("/h/Oryx.chm"));
+}
+
+TEST_F(HelpTest, ExistingFileGoesToTheViewerWithoutMessage)
+{
+    const QString path = Make_File(QStringLiteral("Oryx.html"));
+    EXPECT_TRUE(Open_HelpFile(path, 3200));
+    ASSERT_EQ(Opened.size(), 1u);
+    EXPECT_EQ(Opened[0].toLocalFile(), path);
+    EXPECT_EQ(Opened[0].fragment(), QStringLiteral("3200"));
+    EXPECT_TRUE(Messages.empty());
+}
+
+TEST_F(HelpTest, MissingFileIsToldAndStartsNoViewer)
+{
+    const QString path = Folder.filePath(QStringLiteral("Oryx.chm"));
+    EXPECT_FALSE(Open_HelpFile(path, 3520));
+    EXPECT_TRUE(Opened.empty());
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0].Icon, QMessageBox::Information);
+    EXPECT_EQ(Messages[0].Caption, QStringLiteral("Help"));
+    EXPECT_EQ(Messages[0].Buttons, QMessageBox::Ok);
+    EXPECT_TRUE(Messages[0].Text.startsWith(QStringLiteral("The help file was not found:")));
+    EXPECT_TRUE(Messages[0].Text.endsWith(path));
+}
+
+TEST_F(HelpTest, FolderInPlaceOfTheFileCountsAsMissing)
+{
+    EXPECT_FALSE(Open_HelpFile(Folder.path(), 0));
+    EXPECT_FALSE(Open_HelpFile(QString(), 0));
+    EXPECT_TRUE(Opened.empty());
+    EXPECT_EQ(Messages.size(), 2u);
+}
+
+TEST_F(HelpTest, DesktopWithoutViewerIsTold)
+{
+    ViewerStarts = false;
+    const QString path = Make_File(QStringLiteral("Oryx.chm"));
+    EXPECT_FALSE(Open_HelpFile(path, 0));
+    EXPECT_EQ(Opened.size(), 1u);
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_TRUE(Messages[0].Text.startsWith(QStringLiteral("No program to show the help file")));
+}
+
+} // namespace

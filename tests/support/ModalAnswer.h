@@ -1,0 +1,31 @@
+#pragma once
+
+// Answers a modal window from a timer while the test blocks in its exec().
+
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+// Calls aAnswer once with the first modal window of type T that appears
+// (polled every 10 ms, for at most 5 s), so that a test can look at the window
+// and close it.
+template <typename T>
+void Answer_NextModal(std::function<void(T *)> aAnswer)
+{
+    auto *timer = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, aAnswer] {
+        if (auto *window = qobject_cast<T *>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            aAnswer(window);
+        } else if (++*tries > 500) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start(10);
+}
