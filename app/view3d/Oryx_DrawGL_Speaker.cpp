@@ -1,0 +1,170 @@
+#include "app/view3d/Oryx_DrawGL_Speaker.h"
+
+#include "MVLib/K_Vectors.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool IsSpeakerType(int32_t aType)
+{
+    return aType >= ost_FOH && aType <= ost_Top;
+}
+
+// The step parameter of speaker i of aQty along one direction.
+double StepParameter(int32_t i, int32_t aQty)
+{
+    return aQty > 1 ? i * (1.0 / (aQty - 1)) : 0.0;
+}
+
+TOryxPosRec PosAt(const T3Vector &aP, double aAngleHoriz, double aAngleVert)
+{
+    TOryxPosRec pos;
+    pos.P = aP;
+    pos.A.a = aAngleVert;
+    pos.A.b = aAngleHoriz;
+    pos.A.c = 0;
+    return pos;
+}
+
+} // namespace
+
+TOryxDrawSpeaker::TOryxDrawSpeaker(TOryxSpeakerTypes aType)
+    : TOryxDrawElement(oet_Speaker), FType(aType)
+{
+    if (!IsSpeakerType(aType))
+        throw ERangeError();
+}
+
+double TOryxDrawSpeaker::BoxScale() const
+{
+    return FType == ost_FOH ? 2.0 : 1.0;
+}
+
+void TOryxDrawSpeaker::Set_Positions(TOryxPosArr aPositions)
+{
+    FPositions = std::move(aPositions);
+    FBatchValid = false;
+}
+
+void TOryxDrawSpeaker::Set_Speaker_Point(const T3Vector &aP1, double aAngleHoriz, double aAngleVert)
+{
+    Set_Positions({PosAt(aP1, aAngleHoriz, aAngleVert)});
+}
+
+void TOryxDrawSpeaker::Set_Speaker_Edge(const T3Vector &aP1, const T3Vector &aP2,
+                                        double aAngleHoriz, double aAngleVert, int32_t aQty)
+{
+    TOryxPosArr positions;
+    positions.reserve(size_t(std::max(aQty, 0)));
+    for (int32_t i = 0; i < aQty; ++i) {
+        T3Vector p;
+        Vec3_Lerp(aP1, aP2, p, StepParameter(i, aQty));
+        positions.push_back(PosAt(p, aAngleHoriz, aAngleVert));
+    }
+    Set_Positions(std::move(positions));
+}
+
+void TOryxDrawSpeaker::Set_Speaker_Quad(const TQuadRec &aQuad, double aAngleHoriz,
+                                        double aAngleVert, int32_t aQty1, int32_t aQty2)
+{
+    TOryxPosArr positions;
+    if (aQty1 > 0 && aQty2 > 0)
+        positions.reserve(size_t(Int_Mul(aQty1, aQty2)));
+    for (int32_t b = 0; b < aQty1; ++b) {
+        const double t = StepParameter(b, aQty1);
+        T3Vector a, c;
+        Vec3_Lerp(aQuad.P1, aQuad.P2, a, t);
+        Vec3_Lerp(aQuad.P4, aQuad.P3, c, t);
+        for (int32_t k = 0; k < aQty2; ++k) {
+            T3Vector p;
+            Vec3_Lerp(a, c, p, StepParameter(k, aQty2));
+            positions.push_back(PosAt(p, aAngleHoriz, aAngleVert));
+        }
+    }
+    Set_Positions(std::move(positions));
+}
+
+template <typename Measure>
+double TOryxDrawSpeaker::MaxOverPositions(Measure aMeasure) const
+{
+    double result = 0;
+    for (const TOryxPosRec &pos : FPositions)
+        result = std::max(result, aMeasure(pos.P));
+    return result;
+}
+
+double TOryxDrawSpeaker::Get_MaxDistance() const
+{
+    return MaxOverPositions([](const T3Vector &v) { return Vec3_Length(v); });
+}
+
+double TOryxDrawSpeaker::Get_MaxDistance_Horiz() const
+{
+    return MaxOverPositions([](const T3Vector &v) { return std::sqrt(v.x * v.x + v.y * v.y); });
+}
+
+double TOryxDrawSpeaker::Get_MaxDistance_Vert() const
+{
+    return MaxOverPositions([](const T3Vector &v) { return std::fabs(v.z); });
+}
+
+T3Vector TOryxDrawSpeaker::Get_CenterPoint() const
+{
+    T3Vector sum;
+    if (FPositions.empty())
+        return sum;
+    for (const TOryxPosRec &pos : FPositions)
+        Vec3_Add(sum, pos.P, sum);
+    Vec3_Div(sum, sum, double(FPositions.size()));
+    return sum;
+}
+
+const TGLQuadBatch &TOryxDrawSpeaker::Batch()
+{
+    if (!FBatchValid) {
+        FBatch.Clear();
+        FBatch.Reserve(FPositions.size() * 6);
+        const TOpenGLColorRec &front = Oryx_SpeakerFrontColors[FType];
+        const TOpenGLColorRec &body = Oryx_SpeakerBodyColors[FType];
+        TSpeakerBoxQuads quads;
+        for (const TOryxPosRec &pos : FPositions) {
+            Get_SpeakerBoxQuads(pos, quads, BoxScale());
+            FBatch.Add_Quad(quads[0], front);
+            for (int i = 1; i < 6; ++i)
+                FBatch.Add_Quad(quads[i], body);
+        }
+        FBatchValid = true;
+    }
+    return FBatch;
+}
+
+void TOryxDrawSpeaker::GlDraw(uint32_t, TOryxShowSet, bool aSimple)
+{
+    if (!FIsVisible)
+        return;
+    LoadPickname(aSimple);
+    const TGLQuadBatch &batch = Batch();
+    const bool selected = IsSelected();
+    const TOpenGLColorRec &body = Oryx_SpeakerBodyColors[FType];
+    GL_SetColorAlpha(selected ? Oryx_SelectedFaceColor.C : body.C,
+                     selected ? Oryx_SelectedFaceColor.Alpha : body.Alpha);
+    batch.Draw_Faces(selected ? &Oryx_SelectedFaceColor : nullptr);
+    GL_SetSpeakerEdgeStyle(selected);
+    batch.Draw_Edges();
+}
+
+void TOryxDrawSpeaker::Position_Shift(const T3Vector &aValue)
+{
+    for (TOryxPosRec &pos : FPositions)
+        Vec3_Add(pos.P, aValue, pos.P);
+    FBatchValid = false;
+}
+
+void Set_SpeakersVisible(const TMyList &aList, const TOryxSpeakerShowArr &aShow)
+{
+    for (int32_t i = 0; i < aList.Count(); ++i)
+        if (auto *speaker = dynamic_cast<TOryxDrawSpeaker *>(DrawElementAt(aList, i)))
+            speaker->Set_IsVisible(aShow[speaker->SpeakerType()]);
+}

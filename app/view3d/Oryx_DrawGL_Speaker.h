@@ -1,0 +1,56 @@
+#pragma once
+
+// One group of speakers of one type in the 3D scene: a single speaker, a row
+// between two end points or a grid over a quadrilateral, each drawn as a
+// small box whose front face looks in the aim direction.
+
+#include "MVLib/K_Procs.h"
+#include "app/Oryx_Venue.h"
+#include "app/view3d/Oryx_DrawGL_Element.h"
+#include "app/view3d/Oryx_DrawGL_Utils.h"
+
+class TOryxDrawSpeaker : public TOryxDrawElement
+{
+public:
+    // A type outside TOryxSpeakerTypes raises ERangeError.
+    explicit TOryxDrawSpeaker(TOryxSpeakerTypes aType);
+
+    TOryxSpeakerTypes SpeakerType() const { return FType; }
+    const TOryxPosArr &Positions() const { return FPositions; }
+    // 2 for the front of house, 1 for every other type.
+    double BoxScale() const;
+
+    // Angles in degrees; see TOryxPosRec.
+    void Set_Speaker_Point(const T3Vector &aP1, double aAngleHoriz, double aAngleVert);
+    // aQty speakers equally spaced from aP1 to aP2 inclusive; a single one
+    // stands on aP1, none for aQty <= 0.
+    void Set_Speaker_Edge(const T3Vector &aP1, const T3Vector &aP2, double aAngleHoriz,
+                          double aAngleVert, int32_t aQty);
+    // aQty1 rows from the edge P1-P4 to the edge P2-P3, each of aQty2 speakers
+    // from the P1-P2 side to the P4-P3 side, stored row by row.
+    void Set_Speaker_Quad(const TQuadRec &aQuad, double aAngleHoriz, double aAngleVert,
+                          int32_t aQty1, int32_t aQty2);
+
+    double Get_MaxDistance() const override;
+    double Get_MaxDistance_Horiz() const override;
+    double Get_MaxDistance_Vert() const override;
+    T3Vector Get_CenterPoint() const override;
+    void GlDraw(uint32_t aGLFontList, TOryxShowSet aShowSet, bool aSimple) override;
+    void Position_Shift(const T3Vector &aValue) override;
+
+private:
+    template <typename Measure>
+    double MaxOverPositions(Measure aMeasure) const;
+    void Set_Positions(TOryxPosArr aPositions);
+    const TGLQuadBatch &Batch();
+
+    TOryxSpeakerTypes FType;
+    TOryxPosArr FPositions;
+    // The boxes as vertex arrays, rebuilt when the positions change.
+    TGLQuadBatch FBatch;
+    bool FBatchValid = false;
+};
+
+// Shows or hides every speaker element of aList by its type; other
+// elements are left alone.
+void Set_SpeakersVisible(const TMyList &aList, const TOryxSpeakerShowArr &aShow);
