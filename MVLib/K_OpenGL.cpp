@@ -274,14 +274,6 @@ bool GL_MakeCurrentAndClear(TGLDC DC, QOpenGLContext *RC, const T3Vector &aColor
                            .arg(bitmap->Size().width())
                            .arg(bitmap->Size().height()));
     }
-    GL_ClearCurrent(aColor);
-    return true;
-}
-
-void GL_ClearCurrent(const T3Vector &aColor)
-{
-    if (!GL_IsLoaded() || !QOpenGLContext::currentContext())
-        return;
     glClearColor(GLclampf(aColor.x), GLclampf(aColor.y), GLclampf(aColor.z), 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
@@ -289,6 +281,7 @@ void GL_ClearCurrent(const T3Vector &aColor)
     glDepthFunc(GL_LEQUAL);
     glClearStencil(0);
     glPolygonOffset(1.0f, 1.0f);
+    return true;
 }
 
 void GL_ReleaseCurrent(TGLDC DC)

@@ -157,9 +157,6 @@ void GL_CreateBitmapContext(TGLDC DC, TGLRC &RC);
 // equal, clear depth 1), clear stencil 0 and polygon offset (1, 1). False
 // when nothing was made current.
 bool GL_MakeCurrentAndClear(TGLDC DC, QOpenGLContext *RC, const T3Vector &aColor);
-// The clearing and frame state of GL_MakeCurrentAndClear in the context that
-// is current already (a widget's own, bound to its framebuffer by Qt).
-void GL_ClearCurrent(const T3Vector &aColor);
 // Makes no context current; a bitmap DC first takes the pixels drawn.
 void GL_ReleaseCurrent(TGLDC DC);
 

@@ -104,15 +104,10 @@ class TOryxDrawGLControl::TFrameScope
 public:
     explicit TFrameScope(TOryxDrawGLControl &aControl) : FControl(aControl)
     {
-        if (aControl.FDrawingToBitmap) {
-            FBegun = GL_MakeCurrentAndClear(aControl.FGLDC, aControl.FGLRC, cBackground);
-        } else {
-            // Inside paintGL Qt has made the widget's context current on its
-            // framebuffer already.
-            FBegun = QOpenGLContext::currentContext() == aControl.FGLRC;
-            if (FBegun)
-                GL_ClearCurrent(cBackground);
-        }
+        // Inside paintGL Qt has made the widget's context current on its
+        // framebuffer already: no surface to make it current on.
+        FBegun = GL_MakeCurrentAndClear(aControl.FDrawingToBitmap ? aControl.FGLDC : nullptr,
+                                        aControl.FGLRC, cBackground);
     }
     ~TFrameScope()
     {
