@@ -12,6 +12,8 @@
 // widget layer connects them through Set_FileMessageHooks at start-up.
 
 #include "MVLib/K_Utils.h"
+#include "platform/P_Drives.h"  // drv_ values of Get_DriveType
+#include "platform/P_Folders.h" // CSIDL_ kinds and EPlatformError of Get_SpecialFolder
 
 #include <QList>
 #include <QString>

@@ -64,7 +64,9 @@ QString Decode_Text(const QByteArray &aBytes)
 {
     if (const auto bom = QStringConverter::encodingForData(aBytes)) {
         QStringDecoder decoder(*bom); // drops the mark
-        return decoder.decode(aBytes);
+        // Unpaired surrogates become replacement characters now rather than
+        // when the text is written again as UTF-8.
+        return QString::fromUtf8(QString(decoder.decode(aBytes)).toUtf8());
     }
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     const QString text = utf8.decode(aBytes);
@@ -104,14 +106,15 @@ TIniDocument TIniDocument::FromBytes(const QByteArray &aBytes)
 {
     TIniDocument doc;
     QString text = Decode_Text(aBytes);
-    if (text.endsWith(u'\n'))
-        text.chop(1);
-    if (text.isEmpty())
-        return doc;
-    const QStringList lines = text.split(u'\n');
+    // A second byte-order mark is no text either.
+    while (text.startsWith(QChar::ByteOrderMark))
+        text.remove(0, 1);
+    QStringList lines = text.split(u'\n');
+    if (lines.back().isEmpty())
+        lines.removeLast(); // what follows the last line break is no line
     doc.FLines.reserve(lines.size());
     for (QString line : lines) {
-        if (line.endsWith(u'\r'))
+        while (line.endsWith(u'\r'))
             line.chop(1);
         doc.FLines.append(Parse_Line(line));
     }

@@ -135,7 +135,9 @@ bool MinMax_IncludeRange(const TMinMaxRec &src, TMinMaxRec &dst)
     return lower || upper;
 }
 
-bool UpdateMax_Zahl(double &v, double x)
+namespace {
+template <typename T>
+bool RaiseTo(T &v, T x)
 {
     if (x > v) {
         v = x;
@@ -144,16 +146,8 @@ bool UpdateMax_Zahl(double &v, double x)
     return false;
 }
 
-bool UpdateMax_Int(int32_t &v, int32_t x)
-{
-    if (x > v) {
-        v = x;
-        return true;
-    }
-    return false;
-}
-
-bool UpdateMin_Zahl(double &v, double x)
+template <typename T>
+bool LowerTo(T &v, T x)
 {
     if (x < v) {
         v = x;
@@ -161,15 +155,15 @@ bool UpdateMin_Zahl(double &v, double x)
     }
     return false;
 }
+} // namespace
 
-bool UpdateMin_Int(int32_t &v, int32_t x)
-{
-    if (x < v) {
-        v = x;
-        return true;
-    }
-    return false;
-}
+bool UpdateMax_Zahl(double &v, double x) { return RaiseTo(v, x); }
+
+bool UpdateMax_Int(int32_t &v, int32_t x) { return RaiseTo(v, x); }
+
+bool UpdateMin_Zahl(double &v, double x) { return LowerTo(v, x); }
+
+bool UpdateMin_Int(int32_t &v, int32_t x) { return LowerTo(v, x); }
 
 namespace {
 // Ties go to the later point.

@@ -266,7 +266,9 @@ void GL_CreateBitmapContext(TGLDC DC, TGLRC &RC)
 
 bool GL_MakeCurrentAndClear(TGLDC DC, QOpenGLContext *RC, const T3Vector &aColor)
 {
-    if (!GL_IsLoaded() || !DC || !RC || !RC->makeCurrent(DC))
+    if (!GL_IsLoaded() || !RC)
+        return false;
+    if (DC ? !RC->makeCurrent(DC) : QOpenGLContext::currentContext() != RC)
         return false;
     if (auto *bitmap = dynamic_cast<TGLBitmap *>(DC); bitmap && !bitmap->BeginDrawing()) {
         RC->doneCurrent();
@@ -325,6 +327,10 @@ struct TGlyphBitmap
     float YOrig = 0; // pixels below the baseline
     float XMove = 0; // advance
     std::vector<GLubyte> Bits;
+
+    // An empty glyph is one clear pixel: Mesa reports a bitmap without
+    // pixels compiled into a list as out of memory.
+    static TGlyphBitmap Empty() { return {1, 1, 0, 0, 0, {0}}; }
 };
 using TGlyphBitmaps = std::vector<TGlyphBitmap>;
 
@@ -363,7 +369,7 @@ std::vector<GLubyte> PackRowsBottomUp(const QImage &aGlyph)
 
 TGlyphBitmap RasterizeGlyph(const QFont &aFont, const QFontMetrics &aMetrics, QChar aChar)
 {
-    TGlyphBitmap glyph;
+    TGlyphBitmap glyph = TGlyphBitmap::Empty();
     if (!aChar.isPrint())
         return glyph;
     const QString text(aChar);
@@ -413,7 +419,7 @@ void CompileGlyph(GLuint aList, const TGlyphBitmap &aGlyph)
 {
     glNewList(aList, GL_COMPILE);
     glBitmap(aGlyph.Width, aGlyph.Height, aGlyph.XOrig, aGlyph.YOrig, aGlyph.XMove, 0,
-             aGlyph.Bits.empty() ? nullptr : aGlyph.Bits.data());
+             aGlyph.Bits.data());
     glEndList();
 }
 

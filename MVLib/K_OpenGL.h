@@ -154,8 +154,10 @@ void GL_CreateBitmapContext(TGLDC DC, TGLRC &RC);
 
 // Makes RC current on DC (binding a bitmap's framebuffer), clears colour
 // (aColor, alpha 1), depth and stencil, and sets up depth testing (less or
-// equal, clear depth 1), clear stencil 0 and polygon offset (1, 1). False
-// when nothing was made current.
+// equal, clear depth 1), clear stencil 0 and polygon offset (1, 1). With DC
+// null, RC must be current already (as a QOpenGLWidget's context is in its
+// paintGL) and is only cleared. False when RC is not current afterwards.
+// Raises EGLError when a bitmap's framebuffer cannot be made.
 bool GL_MakeCurrentAndClear(TGLDC DC, QOpenGLContext *RC, const T3Vector &aColor);
 // Makes no context current; a bitmap DC first takes the pixels drawn.
 void GL_ReleaseCurrent(TGLDC DC);

@@ -1,6 +1,12 @@
 #include "app/ZT_Common.h"
 
+#include "MVLib/K_Files.h"
+#include "MVLib/K_Format.h"
+#include "MVLib/K_IniFile.h"
+#include "MVLib/K_Strings.h"
 #include "MVLib/K_Utils.h"
+
+#include <QFileInfo>
 
 TZTUnitTypes CurrentUnitType = ztu_Meter;
 TZTUnitTypes DefaultUnitType = ztu_Meter;
@@ -40,4 +46,47 @@ bool ConvertLength(TZTUnitTypes ToUnit, TZTUnitTypes FromUnit, double &x)
     else
         x = x / cFoot;
     return true;
+}
+
+QString Format_Degrees(double x)
+{
+    return Zahl_ToFixedStr(2, x) + QStringLiteral(" deg");
+}
+
+QString Format_Length(bool aWithUnit, double x)
+{
+    const QString text = Zahl_ToFixedStr(2, x);
+    return aWithUnit ? text + u' ' + Get_UnitShort(false) : text;
+}
+
+QString Format_LengthFromMetres(bool aWithUnit, double x)
+{
+    return Format_Length(aWithUnit, Metres_ToDisplay(x));
+}
+
+bool Get_InstallerDefaultsFile(QString &aFilename)
+{
+    aFilename = Get_ProgramFolder() + QStringLiteral("InstallerDefaults.ini");
+    return QFileInfo(aFilename).isFile();
+}
+
+bool Read_InstallerDefaults(TZTUnitTypes &aUnitType)
+{
+    QString filename;
+    if (!Get_InstallerDefaultsFile(filename))
+        return false;
+    return Read_InstallerDefaultsFile(filename, aUnitType);
+}
+
+bool Read_InstallerDefaultsFile(const QString &aFilename, TZTUnitTypes &aUnitType)
+{
+    if (!QFileInfo(aFilename).isFile())
+        return false;
+    TIniFile ini(aFilename);
+    const QString units = ini.ReadString(QStringLiteral("DEFAULTS"), QStringLiteral("Units"), {});
+    if (Str_SameText(units, QStringLiteral("Metric")))
+        aUnitType = ztu_Meter;
+    else if (Str_SameText(units, QStringLiteral("Imperial")))
+        aUnitType = ztu_Feet;
+    return Str_NotEmpty(units);
 }

@@ -29,3 +29,20 @@ double Metres_ToDisplay(double x);
 
 // Converts x from FromUnit to ToUnit in place; returns whether the units differ.
 bool ConvertLength(TZTUnitTypes ToUnit, TZTUnitTypes FromUnit, double &x);
+
+// x with at most 2 decimals, then " deg": "90 deg", "22.5 deg".
+QString Format_Degrees(double x);
+// x with at most 2 decimals; aWithUnit adds a blank and "m" or "ft".
+QString Format_Length(bool aWithUnit, double x);
+// A length in metres written in the current display unit.
+QString Format_LengthFromMetres(bool aWithUnit, double x);
+
+// The installer's defaults file beside the program, "InstallerDefaults.ini";
+// true when it exists.
+bool Get_InstallerDefaultsFile(QString &aFilename);
+// The unit the installer chose: "DEFAULTS"/"Units" is "Metric" or "Imperial"
+// (ASCII case ignored); other values leave aUnitType. True when the file holds
+// a value, false without a file or without a value.
+bool Read_InstallerDefaults(TZTUnitTypes &aUnitType);
+// The same from a given defaults file.
+bool Read_InstallerDefaultsFile(const QString &aFilename, TZTUnitTypes &aUnitType);

@@ -160,3 +160,20 @@ TEST(IniDocumentWrite, EraseAndDeleteRemoveDuplicatesToo)
     EXPECT_FALSE(doc.HasSection("R"));
     EXPECT_EQ(doc.ToBytes(), "[Other]\nK=1\n");
 }
+
+TEST(IniDocumentWrite, WritingIsStableAfterOneRound)
+{
+    static const char kLoneSurrogate[] = "\xFF\xFE[\0S\0]\0\n\0K\0=\0\0\xD8\n\0";
+    const QByteArray cases[] = {
+        "",
+        "\r\r",
+        "[S]\nK=1",
+        "[S]\n\n\n",
+        "\xEF\xBB\xBF\xEF\xBB\xBF[S]\nK=1\n",
+        QByteArray(kLoneSurrogate, sizeof kLoneSurrogate - 1), // unpaired surrogate
+    };
+    for (const QByteArray &bytes : cases) {
+        const QByteArray once = TIniDocument::FromBytes(bytes).ToBytes();
+        EXPECT_EQ(TIniDocument::FromBytes(once).ToBytes(), once) << bytes.toHex().toStdString();
+    }
+}

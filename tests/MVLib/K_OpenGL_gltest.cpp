@@ -7,11 +7,28 @@
 
 #include <GL/gl.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <cfenv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
+
+// Mesa unloads its driver when the display closes, before the leak check
+// runs: keep it mapped, so that the suppressions of its own leaks find it.
+void KeepGLDriverLoaded()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, size_t, void *) {
+            if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
 
 const T3Vector cWhite{1, 1, 1};
 const T3Vector cBlack{0, 0, 0};
@@ -53,7 +70,11 @@ int CountDominant(const QImage &aImage, int aChannel, QRect aArea)
 class OpenGL : public testing::Test
 {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(GL_LoadLibraries()); }
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(GL_LoadLibraries());
+        KeepGLDriverLoaded();
+    }
 
     void SetUp() override
     {
@@ -135,6 +156,46 @@ TEST_F(OpenGL, ClearFillsTheBitmapAndSetsUpDepthTesting)
     EXPECT_EQ(QOpenGLContext::currentContext(), nullptr);
 }
 
+TEST_F(OpenGL, ContextMadeCurrentByItsOwnerIsOnlyCleared)
+{
+    TGLRC other;
+    GL_CreateBitmapContext(&FBitmap, other);
+    ASSERT_TRUE(other);
+    EXPECT_FALSE(GL_MakeCurrentAndClear(nullptr, FRC.get(), cWhite)) << "nothing current";
+
+    BeginPixelFrame(cWhite);
+    EXPECT_FALSE(GL_MakeCurrentAndClear(nullptr, other.get(), cWhite)) << "another is current";
+    ASSERT_TRUE(GL_MakeCurrentAndClear(nullptr, FRC.get(), {0, 1, 0}));
+    EXPECT_EQ(InkOf(EndFrame(), qRgb(0, 255, 0)).Count, 0);
+}
+
+TEST_F(OpenGL, SmoothingBlendsByAlphaIntoAnOpaquePicture)
+{
+    BeginPixelFrame(cWhite);
+    GL_EnableSmoothing();
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    EXPECT_TRUE(glIsEnabled(GL_LINE_SMOOTH));
+    EXPECT_TRUE(glIsEnabled(GL_POINT_SMOOTH));
+    GLint hint = 0;
+    glGetIntegerv(GL_LINE_SMOOTH_HINT, &hint);
+    EXPECT_EQ(hint, GL_NICEST);
+    GL_SetColorAlpha({1, 0, 0}, 0.4);
+    glBegin(GL_QUADS);
+    GL_VertexXYZ(10, 10, 0);
+    GL_VertexXYZ(110, 10, 0);
+    GL_Vertex({110, 110, 0});
+    GL_Vertex({10, 110, 0});
+    glEnd();
+    const QImage image = EndFrame();
+
+    // 0.4 red over white; the picture has no alpha of its own to spoil it.
+    const QRgb p = image.pixel(60, 60);
+    EXPECT_EQ(qRed(p), 255);
+    EXPECT_NEAR(qGreen(p), 153, 2);
+    EXPECT_NEAR(qBlue(p), 153, 2);
+    EXPECT_EQ(qAlpha(p), 255);
+}
+
 TEST_F(OpenGL, BitmapOfANewSizeGetsAFramebufferOfThatSize)
 {
     BeginPixelFrame(cWhite);
@@ -183,6 +244,7 @@ TEST_F(OpenGL, WindowContextIsDoubleBufferedAndDraws)
 TEST(OpenGLNotLoaded, ContextsAreLeftUnchanged)
 {
     ASSERT_TRUE(GL_LoadLibraries());
+    KeepGLDriverLoaded();
     TGLBitmap bitmap{QSize(8, 8)};
     TGLRC rc;
     GL_CreateBitmapContext(&bitmap, rc);

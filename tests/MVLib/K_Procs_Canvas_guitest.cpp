@@ -661,9 +661,9 @@ TEST(CanvasGrid, PointsSnapToTheLibrarysStep)
 
 TEST(CanvasPicture, Showcase)
 {
+    // Draws every helper once; with ORYX_PICTURES set to a folder the picture is
+    // written there to be looked at.
     const QString folder = qEnvironmentVariable("ORYX_PICTURES");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "set ORYX_PICTURES to a folder to write the picture";
     QImage image(420, 220, QImage::Format_RGB32);
     image.fill(Qt::white);
     {
@@ -702,7 +702,12 @@ TEST(CanvasPicture, Showcase)
         QPainter p(&image);
         p.drawImage(QPoint(250, 150), arcs.Image());
     }
-    ASSERT_TRUE(image.save(QDir(folder).filePath(QStringLiteral("canvas_helpers.png"))));
+    QImage blank(image.size(), image.format());
+    blank.fill(Qt::white);
+    EXPECT_NE(image, blank);
+    if (!folder.isEmpty()) {
+        ASSERT_TRUE(image.save(QDir(folder).filePath(QStringLiteral("canvas_helpers.png"))));
+    }
 }
 
 } // namespace

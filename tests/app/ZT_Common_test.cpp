@@ -1,5 +1,10 @@
 #include "app/ZT_Common.h"
 
+#include "MVLib/K_Files.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -90,6 +95,88 @@ TEST_F(UnitSystem, ConversionIgnoresTheDisplayUnit)
     double x = 1;
     EXPECT_TRUE(ConvertLength(ztu_Feet, ztu_Meter, x));
     EXPECT_DOUBLE_EQ(x, 1 / 0.3048);
+}
+
+TEST_F(UnitSystem, LengthsAndAnglesAsText)
+{
+    CurrentUnitType = ztu_Meter;
+    EXPECT_EQ(Format_LengthFromMetres(true, 3.0), QStringLiteral("3 m"));
+    EXPECT_EQ(Format_LengthFromMetres(false, 3.0), QStringLiteral("3"));
+    EXPECT_EQ(Format_Length(true, 12.5), QStringLiteral("12.5 m"));
+    EXPECT_EQ(Format_Length(true, -0.125), QStringLiteral("-0.13 m"));
+    EXPECT_EQ(Format_Length(false, 7.999), QStringLiteral("8"));
+    CurrentUnitType = ztu_Feet;
+    EXPECT_EQ(Format_LengthFromMetres(true, 3.0), QStringLiteral("9.84 ft"));
+    EXPECT_EQ(Format_Length(true, 3.0), QStringLiteral("3 ft"));
+    // Angles carry no display unit.
+    EXPECT_EQ(Format_Degrees(90), QStringLiteral("90 deg"));
+    EXPECT_EQ(Format_Degrees(22.456), QStringLiteral("22.46 deg"));
+    EXPECT_EQ(Format_Degrees(0), QStringLiteral("0 deg"));
+}
+
+// Installer defaults files written into a temporary folder.
+class InstallerDefaults : public testing::Test
+{
+protected:
+    QString Write_Defaults(const QByteArray &aContent)
+    {
+        const QString path = Folder.filePath(QStringLiteral("InstallerDefaults.ini"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(aContent);
+        return path;
+    }
+    QTemporaryDir Folder;
+};
+
+TEST_F(InstallerDefaults, UnitsValueChoosesTheUnit)
+{
+    struct Case
+    {
+        const char *content;
+        TZTUnitTypes before;
+        bool result;
+        TZTUnitTypes after;
+    };
+    const Case cases[] = {
+        {"[DEFAULTS]\nUnits=Imperial\n", ztu_Meter, true, ztu_Feet},
+        {"[DEFAULTS]\nUnits=imperial\n", ztu_Meter, true, ztu_Feet},
+        {"[DEFAULTS]\nUnits=Metric\n", ztu_Feet, true, ztu_Meter},
+        {"[defaults]\r\nunits=METRIC\r\n", ztu_Feet, true, ztu_Meter},
+        {"[DEFAULTS]\nUnits=Yards\n", ztu_Feet, true, ztu_Feet},
+        {"[DEFAULTS]\nUnits=\n", ztu_Feet, false, ztu_Feet},
+        {"[DEFAULTS]\nLanguage=English\n", ztu_Feet, false, ztu_Feet},
+        {"[OTHER]\nUnits=Imperial\n", ztu_Meter, false, ztu_Meter},
+        {"", ztu_Meter, false, ztu_Meter},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.content);
+        TZTUnitTypes unit = c.before;
+        EXPECT_EQ(Read_InstallerDefaultsFile(Write_Defaults(c.content), unit), c.result);
+        EXPECT_EQ(unit, c.after);
+    }
+}
+
+TEST_F(InstallerDefaults, MissingFileIsNoChoice)
+{
+    TZTUnitTypes unit = ztu_Feet;
+    EXPECT_FALSE(
+        Read_InstallerDefaultsFile(Folder.filePath(QStringLiteral("InstallerDefaults.ini")), unit));
+    EXPECT_FALSE(Read_InstallerDefaultsFile(Folder.path(), unit));
+    EXPECT_EQ(unit, ztu_Feet);
+}
+
+TEST_F(InstallerDefaults, FileLiesBesideTheProgram)
+{
+    QString filename;
+    const bool exists = Get_InstallerDefaultsFile(filename);
+    EXPECT_EQ(filename, Get_ProgramFolder() + QStringLiteral("InstallerDefaults.ini"));
+    EXPECT_EQ(exists, QFileInfo(filename).isFile());
+    if (!exists) {
+        TZTUnitTypes unit = ztu_Feet;
+        EXPECT_FALSE(Read_InstallerDefaults(unit));
+        EXPECT_EQ(unit, ztu_Feet);
+    }
 }
 
 } // namespace
