@@ -106,6 +106,7 @@ inline void Build_VenueScene(TVenueScene &aScene, const TOryxVenueDimRec &aVenue
     Calc_FOH(aVenue, aSpeaker, aScene.FOH);
     Calc_SR(aVenue, aSpeaker, aScene.LISI, aScene.SR);
     Calc_Top(aVenue, aSpeaker, aScene.Top);
+    aScene.SR.Height_Top = Calc_SecondLayerHeight(aVenue, aScene.Top);
 
     aScene.Room = new TOryxDrawRoom;
     aScene.Elements.Add(aScene.Room);
