@@ -1,6 +1,23 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+namespace {
+
+// Mesa unloads its software driver before LeakSanitizer reports at exit, so
+// the driver's own leaks can no longer be traced to it and suppressed. Keep
+// it loaded for the life of the process.
+void KeepGLDriverLoaded()
+{
+    for (const char *path : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
+                             "/usr/lib64/dri/swrast_dri.so", "/usr/lib/dri/swrast_dri.so"})
+        if (dlopen(path, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE))
+            return;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     testing::InitGoogleTest(&argc, argv);
@@ -9,6 +26,8 @@ int main(int argc, char **argv)
         return RUN_ALL_TESTS();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qgetenv("QT_QPA_PLATFORM") == "xcb")
+        KeepGLDriverLoaded();
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }
