@@ -95,6 +95,15 @@ void MultViewProjection(const T2Vector &aCenter, double aHalfSize, double aDepth
 
 } // namespace
 
+bool DrawGL_PlatformHasOpenGL()
+{
+    static const bool has = [] {
+        QOpenGLContext context;
+        return context.create();
+    }();
+    return has;
+}
+
 // ---------------------------------------------------------------------------
 // One frame: the target made current and cleared, the label font lists, and
 // on every path their release.
@@ -189,6 +198,11 @@ void TOryxDrawGLControl::CheckRenderContext()
     // Told once the window is up, not from inside its show or resize.
     QMetaObject::invokeMethod(
         this, [message] { ShowErrorMsg(message); }, Qt::QueuedConnection);
+}
+
+void TOryxDrawGLControl::setVisible(bool aVisible)
+{
+    QOpenGLWidget::setVisible(aVisible && DrawGL_PlatformHasOpenGL());
 }
 
 void TOryxDrawGLControl::showEvent(QShowEvent *aEvent)

@@ -47,6 +47,11 @@ inline constexpr double Oryx_DrawGL_MinExtentVert = 3.0;
 inline constexpr int32_t Oryx_DrawGL_PickSize = 5;
 inline constexpr int32_t Oryx_DrawGL_SelectBufferSize = 128;
 
+// Whether the window system can make OpenGL contexts at all (asked once).
+// Qt cannot show a window that holds a GL widget where it cannot (the
+// offscreen platform): there the view is kept out of the window.
+bool DrawGL_PlatformHasOpenGL();
+
 class TOryxDrawGLControl : public QOpenGLWidget
 {
     Q_OBJECT
@@ -110,6 +115,9 @@ public:
     // The pick name of the nearest element under a client point; false
     // when none is there or the view cannot draw.
     bool Get_PicknameAt(const TPoint &aPoint, uint32_t &aPickname);
+
+    // Stays hidden where the platform has no OpenGL at all.
+    void setVisible(bool aVisible) override;
 
 protected:
     void initializeGL() override;

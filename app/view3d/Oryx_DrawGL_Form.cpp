@@ -23,7 +23,15 @@ constexpr int32_t cStreamVersion = 1;
 TForm_DrawGL::TForm_DrawGL(QWidget *AOwner, bool aIsDialog) : QWidget(AOwner)
 {
     Setup_Form();
-    FDrawGLControl = new TOryxDrawGLControl(Panel_GL, aIsDialog);
+    if (DrawGL_PlatformHasOpenGL()) {
+        FDrawGLControl = new TOryxDrawGLControl(Panel_GL, aIsDialog);
+    } else {
+        // Still there for everything the program asks of the view, but out
+        // of the window, which Qt could not show with it; the panel stays
+        // empty.
+        FDetachedControl = std::make_unique<TOryxDrawGLControl>(nullptr, aIsDialog);
+        FDrawGLControl = FDetachedControl.get();
+    }
     FDrawGLControl->setObjectName(QStringLiteral("DrawGLControl"));
 }
 
@@ -60,7 +68,8 @@ void TForm_DrawGL::Align_Panel()
     formLayout->addWidget(Panel_GL);
     auto *panelLayout = new QVBoxLayout(Panel_GL);
     panelLayout->setContentsMargins(0, 0, 0, 0);
-    panelLayout->addWidget(FDrawGLControl);
+    if (!FDetachedControl)
+        panelLayout->addWidget(FDrawGLControl);
 }
 
 void TForm_DrawGL::Place_PanelUnaligned()

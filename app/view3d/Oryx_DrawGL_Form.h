@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include <memory>
+
 class QFrame;
 class QMenu;
 class TKStreamer;
@@ -67,6 +69,8 @@ private:
 
     QFrame *Panel_GL = nullptr;
     TOryxDrawGLControl *FDrawGLControl = nullptr;
+    // The view when it cannot sit in the window (no OpenGL on the platform).
+    std::unique_ptr<TOryxDrawGLControl> FDetachedControl;
     bool FIsInternal = false;
     // Until the first show the panel is placed by hand, then it fills the
     // form within its margins.

@@ -267,8 +267,8 @@ TEST_F(DrawGLView, SpeakersShowWhereTheirBoxesProject)
     for (const TOryxDrawSpeaker *speaker : FScene.Speakers)
         for (size_t i = 0; i < speaker->Positions().size(); ++i, ++k)
             EXPECT_GT(CountInside(changed, boxes[k]), 0)
-                << speaker->SpeakerType() << " " << i << " at " << speaker->Positions()[i].P.x << ","
-                << speaker->Positions()[i].P.y << "," << speaker->Positions()[i].P.z;
+                << speaker->SpeakerType() << " " << i << " at " << speaker->Positions()[i].P.x
+                << "," << speaker->Positions()[i].P.y << "," << speaker->Positions()[i].P.z;
 
     // The front of house boxes are red with a pale red front.
     const TOryxDrawSpeaker &foh = *FScene.Speakers[0];
@@ -417,8 +417,8 @@ TEST_F(DrawGLView, ClickSelectsTheSpeakerCtrlClickToggles)
     QTest::mouseClick(FView.get(), Qt::LeftButton, {}, onTop);
     EXPECT_TRUE(top->IsSelected());
     for (int32_t i = 0; i < FScene.Elements.Count(); ++i) {
-        if (DrawElementAt(FScene.Elements, i) != top)
-            EXPECT_FALSE(DrawElementAt(FScene.Elements, i)->IsSelected()) << i;
+        const TOryxDrawElement *element = DrawElementAt(FScene.Elements, i);
+        EXPECT_EQ(element->IsSelected(), element == top) << i;
     }
 
     // Ctrl+click adds, and a second Ctrl+click takes away again.
