@@ -1,9 +1,9 @@
 // Frame and pick times of the 3D view, drawn into its own framebuffer at
 // 1183 x 552 pixels, for the default venue and for a large hall with more
 // than ten thousand speakers. Beside them a reference draws the same faces
-// and edges with one vertex-array call per primitive type, the least work
-// OpenGL 1.1 can do for this geometry; BM_FrameVsReference reports the
-// ratio. Run a RelWithDebInfo build under an X server:
+// and edges with one vertex-array call per primitive type (and edge
+// colour), the least work OpenGL 1.1 can do for this geometry;
+// BM_FrameVsReference reports the ratio. Run a RelWithDebInfo build under an X server:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build-rel/bench/bench_view3d
 
 #include "app/view3d/Oryx_DrawGL.h"
@@ -81,7 +81,10 @@ public:
     }
 };
 
-// Every face and edge of the scene in two vertex arrays.
+// Every face and edge of the scene from one vertex array: the faces with a
+// colour array in one call, the edges in one call per edge colour (room
+// first, then speakers), which Mesa draws faster than edges with a colour
+// array.
 class TReference
 {
 public:
@@ -89,56 +92,55 @@ public:
     {
         const TOryxDrawRoom &room = *aScene.Room;
         for (size_t i = 0; i < room.Quads().size(); ++i)
-            Add(room.Quads()[i], room.Colors()[i], Oryx_RoomEdgeColor);
+            Add(room.Quads()[i], room.Colors()[i]);
+        FRoomCorners = Corners();
         for (const TOryxDrawSpeaker *speaker : aScene.Speakers)
             for (const TOryxPosRec &pos : speaker->Positions()) {
                 TSpeakerBoxQuads box;
                 Get_SpeakerBoxQuads(pos, box, speaker->BoxScale());
                 for (size_t k = 0; k < box.size(); ++k)
-                    Add(box[k],
-                        k == 0 ? Oryx_SpeakerFrontColors[speaker->SpeakerType()]
-                               : Oryx_SpeakerBodyColors[speaker->SpeakerType()],
-                        Oryx_SpeakerEdgeColor);
+                    Add(box[k], k == 0 ? Oryx_SpeakerFrontColors[speaker->SpeakerType()]
+                                       : Oryx_SpeakerBodyColors[speaker->SpeakerType()]);
             }
     }
 
     void Draw() const
     {
-        const GLsizei corners = GLsizei(FVertices.size() / 3);
         glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_COLOR_ARRAY);
         glVertexPointer(3, GL_FLOAT, 0, FVertices.data());
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glPolygonMode(GL_FRONT, GL_FILL);
         glEnable(GL_POLYGON_OFFSET_FILL);
+        glEnableClientState(GL_COLOR_ARRAY);
         glColorPointer(4, GL_FLOAT, 0, FFaceColors.data());
-        glDrawArrays(GL_QUADS, 0, corners);
+        glDrawArrays(GL_QUADS, 0, Corners());
+        glDisableClientState(GL_COLOR_ARRAY);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glDisable(GL_CULL_FACE);
-        glLineWidth(float(Oryx_SpeakerEdgeWidth));
         glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-        glColorPointer(4, GL_FLOAT, 0, FEdgeColors.data());
-        glDrawArrays(GL_QUADS, 0, corners);
-        glDisableClientState(GL_COLOR_ARRAY);
+        GL_SetRoomEdgeStyle(false);
+        glDrawArrays(GL_QUADS, 0, FRoomCorners);
+        GL_SetSpeakerEdgeStyle(false);
+        glDrawArrays(GL_QUADS, FRoomCorners, Corners() - FRoomCorners);
         glDisableClientState(GL_VERTEX_ARRAY);
     }
 
 private:
-    void Add(const TQuadRec &aQuad, const TOpenGLColorRec &aFace, const TOpenGLColorRec &aEdge)
+    GLsizei Corners() const { return GLsizei(FVertices.size() / 3); }
+
+    void Add(const TQuadRec &aQuad, const TOpenGLColorRec &aFace)
     {
         for (const T3Vector &p : {aQuad.P1, aQuad.P2, aQuad.P3, aQuad.P4}) {
             FVertices.insert(FVertices.end(), {float(p.x), float(p.y), float(p.z)});
             FFaceColors.insert(FFaceColors.end(), {float(aFace.C.x), float(aFace.C.y),
                                                    float(aFace.C.z), float(aFace.Alpha)});
-            FEdgeColors.insert(FEdgeColors.end(), {float(aEdge.C.x), float(aEdge.C.y),
-                                                   float(aEdge.C.z), float(aEdge.Alpha)});
         }
     }
 
     std::vector<float> FVertices;
     std::vector<float> FFaceColors;
-    std::vector<float> FEdgeColors;
+    GLsizei FRoomCorners = 0;
 };
 
 // Scene, view and reference, made once per scene for all benchmarks.
