@@ -11,6 +11,7 @@
 #include "app/view3d/Oryx_DrawGL_Utils.h"
 
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -23,7 +24,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 
 const T3Vector Oryx_DrawGL_InitialRotAngles{-240, 180, 65};
 
@@ -97,7 +97,14 @@ void MultViewProjection(const T2Vector &aCenter, double aHalfSize, double aDepth
 
 bool DrawGL_PlatformHasOpenGL()
 {
+    // Qt shows GL widgets only where it composes windows with OpenGL; the
+    // raster-only platforms may still make contexts (offscreen does, through
+    // GLX, when a display is there) but cannot show the widget.
     static const bool has = [] {
+        const QStringList rasterOnly{QStringLiteral("offscreen"), QStringLiteral("minimal"),
+                                     QStringLiteral("vnc"), QStringLiteral("linuxfb")};
+        if (rasterOnly.contains(QGuiApplication::platformName()))
+            return false;
         QOpenGLContext context;
         return context.create();
     }();

@@ -47,9 +47,9 @@ inline constexpr double Oryx_DrawGL_MinExtentVert = 3.0;
 inline constexpr int32_t Oryx_DrawGL_PickSize = 5;
 inline constexpr int32_t Oryx_DrawGL_SelectBufferSize = 128;
 
-// Whether the window system can make OpenGL contexts at all (asked once).
-// Qt cannot show a window that holds a GL widget where it cannot (the
-// offscreen platform): there the view is kept out of the window.
+// Whether the window system can show OpenGL widgets (asked once). Qt cannot
+// show a window that holds a GL widget where it cannot (the offscreen
+// platform crashes flushing it): there the view is kept out of the window.
 bool DrawGL_PlatformHasOpenGL();
 
 class TOryxDrawGLControl : public QOpenGLWidget

@@ -395,6 +395,18 @@ TEST_F(DrawGLView, ClipboardPictureIsTheScreenSceneInTheCoveringSquare)
     }
 }
 
+TEST_F(DrawGLView, PictureTooLargeForAFramebufferRaisesAndKeepsTheView)
+{
+    ShowView();
+    QImage huge(40000, 8, QImage::Format_RGB32);
+    EXPECT_THROW(FView->DrawForPrinting(huge), EGLError);
+    EXPECT_TRUE(FView->HasRenderContext());
+    uint32_t name = 0;
+    const QPoint p = ScreenProjection().Pixel(QuadCentre(FScene.Room->Quads()[7]));
+    EXPECT_TRUE(FView->Get_PicknameAt({p.x(), p.y()}, name));
+    EXPECT_EQ(Picture(100, 100).size(), QSize(100, 100));
+}
+
 // ---------------------------------------------------------------------------
 // On screen
 
