@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -57,17 +58,36 @@ TBinary Decompose(double a)
     return {fraction | (uint64_t(1) << 52), biased - 1075};
 }
 
-// The quotient num / (den·2^s) rounded with halves away from zero, for den > 0.
-uint64_t Divide_Round(uint64_t num, uint64_t den, int32_t s)
+// n / 5^K with a divisor the compiler knows, so that it multiplies instead.
+template <size_t K>
+uint64_t Div_Pow5(uint64_t n)
 {
-    if (s > 0) {
-        if (s >= 64 || den > (~uint64_t(0) >> s))
-            return 0; // den·2^s > 2^64 > 2·num
-        den <<= s;
-    }
-    const uint64_t q = num / den;
-    const uint64_t rem = num - q * den;
-    return rem >= den - rem ? q + 1 : q;
+    return n / uint64_t(cPow5[K]);
+}
+
+constexpr int32_t cMaxDivPow5 = 27; // 5^27 < 2^64
+constexpr auto cDivPow5 = []<size_t... K>(std::index_sequence<K...>)
+{
+    return std::array<uint64_t (*)(uint64_t), sizeof...(K)>{&Div_Pow5<K>...};
+}
+(std::make_index_sequence<cMaxDivPow5 + 1>());
+
+// num / (5^k·2^s) rounded with halves away from zero, for 1 <= k <= 27, s >= 0.
+uint64_t Divide_Round(uint64_t num, int32_t k, int32_t s)
+{
+    if (s >= 64)
+        return 0; // num < 2^53 is below half the divisor
+    const uint64_t den = uint64_t(cPow5[k]);
+    const uint64_t t = num >> s; // floor(num / (5^k·2^s)) = floor(floor(num / 2^s) / 5^k)
+    const uint64_t q = cDivPow5[size_t(k)](t);
+    const uint64_t twiceRem = 2 * (t - q * den);
+    // The remainder is rem·2^s + the low bits; against the odd 5^k·2^s / 2 only a
+    // remainder of (5^k - 1) / 2 needs the low bits to decide.
+    if (twiceRem > den)
+        return q + 1;
+    if (twiceRem + 1 == den && s > 0 && (num & ((uint64_t(1) << s) - 1)) >= uint64_t(1) << (s - 1))
+        return q + 1;
+    return q;
 }
 
 // a·10^p rounded to an integer with halves away from zero, computed on the exact
@@ -91,11 +111,10 @@ uint64_t Scaled_Integer(double a, int32_t p)
         return uint64_t(rem >= (u128(1) << (s - 1)) ? q + 1 : q);
     }
     // a·10^p = M·2^(E+p) / 5^-p
-    const uint64_t den = uint64_t(cPow5[-p]);
     const int32_t shift = b.E + p;
     if (shift >= 0)
-        return Divide_Round(b.M << shift, den, 0);
-    return Divide_Round(b.M, den, -shift);
+        return Divide_Round(b.M << shift, -p, 0);
+    return Divide_Round(b.M, -p, -shift);
 }
 
 // Whether a >= 10^k exactly, for -30 <= k <= 22.
@@ -114,6 +133,31 @@ bool AtLeastPow10(double a, int32_t k)
     return num >= (u128(1) << -shift);
 }
 
+// The smallest Doubles >= 10^k for -30 <= k <= 22, so that a >= 10^k is a plain
+// comparison.
+constexpr int32_t cLowPow10 = -cMaxPow5;
+constexpr int32_t cHighPow10 = 22;
+
+const std::array<double, cHighPow10 - cLowPow10 + 1> &CeilPow10()
+{
+    static const auto table = [] {
+        std::array<double, cHighPow10 - cLowPow10 + 1> t{};
+        for (int32_t k = cLowPow10; k <= cHighPow10; ++k) {
+            // a start within a few units in the last place
+            double d = k >= 0     ? cExactPow10[size_t(k)]
+                       : k >= -22 ? 1 / cExactPow10[size_t(-k)]
+                                  : 1 / cExactPow10[22] / cExactPow10[size_t(-k - 22)];
+            while (!AtLeastPow10(d, k))
+                d = std::nextafter(d, 1e300);
+            while (AtLeastPow10(std::nextafter(d, 0.0), k))
+                d = std::nextafter(d, 0.0);
+            t[size_t(k - cLowPow10)] = d;
+        }
+        return t;
+    }();
+    return table;
+}
+
 // floor(log10 a) of the exact value for 1e-29 <= a < 1e21; elsewhere it may be
 // one off, which no caller minds (such values round to zero or are "xxx").
 int32_t Exact_DecadeExponent(double a)
@@ -122,11 +166,12 @@ int32_t Exact_DecadeExponent(double a)
     const int32_t log2 = b.E + int32_t(std::bit_width(b.M)) - 1;
     // floor(log2·log10(2)) within one for |log2| < 1100
     const int32_t e = (log2 * 78913) >> 18;
-    if (e < 1 - cMaxPow5 || e > 21)
+    if (e <= cLowPow10 || e >= cHighPow10)
         return e;
-    if (!AtLeastPow10(a, e))
+    const auto &ceil = CeilPow10();
+    if (a < ceil[size_t(e - cLowPow10)])
         return e - 1;
-    return AtLeastPow10(a, e + 1) ? e + 1 : e;
+    return a >= ceil[size_t(e + 1 - cLowPow10)] ? e + 1 : e;
 }
 
 // ---------------------------------------------------------------------------
@@ -136,6 +181,11 @@ class TTextBuf
 {
 public:
     void Add(char c) { FData[FLength++] = c; }
+    void Add(const char *s, int n)
+    {
+        std::memcpy(FData + FLength, s, size_t(n));
+        FLength += n;
+    }
     void Add(const char *s)
     {
         while (*s != 0)
@@ -156,15 +206,26 @@ public:
         while (count > 0)
             Add(digits[--count]);
     }
-    bool Contains(char c) const { return std::memchr(FData, c, size_t(FLength)) != nullptr; }
     char Last() const { return FData[FLength - 1]; }
     void Drop_Last() { --FLength; }
-    QString ToQString() const { return QString::fromLatin1(FData, FLength); }
+    QString ToQString() const
+    {
+        QString s(FLength, Qt::Uninitialized);
+        char16_t *out = reinterpret_cast<char16_t *>(s.data());
+        for (int i = 0; i < FLength; ++i)
+            out[i] = char16_t(uchar(FData[i]));
+        return s;
+    }
+    void Add_Point()
+    {
+        FPoint = true;
+        Add('.');
+    }
 
     // The stripping rule of Str_StripZeros.
     void Strip_Zeros()
     {
-        if (!Contains('.'))
+        if (!FPoint)
             return;
         while (Last() == '0')
             Drop_Last();
@@ -175,6 +236,7 @@ public:
 private:
     char FData[96]; // the longest text is a sign, 17 digits, "." and 18 decimals, and a unit
     int FLength = 0;
+    bool FPoint = false; // holds a decimal point
 };
 
 int32_t Clamp_Decimals(int32_t aDeci)
@@ -189,41 +251,74 @@ bool IsOver(double x)
     return !(std::fabs(x) <= cOverLimit);
 } // also NaN and infinities
 
+constexpr std::array<char, 200> cDigitPairs = [] {
+    std::array<char, 200> t{};
+    for (int i = 0; i < 100; ++i) {
+        t[size_t(2 * i)] = char('0' + i / 10);
+        t[size_t(2 * i + 1)] = char('0' + i % 10);
+    }
+    return t;
+}();
+
+// The decimal digits of q, most significant first; none for 0.
+int Write_Decimal(uint64_t q, char *aOut)
+{
+    char tmp[24];
+    int pos = 24;
+    for (; q >= 100; q /= 100) {
+        const size_t pair = size_t(q % 100) * 2;
+        tmp[--pos] = cDigitPairs[pair + 1];
+        tmp[--pos] = cDigitPairs[pair];
+    }
+    if (q >= 10) {
+        tmp[--pos] = cDigitPairs[size_t(q) * 2 + 1];
+        tmp[--pos] = cDigitPairs[size_t(q) * 2];
+    } else if (q > 0) {
+        tmp[--pos] = char('0' + q);
+    }
+    std::memcpy(aOut, tmp + pos, size_t(24 - pos));
+    return 24 - pos;
+}
+
 // Appends x·10^aScale in fixed point with aDeci decimals (0..18) and at most 15
-// significant digits; |x| <= 1e15 and -15 <= aScale <= 15.
-void Add_Fixed(TTextBuf &buf, double x, int32_t aDeci, int32_t aScale)
+// significant digits; |x| <= 1e15, -15 <= aScale <= 15, and aExponent is
+// floor(log10 |x|).
+void Add_Fixed(TTextBuf &buf, double x, int32_t aDeci, int32_t aScale, int32_t aExponent)
 {
     const double a = std::fabs(x);
     int32_t decimals = aDeci; // decimals of x·10^aScale that are generated
-    if (a != 0) {
-        const int32_t capped = cSignificantDigits - 1 - (Exact_DecadeExponent(a) + aScale);
-        if (capped < decimals)
-            decimals = capped;
-    }
+    const int32_t capped = cSignificantDigits - 1 - (aExponent + aScale);
+    if (a != 0 && capped < decimals)
+        decimals = capped;
     const uint64_t q = Scaled_Integer(a, decimals + aScale);
     if (q == 0)
         decimals = aDeci; // no digits above the cap to fill with zeros
     else if (x < 0)
         buf.Add('-');
 
-    char digits[24];
-    int count = 0;
-    for (uint64_t r = q; r != 0; r /= 10)
-        digits[count++] = char('0' + r % 10);
+    char digits[48];
     const int32_t fraction = decimals > 0 ? decimals : 0;
-    while (count <= fraction)
-        digits[count++] = '0'; // leading zeros up to "0.0…"
-    for (int i = count - 1; i >= fraction; --i)
-        buf.Add(digits[i]);
+    int count = Write_Decimal(q, digits + 24);
+    char *first = digits + 24;
+    while (count <= fraction) {
+        *--first = '0'; // leading zeros up to "0.0…"
+        ++count;
+    }
+    buf.Add(first, count - fraction);
     for (int32_t i = decimals; i < 0; ++i)
-        buf.Add('0'); // places below the 15 significant digits
+        buf.Add('0'); // places past the 15th significant digit
     if (aDeci > 0) {
-        buf.Add('.');
-        for (int i = fraction - 1; i >= 0; --i)
-            buf.Add(digits[i]);
+        buf.Add_Point();
+        buf.Add(first + count - fraction, fraction);
         for (int32_t i = fraction; i < aDeci; ++i)
             buf.Add('0');
     }
+}
+
+void Add_Fixed(TTextBuf &buf, double x, int32_t aDeci, int32_t aScale)
+{
+    const double a = std::fabs(x);
+    Add_Fixed(buf, x, aDeci, aScale, a == 0 ? 0 : Exact_DecadeExponent(a));
 }
 
 // ---------------------------------------------------------------------------
@@ -394,9 +489,10 @@ QString Zahl_ToUnitStr(double x, int32_t aDeci, TUnitTypes aUnit, bool aSpace, b
     }
 
     // The exponent is fixed before the mantissa is rounded: 999.9996 stays "1000".
-    const int32_t exponent = Exact_DecadeExponent(a) / 3 * 3;
+    const int32_t decade = Exact_DecadeExponent(a);
+    const int32_t exponent = decade / 3 * 3;
     TTextBuf buf;
-    Add_Fixed(buf, x, deci, -exponent);
+    Add_Fixed(buf, x, deci, -exponent, decade);
     if (!aKeepZeros)
         buf.Strip_Zeros();
 

@@ -82,16 +82,20 @@ bool PChar_NextToken(QChar *p, QChar *&next, const QChar *sep)
 {
     if (p == nullptr || sep == nullptr || p->isNull())
         return false;
+    // One pass up to the separator, so that walking a long list stays linear.
     const qsizetype sepLength = PCharLength(sep);
-    const qsizetype length = PCharLength(p);
-    const QStringView text(p, length);
-    const qsizetype k = sepLength > 0 ? text.indexOf(QStringView(sep, sepLength)) : -1;
-    if (k < 0) {
-        next = p + length;
-    } else {
-        p[k] = QChar(0);
-        next = p + k + sepLength;
+    QChar *q = p;
+    for (; !q->isNull(); ++q) {
+        qsizetype k = 0;
+        while (k < sepLength && q[k] == sep[k])
+            ++k;
+        if (sepLength > 0 && k == sepLength) {
+            *q = QChar(0);
+            next = q + sepLength;
+            return true;
+        }
     }
+    next = q;
     return true;
 }
 

@@ -46,17 +46,17 @@ double TOryxDrawRoom::MaxOverCorners(Measure aMeasure) const
 
 double TOryxDrawRoom::Get_MaxDistance() const
 {
-    return MaxOverCorners([](const T3Vector &v) { return Vec3_Length(v); });
+    return MaxOverCorners(Vec3_Length);
 }
 
 double TOryxDrawRoom::Get_MaxDistance_Horiz() const
 {
-    return MaxOverCorners([](const T3Vector &v) { return std::sqrt(v.x * v.x + v.y * v.y); });
+    return MaxOverCorners(Get_HorizDistance);
 }
 
 double TOryxDrawRoom::Get_MaxDistance_Vert() const
 {
-    return MaxOverCorners([](const T3Vector &v) { return std::fabs(v.z); });
+    return MaxOverCorners(Get_VertDistance);
 }
 
 T3Vector TOryxDrawRoom::Get_CenterPoint() const

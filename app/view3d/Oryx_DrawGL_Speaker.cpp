@@ -97,17 +97,17 @@ double TOryxDrawSpeaker::MaxOverPositions(Measure aMeasure) const
 
 double TOryxDrawSpeaker::Get_MaxDistance() const
 {
-    return MaxOverPositions([](const T3Vector &v) { return Vec3_Length(v); });
+    return MaxOverPositions(Vec3_Length);
 }
 
 double TOryxDrawSpeaker::Get_MaxDistance_Horiz() const
 {
-    return MaxOverPositions([](const T3Vector &v) { return std::sqrt(v.x * v.x + v.y * v.y); });
+    return MaxOverPositions(Get_HorizDistance);
 }
 
 double TOryxDrawSpeaker::Get_MaxDistance_Vert() const
 {
-    return MaxOverPositions([](const T3Vector &v) { return std::fabs(v.z); });
+    return MaxOverPositions(Get_VertDistance);
 }
 
 T3Vector TOryxDrawSpeaker::Get_CenterPoint() const

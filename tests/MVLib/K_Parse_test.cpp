@@ -529,7 +529,7 @@ TEST(RoundTrip, UnitTextsOfPlainValuesReadBack)
     {
         double X;
         TUnitTypes Unit;
-    } cases[] = {{12345, ut_Frequency},  {0.0025, ut_Time},     {3600, ut_Time},
+    } cases[] = {{12345, ut_Frequency},    {0.0025, ut_Time},     {3600, ut_Time},
                  {1500, ut_Distance},      {0.0015, ut_Distance}, {4.7e3, ut_Resistance},
                  {1.5e-7, ut_Capacitance}, {2e-3, ut_Volume},     {1500, ut_Area},
                  {2.5e-3, ut_MechMass},    {2e5, ut_Pressure},    {1500, ut_Scaling}};
