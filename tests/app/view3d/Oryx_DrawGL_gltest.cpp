@@ -602,11 +602,11 @@ TEST(DrawGLForm, ShowsTheDefaultVenue)
     EXPECT_EQ(form.Panel()->geometry(), QRect(8, 8, 444, 374));
     EXPECT_EQ(form.DrawGLControl()->geometry(), QRect(0, 0, 444, 374));
     EXPECT_TRUE(form.DrawGLControl()->HasRenderContext());
-    // What the X server shows (a widget grab of the GL view swaps red and
-    // blue here).
-    const QImage shot = form.screen()->grabWindow(form.winId()).toImage();
-    shot.save(QStringLiteral("/tmp/oryx_view3d_form.png"));
+    // What the X server shows, for looking at (a widget grab of the GL view
+    // swaps red and blue here). Tests running beside this one may cover it.
+    form.screen()->grabWindow(form.winId()).save(QStringLiteral("/tmp/oryx_view3d_form.png"));
     // The margin in the form's colour, the view's white inside it.
+    const QImage shot = form.grab().toImage();
     EXPECT_EQ(shot.pixel(3, 200), Color_ToQColor(clBtnFace).rgb());
     EXPECT_EQ(shot.pixel(447, 12) & 0xFFFFFF, 0xFFFFFFu);
     QImage picture;
