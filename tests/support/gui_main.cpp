@@ -18,6 +18,13 @@ void KeepGLDriverLoaded()
 
 } // namespace
 
+#ifdef ORYX_GL_TESTS
+// LeakSanitizer's tracer can crash while it stops Mesa's rendering threads at
+// exit, so the OpenGL test programs run without leak checking; every other
+// test program keeps it.
+extern "C" const char *__asan_default_options() { return "detect_leaks=0"; }
+#endif
+
 int main(int argc, char **argv)
 {
     testing::InitGoogleTest(&argc, argv);
