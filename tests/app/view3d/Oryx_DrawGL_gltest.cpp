@@ -16,6 +16,7 @@
 #include "tests/app/view3d/VenueScene.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFrame>
 #include <QOpenGLFunctions>
 #include <QScreen>
@@ -602,9 +603,14 @@ TEST(DrawGLForm, ShowsTheDefaultVenue)
     EXPECT_EQ(form.Panel()->geometry(), QRect(8, 8, 444, 374));
     EXPECT_EQ(form.DrawGLControl()->geometry(), QRect(0, 0, 444, 374));
     EXPECT_TRUE(form.DrawGLControl()->HasRenderContext());
-    // What the X server shows, for looking at (a widget grab of the GL view
-    // swaps red and blue here). Tests running beside this one may cover it.
-    form.screen()->grabWindow(form.winId()).save(QStringLiteral("/tmp/oryx_view3d_form.png"));
+    // With ORYX_PICTURES set to a folder, what the X server shows is written
+    // there for looking at (a widget grab of the GL view swaps red and blue).
+    const QString folder = qEnvironmentVariable("ORYX_PICTURES");
+    if (!folder.isEmpty()) {
+        form.screen()
+            ->grabWindow(form.winId())
+            .save(QDir(folder).filePath(QStringLiteral("view3d_form.png")));
+    }
     // The margin in the form's colour, the view's white inside it.
     const QImage shot = form.grab().toImage();
     EXPECT_EQ(shot.pixel(3, 200), Color_ToQColor(clBtnFace).rgb());
