@@ -11,7 +11,7 @@
 #include "MVLib/K_MouseRot.h"
 #include "MVLib/K_OpenGL.h"
 #include "app/view3d/Oryx_DrawGL_Utils.h"
-#include "tests/app/view3d/VenueScene.h"
+#include "tests/support/VenueScene.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

@@ -2,6 +2,7 @@
 // read from a project file: it may only fail with its range or overflow
 // error, never with undefined behaviour.
 #include "app/Oryx_Venue.h"
+#include "tests/support/VenueLayout.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -32,31 +33,11 @@ private:
 
 void Compute(const TOryxVenueDimRec &V, const TOryxSpeakerRec &S)
 {
-    TOryxLISIRec lisi;
-    TOryxFOHRec foh;
-    TOryxSRRec sr;
-    TOryxTopRec top;
-    Init_FOH(foh);
-    Init_SR(sr);
-    Init_Top(top);
-    Calc_LISI(V, lisi);
-    Calc_FOH(V, S, foh);
-    Calc_SR(V, S, lisi, sr);
-    Calc_Top(V, S, top);
-    sr.Height_Top = Calc_SecondLayerHeight(V, top);
-
-    T3Vector first{}, last{}, front{};
+    TVenueLayout layout;
+    Compute_VenueLayout(V, S, layout);
+    T3Vector first, last;
     double horiz = 0, vert = 0;
-    int32_t qty = 0, f2r = 0, s2s = 0;
-    Get_FOH_Positions(V, foh, first, last, horiz, vert);
-    for (int32_t wall = 0; wall < 4; ++wall) {
-        Get_SR_Positions(V, sr, wall, first, last, horiz, vert, qty);
-        if (wall == 2)
-            front = first;
-    }
-    TQuadRec quad{};
-    Get_Top_Positions(V, top, quad, horiz, vert, f2r, s2s);
-    sr.HasTop = Needs_SecondLayer(S.SR_vcov, front.y, front.z, quad.P1.y, quad.P1.z);
+    Get_FOH_Positions(V, layout.FOH, first, last, horiz, vert);
 }
 
 } // namespace

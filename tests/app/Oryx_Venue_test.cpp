@@ -1,4 +1,5 @@
 #include "app/Oryx_Venue.h"
+#include "tests/support/VenueLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -36,32 +37,13 @@ struct Layout
 
 Layout Compute(const TOryxVenueDimRec &aDisplayVenue, const TOryxSpeakerRec &aDisplaySpeaker)
 {
-    Layout r;
+    TOryxVenueDimRec venue;
     TOryxSpeakerRec speaker;
-    VenueDim_ToMetres(aDisplayVenue, r.venue);
+    VenueDim_ToMetres(aDisplayVenue, venue);
     Speaker_ToMetres(aDisplaySpeaker, speaker);
-    Init_FOH(r.foh);
-    Init_SR(r.sr);
-    Init_Top(r.top);
-    Calc_LISI(r.venue, r.lisi);
-    Calc_FOH(r.venue, speaker, r.foh);
-    Calc_SR(r.venue, speaker, r.lisi, r.sr);
-    Calc_Top(r.venue, speaker, r.top);
-    r.sr.Height_Top = Calc_SecondLayerHeight(r.venue, r.top);
-
-    T3Vector first{}, last{};
-    double horiz = 0, vert = 0;
-    int32_t qty = 0, f2r = 0, s2s = 0;
-    for (int32_t wall = 0; wall < 4; ++wall) {
-        Get_SR_Positions(r.venue, r.sr, wall, first, last, horiz, vert, qty);
-        if (wall == 2)
-            r.frontPoint = first;
-    }
-    Get_Top_Positions(r.venue, r.top, r.topQuad, horiz, vert, f2r, s2s);
-    r.needsSecondLayer = Needs_SecondLayer(speaker.SR_vcov, r.frontPoint.y, r.frontPoint.z,
-                                           r.topQuad.P1.y, r.topQuad.P1.z);
-    r.sr.HasTop = r.needsSecondLayer;
-    return r;
+    TVenueLayout L;
+    Compute_VenueLayout(venue, speaker, L);
+    return {L.Venue, L.LISI, L.FOH, L.SR, L.Top, L.FrontPoint, L.TopQuad, L.SR.HasTop};
 }
 
 // The display unit is process-wide; every test leaves it as it found it.

@@ -5,6 +5,7 @@
 #include "app/Oryx_Venue.h"
 #include "app/view3d/Oryx_DrawGL_Room.h"
 #include "app/view3d/Oryx_DrawGL_Speaker.h"
+#include "tests/support/VenueLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -299,17 +300,11 @@ TEST_F(SceneGL, VenueWithEverySpeakerGroupFromTheStartAngles)
     TOryxVenueDimRec V = DefaultVenue();
     TOryxSpeakerRec S;
     Init_Speaker(S);
-    TOryxLISIRec lisi;
-    TOryxFOHRec foh;
-    TOryxSRRec sr;
-    TOryxTopRec top;
-    Init_FOH(foh);
-    Init_SR(sr);
-    Init_Top(top);
-    Calc_LISI(V, lisi);
-    Calc_FOH(V, S, foh);
-    Calc_SR(V, S, lisi, sr);
-    Calc_Top(V, S, top);
+    TVenueLayout layout;
+    Compute_VenueLayout(V, S, layout);
+    const TOryxFOHRec &foh = layout.FOH;
+    const TOryxSRRec &sr = layout.SR;
+    const TOryxTopRec &top = layout.Top;
 
     TOryxDrawRoom *room = AddRoom(V);
     T3Vector p1, p2;

@@ -13,7 +13,7 @@
 #include "app/view3d/Oryx_DrawGL_Form.h"
 #include "app/view3d/Oryx_DrawGL_Utils.h"
 #include "platform/P_MessageBox.h"
-#include "tests/app/view3d/VenueScene.h"
+#include "tests/support/VenueScene.h"
 
 #include <QApplication>
 #include <QDir>

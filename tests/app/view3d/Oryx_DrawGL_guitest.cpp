@@ -11,7 +11,7 @@
 #include "MVLib/K_Vectors.h"
 #include "app/ZT_Common.h"
 #include "app/view3d/Oryx_DrawGL_Element.h"
-#include "tests/app/view3d/VenueScene.h"
+#include "tests/support/VenueScene.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -10,17 +10,12 @@
 #include "app/view3d/Oryx_DrawGL_Element.h"
 #include "app/view3d/Oryx_DrawGL_Room.h"
 #include "app/view3d/Oryx_DrawGL_Speaker.h"
+#include "tests/support/VenueLayout.h"
 
 #include <vector>
 
-struct TVenueScene
+struct TVenueScene : TVenueLayout
 {
-    TOryxVenueDimRec Venue;
-    TOryxSpeakerRec Speaker;
-    TOryxLISIRec LISI;
-    TOryxFOHRec FOH;
-    TOryxSRRec SR;
-    TOryxTopRec Top;
     TObjList Elements; // owns them
     TOryxDrawRoom *Room = nullptr;
     std::vector<TOryxDrawSpeaker *> Speakers;
@@ -54,7 +49,7 @@ inline void SetRow(TOryxDrawSpeaker &aSpeaker, const T3Vector &aFirst, const T3V
         aSpeaker.Set_Speaker_Point(aFirst, aAngleHoriz, aAngleVert);
 }
 
-inline void AddSurrounds(TVenueScene &aScene, TOryxSpeakerTypes aType, T3Vector *aFrontFirst)
+inline void AddSurrounds(TVenueScene &aScene, TOryxSpeakerTypes aType)
 {
     for (int32_t wall = 0; wall < 4; ++wall) {
         T3Vector first, last;
@@ -64,12 +59,10 @@ inline void AddSurrounds(TVenueScene &aScene, TOryxSpeakerTypes aType, T3Vector 
         if (aType == ost_SRT)
             Set_PositionsHeight(first, last, aScene.SR.Height_Top);
         SetRow(*AddSpeaker(aScene, aType), first, last, angleHoriz, angleVert, qty);
-        if (wall == 2 && aFrontFirst)
-            *aFrontFirst = first;
     }
 }
 
-inline T3Vector AddTop(TVenueScene &aScene)
+inline void AddTop(TVenueScene &aScene)
 {
     TQuadRec quad;
     double angleHoriz = 0, angleVert = 0;
@@ -84,7 +77,6 @@ inline T3Vector AddTop(TVenueScene &aScene)
         top.Set_Speaker_Edge(quad.P1, quad.P3, angleHoriz, angleVert, s2s);
     else if (f2r == 1 && s2s == 1)
         top.Set_Speaker_Point(quad.P1, angleHoriz, angleVert);
-    return quad.P1;
 }
 
 } // namespace venue_scene
@@ -94,19 +86,9 @@ inline void Build_VenueScene(TVenueScene &aScene, const TOryxVenueDimRec &aVenue
                              const TOryxSpeakerRec &aSpeaker)
 {
     using namespace venue_scene;
-    aScene.Venue = aVenue;
-    aScene.Speaker = aSpeaker;
-    Init_FOH(aScene.FOH);
-    Init_SR(aScene.SR);
-    Init_Top(aScene.Top);
     aScene.Elements.Clear();
     aScene.Speakers.clear();
-
-    Calc_LISI(aVenue, aScene.LISI);
-    Calc_FOH(aVenue, aSpeaker, aScene.FOH);
-    Calc_SR(aVenue, aSpeaker, aScene.LISI, aScene.SR);
-    Calc_Top(aVenue, aSpeaker, aScene.Top);
-    aScene.SR.Height_Top = Calc_SecondLayerHeight(aVenue, aScene.Top);
+    Compute_VenueLayout(aVenue, aSpeaker, aScene);
 
     aScene.Room = new TOryxDrawRoom;
     aScene.Elements.Add(aScene.Room);
@@ -117,13 +99,10 @@ inline void Build_VenueScene(TVenueScene &aScene, const TOryxVenueDimRec &aVenue
     Get_FOH_Positions(aVenue, aScene.FOH, first, last, angleHoriz, angleVert);
     SetRow(*AddSpeaker(aScene, ost_FOH), first, last, angleHoriz, angleVert, aScene.FOH.Qty);
 
-    T3Vector frontFirst;
-    AddSurrounds(aScene, ost_SR, &frontFirst);
-    const T3Vector topFirst = AddTop(aScene);
-    aScene.SR.HasTop =
-        Needs_SecondLayer(aSpeaker.SR_vcov, frontFirst.y, frontFirst.z, topFirst.y, topFirst.z);
+    AddSurrounds(aScene, ost_SR);
+    AddTop(aScene);
     if (aScene.SR.HasTop)
-        AddSurrounds(aScene, ost_SRT, nullptr);
+        AddSurrounds(aScene, ost_SRT);
 
     ShiftDrawElements(aScene.Elements, {-aVenue.Length / 2, 0, 0});
     TOryxSpeakerShowArr show{};
