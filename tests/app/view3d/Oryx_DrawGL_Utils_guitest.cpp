@@ -1,4 +1,5 @@
 #include "app/view3d/Oryx_DrawGL_Utils.h"
+#include "tests/support/QuadGeometry.h"
 
 #include <gtest/gtest.h>
 
@@ -13,17 +14,6 @@ void ExpectNear(const T3Vector &aActual, const T3Vector &aExpected, const char *
     EXPECT_NEAR(aActual.x, aExpected.x, 1e-12);
     EXPECT_NEAR(aActual.y, aExpected.y, 1e-12);
     EXPECT_NEAR(aActual.z, aExpected.z, 1e-12);
-}
-
-// The outward direction of a face from its corner order (counter-clockwise
-// seen from the front).
-T3Vector FrontNormal(const TQuadRec &q)
-{
-    const T3Vector a{q.P2.x - q.P1.x, q.P2.y - q.P1.y, q.P2.z - q.P1.z};
-    const T3Vector b{q.P4.x - q.P1.x, q.P4.y - q.P1.y, q.P4.z - q.P1.z};
-    T3Vector n{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-    const double len = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
-    return {n.x / len, n.y / len, n.z / len};
 }
 
 T3Vector CenterOf(const TQuadRec &q)
