@@ -157,13 +157,25 @@ bool LowerTo(T &v, T x)
 }
 } // namespace
 
-bool UpdateMax_Zahl(double &v, double x) { return RaiseTo(v, x); }
+bool UpdateMax_Zahl(double &v, double x)
+{
+    return RaiseTo(v, x);
+}
 
-bool UpdateMax_Int(int32_t &v, int32_t x) { return RaiseTo(v, x); }
+bool UpdateMax_Int(int32_t &v, int32_t x)
+{
+    return RaiseTo(v, x);
+}
 
-bool UpdateMin_Zahl(double &v, double x) { return LowerTo(v, x); }
+bool UpdateMin_Zahl(double &v, double x)
+{
+    return LowerTo(v, x);
+}
 
-bool UpdateMin_Int(int32_t &v, int32_t x) { return LowerTo(v, x); }
+bool UpdateMin_Int(int32_t &v, int32_t x)
+{
+    return LowerTo(v, x);
+}
 
 namespace {
 // Ties go to the later point.
@@ -212,9 +224,9 @@ int32_t MinMaxInt_Width(const TMinMaxIntRec &r)
     return Int_Sub(r.max, r.min);
 }
 
-bool MinMax_Same(const TMinMaxRec &a, const TMinMaxRec &b)
+bool MinMax_Same(const TMinMaxRec &r)
 {
-    return a.min == b.min && a.max == b.max;
+    return r.min == r.max;
 }
 
 double MinMax_Center(const TMinMaxRec &r)

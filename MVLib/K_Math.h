@@ -42,7 +42,8 @@ bool UpdateExtremum_Absc(TMinMaxTypes mode, double &bestAbsc, double &best, doub
 // Ranges
 double MinMax_Width(const TMinMaxRec &r);
 int32_t MinMaxInt_Width(const TMinMaxIntRec &r);
-bool MinMax_Same(const TMinMaxRec &a, const TMinMaxRec &b);
+// The range has one value: both ends are equal.
+bool MinMax_Same(const TMinMaxRec &r);
 double MinMax_Center(const TMinMaxRec &r);
 double Mean2_Zahl(double a, double b);
 double MinMax_GeoCenter(const TMinMaxRec &r);

@@ -92,6 +92,8 @@ TEST(Extrema, TiesGoToTheLaterPoint)
 TEST(Ranges, WidthsCentresAndOverlap)
 {
     EXPECT_EQ(MinMax_Width({3, 1}), -2);
+    EXPECT_TRUE(MinMax_Same({2, 2}));
+    EXPECT_FALSE(MinMax_Same({2, 2.0000001}));
     EXPECT_EQ(MinMax_GeoCenter({-4, 9}), 6);
     TMinMaxRec n;
     MinMax_Negate({1, 3}, n);
