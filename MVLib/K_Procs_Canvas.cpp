@@ -534,9 +534,15 @@ void InvertRubberBandRect(QPainter &Canvas, const TRect &R)
     TRect n;
     if (!Get_NormalRect(R, n) || !HasRasterOps(Canvas))
         return;
+    // Corners rather than a size, which a band wider than the integers hold
+    // could not give.
+    const QRect area = QRect(QPoint(n.Left, n.Top), QPoint(n.Right - 1, n.Bottom - 1))
+                           .intersected(VisibleArea(Canvas));
+    if (area.isEmpty())
+        return;
     Canvas.save();
     Canvas.setCompositionMode(QPainter::RasterOp_NotDestination);
-    Canvas.fillRect(QRect(n.Left, n.Top, n.Right - n.Left, n.Bottom - n.Top), Qt::black);
+    Canvas.fillRect(area, Qt::black);
     Canvas.restore();
 }
 

@@ -94,10 +94,16 @@ void TBitmap32::Line(double X1, double Y1, double X2, double Y2, bool IncludeEnd
     }
     if (Stippled && first > 0)
         FStippleCounter += FStippleStep * first;
-    for (double i = first; i <= stop; i += 1) {
+    // Counted from the first step in integers: far out, adding 1 to a step
+    // number held in a double no longer changes it. The count is bounded by
+    // the bitmap's extent.
+    const double majorFirst = major1 + majorStep * first;
+    const double minorFirst = minor1 + minorStep * first;
+    const double count = stop - first;
+    for (int64_t j = 0; j <= count; ++j) {
         const TColor32 color = Stippled ? NextStippleColor() : Value;
-        const double major = std::nearbyint(major1 + majorStep * i);
-        const double minor = minor1 + minorStep * i;
+        const double major = std::nearbyint(majorFirst + majorStep * static_cast<double>(j));
+        const double minor = minorFirst + minorStep * static_cast<double>(j);
         const double lower = std::floor(minor);
         const double share = minor - lower;
         if (std::fabs(major) > 1e9 || std::fabs(lower) > 1e9)

@@ -419,6 +419,13 @@ TEST(CanvasRubberBands, EmptyBandsAndHugeBandsAreSafe)
         DrawRubberBandRect(canvas, {-2000000000, -2000000000, 2000000000, 2000000000}, clRed);
     }
     EXPECT_EQ(image, original);
+    {
+        QPainter canvas(&image);
+        InvertRubberBandRect(canvas, {-2000000000, 10, 2000000000, 2000000000});
+    }
+    EXPECT_EQ(image.pixel(0, 10), original.pixel(0, 10) ^ 0x00FFFFFFu);
+    EXPECT_EQ(image.pixel(39, 29), original.pixel(39, 29) ^ 0x00FFFFFFu);
+    EXPECT_EQ(image.pixel(39, 9), original.pixel(39, 9));
 }
 
 // ---------------------------------------------------------------------------

@@ -47,6 +47,13 @@ TEST(Bitmap32, FarAndInvalidCoordinatesAreClippedWithoutHarm)
     bmp.LineFS(-1e12, 3, 1e12, 3, cRed, true);
     EXPECT_EQ(bmp.Pixel(0, 3), cRed);
     EXPECT_EQ(bmp.Pixel(7, 3), cRed);
+    // So far off that a double no longer counts single pixels there.
+    bmp.LineFS(-1e17, 5, 1e17, 5, cRed, false);
+    bmp.LineFS(1e17, 6, -1e17, 6, cRed, false);
+    for (int x = 0; x < 8; ++x) {
+        EXPECT_EQ(bmp.Pixel(x, 5), cRed) << x;
+        EXPECT_EQ(bmp.Pixel(x, 6), cRed) << x;
+    }
     bmp.LineFS(0, 0, std::numeric_limits<double>::quiet_NaN(), 5, cBlue, true);
     bmp.LineFS(0, 0, std::numeric_limits<double>::infinity(), 5, cBlue, true);
     EXPECT_EQ(bmp.Pixel(0, 0), cBlack);
