@@ -254,7 +254,7 @@ TEST_F(IniFileTest, FileNameComesFromTheProgramWhenNotSet)
 {
     EXPECT_EQ(Get_IniFileName(), "Oryx.ini");
     Prg_IniFileName.clear();
-    EXPECT_EQ(Get_IniFileName(), QFileInfo(Get_ProgramFile()).fileName() + ".ini");
+    EXPECT_EQ(Get_IniFileName(), QFileInfo(Get_ProgramFile()).completeBaseName() + ".ini");
 }
 
 TEST_F(IniFileTest, ProgramOnAFixedDriveKeepsItsSettingsPerUser)
