@@ -247,21 +247,22 @@ bool IsFileReadOnly(const QString &aFilename)
     if (aFilename.isEmpty())
         return false;
     const QFileInfo info(aFilename);
-    if (!info.exists())
+    if (!info.isFile())
         return false;
     return !info.isWritable() || (info.permissions() & cWriteBits) == 0;
 }
 
 bool Remove_ReadOnly(const QString &aFilename)
 {
-    if (!aFilename.isEmpty() && QFileInfo::exists(aFilename))
+    if (!aFilename.isEmpty() && QFileInfo(aFilename).isFile())
         QFile::setPermissions(aFilename, QFile::permissions(aFilename) | QFile::WriteOwner);
     return IsFileReadOnly(aFilename);
 }
 
 bool Set_ReadOnly(const QString &aFilename)
 {
-    if (aFilename.isEmpty() || !QFileInfo::exists(aFilename))
+    // A folder is no file: its mode stays as it is.
+    if (aFilename.isEmpty() || !QFileInfo(aFilename).isFile())
         return false;
     const QFile::Permissions mode =
         QFile::permissions(aFilename) & ~(cWriteBits | QFile::WriteUser);

@@ -266,10 +266,9 @@ void IniReadFontStyleSet(TIniFile &aIni, const QString &aSection, const QString 
     TFontStyleSet styles;
     const QStringList pieces = value.split(u',');
     for (qsizetype i = 0; i < pieces.size() && i < 4; ++i) {
+        // Anything but an index 0..3, a word included, is passed over.
         int32_t index = -1;
-        if (!IniText_ToInt(pieces[i], index))
-            return; // a hand-edited value that is no list keeps the styles
-        if (index >= gfsBold && index <= gfsStrikeOut)
+        if (IniText_ToInt(pieces[i], index) && index >= gfsBold && index <= gfsStrikeOut)
             styles.include(static_cast<TFontStyleTypes>(index));
     }
     aStyles = styles;

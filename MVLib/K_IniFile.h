@@ -96,8 +96,8 @@ void Ini_ReadSectionValues(TIniFile &aIni, const QString &aSection, QStringList 
 // underline; the empty set is an empty value.
 void IniWriteFontStyleSet(TIniFile &aIni, const QString &aSection, const QString &aKey,
                           TFontStyleSet aStyles);
-// An empty, missing or unreadable value leaves aStyles as it is; otherwise up
-// to four indexes are read and those of 0..3 make up the set.
+// An empty or missing value leaves aStyles as it is; otherwise the first four
+// comma-separated items are read and the indexes 0..3 among them make up the set.
 void IniReadFontStyleSet(TIniFile &aIni, const QString &aSection, const QString &aKey,
                          TFontStyleSet &aStyles);
 

@@ -166,6 +166,20 @@ TEST_F(SettingsSandbox, ReadOnlyAttribute)
     }
 }
 
+TEST_F(SettingsSandbox, AFolderHasNoReadOnlyAttributeToChange)
+{
+    const QString folder = FRoot + "/Venues";
+    ASSERT_TRUE(QDir(FRoot).mkdir("Venues"));
+    const QFile::Permissions before = QFileInfo(folder).permissions();
+    EXPECT_FALSE(Set_ReadOnly(folder));
+    EXPECT_EQ(QFileInfo(folder).permissions(), before);
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    EXPECT_FALSE(IsFileReadOnly(folder));
+    EXPECT_FALSE(Remove_ReadOnly(folder));
+    EXPECT_FALSE(QFileInfo(folder).permissions() & QFile::WriteOwner);
+    QFile::setPermissions(folder, before);
+}
+
 TEST_F(SettingsSandbox, DriveTypesFollowTheMountTable)
 {
     Mount_As(FRoot + "/net", "nfs4");

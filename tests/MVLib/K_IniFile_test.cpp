@@ -235,8 +235,9 @@ TEST_F(IniFileTest, FontStyleSetsAsIndexLists)
         {"-1,9", {}},
         {"1,1,1,1,2", {gfsItalic}}, // four values at most
         {"", {gfsUnderline}},       // unchanged
-        {"0,x", {gfsUnderline}},    // unreadable: unchanged
-        {"0,,1", {gfsUnderline}},
+        {"0,x", {gfsBold}},         // a word is passed over like any other value
+        {"0,,1", {gfsBold, gfsItalic}},
+        {"x", {}},
     };
     for (const auto &c : cases) {
         ini.WriteString("Editor Styles", "FontStyles", c.Value);
@@ -253,7 +254,7 @@ TEST_F(IniFileTest, FileNameComesFromTheProgramWhenNotSet)
 {
     EXPECT_EQ(Get_IniFileName(), "Oryx.ini");
     Prg_IniFileName.clear();
-    EXPECT_EQ(Get_IniFileName(), QFileInfo(Get_ProgramFile()).fileName() + ".ini");
+    EXPECT_EQ(Get_IniFileName(), QFileInfo(Get_ProgramFile()).completeBaseName() + ".ini");
 }
 
 TEST_F(IniFileTest, ProgramOnAFixedDriveKeepsItsSettingsPerUser)
