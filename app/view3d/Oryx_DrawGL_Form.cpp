@@ -139,7 +139,8 @@ void TForm_DrawGL::StreamReader(TKStreamer &S)
 void TForm_DrawGL::NewProject()
 {
     FDrawGLControl->NewProject();
-    FDrawGLControl->Setup_DrawElements(nullptr);
+    // Through the form, so that the emptied view is redrawn.
+    Setup_DrawElements(nullptr);
 }
 
 void TForm_DrawGL::Setup_DrawElements(const TMyList *aDrawElements)

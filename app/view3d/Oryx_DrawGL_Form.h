@@ -30,7 +30,7 @@ public:
     void StreamWriter(TKStreamer &S);
     void StreamReader(TKStreamer &S);
 
-    // Zoom and shift reset, and an empty scene.
+    // Zoom and shift reset, and an empty scene, redrawn.
     void NewProject();
     void AfterLoadProject() {}
     // The elements to draw (not owned), then a redraw.

@@ -619,3 +619,43 @@ TEST(DrawGLForm, ShowsTheDefaultVenue)
     form.DrawForClipboard(picture);
     EXPECT_EQ(picture.size(), QSize(444, 444));
 }
+
+namespace {
+
+// Counts the paint events a widget receives.
+class TPaintCounter : public QObject
+{
+public:
+    int Paints = 0;
+
+protected:
+    bool eventFilter(QObject *aWatched, QEvent *aEvent) override
+    {
+        if (aEvent->type() == QEvent::Paint)
+            ++Paints;
+        return QObject::eventFilter(aWatched, aEvent);
+    }
+};
+
+} // namespace
+
+TEST(DrawGLForm, NewProjectRedrawsTheEmptiedView)
+{
+    ASSERT_TRUE(GL_LoadLibraries());
+    TVenueScene scene;
+    Build_DefaultVenueScene(scene);
+    TForm_DrawGL form(nullptr, false);
+    form.Setup_DrawElements(&scene.Elements);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QTest::qWait(100);
+    TPaintCounter counter;
+    form.DrawGLControl()->installEventFilter(&counter);
+    QTest::qWait(100);
+    ASSERT_EQ(counter.Paints, 0);
+    form.NewProject();
+    QTest::qWait(100);
+    EXPECT_EQ(form.DrawGLControl()->DrawElements().Count(), 0);
+    EXPECT_GT(counter.Paints, 0);
+    form.DrawGLControl()->removeEventFilter(&counter);
+}
