@@ -551,8 +551,10 @@ void TOryxDrawGLControl::ZoomViewPort(double aFactor)
 
 void TOryxDrawGLControl::ShiftViewPort(int32_t aSteps, bool aCtrl, int32_t aAxis)
 {
+    // Shifts count device pixels, like the viewport they move.
     const QScreen *display = screen();
-    const int32_t screenHeight = display ? display->geometry().height() : 0;
+    const int32_t screenHeight =
+        display ? Round_Int(display->geometry().height() * display->devicePixelRatio()) : 0;
     const int32_t d = screenHeight / (aCtrl ? cKeyShiftDivisorCtrl : cKeyShiftDivisor);
     const double delta = double(aSteps) * d * FViewPort_Zoom;
     if (aAxis == 0)
