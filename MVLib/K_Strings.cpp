@@ -140,7 +140,7 @@ QString Trim_Separators(const QString &s)
 
 QString Str_Shorten(const QString &s, int limit)
 {
-    if (limit <= 0 || s.size() <= limit)
+    if (limit == 0 || s.size() <= limit)
         return s;
     return s.left(qMax(limit - 3, 0)) + QStringLiteral("...");
 }

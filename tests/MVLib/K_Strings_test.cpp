@@ -110,6 +110,9 @@ TEST(Text, TrimShortenAppendRepeat)
     EXPECT_EQ(Str_Shorten("abcdefghij", 8), "abcde...");
     EXPECT_EQ(Str_Shorten("abcdefghij", 10), "abcdefghij");
     EXPECT_EQ(Str_Shorten("abcdefghij", 0), "abcdefghij");
+    // Only 0 means no limit; a limit below 4 leaves just the dots.
+    EXPECT_EQ(Str_Shorten("abcdefghij", 2), "...");
+    EXPECT_EQ(Str_Shorten("abcdefghij", -1), "...");
     QStringList dst{"x"};
     Append_Strings({"y", "z"}, dst);
     EXPECT_EQ(dst, QStringList({"x", "y", "z"}));
