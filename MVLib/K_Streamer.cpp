@@ -347,9 +347,17 @@ void TKStreamer::Set_Size(int64_t aSize)
 {
     if (aSize < 0)
         throw ERangeError();
-    if (QBuffer *Buffer = MemoryBuffer())
-        Buffer->buffer().resize(static_cast<qsizetype>(aSize));
-    else if (auto *Counter = dynamic_cast<TStream_WriteCounter *>(FStream.get()))
+    if (QBuffer *Buffer = MemoryBuffer()) {
+        // New bytes are zero, never stale heap; a position past the new end
+        // moves to it, so that later writes leave no gap.
+        QByteArray &Bytes = Buffer->buffer();
+        const qsizetype Old = Bytes.size();
+        Bytes.resize(static_cast<qsizetype>(aSize));
+        if (Bytes.size() > Old)
+            std::fill(Bytes.begin() + Old, Bytes.end(), '\0');
+        if (Buffer->pos() > aSize)
+            Buffer->seek(aSize);
+    } else if (auto *Counter = dynamic_cast<TStream_WriteCounter *>(FStream.get()))
         Counter->NumBytes = CheckedInt32(aSize);
 }
 

@@ -983,6 +983,18 @@ TEST(KStreamerState, SizeResizesAMemoryStream)
     EXPECT_TRUE(S->Eof());
 }
 
+TEST(KStreamerState, ShrinkingMovesThePositionAndGrowingAddsZeros)
+{
+    auto S = Written([](TKStreamer &W) { W.WriteInt(-1); });
+    S->Set_Size(2);
+    EXPECT_EQ(S->Stream()->pos(), 2);
+    S->WriteChar('x');
+    EXPECT_EQ(Bytes(*S).toHex(), QByteArray("ffff78"));
+    S->Set_Size(6);
+    EXPECT_EQ(Bytes(*S).toHex(), QByteArray("ffff78000000"));
+    EXPECT_EQ(S->Stream()->pos(), 3);
+}
+
 // ------------------------------------------------------------ files
 
 class KStreamerFile : public testing::Test
