@@ -6,10 +6,16 @@
 
 #include "MVLib/K_Utils.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <vector>
+
+class QPainter;
+class TBitmap32;
 
 // ---------------------------------------------------------------------------
 // Ordinal ranges
@@ -822,3 +828,578 @@ struct TPolarAngleLabelRec
 };
 inline constexpr std::array<TPolarAngleLabelRec, 5> cPolarAngleLabels = {
     {{-180, " -180° "}, {-90, " -90° "}, {0, " 0° "}, {90, " +90° "}, {180, " +180° "}}};
+
+// ---------------------------------------------------------------------------
+// Platform pixel formats of exported bitmaps, in the order the picture window
+// offers them; the last one is black and white.
+
+enum TPixelFormat : int32_t
+{
+    pfDevice,
+    pf1bit,
+    pf4bit,
+    pf8bit,
+    pf15bit,
+    pf16bit,
+    pf24bit,
+    pf32bit,
+    pfMonochrome
+};
+template <>
+inline constexpr TPixelFormat EnumHigh<TPixelFormat> = pfMonochrome;
+
+// ---------------------------------------------------------------------------
+// Records. Plain values: a copy owns copies of its texts and buffers.
+
+// X0, Y0, X1, Y1 | P0, P1 | R | polar circle P, R0, PolarType
+struct T4Point
+{
+    int32_t X0 = 0;
+    int32_t Y0 = 0;
+    int32_t X1 = 0;
+    int32_t Y1 = 0;
+
+    TPoint P0() const { return {X0, Y0}; }
+    void Set_P0(TPoint p) { X0 = p.X, Y0 = p.Y; }
+    TPoint P1() const { return {X1, Y1}; }
+    void Set_P1(TPoint p) { X1 = p.X, Y1 = p.Y; }
+    TRect R() const { return {X0, Y0, X1, Y1}; }
+    void Set_R(const TRect &r) { X0 = r.Left, Y0 = r.Top, X1 = r.Right, Y1 = r.Bottom; }
+    TPoint P() const { return P0(); }
+    void Set_P(TPoint p) { Set_P0(p); }
+    int32_t &R0() { return X1; }
+    int32_t R0() const { return X1; }
+    TGraphPolarTypes PolarType() const { return TGraphPolarTypes(Y1); }
+    void Set_PolarType(TGraphPolarTypes t) { Y1 = t; }
+    bool operator==(const T4Point &) const = default;
+};
+
+struct TGraphRectRec
+{
+    TRect Graph;
+    TRect NumLeg;
+    TRect AxisLeg;
+    TRect ExLeg;
+    TRect AnnotLeg;
+    TRect Env;
+    TRect LevelLeg;
+    bool operator==(const TGraphRectRec &) const = default;
+};
+
+struct TGraphMarkerLegendRec
+{
+    int32_t X = 0;
+    int32_t Y = 0;
+    int32_t W = 0;
+    int32_t H = 0;
+    int32_t HorizAlign = 0;
+    QString MarkerStr;
+    QString ProcWinStr;
+    QString ManuStr;
+    bool operator==(const TGraphMarkerLegendRec &) const = default;
+};
+
+struct TGraphViewRec
+{
+    TGraphTypes GraphType = gt_Cartesian;
+    TAxisTypes xAxisType = dat_lin;
+    TMinMaxRec xRange;
+    TUnitTypes xUnits = ut_SCI;
+    double xLigShift = 0;
+    TAxisTypes yAxisType = dat_lin;
+    TMinMaxRec yRange;
+    TUnitTypes yUnits = ut_SCI;
+    TAxisTypes zAxisType = dat_lin;
+    TAxisTypes zRAxisType = dat_lin;
+    TMinMaxRec zRange;
+    TMinMaxRec zRRange;
+    double zLigShift = 0;
+    double zRLigShift = 0;
+    TUnitTypes zUnits = ut_SCI;
+    TUnitTypes zRUnits = ut_SCI;
+    TBodeTypes zBodeType = btReal;
+    TBodeTypes zRBodeType = btReal;
+    bool zHasValues = false;
+    bool zHasValuesR = false;
+    T4Point Pol;
+    TRect GraphRect;
+    TRect LevelLegendRect;
+    bool HasLegend = false;
+    TDataPropRec DataProps;
+    bool operator==(const TGraphViewRec &) const = default;
+};
+
+// Axis ranges and steps
+
+struct TGraphStepRec
+{
+    double Lin = 0;
+    double Ratio = 0;
+    TGraphStepLogTypes Log = gsl_None;
+    TGraphStepLogTypes Oct = gsl_None;
+    TRoundingModeTypes RoundingMode = rmt_Auto;
+    bool operator==(const TGraphStepRec &) const = default;
+};
+
+struct TIsoGridRec
+{
+    TGraphIsoModeTypes Mode = ism_off;
+    double yLin_xLin = 0;
+    double yLin_xLog = 0;
+    double yLog_xLin = 0;
+    double yLog_xLog = 0;
+    bool operator==(const TIsoGridRec &) const = default;
+};
+
+struct TGraphLegendFormatRec
+{
+    TDeciUnitsRec DeciUnits;
+    QString LegendStr;
+    bool DefRangeActive = false;
+    bool operator==(const TGraphLegendFormatRec &) const = default;
+};
+
+// What the tick, grid and range routines need to know about one axis.
+struct TGraphRangeRec
+{
+    TAxisTypes AxisType = dat_lin;
+    TAxisTypes xAxisType = dat_lin;
+    TAxisTypes yAxisType = dat_lin;
+    TBodeTypes BodeType = btReal;
+    TMinMaxRec R;
+    TMinMaxRec RR; // R widened to whole steps; grid values lie inside it
+    TMinMaxRec xR;
+    TMinMaxRec yR;
+    TGraphStepRec Step;
+    double LigShift = 0;
+    double FixeddB = 0;
+    double FixedDecades = 0;
+    bool LogDyn = false;
+    TRect GR;
+    TRect NLR;
+    TRect GRR;
+    int32_t Spacer = 0;
+    int32_t YLegOffset = 0;
+    T4Point Pol;
+    TGraphTypes GraphType = gt_Cartesian;
+    TGraphAxisTypes GraphAxisType = gar_xAxis;
+    TDeciUnitsRec DeciUnits;
+    bool IsEng = false;
+    bool IsShifting = false;
+    TIsoGridRec IsoGrid;
+    bool GridError = false;
+    bool operator==(const TGraphRangeRec &) const = default;
+};
+
+struct TContourRenderLevelRec
+{
+    TContourRenderLevelTypes RenderLevelType = crl_All;
+    double Value = 0;
+    bool operator==(const TContourRenderLevelRec &) const = default;
+};
+
+// Curves
+
+// One array of curve values: N doubles, or N complex values when IsVector. The
+// array belongs to the curve that allocated it; a shared abscissa belongs to the
+// curve family, so copies of the record refer to the same array.
+struct TCurvePointsRec
+{
+    int32_t N = 0;
+    bool IsShared = false;
+    bool IsContPhase = false;
+    bool IsVector = false;
+    PCurveRealArr R = nullptr; // complex arrays are stored through Set_C and read through C
+
+    PCurveComplexArr C() const { return reinterpret_cast<PCurveComplexArr>(R); }
+    void Set_C(PCurveComplexArr c) { R = reinterpret_cast<PCurveRealArr>(c); }
+    bool operator==(const TCurvePointsRec &) const = default;
+};
+
+struct TCurvePaintStyleRec
+{
+    int32_t ColorIndex = 0;
+    bool ForceSolid = false;
+    TCurveSymbolTypes Symbol = cst_none;
+    bool Hide = false;
+    bool operator==(const TCurvePaintStyleRec &) const = default;
+};
+
+// Index, Comp | Index1, Index2
+struct TCurveManuRec
+{
+    bool IsMoveXY = false;
+    TGraphManuTypes Typ = gmt_Off;
+    int32_t Index = 0;
+    int32_t Comp = 0;
+    TPoint P_1;
+    TPoint P0;
+    TPoint P1;
+
+    int32_t &Index1() { return Index; }
+    int32_t Index1() const { return Index; }
+    int32_t &Index2() { return Comp; }
+    int32_t Index2() const { return Comp; }
+    bool operator==(const TCurveManuRec &) const = default;
+};
+
+struct TCurveManuPointRec
+{
+    TPoint P;
+    bool Selected = false;
+    int32_t DoSelect = 0;
+    bool operator==(const TCurveManuPointRec &) const = default;
+};
+using TCurveManuPointArr = std::vector<TCurveManuPointRec>;
+using PCurveManuPointArr = TCurveManuPointRec *;
+
+// Abscissa scaling x * Stretch + Shift.
+struct TCurveScaleAxisRec
+{
+    bool HasScale = false;
+    double Stretch = 1.0;
+    double Shift = 0;
+    bool operator==(const TCurveScaleAxisRec &) const = default;
+};
+
+struct TCurveScaleValueRec
+{
+    bool HasScale = false;
+    double Ampl = 1.0;
+    double dBLevel = 0;
+    double DCOffset = 0;
+    bool operator==(const TCurveScaleValueRec &) const = default;
+};
+
+// Time delay t, distance x and phase angle phi in degrees.
+struct TCurveScalePhaseRec
+{
+    bool HasPhase = false;
+    bool Conj = false;
+    double t = 0;
+    double x = 0;
+    double phi = 0;
+    bool operator==(const TCurveScalePhaseRec &) const = default;
+};
+
+struct TCurveScaleRec
+{
+    TDataPropRec Props;
+    double Amplification = 1.0;
+    TCurveScalePhaseRec Phase;
+    TCurveScaleValueRec ScaleValue;
+    TCurveScaleAxisRec ScaleXAxis;
+    bool operator==(const TCurveScaleRec &) const = default;
+};
+
+struct TCurveParamRec
+{
+    TCurveScaleRec Scaling;
+    bool IsVector = false;
+    TCurveSourceTypes SourceType = gst_InDifferent;
+    bool operator==(const TCurveParamRec &) const = default;
+};
+
+struct TCreateSharedCurveRec
+{
+    int32_t NumAbscPoints = 0;
+    int32_t NumCurves = 0;
+    TDataPropRec DataProps;
+    bool IsVector = false;
+    TUnitTypes AbscUnits = ut_SCI;
+    TUnitTypes ValUnits = ut_SCI;
+    bool operator==(const TCreateSharedCurveRec &) const = default;
+};
+
+using TCurveParamValueArr = std::array<double, EnumCount<TCurveParamTypes>>;
+
+// Measuring position and conditions of a curve. Params()[cpy_x1 .. cpy_x3] are
+// Coord's components, then Driving, Param and Date.
+struct TCurveExtParamRec
+{
+    TCoordSystemTypes CoordType = gcs_Cartesian;
+    T3Vector CoordFront;
+    T3Vector CoordTop;
+    bool DrvIsRms = false;
+    TCurveParamTypes AsYAxis = cpy_x1;
+    T3Vector Coord;
+    double Driving = 0;
+    double Param = 0;
+    TDateTime Date = 0;
+
+    template <typename Rec, typename Ref>
+    class TParamsView
+    {
+    public:
+        explicit TParamsView(Rec &aRec) : FRec(aRec) {}
+        // An index outside TCurveParamTypes raises ERangeError.
+        Ref operator[](TCurveParamTypes i) const
+        {
+            switch (i) {
+            case cpy_x1:
+                return FRec.Coord.x;
+            case cpy_x2:
+                return FRec.Coord.y;
+            case cpy_x3:
+                return FRec.Coord.z;
+            case cpy_Drv:
+                return FRec.Driving;
+            case cpy_Param:
+                return FRec.Param;
+            case cpy_Date:
+                return FRec.Date;
+            }
+            throw ERangeError();
+        }
+
+    private:
+        Rec &FRec;
+    };
+    TParamsView<TCurveExtParamRec, double &> Params()
+    {
+        return TParamsView<TCurveExtParamRec, double &>(*this);
+    }
+    TParamsView<const TCurveExtParamRec, double> Params() const
+    {
+        return TParamsView<const TCurveExtParamRec, double>(*this);
+    }
+    TCurveParamValueArr Get_Params() const;
+    void Set_Params(const TCurveParamValueArr &aParams);
+    bool operator==(const TCurveExtParamRec &) const = default;
+};
+
+// A block of user data attached to a curve or a contour graph; Size is the
+// length of Data. Holders write through the pointer Alloc_UserParamRec gives,
+// so the bytes are never shared between copies.
+struct TCurveUserParamRec
+{
+    QString IDStr;
+    int32_t Size = 0;
+    std::vector<uint8_t> Data;
+    bool operator==(const TCurveUserParamRec &) const = default;
+};
+
+struct TCurveColorRec
+{
+    TCurveSymbolTypes Symbol = cst_none;
+    TColor C = clBlack;
+    bool operator==(const TCurveColorRec &) const = default;
+};
+
+// Value arrays of several curves, sorted together.
+using TCurveRealArrVector = std::vector<PCurveRealArr>;
+using TCurveComplexArrVector = std::vector<PCurveComplexArr>;
+
+// Contours, colours and pictures
+
+// A contour grid: z[row][col] over x (Cols values) and y (Rows values), with the
+// pixel column Xp and row Yp of every node. The buffers hold RowsMem rows; Rows
+// and Cols say how many of them are in use.
+struct TContourMapRec
+{
+    int32_t Rows = 0;
+    int32_t Cols = 0;
+    int32_t RowsMem = 0;
+    std::vector<TZahlVector> z;
+    TZahlVector x;
+    TZahlVector y;
+    TIntegerVector Xp;
+    TIntegerVector Yp;
+    bool operator==(const TContourMapRec &) const = default;
+};
+
+struct TContourLevelsRec
+{
+    int32_t N = 0;
+    TZahlVector Ls;
+    TColorVector Cs;
+    TColor BkColor = 0;
+    bool operator==(const TContourLevelsRec &) const = default;
+};
+
+struct TContourMapZRec
+{
+    TContourMapZTypes ProcType = cmz_First;
+    double yValue = 0;
+    bool IsSpec_yValue = false;
+    bool operator==(const TContourMapZRec &) const = default;
+};
+
+struct TContourOutlineRec
+{
+    int32_t PenWidth = 0;
+    TContourOutlinePaintTypes PaintType = coup_Opaque;
+    TColor C = clBlack;
+    bool operator==(const TContourOutlineRec &) const = default;
+};
+
+struct TBkGroundColorRec
+{
+    TBkGroundPaintTypes PaintType = bp_Opaque;
+    TColor C = clBlack;
+    bool operator==(const TBkGroundColorRec &) const = default;
+};
+
+struct TGridLineColorRec
+{
+    TGraphPenStyleTypes Style = gps_Solid;
+    int32_t Penwidth = 0;
+    TGridLinePaintTypes PaintType = gp_Opaque;
+    TColor C = clBlack;
+    bool operator==(const TGridLineColorRec &) const = default;
+};
+
+// Two user icons, a large and a small variant; the streams hold the picture files.
+struct TGraphUserIconsRec
+{
+    bool Show = false;
+    bool Transparent = false;
+    TQuadCornerTypes IconPos = qct_TopLeft;
+    TUserIconFormatTypes IconFormat1 = uif_Unknown;
+    TUserIconFormatTypes IconFormat2 = uif_Unknown;
+    QByteArray Stream1;
+    QByteArray Stream2;
+    QString Name1;
+    QString Name2;
+    bool operator==(const TGraphUserIconsRec &) const = default;
+};
+
+// GraphWidth and GraphHeight are in Units.
+struct TGraphCopyPicRec
+{
+    TMarginUnitTypes Units = mu_Millimeter;
+    double GraphWidth = 0;
+    double GraphHeight = 0;
+    TGraphSizingModeTypes SizingMode = gsm_GraphArea;
+    TGraphDoExtPaintSet DoItems;
+    TQuadCornerTypes UserIconPos = qct_TopLeft;
+    TPixelFormat Bmp_PixelFormat = pfDevice;
+    TCopyPicFormatTypes CopyFormat = cpf_WMF;
+    TGraphTypes GraphType = gt_Cartesian;
+    TGraphCtrlExtPaintSet Ctrl;
+    bool operator==(const TGraphCopyPicRec &) const = default;
+};
+
+// Edge 1 runs from v1sub (outer) to v1main (inner), edge 2 from v2main (inner)
+// to v2sub (outer).
+struct TGraphProcWinRec
+{
+    bool Active = false;
+    TProcWinSideTypes SideType = pwst_Up;
+    double v1sub = 0;
+    double v1main = 0;
+    double v2sub = 0;
+    double v2main = 0;
+    TProcWinTypes WinType1 = pwt_Heav;
+    TProcWinTypes WinType2 = pwt_Heav;
+    bool OnlyPhase = false;
+    bool operator==(const TGraphProcWinRec &) const = default;
+};
+
+struct TCurveDefaultsRec
+{
+    QString CurveNameStub;
+    TCurveSelDrawTypes CurveSelDrawType = csd_Bold;
+    int32_t CurveSelDrawLimit = 0;
+    int32_t LegendsDrawLimit = 0;
+    bool operator==(const TCurveDefaultsRec &) const = default;
+};
+
+struct TBallonDefaultsRec
+{
+    TTriZahl InitViewRot;  // degrees
+    double MergeAngle = 0; // degrees
+    bool operator==(const TBallonDefaultsRec &) const = default;
+};
+
+// One setting per view of the data on the value axes.
+using TAxisRangeArr = std::array<TMinMaxRec, EnumCount<TBodeTypes>>;
+using TAxisPrevRangeArr = std::array<TMinMaxRec, 10>; // ten ranges back
+using TAxisPrevRangeMat = std::array<TAxisRangeArr, 10>;
+using TAxisStepArr = std::array<TGraphStepRec, EnumCount<TBodeTypes>>;
+using TAxisTypeArr = std::array<TAxisTypes, EnumCount<TBodeTypes>>;
+using TIsoGridArr = std::array<TIsoGridRec, EnumCount<TBodeTypes>>;
+using TContourRenderLevelArr = std::array<TContourRenderLevelRec, EnumCount<TBodeTypes>>;
+using TGridLevelTypeArr = std::vector<TGraphGridLevelTypes>;
+
+// The link between a graph and the data set shown in it.
+class TGraphLinkIDClass : public TObject
+{
+public:
+    QString LinkIDStr;
+    int64_t DataID = 0;
+    int64_t GraphID = 0;
+    TGraphTypes GraphType = gt_Cartesian;
+};
+
+// ---------------------------------------------------------------------------
+// Event types
+
+using TGraphDrawSketchEvent = std::function<void(
+    TSender Sender, QPainter *Canvas, const TRect &GraphRect, const TPoint &GraphCenter)>;
+using TGraphDrawSketchG32Event =
+    std::function<void(TSender Sender, QPainter *Canvas, TBitmap32 *Bmp32, const TRect &GraphRect,
+                       const TPoint &GraphCenter)>;
+using TCurveColorChangedEvent =
+    std::function<void(TSender Sender, TObject *DC, TColor aColor, bool aHasSymbols)>;
+using TGraphRangeEvent = std::function<void(TSender Sender, TGraphRangeTypes RangeType)>;
+using TGraphLegendEvent = std::function<void(TSender Sender, TGraphAxisTypes GraphAxisType)>;
+using TGraphDataPropEvent = std::function<void(TSender Sender, const TDataPropRec &DataProp)>;
+using TGraphAssignStyleEvent =
+    std::function<void(TSender Sender, TObject *aStyle, bool aWithLegends, bool aWithDefRanges)>;
+using TGraphSizingEvent = std::function<void(TSender Sender, TGraphSizingDirTypes SizingType,
+                                             bool ItemsChanged, TWHRec NewSize)>;
+using TGraphItemSelEvent =
+    std::function<void(TSender Sender, TObject *GraphItem, TGraphItemSelTypes SelType)>;
+using TDblClickGraphAreaProc = std::function<void(
+    TSender Sender, const TPoint &aMousePos, TGraphAxisTypes aGraphAxisType, bool aCtrlPressed)>;
+
+// ---------------------------------------------------------------------------
+// Initialisers
+
+void Init_GraphRangeRec(TGraphRangeRec &aRec);
+void Init_GraphStepRec(TGraphStepRec &aRec);
+void Init_IsoGridRec(TIsoGridRec &aRec);
+// Three decimals in aUnit, no legend text.
+void Init_LegendFormatRec(TGraphLegendFormatRec &aRec, TUnitTypes aUnit);
+void Init_CurveScaleAxisRec(TCurveScaleAxisRec &aRec);
+void Init_CurveScaleValueRec(TCurveScaleValueRec &aRec);
+// The neutral scaling; Reset_ keeps the data properties.
+void Init_CurveScaleRec(TCurveScaleRec &aRec);
+void Reset_CurveScaleRec(TCurveScaleRec &aRec);
+void Init_CreateSharedCurveRec(int32_t aNumAbscPoints, int32_t aNumCurves,
+                               const TDataPropRec &aDataProps, bool aIsVector,
+                               TUnitTypes aAbscUnits, TUnitTypes aValUnits,
+                               TCreateSharedCurveRec &aRec);
+// The level reference stays 1.
+void Init_CreateSharedCurveRec(int32_t aNumAbscPoints, int32_t aNumCurves, TDomainTypes aDomain,
+                               TdBLevelTypes aLevelType, bool aIsVector, TUnitTypes aAbscUnits,
+                               TUnitTypes aValUnits, TCreateSharedCurveRec &aRec);
+// Spherical coordinates on the front axis, dated now.
+void Init_CurveExtParamRec(TCurveExtParamRec &aRec);
+// 100 mm square in the program's margin unit, header shown, copied as JPEG.
+void Init_GraphCopyPicRec(TGraphCopyPicRec &aRec);
+void Init_ContourLevelsRec(TContourLevelsRec &aRec);
+// Releases the levels and colours; with them goes their count.
+void Free_ContourLevelsRec(TContourLevelsRec &aRec);
+void Init_ContourMapRec(TContourMapRec &aMap);
+// Releases every buffer, then for n > 0 allocates n rows of m zeros with their
+// x, y, Xp and Yp, and sets RowsMem to n. Rows and Cols are left 0 for the
+// caller to set. A failed allocation leaves the record empty and raises
+// std::bad_alloc.
+void Alloc_ContourMapRec(int32_t n, int32_t m, TContourMapRec &aMap);
+// Replaces the block by aSize zero bytes named aIDStr; answers the bytes, or
+// nullptr for a size of 0 or less.
+void *Alloc_UserParamRec(const QString &aIDStr, int32_t aSize, TCurveUserParamRec &aRec);
+
+// ---------------------------------------------------------------------------
+// Process-wide defaults, set at start-up and read over from the settings file
+
+inline constexpr TBallonDefaultsRec cBallonDefaults{{-60, 0, 0}, 2.0};
+
+extern TCurveDefaultsRec CurveDefaults;
+extern QString GraphDefFontName;
+extern TBallonDefaultsRec BallonDefaults;
+
+void Init_CurveDefaults();
+void Reset_BallonDefaults();

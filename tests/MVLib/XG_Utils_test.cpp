@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
-#include <string>
+#include <cmath>
 
 namespace {
 
@@ -181,6 +180,312 @@ TEST(GraphVocabulary, PolarAngleLabels)
         EXPECT_TRUE(label.startsWith(' ') && label.endsWith(' ')) << i;
         EXPECT_TRUE(label.contains(QChar(0x00B0))) << i;
     }
+}
+
+// ---------------------------------------------------------------------------
+// Records
+
+TEST(GraphRecords, FourPointViewsShareTheFourIntegers)
+{
+    T4Point p{10, 20, 30, 40};
+    EXPECT_EQ(p.P0(), (TPoint{10, 20}));
+    EXPECT_EQ(p.P1(), (TPoint{30, 40}));
+    EXPECT_EQ(p.R(), (TRect{10, 20, 30, 40}));
+
+    // As a polar circle: centre, radius in X1, polar type in the fourth integer.
+    p.Set_P({5, 6});
+    p.R0() = 99;
+    p.Set_PolarType(dpt_SemiLo);
+    EXPECT_EQ(p, (T4Point{5, 6, 99, 2}));
+    EXPECT_EQ(p.PolarType(), dpt_SemiLo);
+    p.Set_R({1, 2, 3, 4});
+    EXPECT_EQ(p.R0(), 3);
+}
+
+TEST(GraphRecords, RangeRecordInitialisesEveryField)
+{
+    TGraphRangeRec r;
+    r.AxisType = dat_oct;
+    r.R = {1, 2};
+    r.RR = {0, 3};
+    r.Step = {5, 2, gsl_Dec10, gsl_oct3, rmt_Exact};
+    r.LigShift = 7;
+    r.LogDyn = true;
+    r.GR = {1, 2, 3, 4};
+    r.Pol = {1, 1, 1, 1};
+    r.GraphAxisType = gar_Mesh;
+    r.DeciUnits = {4, ut_Level};
+    r.IsoGrid = {ism_center, 1, 2, 3, 4};
+    r.GridError = true;
+    Init_GraphRangeRec(r);
+    EXPECT_EQ(r, TGraphRangeRec{});
+    EXPECT_EQ(r.Step.RoundingMode, rmt_Auto);
+    EXPECT_EQ(r.Step.Log, gsl_None);
+    EXPECT_EQ(r.IsoGrid.Mode, ism_off);
+
+    TGraphLegendFormatRec f{{0, ut_SCI}, "Level", true};
+    Init_LegendFormatRec(f, ut_Frequency);
+    EXPECT_EQ(f, (TGraphLegendFormatRec{{3, ut_Frequency}, "", false}));
+}
+
+TEST(GraphRecords, ScalingInitAndResetDifferOnlyInTheDataProperties)
+{
+    const TDataPropRec props{dom_Freq, dbl_Sound_Pressure, 2e-5};
+    TCurveScaleRec dirty;
+    dirty.Props = props;
+    dirty.Amplification = 3;
+    dirty.Phase = {true, true, 1, 2, 3};
+    dirty.ScaleValue = {true, 2, 6, 1};
+    dirty.ScaleXAxis = {true, 2, 5};
+
+    TCurveScaleRec reset = dirty;
+    Reset_CurveScaleRec(reset);
+    EXPECT_EQ(reset.Props, props);
+    EXPECT_EQ(reset.Amplification, 1.0);
+    EXPECT_EQ(reset.Phase, TCurveScalePhaseRec{});
+    EXPECT_EQ(reset.ScaleValue, (TCurveScaleValueRec{false, 1.0, 0, 0}));
+    EXPECT_EQ(reset.ScaleXAxis, (TCurveScaleAxisRec{false, 1.0, 0}));
+
+    TCurveScaleRec init = dirty;
+    Init_CurveScaleRec(init);
+    EXPECT_EQ(init.Props, (TDataPropRec{dom_Other, dbl_Peak, 1.0}));
+    reset.Props = init.Props;
+    EXPECT_EQ(init, reset);
+    // A fresh record is already neutral: stretch and amplitude 1, not 0.
+    EXPECT_EQ(TCurveScaleRec{}, init);
+}
+
+TEST(GraphRecords, SharedCurveRequestInBothForms)
+{
+    TCreateSharedCurveRec r;
+    Init_CreateSharedCurveRec(100, 4, TDataPropRec{dom_Time, dbl_Rms, 0.5}, true, ut_Time,
+                              ut_Voltage, r);
+    EXPECT_EQ(r,
+              (TCreateSharedCurveRec{100, 4, {dom_Time, dbl_Rms, 0.5}, true, ut_Time, ut_Voltage}));
+
+    Init_CreateSharedCurveRec(8, 1, dom_Freq, dbl_Power, false, ut_Frequency, ut_Level, r);
+    EXPECT_EQ(r, (TCreateSharedCurveRec{
+                     8, 1, {dom_Freq, dbl_Power, 1.0}, false, ut_Frequency, ut_Level}));
+}
+
+TEST(GraphRecords, ExtParamsStartOnTheFrontAxisAndIndexTheirValues)
+{
+    TCurveExtParamRec r;
+    r.Driving = 5;
+    r.DrvIsRms = true;
+    const TDateTime before = DateTime_Now();
+    Init_CurveExtParamRec(r);
+    const TDateTime after = DateTime_Now();
+
+    EXPECT_EQ(r.CoordType, gcs_Spherical);
+    EXPECT_EQ(r.Params()[cpy_x1], 1.0);
+    EXPECT_EQ(r.Params()[cpy_x2], 90.0);
+    EXPECT_EQ(r.Params()[cpy_x3], 0.0);
+    EXPECT_EQ(r.CoordFront, (T3Vector{1.0, 90.0, 0}));
+    EXPECT_EQ(r.CoordTop, (T3Vector{1.0, 0, 0}));
+    EXPECT_EQ(r.AsYAxis, cpy_x3);
+    EXPECT_FALSE(r.DrvIsRms);
+    EXPECT_EQ(r.Driving, 0.0);
+    EXPECT_GE(r.Date, before);
+    EXPECT_LE(r.Date, after);
+
+    // The indexed view writes the named fields, and back.
+    r.Params()[cpy_x3] = 45;
+    r.Params()[cpy_Drv] = 2.83;
+    r.Params()[cpy_Param] = -1;
+    r.Params()[cpy_Date] = 44000.5;
+    EXPECT_EQ(r.Coord.z, 45.0);
+    EXPECT_EQ(r.Driving, 2.83);
+    EXPECT_EQ(r.Param, -1.0);
+    EXPECT_EQ(r.Date, 44000.5);
+    const TCurveParamValueArr all = r.Get_Params();
+    EXPECT_EQ(all, (TCurveParamValueArr{1.0, 90.0, 45, 2.83, -1, 44000.5}));
+    TCurveExtParamRec other;
+    other.Set_Params(all);
+    const TCurveExtParamRec &constOther = other;
+    for (int32_t i = 0; i <= cpy_Date; ++i)
+        EXPECT_EQ(constOther.Params()[TCurveParamTypes(i)], all[size_t(i)]) << i;
+    EXPECT_THROW(r.Params()[TCurveParamTypes(6)], ERangeError);
+}
+
+TEST(GraphRecords, CopyPictureSettingsStartAt100MillimetresInTheProgramUnit)
+{
+    const TMarginUnitTypes oldUnit = Prg_MarginUnit;
+    TGraphCopyPicRec r;
+    r.DoItems = {dxp_Annots, dxp_Marker};
+    r.Ctrl = {cxp_Printer};
+    r.GraphType = gt_Contour;
+
+    Prg_MarginUnit = mu_Millimeter;
+    Init_GraphCopyPicRec(r);
+    EXPECT_EQ(r.Units, mu_Millimeter);
+    EXPECT_DOUBLE_EQ(r.GraphWidth, 100.0);
+    EXPECT_DOUBLE_EQ(r.GraphHeight, 100.0);
+    EXPECT_EQ(r.DoItems, TGraphDoExtPaintSet{dxp_ShowHeader});
+    EXPECT_EQ(r.DoItems.mask(), 0x0200u);
+    EXPECT_EQ(r.SizingMode, gsm_GraphArea);
+    EXPECT_EQ(r.UserIconPos, qct_TopLeft);
+    EXPECT_EQ(r.Bmp_PixelFormat, pfDevice);
+    EXPECT_EQ(r.CopyFormat, cpf_JPG);
+    EXPECT_EQ(r.GraphType, gt_Cartesian);
+    EXPECT_TRUE(r.Ctrl.isEmpty());
+
+    Prg_MarginUnit = mu_Inch;
+    Init_GraphCopyPicRec(r);
+    EXPECT_EQ(r.Units, mu_Inch);
+    EXPECT_NEAR(r.GraphWidth, 100.0 / 25.4, 1e-12);
+    EXPECT_EQ(r.GraphHeight, r.GraphWidth);
+    Prg_MarginUnit = oldUnit;
+}
+
+TEST(GraphRecords, ContourLevelsFreedKeepNoStaleCount)
+{
+    TContourLevelsRec r{3, {1, 2, 3}, {clRed, clLime, clBlue}, clWhite};
+    Free_ContourLevelsRec(r);
+    EXPECT_TRUE(r.Ls.empty());
+    EXPECT_TRUE(r.Cs.empty());
+    EXPECT_EQ(r.N, 0);
+    EXPECT_EQ(r.BkColor, clWhite);
+    Init_ContourLevelsRec(r);
+    EXPECT_EQ(r, TContourLevelsRec{});
+}
+
+class ContourMap : public testing::Test
+{
+protected:
+    static void ExpectShape(const TContourMapRec &aMap, int32_t n, int32_t m)
+    {
+        EXPECT_EQ(aMap.RowsMem, n);
+        ASSERT_EQ(aMap.z.size(), size_t(n));
+        for (const TZahlVector &row : aMap.z)
+            EXPECT_EQ(row.size(), size_t(m));
+        EXPECT_EQ(aMap.x.size(), size_t(m));
+        EXPECT_EQ(aMap.Xp.size(), size_t(m));
+        EXPECT_EQ(aMap.y.size(), size_t(n));
+        EXPECT_EQ(aMap.Yp.size(), size_t(n));
+    }
+    TContourMapRec FMap;
+};
+
+TEST_F(ContourMap, AllocatesZeroedBuffersAndLeavesTheUsedSizeToTheCaller)
+{
+    Alloc_ContourMapRec(3, 4, FMap);
+    ExpectShape(FMap, 3, 4);
+    EXPECT_EQ(FMap.Rows, 0);
+    EXPECT_EQ(FMap.Cols, 0);
+    for (const TZahlVector &row : FMap.z)
+        for (double v : row)
+            EXPECT_EQ(v, 0.0);
+    for (int32_t p : FMap.Xp)
+        EXPECT_EQ(p, 0);
+
+    // A second allocation replaces the first, zeroed again.
+    FMap.Rows = 3;
+    FMap.Cols = 4;
+    FMap.z[2][3] = 7;
+    FMap.Yp[2] = 9;
+    Alloc_ContourMapRec(2, 5, FMap);
+    ExpectShape(FMap, 2, 5);
+    EXPECT_EQ(FMap.Rows, 0);
+    EXPECT_EQ(FMap.z[1][4], 0.0);
+    EXPECT_EQ(FMap.Yp[1], 0);
+}
+
+TEST_F(ContourMap, NoRowsEmptiesTheRecord)
+{
+    Alloc_ContourMapRec(3, 4, FMap);
+    FMap.Rows = 3;
+    for (int32_t n : {0, -2}) {
+        Alloc_ContourMapRec(n, 4, FMap);
+        EXPECT_EQ(FMap, TContourMapRec{}) << n;
+    }
+    // Rows without columns: row buffers of no values.
+    Alloc_ContourMapRec(2, -1, FMap);
+    ExpectShape(FMap, 2, 0);
+}
+
+TEST_F(ContourMap, CopiesOwnTheirBuffers)
+{
+    Alloc_ContourMapRec(2, 2, FMap);
+    TContourMapRec copy = FMap;
+    copy.z[0][0] = 1;
+    copy.x[1] = 2;
+    copy.Yp[0] = 3;
+    EXPECT_EQ(FMap.z[0][0], 0.0);
+    EXPECT_EQ(FMap.x[1], 0.0);
+    EXPECT_EQ(FMap.Yp[0], 0);
+    Init_ContourMapRec(copy);
+    EXPECT_EQ(copy, TContourMapRec{});
+    ExpectShape(FMap, 2, 2);
+}
+
+TEST(GraphRecords, UserParamBlockIsReplacedByZeroBytes)
+{
+    TCurveUserParamRec r;
+    void *data = Alloc_UserParamRec("Old", 4, r);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data, static_cast<void *>(r.Data.data()));
+    EXPECT_EQ(r.Size, 4);
+    EXPECT_EQ(r.Data, std::vector<uint8_t>(4, 0));
+    static_cast<char *>(data)[0] = 'x';
+
+    // A copy keeps its own bytes.
+    const TCurveUserParamRec copy = r;
+    static_cast<char *>(data)[1] = 'y';
+    EXPECT_EQ(copy.Data, (std::vector<uint8_t>{'x', 0, 0, 0}));
+
+    for (int32_t size : {0, -5}) {
+        EXPECT_EQ(Alloc_UserParamRec("New", size, r), nullptr) << size;
+        EXPECT_EQ(r.IDStr, "New");
+        EXPECT_EQ(r.Size, 0);
+        EXPECT_TRUE(r.Data.empty());
+    }
+    EXPECT_EQ(copy.Size, 4);
+    EXPECT_EQ(copy.IDStr, "Old");
+}
+
+TEST(GraphRecords, UserIconCopiesOwnTheirPictureBytes)
+{
+    TGraphUserIconsRec icons;
+    icons.Stream1 = QByteArray("\x89PNG", 4);
+    icons.Name1 = "logo.png";
+    TGraphUserIconsRec copy = icons;
+    copy.Stream1[0] = 'X';
+    copy.Stream2 = "BM";
+    EXPECT_EQ(icons.Stream1, QByteArray("\x89PNG", 4));
+    EXPECT_TRUE(icons.Stream2.isEmpty());
+    EXPECT_NE(copy, icons);
+}
+
+TEST(GraphRecords, ComplexViewOfCurvePoints)
+{
+    TCurveComplex values[2] = {{1, 2}, {3, 4}};
+    TCurvePointsRec p{2, false, false, true, nullptr};
+    p.Set_C(values);
+    EXPECT_EQ(p.C(), values);
+    EXPECT_EQ(p.C()[1].y, 4.0);
+    // A copy describes the same array: the abscissa of a family is shared so.
+    const TCurvePointsRec shared = p;
+    EXPECT_EQ(shared.C(), values);
+}
+
+// ---------------------------------------------------------------------------
+// Process-wide defaults
+
+TEST(GraphDefaults, StartValuesAndTheirRestore)
+{
+    EXPECT_EQ(GraphDefFontName, "Verdana");
+    const TCurveDefaultsRec start{"G", csd_Bold, 0, 32};
+    Init_CurveDefaults();
+    EXPECT_EQ(CurveDefaults, start);
+    CurveDefaults = {"Curve", csd_Dimmed, 5, 8};
+    Init_CurveDefaults();
+    EXPECT_EQ(CurveDefaults, start);
+
+    BallonDefaults = {{1, 2, 3}, 9};
+    Reset_BallonDefaults();
+    EXPECT_EQ(BallonDefaults.InitViewRot, (TTriZahl{-60, 0, 0}));
+    EXPECT_EQ(BallonDefaults.MergeAngle, 2.0);
 }
 
 } // namespace
