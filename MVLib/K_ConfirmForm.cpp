@@ -99,8 +99,7 @@ void TForm_Confirm::Setup_FormConfirm()
     Check_NotAgain->setGeometry(8, 4, 166, 18);
     Check_NotAgain->setChecked(false);
 
-    DialogButtons =
-        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    DialogButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     DialogButtons->setObjectName(QStringLiteral("DialogButtons"));
     DialogButtons->setFixedHeight(39);
     for (QAbstractButton *button : DialogButtons->buttons())
@@ -136,14 +135,19 @@ void TForm_Confirm::Form_Resize()
 
 void TForm_Confirm::Place_OverMainForm()
 {
+    ::Place_OverMainForm(this);
+}
+
+void Place_OverMainForm(QWidget *aForm)
+{
     const QWidget *mainForm = Get_MainForm();
     QRect over;
     if (mainForm)
         over = mainForm->frameGeometry();
     else if (const QScreen *screen = QGuiApplication::primaryScreen())
         over = screen->availableGeometry();
-    QPoint topLeft =
-        over.topLeft() + QPoint((over.width() - width()) / 2, (over.height() - height()) / 2);
+    QPoint topLeft = over.topLeft() + QPoint((over.width() - aForm->width()) / 2,
+                                             (over.height() - aForm->height()) / 2);
     if (mainForm) {
         const QRect work = Screens_WorkAreaNearest(over.center());
         if (!work.isEmpty()) {
@@ -151,7 +155,7 @@ void TForm_Confirm::Place_OverMainForm()
             topLeft.setY(std::max(topLeft.y(), work.top()));
         }
     }
-    move(topLeft);
+    aForm->move(topLeft);
 }
 
 // ---------------------------------------------------------------------------

@@ -33,8 +33,7 @@ public:
     explicit TForm_Confirm(QWidget *aOwner);
 
     int32_t HelpContext() const { return 1090; }
-    // Centred over the main window, its left and top edges kept on the work
-    // area of the main window's monitor; centred on the screen without one.
+    // See the free function of the same name.
     void Place_OverMainForm();
 
     QFrame *Panel_Editor = nullptr;
@@ -50,6 +49,10 @@ private:
     void Setup_FormConfirm();
     void Form_Resize();
 };
+
+// Centres aForm over the main window, its left and top edges kept on the work
+// area of the main window's monitor; centres it on the screen without one.
+void Place_OverMainForm(QWidget *aForm);
 
 // True means: delete. While Ctrl is held down the answer is yes at once;
 // otherwise the dialog asks "Delete these item(s)?" above the lines of aText.

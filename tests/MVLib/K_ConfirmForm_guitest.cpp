@@ -90,7 +90,8 @@ TEST(ConfirmForm, AsDesigned)
     EXPECT_TRUE(form.windowFlags().testFlag(Qt::Tool));
     EXPECT_EQ(form.font().family(), QStringLiteral("Verdana"));
     EXPECT_EQ(form.font().pixelSize(), 13);
-    EXPECT_EQ(form.palette().color(QPalette::Window), QToolTip::palette().color(QPalette::ToolTipBase));
+    EXPECT_EQ(form.palette().color(QPalette::Window),
+              QToolTip::palette().color(QPalette::ToolTipBase));
     EXPECT_EQ(form.Memo->palette().color(QPalette::Base), form.palette().color(QPalette::Window));
 
     EXPECT_EQ(form.Memo->parentWidget(), form.Panel_Editor);
