@@ -1,5 +1,7 @@
 #include "MVLib/KI_Main_Filer.h"
 
+#include "MVLib/KI_About.h"
+#include "MVLib/KI_Main_Filer_ReadOnly_Form.h"
 #include "MVLib/KI_Main_Form_Base.h"
 #include "MVLib/KI_RecentMenu2.h"
 #include "MVLib/K_Files.h"
@@ -10,19 +12,7 @@
 #include "MVLib/K_Procs_SysInfo.h"
 #include "MVLib/K_Strings.h"
 #include "MVLib/MV.Vcl.Dialogs.h"
-
-#if __has_include("MVLib/XG_IniFiles.h")
 #include "MVLib/XG_IniFiles.h"
-#define MVLIB_HAS_GRAPH_SETTINGS 1
-#endif
-#if __has_include("MVLib/KI_About.h")
-#include "MVLib/KI_About.h"
-#define MVLIB_HAS_ABOUT_BOX 1
-#endif
-#if __has_include("MVLib/KI_Main_Filer_ReadOnly_Form.h")
-#include "MVLib/KI_Main_Filer_ReadOnly_Form.h"
-#define MVLIB_HAS_READONLY_FORM 1
-#endif
 
 #include <QAction>
 #include <QCoreApplication>
@@ -84,7 +74,6 @@ TReadOnlyDialogAnswer Run_ReadOnlyDialog(const QString &aFilename)
 {
     if (ReadOnlyDialogRunner())
         return ReadOnlyDialogRunner()(aFilename);
-#ifdef MVLIB_HAS_READONLY_FORM
     TForm_ReadOnly_Form form(Get_MainForm());
     // The user sees which file it is and the texts of the filer's mode.
     form.Set_Param(aFilename);
@@ -93,10 +82,6 @@ TReadOnlyDialogAnswer Run_ReadOnlyDialog(const QString &aFilename)
     answer.WantsOwnership = form.Wants_Ownership();
     answer.RemoveReadOnly = form.Remove_ReadOnly();
     return answer;
-#else
-    Q_UNUSED(aFilename);
-    return {};
-#endif
 }
 
 void Run_AboutBox(const QString &aModuleName)
@@ -105,11 +90,7 @@ void Run_AboutBox(const QString &aModuleName)
         AboutBoxRunner()(aModuleName);
         return;
     }
-#ifdef MVLIB_HAS_ABOUT_BOX
     ShowLibraryAbout(aModuleName);
-#else
-    Q_UNUSED(aModuleName);
-#endif
 }
 
 // Runs a plain step of reading or writing the settings, whose errors the
@@ -189,9 +170,7 @@ void TMainFiler::ReadSettings()
     Swallowing([&] {
         FChildsMaximized = ini->ReadBool(cSectionProgram, cKeyChildsMaximized, FChildsMaximized);
     });
-#ifdef MVLIB_HAS_GRAPH_SETTINGS
     Swallowing([&] { ReadIniFile_GraphDefaults(*ini); });
-#endif
     Swallowing([&] { FForm_Main->ReadIniFile(*ini); });
 }
 
