@@ -245,6 +245,7 @@ TMVCustomEdit::TMVCustomEdit(QWidget *aOwner) : QWidget(aOwner)
     setAttribute(Qt::WA_Hover);
     connect(FEdit, &QLineEdit::textChanged, this, [this] { Change(); });
     resize(120, FEdit->sizeHint().height());
+    setMinimumHeight(fontMetrics().height() + 2);
     UpdateTextMargins();
 }
 
@@ -286,6 +287,21 @@ void TMVCustomEdit::Set_Alignment(Qt::Alignment aAlignment)
     FEdit->setAlignment(aAlignment);
 }
 
+void TMVCustomEdit::Set_Color(TColor aColor)
+{
+    FColor = aColor;
+    QPalette palette = FEdit->palette();
+    if (aColor == clWindow) {
+        // The style's own background, also in its disabled look.
+        const QPalette style = QApplication::palette(FEdit);
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            palette.setBrush(group, QPalette::Base, style.brush(group, QPalette::Base));
+    } else {
+        palette.setColor(QPalette::Base, Color_ToQColor(aColor));
+    }
+    FEdit->setPalette(palette);
+}
+
 void TMVCustomEdit::Set_Ambiguous(bool Value)
 {
     if (Value == FAmbiguous)
@@ -293,10 +309,7 @@ void TMVCustomEdit::Set_Ambiguous(bool Value)
     FAmbiguous = Value;
     if (Value)
         FWasInitiallyAmbiguous = true;
-    QPalette palette = FEdit->palette();
-    palette.setColor(QPalette::Base, Value ? Color_ToQColor(Get_AmbiguousColor())
-                                           : QApplication::palette(FEdit).color(QPalette::Base));
-    FEdit->setPalette(palette);
+    Set_Color(Value ? Get_AmbiguousColor() : clWindow);
 }
 
 void TMVCustomEdit::SetTextAmbiguous(const QString &Value)
@@ -612,7 +625,8 @@ void TMVCustomEdit::Follow_Labels()
         if (label == nullptr)
             continue;
         label->setEnabled(isEnabled());
-        label->setVisible(visible);
+        if (!label->isWindow())
+            label->setVisible(visible);
     }
 }
 

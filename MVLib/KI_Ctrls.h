@@ -118,6 +118,11 @@ public:
     QString Hint() const { return toolTip(); }
     void Set_Hint(const QString &aHint) { setToolTip(aHint); }
 
+    // Background of the edit box [clWindow]; ambiguous data paint it pale yellow,
+    // and ending that state brings back clWindow.
+    TColor Color() const { return FColor; }
+    void Set_Color(TColor aColor);
+
     bool Ambiguous() const { return FAmbiguous; }
     void Set_Ambiguous(bool Value);
     bool WasInitiallyAmbiguous() const { return FWasInitiallyAmbiguous; }
@@ -200,6 +205,7 @@ private:
     bool FAutoSelect = true;
     bool FHasCopyPaste = false;
     bool FHot = false;
+    TColor FColor = clWindow;
     QPointer<QLabel> FHeaderLabel;
     QPointer<QLabel> FCaptionLabel;
     QPointer<QWidget> FErrMsgPanel;
