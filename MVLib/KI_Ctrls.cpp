@@ -85,6 +85,22 @@ int32_t RoundToInt(double x)
     return Round_Int(ToIntRange(x));
 }
 
+// "&Length" as the reader sees it: "Length"; "&&" stands for "&".
+QString Text_WithoutMnemonic(const QString &aText)
+{
+    QString result;
+    result.reserve(aText.size());
+    for (qsizetype i = 0; i < aText.size(); ++i) {
+        if (aText.at(i) == QLatin1Char('&')) {
+            if (i + 1 >= aText.size())
+                break;
+            ++i;
+        }
+        result += aText.at(i);
+    }
+    return result;
+}
+
 void Write_ToPanel(QWidget *aPanel, const QString &aText)
 {
     if (auto *bar = qobject_cast<QStatusBar *>(aPanel)) {
@@ -368,8 +384,9 @@ void TMVCustomEdit::UpdateTextMargins()
 
 QString TMVCustomEdit::PropertyFormTitle() const
 {
-    const QString header = HeaderText();
-    const QString caption = CaptionText();
+    // The labels' mnemonic marks are for the keyboard, not for the reader.
+    const QString header = Text_WithoutMnemonic(HeaderText());
+    const QString caption = Text_WithoutMnemonic(CaptionText());
     if (!header.isEmpty() && !caption.isEmpty())
         return QStringLiteral("%1 - %2").arg(header, caption);
     return header.isEmpty() ? caption : header;

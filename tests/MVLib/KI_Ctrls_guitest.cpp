@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -368,7 +369,7 @@ TEST_F(NEditForm, WithoutAPanelTheErrorOpensThePopUp)
     EXPECT_FALSE(Field->GetNumber(x, false));
     ASSERT_TRUE(lines.has_value());
     EXPECT_EQ(lines->mid(0, 9),
-              (QStringList{" ", "Venue - &Length", "------------------", " ",
+              (QStringList{" ", "Venue - Length", "------------------", " ",
                            "Entered values are out of range ", " ", " ",
                            "Parameter: Length of the venue", " "}));
     EXPECT_TRUE(lines->contains(QStringLiteral("Range: 1e-15...1e15")));
@@ -394,7 +395,7 @@ TEST_F(NEditForm, F3OpensThePropertiesOfTheField)
     QTest::keyClick(Field->Edit(), Qt::Key_F3);
     EXPECT_FALSE(lines.has_value()) << "the pop-up opens from a posted message";
     QTRY_VERIFY_WITH_TIMEOUT(lines.has_value(), 3000);
-    EXPECT_EQ(*lines, (QStringList{" ", "Venue - &Length", "------------------", " ",
+    EXPECT_EQ(*lines, (QStringList{" ", "Venue - Length", "------------------", " ",
                                    "Format: Distance, m", " ", "Range: 1 m ... 100 m", " ",
                                    "Enter distance with unit or sub-unit such as:",
                                    "   0.6m, 60cm, 600mm, 6um, or inches 6in.",
@@ -410,9 +411,17 @@ TEST_F(NEditForm, F3OpensThePropertiesOfTheField)
     Answer_PopUp(lines);
     Field->ShowPropertyForm(QStringLiteral("Look here"), -1, -1);
     ASSERT_TRUE(lines.has_value());
-    EXPECT_EQ(*lines, (QStringList{" ", "&Length", "------------------", " ", "Look here", " ",
+    EXPECT_EQ(*lines, (QStringList{" ", "Length", "------------------", " ", "Look here", " ",
                                    " ", " ", "Range: 1 ... 100", " ",
                                    "Enter integer numbers such as 1, 2, 100, etc."}));
+
+    // A doubled mark is a written one.
+    Caption->setText(QStringLiteral("Front && &Back"));
+    lines.reset();
+    Answer_PopUp(lines);
+    Field->ShowPropertyForm(QString(), 300, 200);
+    ASSERT_TRUE(lines.has_value());
+    EXPECT_EQ(lines->at(1), QStringLiteral("Front & Back"));
 }
 
 TEST_F(NEditForm, AmbiguousData)
@@ -1016,3 +1025,145 @@ TEST_F(NEditForm, MarginUnitsAndCopiedProperties)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// A picture of a small form, written when ORYX_PICTURES names a folder: one
+// field's error pop-up, another's error in the panel, a third's properties.
+
+namespace {
+
+struct TPopUpShot
+{
+    QImage Image;
+    QPoint Pos;
+    QString Title;
+    QStringList Lines;
+};
+
+void Shoot_NextPopUp(std::optional<TPopUpShot> &aShot)
+{
+    Answer_NextModal<TForm_EditProp>([&aShot](TForm_EditProp *aForm) {
+        aShot = TPopUpShot{aForm->grab().toImage(), aForm->pos(), aForm->windowTitle(),
+                           aForm->Lines()};
+        aForm->accept();
+    });
+}
+
+// The pop-up as a person sees it: its picture under a title bar.
+void Paint_PopUp(QPainter &aPainter, const TPopUpShot &aShot, QPoint aAt)
+{
+    constexpr int cTitle = 22;
+    const QRect frame(aAt - QPoint(1, cTitle + 1), aShot.Image.size() + QSize(2, cTitle + 2));
+    aPainter.fillRect(frame, QColor(60, 90, 150));
+    aPainter.setPen(Qt::white);
+    aPainter.drawText(QRect(frame.left() + 6, frame.top(), frame.width() - 12, cTitle + 1),
+                      Qt::AlignVCenter | Qt::AlignLeft, aShot.Title);
+    aPainter.drawImage(aAt, aShot.Image);
+}
+
+} // namespace
+
+TEST(NEditPicture, FormWithAnErrorAndThePropertiesOfAField)
+{
+    QWidget form;
+    form.setObjectName(QStringLiteral("Form_Venue"));
+    form.setGeometry(0, 0, 1130, 400);
+    form.setAutoFillBackground(true);
+    auto *group = new QGroupBox(QStringLiteral("<Error>"), &form);
+    group->setGeometry(10, 350, 1110, 40);
+    QFont bold = group->font();
+    bold.setBold(true);
+    group->setFont(bold);
+    auto *venue = new QLabel(QStringLiteral("Venue"), &form);
+    venue->setGeometry(10, 6, 200, 20);
+    venue->setFont(bold);
+    auto *foh = new QLabel(QStringLiteral("Front of House"), &form);
+    foh->setGeometry(550, 6, 200, 20);
+    foh->setFont(bold);
+
+    struct
+    {
+        const char *Name, *Caption, *Hint;
+        QLabel *Header;
+        TUnitTypes Unit;
+        double Min, Max;
+        int32_t Deci;
+        double Step;
+        bool Panel;
+        QPoint At;
+    } const specs[] = {
+        {"NEd_VenueLength", "&Length", "Length|Length of the venue", venue, ut_SCI, 1e-15, 1e15,
+         3, 0.1, false, {110, 30}},
+        {"NEd_VenueWidth", "&Width", "Width|Width of the venue", venue, ut_SCI, 1e-15, 1e15, 3,
+         0.1, true, {110, 62}},
+        {"NEd_FOH_hcov", "H&oriz", "Horizontal coverage|Horizontal -6 dB coverage angle", foh,
+         ut_Degree, 1, 180, 2, 1, true, {650, 30}},
+        {"NEd_FOH_vcov", "&Vert", "Vertical coverage|Vertical -6 dB coverage angle", foh,
+         ut_Degree, 1, 180, 2, 1, true, {650, 62}},
+    };
+    std::vector<TMVNEdit *> fields;
+    for (const auto &s : specs) {
+        auto *caption = new QLabel(QString::fromUtf8(s.Caption), &form);
+        caption->setGeometry(s.At.x() - 100, s.At.y() + 2, 95, 22);
+        auto *units = new QLabel(&form);
+        units->setGeometry(s.At.x() + 125, s.At.y() + 2, 60, 22);
+        auto *field = new TMVNEdit(&form);
+        field->setObjectName(QString::fromUtf8(s.Name));
+        field->move(s.At);
+        field->Set_Alignment(Qt::AlignCenter);
+        field->Set_Hint(QString::fromUtf8(s.Hint));
+        field->Set_AA_HeaderLabel(s.Header);
+        field->Set_AA_CaptionLabel(caption);
+        field->Set_AA_UnitLabel(units);
+        field->ChangeUnit(s.Min, s.Max, s.Deci, s.Unit, 12.5);
+        field->Set_AA_SpinLinStep(s.Step);
+        if (s.Panel)
+            field->Set_AA_ErrMsgPanel(group);
+        fields.push_back(field);
+    }
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+    // The width was emptied: the panel says so.
+    fields[1]->Clear();
+    EXPECT_FALSE(fields[1]->CanClose(true));
+    EXPECT_EQ(group->title(), QStringLiteral("Entry is missing "));
+
+    // A typed 0 in the length opens its error pop-up below it.
+    fields[0]->setFocus();
+    fields[0]->Edit()->selectAll();
+    QTest::keyClicks(fields[0]->Edit(), QStringLiteral("0"));
+    std::optional<TPopUpShot> error;
+    Shoot_NextPopUp(error);
+    EXPECT_FALSE(fields[0]->CanClose(false));
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->Lines.at(1), QStringLiteral("Venue - Length"));
+    EXPECT_EQ(error->Lines.at(4), QStringLiteral("Entered values are out of range "));
+
+    // F3 on the horizontal coverage shows its properties.
+    fields[2]->setFocus();
+    QTest::keyClick(fields[2]->Edit(), Qt::Key_Up);
+    std::optional<TPopUpShot> props;
+    Shoot_NextPopUp(props);
+    QTest::keyClick(fields[2]->Edit(), Qt::Key_F3);
+    QTRY_VERIFY_WITH_TIMEOUT(props.has_value(), 3000);
+    EXPECT_EQ(props->Lines.at(1), QStringLiteral("Front of House - Horiz"));
+    EXPECT_TRUE(props->Lines.contains(QStringLiteral("Range: 1 deg ... 180 deg")));
+    // 12.5 lies half way between grid points and snaps away from zero first.
+    EXPECT_EQ(fields[2]->Text(), QStringLiteral("14"));
+
+    const QString folder = qEnvironmentVariable("ORYX_PICTURES");
+    if (folder.isEmpty())
+        return;
+    QImage picture = form.grab().toImage();
+    {
+        QPainter p(&picture);
+        // Each pop-up below its field, where a screen wider than the test's
+        // keeps it; its title bar stands above it.
+        for (const auto &[shot, field] : {std::pair{&*error, fields[0]}, {&*props, fields[2]}})
+            Paint_PopUp(p, *shot, field->mapTo(&form, QPoint(0, field->height() - 1)) +
+                                      QPoint(0, 23));
+    }
+    EXPECT_TRUE(picture.save(folder + QStringLiteral("/numeric_edits.png")));
+}
