@@ -633,12 +633,17 @@ void TMVCustomEdit::leaveEvent(QEvent *aEvent)
     Set_Hot(false);
 }
 
+std::vector<QLabel *> TMVCustomEdit::LinkedLabels() const
+{
+    return {FCaptionLabel.data(), FHeaderLabel.data()};
+}
+
 void TMVCustomEdit::Follow_Labels()
 {
-    // A label shown or hidden before the field's window exists follows it when
-    // the window is shown: only an explicit hide of the field hides it.
+    // Only an explicit hide of the field hides its labels, so that labels set
+    // up before the window is shown appear with it.
     const bool visible = !isHidden();
-    for (QLabel *label : {FCaptionLabel.data(), FHeaderLabel.data()}) {
+    for (QLabel *label : LinkedLabels()) {
         if (label == nullptr)
             continue;
         label->setEnabled(isEnabled());
@@ -721,6 +726,14 @@ void TMVNEdit::Set_AA_UnitLabel(QLabel *aLabel)
 {
     FUnitLabel = aLabel;
     Refresh_UnitLabel();
+    Follow_Labels();
+}
+
+std::vector<QLabel *> TMVNEdit::LinkedLabels() const
+{
+    std::vector<QLabel *> labels = TMVCustomEdit::LinkedLabels();
+    labels.push_back(FUnitLabel.data());
+    return labels;
 }
 
 void TMVNEdit::Refresh_UnitLabel()
@@ -774,8 +787,6 @@ void TMVNEdit::changeEvent(QEvent *aEvent)
     TMVCustomEdit::changeEvent(aEvent);
     if (aEvent->type() == QEvent::LayoutDirectionChange)
         Arrange_Buttons();
-    else if (aEvent->type() == QEvent::EnabledChange && FUnitLabel)
-        FUnitLabel->setEnabled(isEnabled());
 }
 
 void TMVNEdit::HotChanged()

@@ -24,6 +24,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <vector>
+
 class QEnterEvent;
 class QKeyEvent;
 
@@ -193,8 +195,11 @@ protected:
     void enterEvent(QEnterEvent *aEvent) override;
     void leaveEvent(QEvent *aEvent) override;
 
-private:
+    // The labels that follow the field's Enabled and Visible state.
+    virtual std::vector<QLabel *> LinkedLabels() const;
     void Follow_Labels();
+
+private:
     void Set_Hot(bool aHot);
 
     QLineEdit *FEdit = nullptr;
@@ -335,6 +340,8 @@ protected:
     bool EditorAllowsChanges() const override { return FEditorEnabled; }
     void resizeEvent(QResizeEvent *aEvent) override;
     void changeEvent(QEvent *aEvent) override;
+
+    std::vector<QLabel *> LinkedLabels() const override;
 
 private:
     void Refresh_UnitLabel();

@@ -942,8 +942,10 @@ TEST_F(NEditForm, LabelsFollowTheField)
     Field->hide();
     EXPECT_FALSE(Caption->isVisible());
     EXPECT_FALSE(Header->isVisible());
+    EXPECT_FALSE(Units->isVisible());
     Field->show();
     EXPECT_TRUE(Caption->isVisible());
+    EXPECT_TRUE(Units->isVisible());
 
     // The caption's shortcut brings the focus to the field.
     Other->setFocus();

@@ -64,6 +64,18 @@ TEST(EditPropForm, FormAsDesigned)
     EXPECT_EQ(form.Memo->geometry(), form.rect());
 }
 
+TEST(EditPropForm, UnplacedItStandsCentredOnTheMainForm)
+{
+    QWidget mainForm;
+    mainForm.setGeometry(50, 40, 700, 500);
+    Set_MainForm(&mainForm);
+    TForm_EditProp form(nullptr);
+    Set_MainForm(nullptr);
+    // Centres of rectangles of odd and even size may differ by a pixel.
+    EXPECT_LE((form.frameGeometry().center() - mainForm.frameGeometry().center()).manhattanLength(),
+              2);
+}
+
 struct TFloatCase
 {
     const char *Name;
