@@ -216,8 +216,8 @@ void TMVSpinButtons::Set_Highlight(bool aOn, TColor aColor)
     for (QToolButton *button : {FUpRight, FDownLeft}) {
         button->setAutoRaise(!aOn);
         QPalette palette = button->palette();
-        palette.setColor(QPalette::Button,
-                         aOn ? Color_ToQColor(aColor) : QApplication::palette().color(QPalette::Button));
+        palette.setColor(QPalette::Button, aOn ? Color_ToQColor(aColor)
+                                               : QApplication::palette().color(QPalette::Button));
         button->setPalette(palette);
     }
 }
@@ -310,7 +310,8 @@ void TMVCustomEdit::Set_Color(TColor aColor)
     if (aColor == clWindow) {
         // The style's own background, also in its disabled look.
         const QPalette style = QApplication::palette(FEdit);
-        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        for (QPalette::ColorGroup group :
+             {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
             palette.setBrush(group, QPalette::Base, style.brush(group, QPalette::Base));
     } else {
         palette.setColor(QPalette::Base, Color_ToQColor(aColor));
@@ -423,8 +424,7 @@ void TMVCustomEdit::Set_ErrorState(TInputFieldTypes aError, const QString &aErro
     FErrorStr = aErrorStr;
 }
 
-bool TMVCustomEdit::HandleError(TInputFieldTypes Error, const QString &InfoStr,
-                                bool aHideErrForm)
+bool TMVCustomEdit::HandleError(TInputFieldTypes Error, const QString &InfoStr, bool aHideErrForm)
 {
     if (FAmbiguous)
         return false;
@@ -768,8 +768,8 @@ void TMVNEdit::Arrange_Buttons()
 
 void TMVNEdit::UpdateTextMargins()
 {
-    const int buttons = FButtons != nullptr && FButtonShow ? FButtons->PairWidth() + cTextMargin
-                                                           : cTextMargin;
+    const int buttons =
+        FButtons != nullptr && FButtonShow ? FButtons->PairWidth() + cTextMargin : cTextMargin;
     if (layoutDirection() == Qt::RightToLeft)
         Edit()->setTextMargins(buttons, 0, cTextMargin, 0);
     else

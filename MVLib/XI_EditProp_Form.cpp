@@ -174,8 +174,8 @@ void TForm_EditProp::Set_Params(const QString &aMsgStr, const QString &aHintStr,
 }
 
 void TForm_EditProp::Set_NumParams_Float(const TKNPropRec &aNProp, const QString &aMsgStr,
-                                         const QString &aFormulaIDStr,
-                                         const QString &aCaptionStr, const QString &aHintStr)
+                                         const QString &aFormulaIDStr, const QString &aCaptionStr,
+                                         const QString &aHintStr)
 {
     Set_Params(aMsgStr, aHintStr, aCaptionStr);
     if (!aFormulaIDStr.isEmpty()) {
@@ -273,9 +273,9 @@ void Show_Placed(TForm_EditProp &aForm, QWidget *aField, const TPoint *aScreenPo
     aForm.exec();
 }
 
-void Show_Num(const TPoint *aScreenPos, QWidget *aField, bool aIsInteger,
-              const TKNPropRec &aNProp, const QString &aFormulaIDStr, const QString &aCaptionStr,
-              const QString &aHintStr, const QString &aMsgStr)
+void Show_Num(const TPoint *aScreenPos, QWidget *aField, bool aIsInteger, const TKNPropRec &aNProp,
+              const QString &aFormulaIDStr, const QString &aCaptionStr, const QString &aHintStr,
+              const QString &aMsgStr)
 {
     auto form = std::make_unique<TForm_EditProp>(aField);
     if (aIsInteger)
