@@ -265,7 +265,13 @@ TMVCustomEdit::TMVCustomEdit(QWidget *aOwner) : QWidget(aOwner)
     UpdateTextMargins();
 }
 
-TMVCustomEdit::~TMVCustomEdit() = default;
+TMVCustomEdit::~TMVCustomEdit()
+{
+    // The edit outlives this part of the field by a moment: it must no longer
+    // report to it.
+    FEdit->removeEventFilter(this);
+    disconnect(FEdit, nullptr, this, nullptr);
+}
 
 QString TMVCustomEdit::Text() const
 {
@@ -405,12 +411,14 @@ QString TMVCustomEdit::PropertyFormMessage(const QString &Msg) const
 void TMVCustomEdit::ShowPropertyForm(const QString &Msg, int32_t Screen_X, int32_t Screen_Y)
 {
     const QString msg = PropertyFormMessage(Msg);
+    const QPointer<TMVCustomEdit> self(this);
     if (Screen_X == -1 || Screen_Y == -1)
         Show_EditProp_Text(this, msg, Hint(), PropertyFormTitle());
     else
         Show_EditProp_TextAt(Point_Make(Screen_X, Screen_Y), this, msg, Hint(),
                              PropertyFormTitle());
-    FErrorStr.clear();
+    if (self)
+        FErrorStr.clear();
 }
 
 bool TMVCustomEdit::CanTakeFocus() const
@@ -1256,10 +1264,12 @@ void TMVNEdit::Assign_MarginUnits(const TMVNEdit *Source)
 void TMVNEdit::ShowPropertyForm(const QString &Msg, int32_t Screen_X, int32_t Screen_Y)
 {
     const QString msg = PropertyFormMessage(Msg);
+    const QPointer<TMVNEdit> self(this);
     if (Screen_X == -1 || Screen_Y == -1)
         Show_EditProp_Num(this, FIsInteger, FNProp, QString(), PropertyFormTitle(), Hint(), msg);
     else
         Show_EditProp_NumAt(Point_Make(Screen_X, Screen_Y), this, FIsInteger, FNProp, QString(),
                             PropertyFormTitle(), Hint(), msg);
-    Set_ErrorState(Error(), QString());
+    if (self)
+        Set_ErrorState(Error(), QString());
 }

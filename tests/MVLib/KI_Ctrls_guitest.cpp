@@ -883,6 +883,28 @@ TEST_F(NEditForm, AFieldIsNeverLowerThanItsText)
     EXPECT_GE(Field->height(), 32);
 }
 
+TEST_F(NEditForm, AFieldThatGoesLeavesQuietly)
+{
+    Show();
+    Field->setFocus();
+    delete Field;
+    Field = nullptr;
+    EXPECT_TRUE(Log.empty()) << "no exit from a field that is going";
+
+    // A field that goes while its pop-up is open takes the pop-up with it.
+    Other->setFocus();
+    Other->Set_Text(QStringLiteral("x"));
+    Answer_NextModal<TForm_EditProp>([this](TForm_EditProp *aForm) {
+        EXPECT_EQ(aForm->parentWidget(), Other);
+        delete Other;
+        Other = nullptr;
+    });
+    double x = 0;
+    EXPECT_FALSE(Other->GetNumber(x, false));
+    EXPECT_EQ(Other, nullptr);
+    EXPECT_TRUE(Window.findChildren<TForm_EditProp *>().isEmpty());
+}
+
 TEST_F(NEditForm, UndoBringsBackTheTextBeforeTheLastValue)
 {
     Setup(0, 100);
