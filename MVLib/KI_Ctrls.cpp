@@ -299,6 +299,12 @@ void TMVCustomEdit::Set_EditReadOnly()
     FEdit->setReadOnly(FReadOnly || !EditorAllowsChanges());
 }
 
+void TMVCustomEdit::Set_Hint(const QString &aHint)
+{
+    FHint = aHint;
+    setToolTip(aHint.section(QLatin1Char('|'), 0, 0));
+}
+
 Qt::Alignment TMVCustomEdit::Alignment() const
 {
     return FEdit->alignment();

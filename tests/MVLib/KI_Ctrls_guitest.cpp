@@ -361,6 +361,7 @@ TEST_F(NEditForm, WithoutAPanelTheErrorOpensThePopUp)
     Show();
     Setup(1e-15, 1e15);
     Field->Set_Hint(QStringLiteral("Length|Length of the venue"));
+    EXPECT_EQ(Field->toolTip(), QStringLiteral("Length"));
     Other->setFocus();
     Field->Set_Text(QStringLiteral("0"));
 
@@ -1128,7 +1129,7 @@ TEST(NEditPicture, FormWithAnErrorAndThePropertiesOfAField)
         double Step;
         bool Panel;
         QPoint At;
-    } const specs[] = {
+    } const layout[] = {
         {"NEd_VenueLength",
          "&Length",
          "Length|Length of the venue",
@@ -1175,7 +1176,7 @@ TEST(NEditPicture, FormWithAnErrorAndThePropertiesOfAField)
          {650, 62}},
     };
     std::vector<TMVNEdit *> fields;
-    for (const auto &s : specs) {
+    for (const auto &s : layout) {
         auto *caption = new QLabel(QString::fromUtf8(s.Caption), &form);
         caption->setGeometry(s.At.x() - 100, s.At.y() + 2, 95, 22);
         auto *units = new QLabel(&form);
