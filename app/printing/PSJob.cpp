@@ -664,20 +664,18 @@ void TCustomPrintJob::PrintEx(int32_t StartPage, int32_t EndPage, TPrintModes Pr
     printer.setDocName(FTitle);
     StartPrint();
 
-    std::vector<int32_t> pages;
-    for (int64_t page = StartPage; page <= EndPage; ++page)
-        pages.push_back(int32_t(page));
-    if (PrintMode.contains(pmReverse))
-        std::reverse(pages.begin(), pages.end());
+    const bool reverse = PrintMode.contains(pmReverse);
+    const int64_t count64 = EndPage < StartPage ? 0 : int64_t(EndPage) - StartPage + 1;
     const bool multiDoc = PrintMode.contains(pmMultiDoc);
-    const int32_t count = Narrow(int64_t(pages.size()));
+    const int32_t count = Narrow(count64);
 
     // An empty range opens no document, so that no blank sheet comes out.
     std::optional<TPrinterDocument> document;
-    if (!multiDoc && !pages.empty())
+    if (!multiDoc && count > 0)
         document.emplace(printer);
     int32_t printed = 0;
-    for (int32_t page : pages) {
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t page = reverse ? EndPage - i : StartPage + i;
         if (FMustAbort) {
             FMustAbort = false;
             break;
