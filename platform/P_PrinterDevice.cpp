@@ -83,10 +83,9 @@ TFakePrinter::TFakePrinter(const TPrinterCaps &aPortraitCaps, const QString &aPd
     const int dpi = FCaps.LogPixelsX > 0 ? FCaps.LogPixelsX : 300;
     setResolution(dpi);
     const double inch = 1.0 / dpi;
-    const QMarginsF margins(
-        FCaps.PhysicalOffsetX * inch, FCaps.PhysicalOffsetY * inch,
-        (FCaps.PhysicalWidth - FCaps.PhysicalOffsetX - FCaps.HorzRes) * inch,
-        (FCaps.PhysicalHeight - FCaps.PhysicalOffsetY - FCaps.VertRes) * inch);
+    const QMarginsF margins(FCaps.PhysicalOffsetX * inch, FCaps.PhysicalOffsetY * inch,
+                            (FCaps.PhysicalWidth - FCaps.PhysicalOffsetX - FCaps.HorzRes) * inch,
+                            (FCaps.PhysicalHeight - FCaps.PhysicalOffsetY - FCaps.VertRes) * inch);
     const QPageSize size(QSizeF(FCaps.PhysicalWidth * inch, FCaps.PhysicalHeight * inch),
                          QPageSize::Inch, QString(), QPageSize::ExactMatch);
     setPageLayout(QPageLayout(size, QPageLayout::Portrait, margins, QPageLayout::Inch));
