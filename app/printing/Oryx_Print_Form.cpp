@@ -63,6 +63,26 @@ QPushButton *Make_PictureButton(QWidget *aParent, const QString &aName, const QS
     return button;
 }
 
+// The help button's picture: a question mark, as the toolbar's pictures are
+// drawn, 16 by 16.
+QImage Help_Glyph()
+{
+    QImage glyph(16, 16, QImage::Format_ARGB32);
+    glyph.fill(Qt::transparent);
+    QPainter p(&glyph);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x00, 0x00, 0x80));
+    p.drawEllipse(QRectF(1, 1, 14, 14));
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(12);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QStringLiteral("?"));
+    return glyph;
+}
+
 // Text with its top-left corner at (X, Y).
 void Text_Out(QPainter &aCanvas, int32_t X, int32_t Y, const QString &aText)
 {
@@ -233,6 +253,8 @@ void TForm_Print::Form_Show()
     FPreviewToolbar->Set_Preview(FPreview);
     FPreviewToolbar->Set_ScaleBox(false);
     FPreviewToolbar->OnUserButtonClick = [this](TSender Sender) { Toolbar_UserButtonClick(Sender); };
+    FPreviewToolbar->Set_UserButtonGlyph(Help_Glyph());
+    FPreviewToolbar->Set_UserButtonHint(QStringLiteral("Help"));
     FPreviewToolbar->resize(85, 30);
     FPreviewToolbar->show();
 
@@ -333,7 +355,9 @@ void TForm_Print::Button_Setup_Click()
 
 void TForm_Print::Toolbar_UserButtonClick(TSender)
 {
-    Show_HtmlHelp(4);
+    // This form is the active one while it is shown modally; asking it
+    // directly keeps its topic when another window has the focus.
+    Show_HtmlHelp(4, this);
 }
 
 void TForm_Print::PrintJob_Draw(TSender Sender, QPainter &TheCanvas, int32_t, const TRect &TheRect,

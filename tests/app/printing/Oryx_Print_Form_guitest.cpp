@@ -6,6 +6,7 @@
 #include "app/printing/PJMulti.h"
 #include "app/printing/PSPreview.h"
 #include "app/printing/PSToolbar.h"
+#include "platform/P_Help.h"
 #include "platform/P_MessageBox.h"
 
 #include <QApplication>
@@ -291,6 +292,31 @@ TEST_F(PrintFormTest, ConfirmedSetupResetsTheCopiesAndRefreshesThePreview)
     Set_PrinterDialogRunner([](QDialog &) { return int(QDialog::Rejected); });
     Form->Button_Setup->click();
     EXPECT_EQ(Form->Spinner_NumCopies->value(), 4) << "a cancelled set-up changes nothing";
+}
+
+TEST_F(PrintFormTest, TheUserButtonOpensTheFormsHelpTopic)
+{
+    const QString oldHelp = Prg_HtmlHelpFile;
+    const QString page = FDir.filePath(QStringLiteral("Oryx.html"));
+    QFile file(page);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    Prg_HtmlHelpFile = page;
+    QList<QUrl> shown;
+    const THelpViewer oldViewer = Set_HelpViewer([&](const QUrl &aUrl) {
+        shown.append(aUrl);
+        return true;
+    });
+    Open();
+    TPreviewToolbar &bar = *Form->PreviewToolbar();
+    EXPECT_EQ(bar.Button(btnUser)->toolTip(), QStringLiteral("Help"));
+    EXPECT_FALSE(bar.Button(btnUser)->icon().isNull());
+    bar.Button(btnUser)->click();
+    Set_HelpViewer(oldViewer);
+    Prg_HtmlHelpFile = oldHelp;
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].fragment(), QStringLiteral("3200"));
+    EXPECT_TRUE(Messages.isEmpty());
 }
 
 } // namespace

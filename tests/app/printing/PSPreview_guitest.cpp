@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <QWheelEvent>
@@ -291,6 +292,43 @@ TEST_F(PreviewTest, PageKeysScrollFirstThenTurnThePage)
     Key(Qt::Key_End, Qt::ControlModifier);
     Key(Qt::Key_PageDown);
     EXPECT_EQ(Preview->PageIndex(), 3) << "the last page stays";
+}
+
+TEST_F(PreviewTest, DraggingThePageScrollsIt)
+{
+    Preview->Set_ViewMode(vmCustom);
+    Preview->Set_ViewScale(200);
+    QScrollBar *hBar = Preview->ScrollBox()->horizontalScrollBar();
+    hBar->setValue(100);
+    VBar()->setValue(100);
+    auto send = [&](QEvent::Type aType, QPoint aPos, Qt::MouseButtons aButtons) {
+        QMouseEvent event(aType, aPos, Preview->Page()->mapToGlobal(aPos), Qt::LeftButton, aButtons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(Preview->Page(), &event);
+    };
+    send(QEvent::MouseButtonPress, {300, 300}, Qt::LeftButton);
+    send(QEvent::MouseMove, {290, 280}, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, {290, 280}, Qt::NoButton);
+    EXPECT_EQ(hBar->value(), 100) << "no drag scrolling unless asked for";
+    EXPECT_TRUE(Preview->hasFocus()) << "a click on the paper focuses the preview";
+
+    Preview->Set_DragScroll(true);
+    send(QEvent::MouseButtonPress, {300, 300}, Qt::LeftButton);
+    send(QEvent::MouseMove, {290, 280}, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, {290, 280}, Qt::NoButton);
+    EXPECT_EQ(hBar->value(), 110);
+    EXPECT_EQ(VBar()->value(), 120);
+}
+
+TEST_F(PreviewTest, SavesThePaperAsABitmap)
+{
+    const QString file = FDir.filePath(QStringLiteral("page.bmp"));
+    ASSERT_TRUE(Preview->SaveToFile(file));
+    QImage saved(file);
+    EXPECT_EQ(saved.size(), Preview->Page()->size());
+    QImage bitmap;
+    Preview->GetBitmap(bitmap);
+    EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), bitmap.convertToFormat(QImage::Format_RGB32));
 }
 
 TEST_F(PreviewTest, WheelScrollsByTheScale)

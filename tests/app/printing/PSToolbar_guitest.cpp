@@ -4,6 +4,7 @@
 #include "app/printing/PSCombo.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QToolButton>
 
 namespace {
@@ -170,6 +171,25 @@ TEST_F(ToolbarTest, PrintButtonPrintsTheJob)
     Job->OnEndPrintPage = [&](TSender, int32_t) { ++pages; };
     Bar->ButtonClick(btnPrint);
     EXPECT_EQ(pages, 2);
+}
+
+TEST_F(ToolbarTest, DialogAndRefreshButtonsGoToTheJob)
+{
+    Link(2);
+    Bar->Set_Buttons({btnPrintDialog, btnPrinterSetupDialog, btnRefresh});
+    QStringList dialogs;
+    Set_PrinterDialogRunner([&](QDialog &aDialog) {
+        dialogs.append(QString::fromLatin1(aDialog.metaObject()->className()));
+        return int(QDialog::Rejected);
+    });
+    Bar->Button(btnPrintDialog)->click();
+    Bar->Button(btnPrinterSetupDialog)->click();
+    Set_PrinterDialogRunner(nullptr);
+    EXPECT_EQ(dialogs.size(), 2);
+    int updates = 0;
+    Job->OnUpdate = [&](TSender) { ++updates; };
+    Bar->Button(btnRefresh)->click();
+    EXPECT_EQ(updates, 1);
 }
 
 TEST_F(ToolbarTest, CloseButtonClosesTheWindow)
