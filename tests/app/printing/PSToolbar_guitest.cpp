@@ -180,9 +180,10 @@ TEST_F(ToolbarTest, DialogAndRefreshButtonsGoToTheJob)
     QStringList dialogs;
     Set_PrinterDialogRunner([&](QDialog &aDialog) {
         dialogs.append(QString::fromLatin1(aDialog.metaObject()->className()));
-        return int(QDialog::Rejected);
+        return int(QDialog::Accepted);
     });
     Bar->Button(btnPrintDialog)->click();
+    EXPECT_EQ(PdfPageCount(), 2) << "the confirmed print dialog prints the job";
     Bar->Button(btnPrinterSetupDialog)->click();
     Set_PrinterDialogRunner(nullptr);
     EXPECT_EQ(dialogs.size(), 2);
