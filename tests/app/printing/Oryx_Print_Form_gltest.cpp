@@ -21,9 +21,13 @@ void Wait(int aMs)
     loop.exec();
 }
 
+class PrintFormViewTest : public FakePrinterTest
+{
+};
+
 // The print form as the main form opens it: the default venue's lists and
 // its 3D view, on the fake A4 printer.
-TEST_F(FakePrinterTest, PrintFormPreviewsTheDefaultVenueSheetWithItsPicture)
+TEST_F(PrintFormViewTest, PreviewsTheDefaultVenueSheetWithItsPicture)
 {
     ASSERT_TRUE(GL_LoadLibraries());
     const QString oldTitle = Prg_Title;
@@ -65,8 +69,11 @@ TEST_F(FakePrinterTest, PrintFormPreviewsTheDefaultVenueSheetWithItsPicture)
         // With ORYX_PICTURES set to a folder, the form as the user sees it is
         // written there.
         const QString folder = qEnvironmentVariable("ORYX_PICTURES");
-        if (!folder.isEmpty())
+        if (!folder.isEmpty()) {
             form.grab().save(QDir(folder).filePath(QStringLiteral("print_form.png")));
+            page.scaled(page.size() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                .save(QDir(folder).filePath(QStringLiteral("print_form_page.png")));
+        }
     }
     Prg_Title = oldTitle;
     Prg_CompanyName = oldCompany;
