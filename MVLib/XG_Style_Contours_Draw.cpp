@@ -103,6 +103,8 @@ void Draw_ContourColorItem(QPainter &Canvas, const TRect &Rect, bool aSelected,
                            const TContourColor *Map, const QString &Text)
 {
     Canvas.save();
+    // Rounded cells may run past the line's end; the line never paints beyond it.
+    Canvas.setClipRect(ToQRect(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom), Qt::IntersectClip);
     try {
         Draw_Item(Canvas, Rect, aSelected, Map, Text);
     } catch (...) {
