@@ -20,6 +20,8 @@ ERangeError::ERangeError() : EMVException(QStringLiteral("Range check error")) {
 
 EIntOverflow::EIntOverflow() : EMVException(QStringLiteral("Integer overflow")) {}
 
+EAbort::EAbort() : EMVException(QString()) {}
+
 // ---------------------------------------------------------------------------
 // Checked integers
 

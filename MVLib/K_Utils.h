@@ -173,6 +173,13 @@ public:
     EIntOverflow();
 };
 
+// Ends the current operation without a message: callers let it pass silently.
+class EAbort : public EMVException
+{
+public:
+    EAbort();
+};
+
 // ---------------------------------------------------------------------------
 // Overflow-checked integers and guarded conversions of doubles
 
