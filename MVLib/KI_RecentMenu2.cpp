@@ -115,7 +115,8 @@ QStringList TKFileRecentMenu2::Folders() const
 qsizetype TKFileRecentMenu2::IndexOf(const TEntryList &aList, const QString &aName)
 {
     for (qsizetype i = 0; i < aList.size(); ++i) {
-        if (aList.at(i).Name.compare(aName, Qt::CaseInsensitive) == 0)
+        // File names on this system differ by case: "hall.oryn" is not "Hall.oryn".
+        if (aList.at(i).Name == aName)
             return i;
     }
     return -1;
@@ -212,7 +213,7 @@ void TKFileRecentMenu2::Add_Folder(const QString &aFilename)
     if (folder.isEmpty())
         return;
     for (qsizetype i = 0; i < FFolders.size(); ++i) {
-        if (Str_SameText(FFolders.at(i).Name, folder)) {
+        if (FFolders.at(i).Name == folder) {
             FFolders.move(i, 0);
             return;
         }
@@ -228,7 +229,7 @@ void TKFileRecentMenu2::FileChanged(TEntryList &aList, const QString &OrgFilenam
     Remove_MenuItems();
     const qsizetype a = IndexOf(aList, OrgFilename);
     if (!NewFilename.isEmpty()) {
-        const bool same = Str_SameText(OrgFilename, NewFilename);
+        const bool same = OrgFilename == NewFilename;
         if (a < 0) {
             aList.prepend({NewFilename, nullptr});
         } else {

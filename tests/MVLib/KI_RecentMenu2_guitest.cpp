@@ -111,12 +111,22 @@ TEST_F(RecentMenu, ReopeningMovesTheEntryToTheTop)
     Open("/p/a/x/one.oryn");
     Open("/p/b/x/two.oryn");
     Open("/p/c/x/three.oryn");
-    // Spelled in another case the listed entry moves up with its own spelling.
-    Open("/P/A/X/ONE.oryn");
+    Open("/p/a/x/one.oryn");
     EXPECT_EQ(Recent.Filenames1(),
               QStringList({"/p/a/x/one.oryn", "/p/c/x/three.oryn", "/p/b/x/two.oryn"}));
     EXPECT_EQ(Recent.Folders(), QStringList({"/p/a/", "/p/c/", "/p/b/"}));
     EXPECT_EQ(Entries().first(), QStringLiteral("/../x/one.oryn"));
+}
+
+TEST_F(RecentMenu, NamesThatDifferOnlyInCaseAreOtherFiles)
+{
+    Open("/p/a/x/one.oryn");
+    Open("/p/b/x/two.oryn");
+    // Merged into one entry, a click would open the wrong file.
+    Open("/P/A/X/ONE.oryn");
+    EXPECT_EQ(Recent.Filenames1(),
+              QStringList({"/P/A/X/ONE.oryn", "/p/b/x/two.oryn", "/p/a/x/one.oryn"}));
+    EXPECT_EQ(Recent.Folders(), QStringList({"/P/A/", "/p/b/", "/p/a/"}));
 }
 
 TEST_F(RecentMenu, FileChangedCases)

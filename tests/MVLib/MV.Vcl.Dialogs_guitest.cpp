@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAbstractProxyModel>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileSystemModel>
@@ -374,13 +375,17 @@ TEST_F(FileDialogs, IncludeItemChoosesTheListedFiles)
         EXPECT_NE(aWindow.proxyModel(), nullptr);
         if (!model || !aWindow.proxyModel())
             return int(QDialog::Rejected);
-        // The folder is read in the background.
-        QEventLoop loop;
-        QObject::connect(model, &QFileSystemModel::directoryLoaded, &loop, &QEventLoop::quit);
-        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-        if (model->rowCount(model->index(Root)) < 3)
-            loop.exec();
+        // The folder is read in the background, and other folders may be
+        // reported loaded before it: wait for its own rows.
         QAbstractProxyModel *proxy = aWindow.proxyModel();
+        QElapsedTimer waited;
+        waited.start();
+        const auto loaded = [&] {
+            return proxy->rowCount(proxy->mapFromSource(model->index(Root))) >= 2
+                   && asked.contains(Path(QStringLiteral("stage.grf")));
+        };
+        while (waited.elapsed() < 20000 && !loaded())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         const QModelIndex root = proxy->mapFromSource(model->index(Root));
         for (int row = 0; row < proxy->rowCount(root); ++row)
             listed.append(proxy->index(row, 0, root).data().toString());
