@@ -143,7 +143,7 @@ TMVNEdit *TForm_Main::New_NEdit(QWidget *aParent, const char *aName, QLabel *aLa
 {
     auto *edit = new TMVNEdit(aParent);
     edit->setObjectName(QString::fromLatin1(aName));
-    edit->setAlignment(Qt::AlignCenter);
+    edit->Set_Alignment(Qt::AlignCenter);
     edit->setToolTipDuration(cHintHidePause);
     edit->Set_AA_MinLimit(aBlankAsZero ? 0 : cOpenMin);
     edit->Set_AA_MaxLimit(cOpenMax);

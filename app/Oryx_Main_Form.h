@@ -5,6 +5,7 @@
 // fires the inputs are checked and read, the layout is computed, the scene
 // rebuilt and the results shown.
 
+#include "MVLib/KI_Ctrls.h"
 #include "MVLib/K_Procs.h"
 #include "app/Oryx_Filer.h"
 #include "app/Oryx_Main_Seams.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-// Stand-ins for the numeric edit and the main-form base until they are in
-// the library; each keeps only the part of the interface the main form uses.
+// A stand-in for the main-form base until it is in the library; it keeps
+// only the part of the interface the main form uses.
 
 #include "MVLib/K_Format.h"
 #include "MVLib/K_Parse.h"
@@ -23,89 +23,6 @@
 struct TFileVersionRec
 {
     int32_t Main = 0, Sub = 0, Special = 0;
-};
-
-class TMVNEdit : public QLineEdit
-{
-public:
-    explicit TMVNEdit(QWidget *aParent) : QLineEdit(aParent)
-    {
-        connect(this, &QLineEdit::textEdited, this, [this] {
-            if (AA_OnChangeEx)
-                AA_OnChangeEx(this, false);
-        });
-    }
-    void Set_AA_MinLimit(double v) { FMin = v; }
-    void Set_AA_MaxLimit(double v) { FMax = v; }
-    void Set_AA_Decimals(int32_t v) { FDeci = v; }
-    void Set_AA_Units(TUnitTypes v) { FUnit = v; }
-    void Set_AA_BlankAsZero(bool v) { FBlankAsZero = v; }
-    void Set_AA_SpinLinStep(double v) { FStep = v; }
-    void Set_AA_CaptionLabel(QLabel *v)
-    {
-        FCaption = v;
-        if (v)
-            v->setBuddy(this);
-    }
-    void Set_AA_ErrMsgPanel(QWidget *v) { FPanel = v; }
-    std::function<void(QObject *, bool)> AA_OnChangeEx;
-    std::function<void(QObject *)> AA_OnReturnPressed;
-
-    bool SetNumber(double x)
-    {
-        if (FBlankAsZero && x == 0)
-            setText({});
-        else
-            setText(Zahl_ToUnitStr(x, FDeci, FUnit, false, false, true));
-        return text().isEmpty() || (FMin <= x && x <= FMax);
-    }
-    bool GetNumber(double &x, bool aHideErrForm)
-    {
-        double v = 0;
-        TInputFieldTypes r = Str_ToValue(text(), FUnit, v);
-        if (r == if_Blank && FBlankAsZero) {
-            r = if_Value;
-            v = 0;
-        }
-        if (r == if_Value && v < FMin)
-            r = if_OverflowMin;
-        if (r == if_Value && v > FMax)
-            r = if_OverflowMax;
-        if (r == if_Value) {
-            x = v;
-            return true;
-        }
-        if (FPanel)
-            if (auto *g = qobject_cast<QGroupBox *>(FPanel))
-                g->setTitle(Get_InputFieldStatusText(r));
-        if (!aHideErrForm)
-            setFocus();
-        return false;
-    }
-    bool CanClose(bool aHideErrForm)
-    {
-        double x = 0;
-        return GetNumber(x, aHideErrForm);
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent *e) override
-    {
-        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-            if (AA_OnReturnPressed)
-                AA_OnReturnPressed(this);
-            return;
-        }
-        QLineEdit::keyPressEvent(e);
-    }
-
-private:
-    double FMin = 0, FMax = 0, FStep = 1;
-    int32_t FDeci = 3;
-    TUnitTypes FUnit = ut_SCI;
-    bool FBlankAsZero = false;
-    QLabel *FCaption = nullptr;
-    QWidget *FPanel = nullptr;
 };
 
 class TForm_MainBase : public QWidget
