@@ -124,7 +124,7 @@ TForm_Main::TForm_Main(QWidget *aOwner) : TForm_MainBase(aOwner)
     FForm_DrawGL->setObjectName(QStringLiteral("Form_DrawGL"));
     Setup_FormMain();
     Set_HelpContext(3000);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *aOld, QWidget *) {
+    FFocusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *aOld, QWidget *) {
         if (aOld && (aOld == NEd_VenueLength || NEd_VenueLength->isAncestorOf(aOld)))
             NEd_OnReturnPressed(); // the exit event does what Enter does
     });
@@ -132,6 +132,8 @@ TForm_Main::TForm_Main(QWidget *aOwner) : TForm_MainBase(aOwner)
 
 TForm_Main::~TForm_Main()
 {
+    // Focus moves while the children go; the form is no longer itself then.
+    disconnect(FFocusWatch);
     FTimer->stop();
     setAcceptDrops(false);
     FForm_DrawGL->Setup_DrawElements(nullptr);

@@ -156,4 +156,5 @@ private:
     TForm_DrawGL *FForm_DrawGL = nullptr;
     QTimer *FTimer = nullptr;
     QVBoxLayout *FMenuHost = nullptr;
+    QMetaObject::Connection FFocusWatch;
 };
