@@ -64,6 +64,8 @@ public:
     EFileOpenError(const QString &aFilename, const QString &aReason);
 };
 
+struct TFileVersionRec;
+
 enum TKStreamerCtrlTypes : int32_t
 {
     sct_None,
@@ -274,6 +276,19 @@ public:
     // S must be a memory streamer; its whole stream goes into one block.
     void WriteStreamer(TKStreamer &S);
     void ReadStreamer(TKStreamer &S, int32_t Vmin, int32_t Vmax);
+
+    // File signatures and the program-version block (K_FileVersion.cpp). The
+    // signature readers never raise: a missing or wrong signature is False.
+    void WritePrincipalFileVersion();
+    bool ReadPrincipalFileVersion(bool DoReset);
+    void WriteFileVersion(const QString &FileVersionStr);
+    bool ReadFileVersion(const QString &FileVersionStr, bool DoReset);
+    // A string of at most aMaxLen bytes; False, without raising, for a count
+    // outside 1 .. aMaxLen or beyond the bytes left, and for a short stream.
+    bool ReadSignatureStr(QString &aValue, int32_t aMaxLen);
+    void WritePrgVersion(const QString &PrgVersionStr);
+    bool ReadPrgVersion(const QString &PrgVersionStr, int32_t Vmin, int32_t Vmax);
+    bool ReadPrgVersion(const QString &PrgVersionStr, TFileVersionRec &aVersion);
 
 private:
     TKStreamer(std::unique_ptr<QIODevice> aStream, bool aAllowPartialReading);

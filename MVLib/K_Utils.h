@@ -680,13 +680,13 @@ class QObject;
 using TSender = QObject *;
 using TNotifyEvent = std::function<void(TSender)>;
 using TNotifyBooleanEvent = std::function<void(TSender, bool B)>;
-using TNotifyCheckEvent = std::function<void(TSender, bool Check)>;
+using TNotifyCheckEvent = std::function<void(TSender, bool &Check)>;
 using TGetStringProc = std::function<void(TSender, const QString &S)>;
 using TSetStringProc = std::function<void(TSender, const QString &S)>;
 using TGetObjectProc = std::function<void(TSender, int32_t Typ, const QString &S, TObject *Obj)>;
 using TOnSpinValueEvent = std::function<void(TSender, double x)>;
 using TOnFileOpenEvent =
-    std::function<bool(TSender aSender, const QString &aOrgFilename, const QString &aNewFilename)>;
+    std::function<bool(TSender aSender, const QString &aOrgFilename, QString &aNewFilename)>;
 using TOnFolderOpenEvent = std::function<void(TSender aSender, const QString &aFoldername)>;
 using TOnFileSaveBeforeEvent = std::function<bool(TSender aSender, bool aIsSaveAs)>;
 using TOnFileSaveEvent =

@@ -1,0 +1,174 @@
+#pragma once
+
+// The project-file life cycle of a single-document program: the current
+// project's name and folder, whether it was modified, is being loaded or the
+// program is closing, and whether its file is write-protected; New, Open, Save,
+// Save As, Print, Explorer, Exit and About; the file named on the command line;
+// the filer's part of the settings file and the recent-files menu. Everything
+// about the project's content comes from the main form's hooks.
+//
+// Nothing on this road may lose the user's work: a save writes a temporary
+// file that replaces the old one only when complete, a failed save leaves the
+// project modified, and a file that cannot be read leaves the open project as
+// it was.
+
+#include "MVLib/K_FileVersion.h"
+#include "MVLib/K_Utils.h"
+
+#include <QAction>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+
+class TForm_MainBase;
+class TIniFile;
+class TKFileRecentMenu2;
+
+// The filer guards an open project file by setting its read-only attribute
+// itself. Off; nothing in this program turns it on.
+extern bool Prg_ProtectProjectFiles;
+
+// The answer of the file-protection dialog.
+struct TReadOnlyDialogAnswer
+{
+    TModalResult Result = mrCancel;
+    bool WantsOwnership = false; // the user claims the file (only with Prg_ProtectProjectFiles)
+    bool RemoveReadOnly = false; // the box was ticked (only without Prg_ProtectProjectFiles)
+};
+// Tests replace the file-protection dialog and the about box; an empty
+// function brings back the real one. Each returns the function in use before.
+using TReadOnlyDialogRunner = std::function<TReadOnlyDialogAnswer(const QString &aFilename)>;
+TReadOnlyDialogRunner Set_ReadOnlyDialogRunner(TReadOnlyDialogRunner aRunner);
+using TAboutBoxRunner = std::function<void(const QString &aModuleName)>;
+TAboutBoxRunner Set_AboutBoxRunner(TAboutBoxRunner aRunner);
+
+class TMainFiler : public TObject
+{
+public:
+    explicit TMainFiler(TForm_MainBase *aForm_Main);
+    ~TMainFiler() override;
+    TMainFiler(const TMainFiler &) = delete;
+    TMainFiler &operator=(const TMainFiler &) = delete;
+
+    // Settings, the form's first hooks, a new project and the command line;
+    // once, when the main form handles its start-up message.
+    void Startup();
+    // The closing flag, then the settings are written.
+    void Shutdown();
+
+    void Set_Modified();
+    bool NeedsSaving() const;
+    void Clear_Modified(bool aFromForm);
+
+    // A whole project file, the content through the form's hooks.
+    void StreamWriter(TKStreamer &S);
+    void StreamReader(TKStreamer &S);
+
+    void NewProject();
+    void BeforeLoadProject();
+    void AfterLoadProject();
+    void SetFilename(const QString &aFilename, bool aIsSaveAs);
+    // True when the project need not be saved or the user's answer allows to go on.
+    bool AskSaveChanges();
+
+    // A file that cannot be read is reported and the project that was open
+    // stays as it was.
+    bool OpenProject(const QString &aFilename);
+    // Loads the file as a new, unnamed project; a failure is reported.
+    bool LoadAsTemplate(const QString &aFilename);
+    // The open dialog; true when the user confirmed a file.
+    bool OpenDialog(const QString &aFilename);
+    // False unless the file exists; else the answer of the save question, the
+    // file opened when it allowed.
+    bool OpenDirect(const QString &aFilename);
+    // The recent-files menu's events.
+    bool OpenDirectProc(TSender aSender, const QString &aOrgFilename, QString &aNewFilename);
+    void FolderRecentProc(TSender Sender, const QString &aFoldername);
+
+    bool Save();
+    bool SaveAs();
+    // Writes the project to its file; on failure the old file, the modified
+    // flag, the time stamp and the read-only guard stay as they were.
+    bool WriteProject();
+    // Writes the project to aFilename without dialog or check; errors are
+    // passed on, and the modified flag is cleared only when the file is written.
+    void Save_Direct(const QString &aFilename);
+
+    // The program's activation: asks once per change on disk whether to reload.
+    void CheckReload();
+    void ShowReadOnlyDialog();
+
+    // The file actions; Handled tells that the action was one of the filer's.
+    void Action_Update(QAction *Action, bool &Handled);
+    void Action_Execute(QAction *Action, bool &Handled);
+    bool Execute_New();
+
+    bool ChildsMaximized() const { return FChildsMaximized; }
+    void Set_ChildsMaximized(bool aValue) { FChildsMaximized = aValue; }
+    TKFileRecentMenu2 *FileRecentMenu() const;
+    // Stores the menu and takes its open events.
+    void Set_FileRecentMenu(TKFileRecentMenu2 *aValue);
+    bool Loading() const { return FLoading; }
+    bool Closing() const { return FClosing; }
+    bool Modified() const { return FModified; }
+    bool UseOtherStreamer() const { return FUseOtherStreamer; }
+    void Set_UseOtherStreamer(bool aValue) { FUseOtherStreamer = aValue; }
+
+    const QString &ProjectFilename() const { return FProjectFilename; }
+    const QString &ProjectInitialDir() const { return FProjectInitialDir; }
+    void Set_ProjectInitialDir(const QString &aValue) { FProjectInitialDir = aValue; }
+    TDateTime ProjectFile_TimeStamp() const { return FProjectFile_TimeStamp; }
+    // The time stamp := the file's last write time, or 0.
+    void Project_TimeStamp_Set();
+    void Project_TimeStamp_Reset();
+    bool ProjectReadOnly_SetByExternal() const { return FProjectReadOnly_SetByExternal; }
+    bool ProjectReadOnly_SetBySelf() const { return FProjectReadOnly_SetBySelf; }
+
+    void Set_OnFileSaveBeforeEvent(TOnFileSaveBeforeEvent aValue) { FOnFileSaveBeforeEvent = std::move(aValue); }
+    void Set_OnFileSaveEvent(TOnFileSaveEvent aValue) { FOnFileSaveEvent = std::move(aValue); }
+
+    // The program's arguments without the program itself; Startup reads them.
+    const QStringList &CommandLine() const { return FCommandLine; }
+    void Set_CommandLine(const QStringList &aArguments) { FCommandLine = aArguments; }
+
+    // The application's file actions, not owned; an unassigned one never matches.
+    QPointer<QAction> actNew, actOpen, actSave, actSaveAs, actPrint, actExplorer, actExit, actAbout;
+
+private:
+    struct TProjectState;
+
+    void PostToForm(int32_t aMsg, int32_t aWParam);
+    void ReadSettings();
+    void WriteSettings();
+    void Check_ReadOnly();
+    void Release_ReadOnlyGuard();
+    void Set_ReadOnlyGuard();
+    void Take_TimeStamp();
+    bool Load(const QString &aFilename, bool aAsTemplate);
+    bool Keep_Project(TProjectState &aState);
+    bool Restore_Project(TProjectState &aState);
+    bool Ask_Replace(const QString &aFilename);
+    QString Reason_NotOpened(const QString &aFilename);
+    void Run_StartupCommandLine();
+
+    TForm_MainBase *FForm_Main;
+    bool FModified = false;
+    bool FLoading = false;
+    bool FClosing = false;
+    bool FProjectReadOnly_SetByExternal = false;
+    bool FProjectReadOnly_SetBySelf = false;
+    TDateTime FProjectFile_TimeStamp = 0;
+    TDateTime FReloadDeclined_TimeStamp = 0; // the change on disk the user chose to keep
+    bool FInCheckReload = false;
+    QString FProjectFilename;
+    QString FProjectInitialDir;
+    bool FChildsMaximized = false;
+    QPointer<TKFileRecentMenu2> FFileRecentMenu;
+    bool FUseOtherStreamer = false;
+    TOnFileSaveBeforeEvent FOnFileSaveBeforeEvent;
+    TOnFileSaveEvent FOnFileSaveEvent;
+    QStringList FCommandLine;
+};
