@@ -1,6 +1,7 @@
 #include "app/Oryx_Main_Form.h"
 
 #include "MVLib/K_Files.h"
+#include "MVLib/K_IniFile.h"
 #include "MVLib/K_Procs_Deferred.h"
 #include "MVLib/K_Procs_Help.h"
 #include "app/Oryx_Units_Form.h"
@@ -452,11 +453,11 @@ void TForm_Main::showEvent(QShowEvent *aEvent)
     TForm_MainBase::showEvent(aEvent);
 }
 
-bool TForm_Main::event(QEvent *aEvent)
+bool TForm_Main::MessageHandler(const TMVMessageEvent &aMsg)
 {
-    if (aEvent->type() == QEvent::Type(MVM_AfterStartup))
+    if (aMsg.Msg() == MVM_AfterStartup)
         return true; // nothing follows the first project
-    return TForm_MainBase::event(aEvent);
+    return TForm_MainBase::MessageHandler(aMsg);
 }
 
 void TForm_Main::dragEnterEvent(QDragEnterEvent *aEvent)

@@ -6,9 +6,10 @@
 // rebuilt and the results shown.
 
 #include "MVLib/KI_Ctrls.h"
+#include "MVLib/KI_Main_Form_Base.h"
+#include "MVLib/K_FileVersion.h"
 #include "MVLib/K_Procs.h"
 #include "app/Oryx_Filer.h"
-#include "app/Oryx_Main_Seams.h"
 #include "app/Oryx_Venue.h"
 
 #include <QStringList>
@@ -112,7 +113,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *aEvent) override;
-    bool event(QEvent *aEvent) override;
+    bool MessageHandler(const TMVMessageEvent &aMsg) override;
     void dragEnterEvent(QDragEnterEvent *aEvent) override;
     void dropEvent(QDropEvent *aEvent) override;
 

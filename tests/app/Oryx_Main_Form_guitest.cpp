@@ -56,6 +56,7 @@ protected:
     {
         DefaultUnitType = aDefaultUnit;
         FForm = std::make_unique<TForm_Main>();
+        FForm->MainFiler().Set_CommandLine({});
         FForm->show();
         // The start-up message, then the first recomputation.
         EXPECT_TRUE(QTest::qWaitFor([this] { return FForm->Timer()->isActive(); }, 2000));
