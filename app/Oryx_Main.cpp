@@ -6,6 +6,7 @@
 #include "MVLib/K_Procs_Help.h"
 #include "MVLib/K_Procs_Screen.h"
 #include "MVLib/K_Utils.h"
+#include "app/Oryx_Main_Actions.h"
 #include "app/Oryx_Main_Form.h"
 
 #include <QApplication>
@@ -36,6 +37,7 @@ int main(int argc, char **argv)
     }
 
     TForm_Main form;
+    new TActions_Main(&form);
     form.show();
     return app.exec();
 }

@@ -4,6 +4,7 @@
 #include "MVLib/K_IniFile.h"
 #include "MVLib/K_Procs_Deferred.h"
 #include "MVLib/K_Procs_Help.h"
+#include "app/Oryx_Main_Actions.h"
 #include "app/Oryx_Units_Form.h"
 #include "app/ZT_Common.h"
 #include "app/view3d/Oryx_DrawGL_Element.h"
@@ -171,9 +172,6 @@ void TForm_Main::Setup_FormMain()
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    FMenuHost = new QVBoxLayout;
-    FMenuHost->setContentsMargins(0, 0, 0, 0);
-    outer->addLayout(FMenuHost);
 
     Panel_Top = new QFrame(this);
     Panel_Top->setObjectName(QStringLiteral("Panel_Top"));
@@ -441,6 +439,8 @@ void TForm_Main::showEvent(QShowEvent *aEvent)
     if (!aEvent->spontaneous()) {
         FIsInternal = true;
         setAcceptDrops(true);
+        if (auto *actions = findChild<TActions_Main *>(QString(), Qt::FindDirectChildrenOnly))
+            actions->LinkActions(&MainFiler());
         if (FForm_DrawGL->parentWidget() != Panel_Graph) {
             FForm_DrawGL->setParent(Panel_Graph);
             Panel_Graph->layout()->addWidget(FForm_DrawGL);

@@ -76,9 +76,6 @@ public:
     // Runs the timer's work now, as when it fires.
     void Timer_Timer();
 
-    // Where the action module puts its menu bar.
-    QVBoxLayout *MenuHost() const { return FMenuHost; }
-
     // The components, by their names.
     QFrame *Panel_Top = nullptr;
     QLabel *Image_Oryx = nullptr;
@@ -156,6 +153,5 @@ private:
     TObjList FDrawElements;
     TForm_DrawGL *FForm_DrawGL = nullptr;
     QTimer *FTimer = nullptr;
-    QVBoxLayout *FMenuHost = nullptr;
     QMetaObject::Connection FFocusWatch;
 };
