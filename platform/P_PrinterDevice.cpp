@@ -1,0 +1,153 @@
+#include "platform/P_PrinterDevice.h"
+
+#include "platform/P_Printer.h"
+
+#include <QDialog>
+#include <QPageLayout>
+#include <QPainter>
+#include <QSet>
+
+#include <utility>
+
+namespace {
+
+QSet<const QPrinter *> &OpenDocuments()
+{
+    static QSet<const QPrinter *> open;
+    return open;
+}
+
+TPrinterDialogRunner &DialogRunner()
+{
+    static TPrinterDialogRunner runner;
+    return runner;
+}
+
+} // namespace
+
+TPrinterCaps Printer_Caps(const QPrinter &aPrinter)
+{
+    if (const auto *fake = dynamic_cast<const TFakePrinter *>(&aPrinter))
+        return fake->Caps();
+    TPrinterCaps caps;
+    const int resolution = aPrinter.resolution() > 0 ? aPrinter.resolution() : 300;
+    const QPageLayout layout = aPrinter.pageLayout();
+    const QRect full = layout.fullRectPixels(resolution);
+    const QRect paint = layout.paintRectPixels(resolution);
+    caps.LogPixelsX = resolution;
+    caps.LogPixelsY = resolution;
+    caps.PhysicalWidth = full.width();
+    caps.PhysicalHeight = full.height();
+    caps.PhysicalOffsetX = paint.left() - full.left();
+    caps.PhysicalOffsetY = paint.top() - full.top();
+    caps.HorzRes = paint.width();
+    caps.VertRes = paint.height();
+    caps.NumColors = aPrinter.colorCount();
+    return caps;
+}
+
+bool Printer_Usable(const QPrinter &aPrinter)
+{
+    if (const auto *fake = dynamic_cast<const TFakePrinter *>(&aPrinter))
+        return fake->Usable();
+    return aPrinter.isValid() && !Printer_Names().isEmpty();
+}
+
+bool Printer_Printing(const QPrinter &aPrinter)
+{
+    return OpenDocuments().contains(&aPrinter) || aPrinter.printerState() == QPrinter::Active;
+}
+
+// ---------------------------------------------------------------------------
+// Fake printer
+
+TFakePrinter::TFakePrinter(const TPrinterCaps &aPortraitCaps, const QString &aPdfFile, bool aUsable)
+    : QPrinter(QPrinter::HighResolution), FCaps(aPortraitCaps), FUsable(aUsable)
+{
+    setOutputFormat(QPrinter::PdfFormat);
+    setOutputFileName(aPdfFile);
+    const int dpi = FCaps.LogPixelsX > 0 ? FCaps.LogPixelsX : 300;
+    setResolution(dpi);
+    const double inch = 1.0 / dpi;
+    const QMarginsF margins(
+        FCaps.PhysicalOffsetX * inch, FCaps.PhysicalOffsetY * inch,
+        (FCaps.PhysicalWidth - FCaps.PhysicalOffsetX - FCaps.HorzRes) * inch,
+        (FCaps.PhysicalHeight - FCaps.PhysicalOffsetY - FCaps.VertRes) * inch);
+    const QPageSize size(QSizeF(FCaps.PhysicalWidth * inch, FCaps.PhysicalHeight * inch),
+                         QPageSize::Inch, QString(), QPageSize::ExactMatch);
+    setPageLayout(QPageLayout(size, QPageLayout::Portrait, margins, QPageLayout::Inch));
+}
+
+TPrinterCaps TFakePrinter::Caps() const
+{
+    if (pageLayout().orientation() != QPageLayout::Landscape)
+        return FCaps;
+    // The sheet turned a quarter: what ran across now runs down.
+    TPrinterCaps turned = FCaps;
+    std::swap(turned.LogPixelsX, turned.LogPixelsY);
+    std::swap(turned.PhysicalWidth, turned.PhysicalHeight);
+    std::swap(turned.PhysicalOffsetX, turned.PhysicalOffsetY);
+    std::swap(turned.HorzRes, turned.VertRes);
+    return turned;
+}
+
+// ---------------------------------------------------------------------------
+// Documents
+
+TPrinterDocument::TPrinterDocument(QPrinter &aPrinter)
+    : FPrinter(aPrinter), FCanvas(std::make_unique<QPainter>())
+{
+    if (!FCanvas->begin(&FPrinter))
+        throw EPrinterError(QStringLiteral("The printer could not start the document."));
+    FOpen = true;
+    OpenDocuments().insert(&FPrinter);
+}
+
+TPrinterDocument::~TPrinterDocument()
+{
+    if (FOpen)
+        Close(true);
+}
+
+void TPrinterDocument::NewPage()
+{
+    if (!FOpen || !FPrinter.newPage())
+        throw EPrinterError(QStringLiteral("The printer could not start a new page."));
+}
+
+void TPrinterDocument::End()
+{
+    if (!FOpen)
+        return;
+    Close(false);
+    if (FPrinter.printerState() == QPrinter::Error)
+        throw EPrinterError(QStringLiteral("The printer could not finish the document."));
+}
+
+void TPrinterDocument::Close(bool aAbort) noexcept
+{
+    FOpen = false;
+    OpenDocuments().remove(&FPrinter);
+    // Engines that cannot abort (PDF) end the document instead.
+    if (aAbort)
+        FPrinter.abort();
+    if (FCanvas->isActive())
+        FCanvas->end();
+}
+
+EPrinterError::EPrinterError(const QString &aMessage) : FMessage(aMessage.toStdString()) {}
+
+// ---------------------------------------------------------------------------
+// Dialogs
+
+int Exec_PrinterDialog(QDialog &aDialog)
+{
+    if (DialogRunner())
+        return DialogRunner()(aDialog);
+    return aDialog.exec();
+}
+
+TPrinterDialogRunner Set_PrinterDialogRunner(TPrinterDialogRunner aRunner)
+{
+    return std::exchange(DialogRunner(), std::move(aRunner));
+}

@@ -1,0 +1,91 @@
+#include "platform/P_PrinterDevice.h"
+
+#include <QPageLayout>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(PrinterCaps, ComeFromThePageLayoutAtThePrintersResolution)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setResolution(300);
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                      QMarginsF(0.5, 1, 0.25, 0.75), QPageLayout::Inch));
+    TPrinterCaps caps = Printer_Caps(printer);
+    EXPECT_EQ(caps.LogPixelsX, 300);
+    EXPECT_EQ(caps.LogPixelsY, 300);
+    EXPECT_EQ(caps.PhysicalWidth, 2479); // 595 points
+    EXPECT_EQ(caps.PhysicalHeight, 3508);
+    EXPECT_EQ(caps.PhysicalOffsetX, 150);
+    EXPECT_EQ(caps.PhysicalOffsetY, 300);
+    EXPECT_EQ(caps.HorzRes, 2479 - 150 - 75);
+    EXPECT_EQ(caps.VertRes, 3508 - 300 - 225);
+
+    printer.setPageOrientation(QPageLayout::Landscape);
+    caps = Printer_Caps(printer);
+    EXPECT_EQ(caps.PhysicalWidth, 3508);
+    EXPECT_EQ(caps.PhysicalHeight, 2479);
+}
+
+TEST(FakePrinter, ReportsItsMetricsTurnedWithTheSheet)
+{
+    QTemporaryDir dir;
+    TPrinterCaps portrait;
+    portrait.LogPixelsX = 600;
+    portrait.LogPixelsY = 300;
+    portrait.PhysicalWidth = 1000;
+    portrait.PhysicalHeight = 2000;
+    portrait.PhysicalOffsetX = 10;
+    portrait.PhysicalOffsetY = 20;
+    portrait.HorzRes = 970;
+    portrait.VertRes = 1950;
+    portrait.NumColors = 2;
+    TFakePrinter printer(portrait, dir.filePath(QStringLiteral("fake.pdf")));
+    EXPECT_TRUE(Printer_Usable(printer));
+    EXPECT_EQ(Printer_Caps(printer).PhysicalOffsetX, 10);
+    EXPECT_EQ(Printer_Caps(printer).NumColors, 2);
+
+    printer.setPageOrientation(QPageLayout::Landscape);
+    const TPrinterCaps turned = Printer_Caps(printer);
+    EXPECT_EQ(turned.LogPixelsX, 300);
+    EXPECT_EQ(turned.LogPixelsY, 600);
+    EXPECT_EQ(turned.PhysicalWidth, 2000);
+    EXPECT_EQ(turned.PhysicalHeight, 1000);
+    EXPECT_EQ(turned.PhysicalOffsetX, 20);
+    EXPECT_EQ(turned.PhysicalOffsetY, 10);
+    EXPECT_EQ(turned.HorzRes, 1950);
+    EXPECT_EQ(turned.VertRes, 970);
+
+    printer.Set_Usable(false);
+    EXPECT_FALSE(Printer_Usable(printer));
+}
+
+TEST(PrinterDocument, IsOpenForItsLifeAndLeavesThePrinterReady)
+{
+    QTemporaryDir dir;
+    TFakePrinter printer(TPrinterCaps{}, dir.filePath(QStringLiteral("doc.pdf")));
+    EXPECT_FALSE(Printer_Printing(printer));
+    try {
+        TPrinterDocument document(printer);
+        EXPECT_TRUE(Printer_Printing(printer));
+        document.Canvas().drawLine(0, 0, 100, 100);
+        throw std::runtime_error("failed page");
+    } catch (const std::runtime_error &) {
+    }
+    EXPECT_FALSE(Printer_Printing(printer));
+    TPrinterDocument again(printer);
+    again.NewPage();
+    again.End();
+    EXPECT_FALSE(Printer_Printing(printer));
+    EXPECT_NO_THROW(again.End());
+    EXPECT_THROW(again.NewPage(), EPrinterError);
+
+    printer.setOutputFileName(dir.filePath(QStringLiteral("missing/doc.pdf")));
+    EXPECT_THROW(TPrinterDocument refused(printer), EPrinterError);
+    EXPECT_FALSE(Printer_Printing(printer));
+}
+
+} // namespace
