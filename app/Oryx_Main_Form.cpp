@@ -7,6 +7,7 @@
 #include "app/Oryx_Main_Actions.h"
 #include "app/Oryx_Units_Form.h"
 #include "app/ZT_Common.h"
+#include "app/printing/Oryx_Print_Utils.h"
 #include "app/view3d/Oryx_DrawGL_Element.h"
 #include "app/view3d/Oryx_DrawGL_Form.h"
 #include "app/view3d/Oryx_DrawGL_Room.h"
@@ -126,10 +127,15 @@ TForm_Main::TForm_Main(QWidget *aOwner) : TForm_MainBase(aOwner)
     FForm_DrawGL->setObjectName(QStringLiteral("Form_DrawGL"));
     Setup_FormMain();
     Set_HelpContext(3000);
-    FFocusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *aOld, QWidget *) {
-        if (aOld && (aOld == NEd_VenueLength || NEd_VenueLength->isAncestorOf(aOld)))
-            NEd_OnReturnPressed(); // the exit event does what Enter does
-    });
+    // The exit event of the length field: the focus moves on to another
+    // control of this form (another window taking it is no exit).
+    FFocusWatch = connect(qApp, &QApplication::focusChanged, this,
+                          [this](QWidget *aOld, QWidget *aNew) {
+                              if (aOld && aNew && aNew->window() == this &&
+                                  (aOld == NEd_VenueLength || NEd_VenueLength->isAncestorOf(aOld)) &&
+                                  !NEd_VenueLength->isAncestorOf(aNew))
+                                  NEd_Exit();
+                          });
 }
 
 TForm_Main::~TForm_Main()
@@ -507,6 +513,11 @@ void TForm_Main::NEd_OnReturnPressed()
     }
     Timer_On();
     Notify_MainFormModified();
+}
+
+void TForm_Main::NEd_Exit()
+{
+    NEd_OnReturnPressed();
 }
 
 void TForm_Main::Radio_Click()
@@ -895,16 +906,17 @@ bool TForm_Main::Execute_Options_Units()
     return true;
 }
 
-QStringList TForm_Main::Get_ProjectTexts() const
+void TForm_Main::Get_TextLists(QStringList &aVenueDim, QStringList &aSpeaker,
+                               QStringList &aOutput) const
 {
-    return {};
+    Get_VenueDimTexts(FVenueDim, aVenueDim);
+    Get_SpeakerTexts(FSpeaker, aSpeaker);
+    Get_LayoutTexts(FFOH, FSR, FTop, aOutput);
 }
 
 void TForm_Main::Execute_CopyToClipboard()
 {
-    // Every line ends with a line break, as a string list's text does.
-    QString text;
-    for (const QString &line : Get_ProjectTexts())
-        text += line + QStringLiteral("\r\n");
-    QApplication::clipboard()->setText(text);
+    QStringList venueDim, speaker, output;
+    Get_TextLists(venueDim, speaker, output);
+    QApplication::clipboard()->setText(Get_VenueClipboardText(venueDim, speaker, output));
 }

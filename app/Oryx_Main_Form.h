@@ -61,8 +61,8 @@ public:
     void Execute_CopyToClipboard();
     void Edit_Copy() {}
 
-    // The three text lists of the venue sheet and the clipboard, appended.
-    QStringList Get_ProjectTexts() const;
+    // The venue, coverage and layout lines of the venue sheet and the clipboard.
+    void Get_TextLists(QStringList &aVenueDim, QStringList &aSpeaker, QStringList &aOutput) const;
 
     const TOryxVenueDimRec &VenueDim() const { return FVenueDim; }
     const TOryxSpeakerRec &Speaker() const { return FSpeaker; }
@@ -124,6 +124,7 @@ private:
 
     void NEd_OnChangeEx(bool B);
     void NEd_OnReturnPressed();
+    void NEd_Exit();
     void Radio_Click();
     void Check_Show_Click();
     void Timer_On();
