@@ -468,7 +468,8 @@ bool TMainFiler::Restore_Project(TProjectState &aState)
     return true;
 }
 
-bool TMainFiler::Load(const QString &aFilename, bool aAsTemplate)
+// By value: callers pass the project's own name, which the load empties.
+bool TMainFiler::Load(const QString aFilename, bool aAsTemplate)
 {
     TProjectState kept;
     if (!aAsTemplate)

@@ -147,7 +147,7 @@ private:
     void Release_ReadOnlyGuard();
     void Set_ReadOnlyGuard();
     void Take_TimeStamp();
-    bool Load(const QString &aFilename, bool aAsTemplate);
+    bool Load(QString aFilename, bool aAsTemplate);
     bool Keep_Project(TProjectState &aState);
     bool Restore_Project(TProjectState &aState);
     bool Ask_Replace(const QString &aFilename);

@@ -61,8 +61,7 @@ QString Get_FolderOfFile(const QString &aFilename)
 
 TKFileRecentMenu2::TKFileRecentMenu2(QObject *AOwner)
     : QObject(AOwner), FIniFilenameGroups(QStringLiteral("Recent files"))
-{
-}
+{}
 
 // The entries already built stay with their menu.
 TKFileRecentMenu2::~TKFileRecentMenu2() = default;
@@ -257,8 +256,8 @@ void TKFileRecentMenu2::FileChanged2(const QString &OrgFilename, const QString &
     FileChanged(FFilenames2, OrgFilename, NewFilename, false);
 }
 
-void TKFileRecentMenu2::FileClick(TEntryList &aList, const TOnFileOpenEvent &aOpen,
-                                  QAction *aItem, int aGroup)
+void TKFileRecentMenu2::FileClick(TEntryList &aList, const TOnFileOpenEvent &aOpen, QAction *aItem,
+                                  int aGroup)
 {
     if (!Query_FileOpen())
         return;

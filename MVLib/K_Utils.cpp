@@ -102,6 +102,7 @@ TMarginUnitTypes Prg_MarginUnit = mu_Millimeter;
 TEditorFontRec Prg_DefaultEditorFont;
 TNumberFormatRec Prg_NumberFormat;
 bool Prg_ForceCurrentDirectory = false;
+bool Prg_ProtectProjectFiles = false;
 TMemoryStatusRec Prg_MemoryStatus;
 
 void Set_DecimalPoint()

@@ -728,6 +728,10 @@ void Set_DecimalPoint();
 // Read by the common file dialogs: they start in the current folder.
 extern bool Prg_ForceCurrentDirectory;
 
+// The project filer guards an open project file by setting its read-only
+// attribute itself; false, and this program never changes it.
+extern bool Prg_ProtectProjectFiles;
+
 // Memory status read once at start-up, in bytes.
 struct TMemoryStatusRec
 {

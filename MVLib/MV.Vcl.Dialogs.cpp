@@ -58,8 +58,7 @@ class TIncludeItemFilter : public QSortFilterProxyModel
 public:
     TIncludeItemFilter(TMVOpenDialog *aDialog, QObject *aParent)
         : QSortFilterProxyModel(aParent), FDialog(aDialog)
-    {
-    }
+    {}
 
 protected:
     bool filterAcceptsRow(int aRow, const QModelIndex &aParent) const override
@@ -106,7 +105,7 @@ QStringList Filter_ToNameFilters(const QString &aFilter)
                 text = before;
         }
         result.append(text.isEmpty() ? QStringLiteral("(%1)").arg(masks)
-                                      : QStringLiteral("%1 (%2)").arg(text, masks));
+                                     : QStringLiteral("%1 (%2)").arg(text, masks));
     }
     return result;
 }
@@ -242,7 +241,7 @@ void TMVOpenDialog::Setup_Window(TMVFileDialogWindow &aWindow) const
         aWindow.setFileMode(QFileDialog::ExistingFiles);
     else
         aWindow.setFileMode(FOptions.contains(ofFileMustExist) ? QFileDialog::ExistingFile
-                                                              : QFileDialog::AnyFile);
+                                                               : QFileDialog::AnyFile);
     // Replacing a file always needs the user's yes.
     aWindow.setOption(QFileDialog::DontConfirmOverwrite, false);
     aWindow.setOption(QFileDialog::DontResolveSymlinks, FOptions.contains(ofNoDereferenceLinks));

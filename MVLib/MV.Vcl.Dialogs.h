@@ -58,8 +58,7 @@ enum TFileEditStyle : int32_t
 
 using TCloseQueryEvent = std::function<void(TSender Sender, bool &CanClose)>;
 // Asked for each item listed, with the item's full path.
-using TIncludeItemEvent =
-    std::function<void(TSender Sender, const QString &aPath, bool &Include)>;
+using TIncludeItemEvent = std::function<void(TSender Sender, const QString &aPath, bool &Include)>;
 
 // "Text|*.ext|All files (*.*)|*.*" as the toolkit's name filters, one per
 // pair: "Text (*.ext)", "All files (*)". The toolkit matches the masks in the

@@ -96,8 +96,7 @@ TEST_F(RecentMenu, KeepsTheNewestFilesFirstBehindTheMenusOwnEntries)
     EXPECT_EQ(Recent.Filenames1(),
               QStringList({"/p/v6/hall/f6.oryn", "/p/v5/hall/f5.oryn", "/p/v4/hall/f4.oryn",
                            "/p/v3/hall/f3.oryn", "/p/v2/hall/f2.oryn"}));
-    EXPECT_EQ(Recent.Folders(),
-              QStringList({"/p/v6/", "/p/v5/", "/p/v4/", "/p/v3/", "/p/v2/"}));
+    EXPECT_EQ(Recent.Folders(), QStringList({"/p/v6/", "/p/v5/", "/p/v4/", "/p/v3/", "/p/v2/"}));
     EXPECT_EQ(Entries(), QStringList({"/../hall/f6.oryn", "/../hall/f5.oryn", "/../hall/f4.oryn",
                                       "/../hall/f3.oryn", "/../hall/f2.oryn", "-", "/p/v6/",
                                       "/p/v5/", "/p/v4/", "/p/v3/", "/p/v2/"}));
@@ -129,7 +128,8 @@ TEST_F(RecentMenu, FileChangedCases)
     };
     const Case cases[] = {
         // Reopened under another name: the entry moves up and is replaced.
-        {"/p/b/x/two.oryn", "/q/r/y/moved.oryn",
+        {"/p/b/x/two.oryn",
+         "/q/r/y/moved.oryn",
          {"/q/r/y/moved.oryn", "/p/a/x/one.oryn"},
          {"/q/r/", "/p/b/", "/p/a/"}},
         // Missing: the entry goes, the folders stay.
@@ -138,11 +138,13 @@ TEST_F(RecentMenu, FileChangedCases)
         // No original name: nothing at all.
         {"", "/p/c/x/three.oryn", {"/p/b/x/two.oryn", "/p/a/x/one.oryn"}, {"/p/b/", "/p/a/"}},
         // A name without a folder records no folder.
-        {"loose.oryn", "loose.oryn",
+        {"loose.oryn",
+         "loose.oryn",
          {"loose.oryn", "/p/b/x/two.oryn", "/p/a/x/one.oryn"},
          {"/p/b/", "/p/a/"}},
         // A new name for a file not listed comes on top.
-        {"/p/gone.oryn", "/p/c/x/three.oryn",
+        {"/p/gone.oryn",
+         "/p/c/x/three.oryn",
          {"/p/c/x/three.oryn", "/p/b/x/two.oryn", "/p/a/x/one.oryn"},
          {"/p/c/", "/p/b/", "/p/a/"}},
     };

@@ -125,9 +125,14 @@ TEST(FileDialogProperties, DefaultsAndInitialFolder)
     EXPECT_TRUE(dialog.Uses_NewStyleDialog());
 
     const std::pair<const char *, const char *> dirs[] = {
-        {"C:\\Data\\", "C:\\Data"}, {"C:\\", "C:\\"},     {"C:\\Data", "C:\\Data"},
-        {"/home/u/", "/home/u"},    {"/", "/"},           {"/home/u//", "/home/u/"},
-        {"", ""},                   {"relative/", "relative"},
+        {"C:\\Data\\", "C:\\Data"},
+        {"C:\\", "C:\\"},
+        {"C:\\Data", "C:\\Data"},
+        {"/home/u/", "/home/u"},
+        {"/", "/"},
+        {"/home/u//", "/home/u/"},
+        {"", ""},
+        {"relative/", "relative"},
     };
     for (const auto &[given, stored] : dirs) {
         dialog.Set_InitialDir(QString::fromUtf8(given));
@@ -171,9 +176,8 @@ TEST_F(FileDialogs, WindowShowsTheProperties)
         EXPECT_EQ(aWindow.acceptMode(), QFileDialog::AcceptOpen);
         EXPECT_EQ(aWindow.fileMode(), QFileDialog::ExistingFile);
         EXPECT_EQ(QDir(aWindow.directory()).canonicalPath(), Root);
-        EXPECT_EQ(aWindow.nameFilters(),
-                  QStringList({QStringLiteral("Graph files (*.grf)"),
-                               QStringLiteral("All files (*)")}));
+        EXPECT_EQ(aWindow.nameFilters(), QStringList({QStringLiteral("Graph files (*.grf)"),
+                                                      QStringLiteral("All files (*)")}));
         EXPECT_EQ(aWindow.selectedNameFilter(), QStringLiteral("All files (*)"));
         EXPECT_EQ(aWindow.defaultSuffix(), QStringLiteral("grf"));
         EXPECT_FALSE(aWindow.testOption(QFileDialog::DontConfirmOverwrite));

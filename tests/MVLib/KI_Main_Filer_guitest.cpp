@@ -1,0 +1,758 @@
+// A small main form on the base, with one field as its content, driven
+// offscreen. Every dialog and message box is answered through the hooks: the
+// file dialogs by a runner, the message boxes by the display hook, the file
+// questions by the sandbox's recording hooks.
+
+#include "MVLib/KI_Main_Filer.h"
+#include "MVLib/KI_Main_Form_Base.h"
+#include "MVLib/KI_RecentMenu2.h"
+#include "MVLib/MV.Vcl.Dialogs.h"
+#include "platform/P_MessageBox.h"
+
+#include "MVLib/SettingsSandbox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QKeyEvent>
+
+#include <deque>
+#include <optional>
+
+namespace {
+
+const QString OwnIdent = QStringLiteral("Velmar Tidesoft 000 2.000");
+
+class TTestMainForm : public TForm_MainBase
+{
+public:
+    TTestMainForm()
+    {
+        Edit_Value = new QLineEdit(this);
+        Edit_Value->setObjectName(QStringLiteral("Edit_Value"));
+        connect(Edit_Value, &QLineEdit::textEdited, this, [] { Notify_MainFormModified(); });
+        resize(320, 120);
+    }
+
+    void ProjectStreamWriter(TKStreamer &S) override
+    {
+        Log << QStringLiteral("Write");
+        S.WriteBegin(1);
+        S.WriteString(Edit_Value->text());
+        if (FailWrite) {
+            // Far more than one buffer, so that a truncating writer would
+            // already have destroyed the old file.
+            S.WriteDummyBytes(200000);
+            throw EMVException(QStringLiteral("The disk is full"));
+        }
+        S.WriteEnd();
+    }
+    void ProjectStreamReader(TKStreamer &S, const TFileVersionRec &aVersion) override
+    {
+        Log << QStringLiteral("Read");
+        S.ReadBegin(1);
+        QString Text;
+        S.ReadString(Text, 0, 0, 0);
+        S.ReadEnd();
+        Edit_Value->setText(Text);
+        LastVersion = aVersion;
+    }
+    void WriteIniFile(TIniFile &aIni) override
+    {
+        Log << QStringLiteral("WriteIniFile");
+        aIni.WriteString(QStringLiteral("Test"), QStringLiteral("Value"), Edit_Value->text());
+    }
+    void ReadIniFile(TIniFile &aIni) override
+    {
+        Log << QStringLiteral("ReadIniFile:") +
+                   aIni.ReadString(QStringLiteral("Program"), QStringLiteral("InitialDir"), {});
+    }
+    void AfterReadIniFile() override { Log << QStringLiteral("AfterReadIniFile"); }
+    void BeforeFirstProject() override { Log << QStringLiteral("BeforeFirstProject"); }
+    void BeforeLoadProject() override { Log << QStringLiteral("BeforeLoadProject"); }
+    void AfterLoadProject() override
+    {
+        Log << QStringLiteral("AfterLoadProject");
+        // As the program's form does: its own not-modified notice, posted.
+        Notify_MainFormUnmodified();
+    }
+    void NewProject() override
+    {
+        Log << QStringLiteral("NewProject");
+        Edit_Value->clear();
+        TForm_MainBase::NewProject();
+    }
+    QString Get_PrgVersionStr() override { return OwnIdent; }
+    QString Get_OldFileVersionStr() override { return OwnIdent; }
+    QString Get_DefaultExt() override { return QStringLiteral("oryn"); }
+    QString Get_FileFilter(int32_t) override { return QStringLiteral("Project (*.oryn)|*.oryn"); }
+    QString Get_DefaultProjectFile() override { return DefaultProject; }
+
+    QLineEdit *Edit_Value;
+    QStringList Log;
+    bool FailWrite = false;
+    QString DefaultProject;
+    TFileVersionRec LastVersion;
+    QList<int32_t> Messages;
+
+protected:
+    bool MessageHandler(const TMVMessageEvent &aMsg) override
+    {
+        Messages << aMsg.Msg();
+        return TForm_MainBase::MessageHandler(aMsg);
+    }
+};
+
+void Pump()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+QByteArray FileBytes(const QString &aName)
+{
+    QFile F(aName);
+    return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
+}
+
+class MainFilerTest : public SettingsSandbox
+{
+protected:
+    void SetUp() override
+    {
+        SettingsSandbox::SetUp();
+        FOldVersion = QCoreApplication::applicationVersion();
+        QCoreApplication::setApplicationVersion(QStringLiteral("2.1.0.57"));
+        FOldTitle = Prg_Title;
+        Prg_Title = QStringLiteral("Oryx Layout Advisor");
+        Mount_As(FRoot, "ext4");
+        Set_MessageBoxDisplay([this](const TMessageBoxRequest &aRequest) {
+            Boxes.push_back(aRequest);
+            if (!BoxAnswers.empty()) {
+                const auto answer = BoxAnswers.front();
+                BoxAnswers.pop_front();
+                return answer;
+            }
+            return aRequest.Buttons.testFlag(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::Yes;
+        });
+        Set_FileDialogRunner([this](TMVFileDialogWindow &aWindow) {
+            const QStringList Proposed = aWindow.selectedFiles();
+            DialogProposals << (Proposed.isEmpty() ? QString() : Proposed.front());
+            DialogTitles << aWindow.windowTitle();
+            if (DialogAnswers.empty() || !DialogAnswers.front()) {
+                if (!DialogAnswers.empty())
+                    DialogAnswers.pop_front();
+                return int(QDialog::Rejected);
+            }
+            aWindow.selectFile(*DialogAnswers.front());
+            DialogAnswers.pop_front();
+            return int(QDialog::Accepted);
+        });
+        FOldReadOnlyRunner = Set_ReadOnlyDialogRunner([this](const QString &aFilename) {
+            ReadOnlyDialogs << aFilename;
+            return ReadOnlyAnswer;
+        });
+        FAnswer = mrNo;
+    }
+
+    void TearDown() override
+    {
+        Form.reset();
+        Pump();
+        Prg_ProtectProjectFiles = false;
+        Set_ReadOnlyDialogRunner(FOldReadOnlyRunner);
+        Set_FileDialogRunner({});
+        Set_MessageBoxDisplay({});
+        Prg_Title = FOldTitle;
+        QCoreApplication::setApplicationVersion(FOldVersion);
+        for (const QString &Name : QDir(FRoot).entryList(QDir::Files))
+            QFile::setPermissions(FRoot + u'/' + Name, QFile::ReadOwner | QFile::WriteOwner);
+        SettingsSandbox::TearDown();
+    }
+
+    // The form, shown so that it starts up, with the command line given.
+    TTestMainForm &Start(const QStringList &aCommandLine = {})
+    {
+        Form.reset();
+        Form = std::make_unique<TTestMainForm>();
+        Form->MainFiler().Set_CommandLine(aCommandLine);
+        Form->show();
+        Pump();
+        return *Form;
+    }
+
+    QString Path(const QString &aName) const { return FRoot + u'/' + aName; }
+
+    // A project file holding aValue, written as the program writes it.
+    QString Project(const QString &aName, const QString &aValue,
+                    const QString &aIdent = OwnIdent)
+    {
+        auto S = TKStreamer::Create_SaveFile(Path(aName));
+        WriteProjectFile(*S, aIdent, [&](TKStreamer &W) {
+            W.WriteBegin(1);
+            W.WriteString(aValue);
+            W.WriteEnd();
+        });
+        S->Close();
+        return Path(aName);
+    }
+
+    void Type(const QString &aText)
+    {
+        auto *Edit = Form->findChild<QLineEdit *>(QStringLiteral("Edit_Value"));
+        Edit->selectAll();
+        for (const QChar c : aText) {
+            QKeyEvent Press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(Edit, &Press);
+            QKeyEvent Release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(Edit, &Release);
+        }
+        Pump();
+    }
+
+    QString Value() const { return Form->Edit_Value->text(); }
+    TMainFiler &Filer() const { return Form->MainFiler(); }
+
+    QStringList BoxTexts() const
+    {
+        QStringList Texts;
+        for (const TMessageBoxRequest &Box : Boxes)
+            Texts << Box.Text;
+        return Texts;
+    }
+
+    std::unique_ptr<TTestMainForm> Form;
+    std::vector<TMessageBoxRequest> Boxes;
+    std::deque<QMessageBox::StandardButton> BoxAnswers;
+    std::deque<std::optional<QString>> DialogAnswers;
+    QStringList DialogProposals, DialogTitles, ReadOnlyDialogs;
+    TReadOnlyDialogAnswer ReadOnlyAnswer;
+
+private:
+    QString FOldVersion, FOldTitle;
+    TReadOnlyDialogRunner FOldReadOnlyRunner;
+};
+
+} // namespace
+
+TEST_F(MainFilerTest, StartsOnceWithSettingsThenANewProject)
+{
+    {
+        TIniFile Ini(Get_ProgramIniFile()->FileName());
+        Ini.WriteString("Program", "InitialDir", FRoot);
+        Ini.WriteString("Program", "PrgVersion", "2.0.9");
+        Ini.WriteString("Hint Forms", "Units", "1");
+        Ini.WriteString("Recent files1", "C0", Path("Hall.oryn"));
+    }
+    TKFileRecentMenu2 Recent;
+    QMenu Menu;
+    Recent.Set_FileMenu(&Menu);
+    Form = std::make_unique<TTestMainForm>();
+    Filer().Set_FileRecentMenu(&Recent);
+    Filer().Set_CommandLine({});
+    EXPECT_TRUE(Form->Log.isEmpty());
+    Form->show();
+    Pump();
+    EXPECT_EQ(Form->Log, (QStringList{"ReadIniFile:" + FRoot, "AfterReadIniFile",
+                                      "BeforeFirstProject", "NewProject"}));
+    EXPECT_EQ(Form->windowTitle(), "Oryx Layout Advisor - (new)");
+    EXPECT_EQ(Filer().ProjectInitialDir(), FRoot);
+    EXPECT_EQ(Recent.Filenames1(), QStringList{Path("Hall.oryn")});
+    // Another program version: the hint forms start afresh.
+    EXPECT_FALSE(Get_ProgramIniFile()->SectionExists("Hint Forms"));
+    // The start-up message, then the one that follows the first project.
+    EXPECT_EQ(Form->Messages.mid(0, 1), QList<int32_t>{MVM_Startup});
+    EXPECT_TRUE(Form->Messages.contains(MVM_AfterStartup));
+
+    Form->hide();
+    Pump();
+    Form->show();
+    Pump();
+    EXPECT_EQ(Form->Log.count("NewProject"), 1);
+    EXPECT_EQ(Form->Messages.count(MVM_Startup), 1);
+}
+
+TEST_F(MainFilerTest, SaveAsOpenAndNewRoundTrip)
+{
+    Start();
+    Type("12.5 m");
+    EXPECT_TRUE(Filer().NeedsSaving());
+
+    DialogAnswers = {Path("Hall")};
+    EXPECT_TRUE(Filer().SaveAs());
+    EXPECT_EQ(Filer().ProjectFilename(), Path("Hall.oryn"));
+    EXPECT_FALSE(Filer().NeedsSaving());
+    Pump();
+    EXPECT_EQ(Form->windowTitle(), "Oryx Layout Advisor - Hall");
+    EXPECT_GT(Filer().ProjectFile_TimeStamp(), 0);
+    const QByteArray Bytes = FileBytes(Path("Hall.oryn"));
+    EXPECT_TRUE(Bytes.startsWith(QByteArray::fromHex("15000000") + "Morvik File 000 1.000"));
+    EXPECT_TRUE(Bytes.contains("12.5 m"));
+    // No temporary file is left beside the project.
+    EXPECT_EQ(QDir(FRoot).entryList(QDir::Files), QStringList{"Hall.oryn"});
+
+    ASSERT_TRUE(Filer().Execute_New());
+    Pump();
+    EXPECT_EQ(Value(), "");
+    EXPECT_EQ(Form->windowTitle(), "Oryx Layout Advisor - (new)");
+
+    QAction Open;
+    Filer().actOpen = &Open;
+    DialogAnswers = {Path("Hall.oryn")};
+    bool Handled = false;
+    Filer().Action_Execute(&Open, Handled);
+    EXPECT_TRUE(Handled);
+    Pump();
+    EXPECT_EQ(DialogTitles.back(), "Open File");
+    EXPECT_EQ(Value(), "12.5 m");
+    EXPECT_EQ(Form->LastVersion, (TFileVersionRec{2, 0, 0}));
+    EXPECT_EQ(Form->windowTitle(), "Oryx Layout Advisor - Hall");
+    EXPECT_FALSE(Filer().NeedsSaving());
+    EXPECT_FALSE(Filer().Loading());
+
+    // Save goes straight to the file now.
+    Type("20 m");
+    const int Dialogs = DialogTitles.size();
+    EXPECT_TRUE(Filer().Save());
+    EXPECT_EQ(DialogTitles.size(), Dialogs);
+    EXPECT_TRUE(FileBytes(Path("Hall.oryn")).contains("20 m"));
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join("|").toStdString();
+}
+
+TEST_F(MainFilerTest, ModifiedMessagesAreIgnoredWhileLoading)
+{
+    Start();
+    TMVMessageEvent Modified(MVM_Modified, MVM_ModifiedSet, 0);
+    QCoreApplication::sendEvent(Form.get(), &Modified);
+    EXPECT_TRUE(Filer().Modified());
+    TMVMessageEvent Cleared(MVM_Modified, MVM_ModifiedCleared, 0);
+    QCoreApplication::sendEvent(Form.get(), &Cleared);
+    EXPECT_FALSE(Filer().Modified());
+    Filer().BeforeLoadProject();
+    QCoreApplication::sendEvent(Form.get(), &Modified);
+    EXPECT_FALSE(Filer().Modified());
+    Filer().AfterLoadProject();
+    Pump();
+    EXPECT_FALSE(Filer().NeedsSaving());
+}
+
+// A save that fails half-way leaves the old file, the modified state, the
+// name, the time stamp and the guard as they were, and closing still asks.
+TEST_F(MainFilerTest, FailedSaveLosesNothing)
+{
+    const QString Hall = Project("Hall.oryn", "old value");
+    Start({Hall});
+    ASSERT_EQ(Value(), "old value");
+    const QByteArray Before = FileBytes(Hall);
+    const TDateTime Stamp = Filer().ProjectFile_TimeStamp();
+    Type("new value");
+    Form->FailWrite = true;
+
+    EXPECT_FALSE(Filer().Save());
+    EXPECT_EQ(FileBytes(Hall), Before);
+    EXPECT_TRUE(Filer().NeedsSaving());
+    EXPECT_EQ(Filer().ProjectFile_TimeStamp(), Stamp);
+    ASSERT_EQ(FErrors.size(), 1);
+    EXPECT_TRUE(FErrors[0].startsWith("Unable to save file \r\n" + Hall)) << FErrors[0].toStdString();
+    EXPECT_TRUE(FErrors[0].contains("The disk is full"));
+    EXPECT_EQ(QDir(FRoot).entryList(QDir::Files), QStringList{"Hall.oryn"});
+
+    // Save As to a new name that fails keeps the old name.
+    DialogAnswers = {Path("Other.oryn")};
+    EXPECT_FALSE(Filer().SaveAs());
+    EXPECT_EQ(Filer().ProjectFilename(), Hall);
+    EXPECT_FALSE(QFileInfo::exists(Path("Other.oryn")));
+    Pump();
+    EXPECT_EQ(Form->windowTitle(), "Oryx Layout Advisor - Hall");
+
+    // Writing without dialog passes the error on and keeps the flag.
+    EXPECT_THROW(Form->Save_Direct(Path("Direct.oryn")), EMVException);
+    EXPECT_TRUE(Filer().NeedsSaving());
+    EXPECT_FALSE(QFileInfo::exists(Path("Direct.oryn")));
+
+    // Closing asks; Cancel keeps the program open.
+    FAnswer = mrCancel;
+    EXPECT_FALSE(Form->close());
+    EXPECT_TRUE(Form->isVisible());
+    EXPECT_EQ(FAsked.size(), 1);
+    EXPECT_EQ(FAsked[0], "Save project?  To file:\r\n\r\n  Hall.oryn");
+
+    Form->FailWrite = false;
+    Form->Save_Direct(Path("Direct.oryn"));
+    EXPECT_FALSE(Filer().NeedsSaving());
+    EXPECT_TRUE(FileBytes(Path("Direct.oryn")).contains("new value"));
+}
+
+// Names with another extension are projects all the same.
+TEST_F(MainFilerTest, SaveAsAppendsTheOwnExtension)
+{
+    Start();
+    struct Case
+    {
+        const char *Typed, *Written, *Caption;
+    } const Cases[] = {
+        {"Hall 2.5m", "Hall 2.5m.oryn", "Hall 2.5m"},
+        {"Hall.bak", "Hall.bak.oryn", "Hall.bak"},
+        {"Hall.ORYN", "Hall.ORYN", "Hall"},
+    };
+    for (const Case &C : Cases) {
+        Type(C.Typed);
+        DialogAnswers = {Path(C.Typed)};
+        EXPECT_TRUE(Filer().SaveAs()) << C.Typed;
+        EXPECT_EQ(Filer().ProjectFilename(), Path(C.Written)) << C.Typed;
+        EXPECT_TRUE(FileBytes(Path(C.Written)).contains(C.Typed)) << C.Typed;
+        EXPECT_FALSE(Filer().NeedsSaving()) << C.Typed;
+        Pump();
+        EXPECT_EQ(Form->windowTitle(), QStringLiteral("Oryx Layout Advisor - ") + C.Caption);
+    }
+    // An existing file under the extended name is replaced only after a yes.
+    Type("changed");
+    BoxAnswers = {QMessageBox::No};
+    DialogAnswers = {Path("Hall 2.5m")};
+    EXPECT_FALSE(Filer().SaveAs());
+    EXPECT_TRUE(BoxTexts().back().contains("already exists")) << BoxTexts().back().toStdString();
+    EXPECT_FALSE(FileBytes(Path("Hall 2.5m.oryn")).contains("changed"));
+    EXPECT_TRUE(Filer().NeedsSaving());
+}
+
+TEST_F(MainFilerTest, ReadOnlyFileIsSavedUnderTheNextName)
+{
+    struct Case
+    {
+        const char *File, *Proposed;
+    } const Cases[] = {{"Hall.oryn", "Hall1"}, {"Hall7.oryn", "Hall8"}};
+    Start();
+    for (const Case &C : Cases) {
+        const QString Name = Project(C.File, "value");
+        ASSERT_TRUE(Set_ReadOnly(Name));
+        ReadOnlyDialogs.clear();
+        ASSERT_TRUE(Filer().OpenDirect(Name));
+        Pump();
+        EXPECT_EQ(ReadOnlyDialogs, QStringList{Name}) << C.File;
+        EXPECT_TRUE(Filer().ProjectReadOnly_SetByExternal());
+        Boxes.clear();
+        DialogAnswers = {std::nullopt};
+        EXPECT_FALSE(Filer().Save());
+        ASSERT_EQ(Boxes.size(), 1u);
+        EXPECT_EQ(Boxes[0].Text, "The file associated to the current project-filename is marked "
+                                 "\"Read Only\".\r\nPlease save this project into a file with a "
+                                 "different filename.");
+        EXPECT_EQ(Get_FileNameNoExt(DialogProposals.back()), QString::fromLatin1(C.Proposed));
+        EXPECT_TRUE(Filer().ProjectReadOnly_SetByExternal());
+        EXPECT_TRUE(IsFileReadOnly(Name));
+    }
+    // Cancel at the question writes nothing and opens no dialog.
+    BoxAnswers = {QMessageBox::Cancel};
+    const int Dialogs = DialogProposals.size();
+    EXPECT_FALSE(Filer().SaveAs());
+    EXPECT_EQ(DialogProposals.size(), Dialogs);
+    // The file-protection dialog's ticked box drops the read-only state.
+    ReadOnlyAnswer = {mrOk, false, true};
+    Filer().ShowReadOnlyDialog();
+    EXPECT_FALSE(Filer().ProjectReadOnly_SetByExternal());
+}
+
+TEST_F(MainFilerTest, GuardOfItsOwnIsSetAndReleased)
+{
+    Prg_ProtectProjectFiles = true;
+    const QString Hall = Project("Hall.oryn", "guarded");
+    Start({Hall});
+    EXPECT_TRUE(Filer().ProjectReadOnly_SetBySelf());
+    EXPECT_TRUE(IsFileReadOnly(Hall));
+    Type("more");
+    // Saving lifts the guard for the write and sets it again.
+    EXPECT_TRUE(Filer().Save());
+    EXPECT_TRUE(FileBytes(Hall).contains("more"));
+    EXPECT_TRUE(IsFileReadOnly(Hall));
+    Form->FailWrite = true;
+    Type("lost?");
+    EXPECT_FALSE(Filer().Save());
+    EXPECT_TRUE(Filer().ProjectReadOnly_SetBySelf());
+    EXPECT_TRUE(IsFileReadOnly(Hall));
+    Form->FailWrite = false;
+    FAnswer = mrNo;
+    EXPECT_TRUE(Filer().Execute_New());
+    EXPECT_FALSE(IsFileReadOnly(Hall));
+    Prg_ProtectProjectFiles = false;
+}
+
+// Files that are not this program's are refused with the reason, wherever
+// they come from, and the open project stays.
+TEST_F(MainFilerTest, ForeignAndOtherVersionFilesAreRefusedWithTheReason)
+{
+    const QString Foreign = Project("Foreign.oryn", "x", "Lindqvist Planner 000 1.000");
+    const QString Newer = Project("Newer.oryn", "x", "Velmar Tidesoft 000 2.001");
+    Start();
+    Type("mine");
+
+    DialogAnswers = {Foreign};
+    EXPECT_TRUE(Filer().OpenDialog(QString()));
+    ASSERT_EQ(FErrors.size(), 1);
+    EXPECT_EQ(FErrors[0], "Unable to open file \r\n" + Foreign + "\r\n" + EFileVersion().message());
+
+    TKFileRecentMenu2 Recent;
+    QMenu Menu;
+    Recent.Set_FileMenu(&Menu);
+    Filer().Set_FileRecentMenu(&Recent);
+    QString NewName;
+    EXPECT_TRUE(Recent.OnFileOpen1(&Recent, Newer, NewName));
+    ASSERT_EQ(FErrors.size(), 2);
+    EXPECT_TRUE(FErrors[1].contains("newer version of this application")) << FErrors[1].toStdString();
+    EXPECT_EQ(Value(), "mine");
+    EXPECT_TRUE(Filer().NeedsSaving());
+    EXPECT_TRUE(FAsked.isEmpty());
+}
+
+TEST_F(MainFilerTest, FailedOpenKeepsTheOpenProject)
+{
+    const QString Hall = Project("Hall.oryn", "first");
+    QByteArray Broken = FileBytes(Project("Broken.oryn", "second"));
+    Broken.chop(6);
+    QFile F(Path("Broken.oryn"));
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+    F.write(Broken);
+    F.close();
+
+    Start({Hall});
+    Type("first, edited");
+    FAnswer = mrNo; // do not save: the other file is wanted
+    DialogAnswers = {Path("Broken.oryn")};
+    EXPECT_TRUE(Filer().OpenDialog(QString()));
+    Pump();
+    ASSERT_EQ(FErrors.size(), 1);
+    EXPECT_TRUE(FErrors[0].startsWith("Unable to open file \r\n" + Path("Broken.oryn")));
+    EXPECT_TRUE(FErrors[0].contains("broken data-stream")) << FErrors[0].toStdString();
+    EXPECT_EQ(Value(), "first, edited");
+    EXPECT_EQ(Filer().ProjectFilename(), Hall);
+    EXPECT_TRUE(Filer().NeedsSaving());
+    EXPECT_FALSE(Filer().Loading());
+    EXPECT_EQ(Form->windowTitle(), "Oryx Layout Advisor - Hall");
+    EXPECT_EQ(FileBytes(Hall), FileBytes(Project("Check.oryn", "first")));
+
+    // A file that vanished: the same.
+    EXPECT_FALSE(Filer().OpenProject(Path("Missing.oryn")));
+    Pump();
+    EXPECT_EQ(Value(), "first, edited");
+    EXPECT_TRUE(Filer().NeedsSaving());
+}
+
+TEST_F(MainFilerTest, CommandLine)
+{
+    struct Case
+    {
+        const char *Name;
+        QStringList Extra;
+        bool Named, Kept, Loaded, Error;
+    } const Cases[] = {
+        {"plain", {}, true, true, true, false},
+        {"handed over", {"-DeleteAfterOpen"}, false, false, true, false},
+        {"other case", {"-deleteafteropen"}, true, true, true, false},
+        {"server", {"/EMBEDDING"}, false, true, false, false},
+    };
+    for (const Case &C : Cases) {
+        const QString File = Project(QString::fromLatin1(C.Name) + ".oryn", "from the command line");
+        FErrors.clear();
+        Start(QStringList{File} + C.Extra);
+        EXPECT_EQ(Value(), C.Loaded ? "from the command line" : "") << C.Name;
+        EXPECT_EQ(Filer().ProjectFilename(), C.Named ? File : QString()) << C.Name;
+        EXPECT_EQ(QFileInfo::exists(File), C.Kept) << C.Name;
+        EXPECT_FALSE(Filer().NeedsSaving()) << C.Name;
+        EXPECT_EQ(Form->windowTitle(), "Oryx Layout Advisor - " + (C.Named ? QString::fromLatin1(C.Name) : "(new)"))
+            << C.Name;
+        EXPECT_TRUE(FErrors.isEmpty()) << C.Name;
+    }
+
+    // A hand-over that cannot be read is reported and not deleted.
+    QFile Bad(Path("bad.oryn"));
+    ASSERT_TRUE(Bad.open(QIODevice::WriteOnly));
+    Bad.write(FileBytes(Path("plain.oryn")).chopped(6));
+    Bad.close();
+    FErrors.clear();
+    Start({Path("bad.oryn"), "-DeleteAfterOpen"});
+    EXPECT_TRUE(QFileInfo::exists(Path("bad.oryn")));
+    ASSERT_EQ(FErrors.size(), 1);
+    EXPECT_TRUE(FErrors[0].startsWith("Unable to open file \r\n" + Path("bad.oryn")));
+
+    // A foreign file is reported, and the form is told.
+    const QString Foreign = Project("foreign.oryn", "x", "Lindqvist Planner 000 1.000");
+    FErrors.clear();
+    Start({Foreign, "-DeleteAfterOpen"});
+    EXPECT_TRUE(QFileInfo::exists(Foreign));
+    EXPECT_TRUE(Form->Messages.contains(MVM_ForeignFile));
+    ASSERT_EQ(FErrors.size(), 1);
+    EXPECT_TRUE(FErrors[0].endsWith(EFileVersion().message()));
+    EXPECT_EQ(Value(), "");
+}
+
+TEST_F(MainFilerTest, DefaultProjectIsATemplate)
+{
+    const QString Default = Project("Default.oryn", "template");
+    ASSERT_TRUE(Set_ReadOnly(Default));
+    Form = std::make_unique<TTestMainForm>();
+    Form->DefaultProject = Default;
+    Form->MainFiler().Set_CommandLine({});
+    Form->show();
+    Pump();
+    EXPECT_EQ(Value(), "template");
+    EXPECT_TRUE(Filer().ProjectFilename().isEmpty());
+    EXPECT_FALSE(Filer().NeedsSaving());
+    EXPECT_EQ(Form->windowTitle(), "Oryx Layout Advisor - (new)");
+    EXPECT_TRUE(ReadOnlyDialogs.isEmpty());
+}
+
+// The changed-on-disk question comes once per change.
+TEST_F(MainFilerTest, ChangedOnDiskIsAskedOncePerChange)
+{
+    const QString Hall = Project("Hall.oryn", "mine");
+    Start({Hall});
+    Type("mine, edited");
+    const auto Touch = [&](int aSeconds, const QString &aValue) {
+        Project("Hall.oryn", aValue);
+        QFile F(Hall);
+        ASSERT_TRUE(F.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(F.setFileTime(QDateTime::currentDateTime().addSecs(aSeconds),
+                                  QFileDevice::FileModificationTime));
+    };
+    Touch(10, "theirs");
+    FAnswerOk = false;
+    Filer().CheckReload();
+    Filer().CheckReload();
+    ASSERT_EQ(FAsked.size(), 1);
+    EXPECT_TRUE(FAsked[0].contains("Reload project file")) << FAsked[0].toStdString();
+    EXPECT_EQ(Value(), "mine, edited");
+
+    // Save still warns before overwriting the change; Cancel writes nothing.
+    EXPECT_FALSE(Filer().Save());
+    ASSERT_EQ(FAsked.size(), 2);
+    EXPECT_TRUE(FAsked[1].contains("Proceed to File-Dialog")) << FAsked[1].toStdString();
+    EXPECT_TRUE(FileBytes(Hall).contains("theirs"));
+    EXPECT_TRUE(Filer().NeedsSaving());
+
+    // A second change is asked about again; OK reloads.
+    Touch(20, "theirs again");
+    FAnswerOk = true;
+    Filer().CheckReload();
+    EXPECT_EQ(FAsked.size(), 3);
+    EXPECT_EQ(Value(), "theirs again");
+    EXPECT_FALSE(Filer().NeedsSaving());
+    Filer().CheckReload();
+    EXPECT_EQ(FAsked.size(), 3);
+}
+
+TEST_F(MainFilerTest, LoadNoticesNewerFirst)
+{
+    // The content block claims to end before its text does: read partly, and
+    // the rest of the outer block counts as newer.
+    auto S = TKStreamer::Create_SaveFile(Path("Odd.oryn"));
+    WriteProjectFile(*S, OwnIdent, [](TKStreamer &W) {
+        W.WriteBegin(1);
+        W.WriteString(QStringLiteral("odd"));
+        W.WriteEnd();
+    });
+    S->Close();
+    QByteArray Bytes = FileBytes(Path("Odd.oryn"));
+    const int Inner = Bytes.indexOf(QByteArray::fromHex("65000000"), 40);
+    ASSERT_GT(Inner, 0);
+    const qint64 PayloadStart = Inner + 12;
+    Bytes.replace(Inner + 4, 8, QByteArray(reinterpret_cast<const char *>(&PayloadStart), 8));
+    QFile F(Path("Odd.oryn"));
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+    F.write(Bytes);
+    F.close();
+
+    Start({Path("Odd.oryn")});
+    const QStringList Texts = BoxTexts();
+    ASSERT_EQ(Texts.size(), 2) << Texts.join("|").toStdString();
+    EXPECT_EQ(Texts[0], Get_NewerFileText());
+    EXPECT_EQ(Boxes[0].Icon, QMessageBox::Information);
+    EXPECT_EQ(Texts[1], Get_PartialReadText());
+    EXPECT_EQ(Boxes[1].Icon, QMessageBox::Critical);
+}
+
+TEST_F(MainFilerTest, ClosingAsksOnlyWhenModifiedAndWritesTheSettings)
+{
+    const QString Hall = Project("Hall.oryn", "v");
+    Start();
+    ASSERT_TRUE(Filer().OpenDirect(Hall));
+    EXPECT_TRUE(Form->close());
+    EXPECT_TRUE(FAsked.isEmpty());
+    EXPECT_TRUE(Filer().Closing());
+    auto Ini = Get_ProgramIniFile();
+    EXPECT_EQ(Ini->ReadString("Program", "InitialDir", {}), FRoot);
+    EXPECT_EQ(Ini->ReadString("Program", "PrgVersion", {}), "2.1.0");
+    EXPECT_EQ(Ini->ReadString("Test", "Value", {}), "v");
+    EXPECT_EQ(Form->Log.back(), "WriteIniFile");
+    // While closing every action is disabled and does nothing.
+    QAction New;
+    Filer().actNew = &New;
+    bool Handled = false;
+    Filer().Action_Update(&New, Handled);
+    EXPECT_TRUE(Handled);
+    EXPECT_FALSE(New.isEnabled());
+
+    // Modified: Yes saves, then the form closes.
+    Start({Hall});
+    Type("w");
+    FAnswer = mrYes;
+    EXPECT_TRUE(Form->close());
+    EXPECT_EQ(FAsked.size(), 1);
+    EXPECT_TRUE(FileBytes(Hall).contains("w"));
+}
+
+TEST_F(MainFilerTest, ActionsFollowTheFormsAnswers)
+{
+    Start();
+    QAction New, Save, SaveAs, Print, Other;
+    Filer().actNew = &New;
+    Filer().actSave = &Save;
+    Filer().actSaveAs = &SaveAs;
+    Filer().actPrint = &Print;
+    struct Case
+    {
+        QAction *Action;
+        bool Handled, Enabled;
+    } const Cases[] = {{&New, true, true},
+                       {&Save, true, false},
+                       {&SaveAs, true, true},
+                       {&Print, true, false},
+                       {&Other, false, true}};
+    for (const Case &C : Cases) {
+        bool Handled = false;
+        Filer().Action_Update(C.Action, Handled);
+        EXPECT_EQ(Handled, C.Handled);
+        EXPECT_EQ(C.Action->isEnabled(), C.Enabled);
+    }
+    Type("x");
+    bool Handled = false;
+    Filer().Action_Update(&Save, Handled);
+    EXPECT_TRUE(Save.isEnabled());
+}
+
+TEST(MainFormBase, HooksAnApplicationMustOverride)
+{
+    TForm_MainBase Form;
+    struct Case
+    {
+        std::function<void()> Call;
+        int32_t Code;
+    } const Cases[] = {{[&] { Form.Get_PrgVersionStr(); }, 763},
+                       {[&] { Form.Get_DefaultExt(); }, 773},
+                       {[&] { Form.Get_FileFilter(3); }, 778}};
+    for (const Case &C : Cases) {
+        try {
+            C.Call();
+            ADD_FAILURE() << C.Code;
+        } catch (const EMVSystem &E) {
+            EXPECT_EQ(E.code(), C.Code);
+            EXPECT_EQ(QString::fromUtf8(E.what()), QStringLiteral("System error at \"%1\"").arg(C.Code));
+        }
+    }
+    EXPECT_EQ(Form.Get_JustFilename(), "(new)");
+    EXPECT_EQ(Form.Get_ProjectFolder(), "");
+}
