@@ -85,6 +85,22 @@ int32_t RoundToInt(double x)
     return Round_Int(ToIntRange(x));
 }
 
+// "&Length" as the reader sees it: "Length"; "&&" stands for "&".
+QString Text_WithoutMnemonic(const QString &aText)
+{
+    QString result;
+    result.reserve(aText.size());
+    for (qsizetype i = 0; i < aText.size(); ++i) {
+        if (aText.at(i) == QLatin1Char('&')) {
+            if (i + 1 >= aText.size())
+                break;
+            ++i;
+        }
+        result += aText.at(i);
+    }
+    return result;
+}
+
 void Write_ToPanel(QWidget *aPanel, const QString &aText)
 {
     if (auto *bar = qobject_cast<QStatusBar *>(aPanel)) {
@@ -245,6 +261,7 @@ TMVCustomEdit::TMVCustomEdit(QWidget *aOwner) : QWidget(aOwner)
     setAttribute(Qt::WA_Hover);
     connect(FEdit, &QLineEdit::textChanged, this, [this] { Change(); });
     resize(120, FEdit->sizeHint().height());
+    setMinimumHeight(fontMetrics().height() + 2);
     UpdateTextMargins();
 }
 
@@ -286,6 +303,21 @@ void TMVCustomEdit::Set_Alignment(Qt::Alignment aAlignment)
     FEdit->setAlignment(aAlignment);
 }
 
+void TMVCustomEdit::Set_Color(TColor aColor)
+{
+    FColor = aColor;
+    QPalette palette = FEdit->palette();
+    if (aColor == clWindow) {
+        // The style's own background, also in its disabled look.
+        const QPalette style = QApplication::palette(FEdit);
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            palette.setBrush(group, QPalette::Base, style.brush(group, QPalette::Base));
+    } else {
+        palette.setColor(QPalette::Base, Color_ToQColor(aColor));
+    }
+    FEdit->setPalette(palette);
+}
+
 void TMVCustomEdit::Set_Ambiguous(bool Value)
 {
     if (Value == FAmbiguous)
@@ -293,10 +325,7 @@ void TMVCustomEdit::Set_Ambiguous(bool Value)
     FAmbiguous = Value;
     if (Value)
         FWasInitiallyAmbiguous = true;
-    QPalette palette = FEdit->palette();
-    palette.setColor(QPalette::Base, Value ? Color_ToQColor(Get_AmbiguousColor())
-                                           : QApplication::palette(FEdit).color(QPalette::Base));
-    FEdit->setPalette(palette);
+    Set_Color(Value ? Get_AmbiguousColor() : clWindow);
 }
 
 void TMVCustomEdit::SetTextAmbiguous(const QString &Value)
@@ -355,8 +384,9 @@ void TMVCustomEdit::UpdateTextMargins()
 
 QString TMVCustomEdit::PropertyFormTitle() const
 {
-    const QString header = HeaderText();
-    const QString caption = CaptionText();
+    // The labels' mnemonic marks are for the keyboard, not for the reader.
+    const QString header = Text_WithoutMnemonic(HeaderText());
+    const QString caption = Text_WithoutMnemonic(CaptionText());
     if (!header.isEmpty() && !caption.isEmpty())
         return QStringLiteral("%1 - %2").arg(header, caption);
     return header.isEmpty() ? caption : header;
@@ -603,16 +633,22 @@ void TMVCustomEdit::leaveEvent(QEvent *aEvent)
     Set_Hot(false);
 }
 
+std::vector<QLabel *> TMVCustomEdit::LinkedLabels() const
+{
+    return {FCaptionLabel.data(), FHeaderLabel.data()};
+}
+
 void TMVCustomEdit::Follow_Labels()
 {
-    // A label shown or hidden before the field's window exists follows it when
-    // the window is shown: only an explicit hide of the field hides it.
+    // Only an explicit hide of the field hides its labels, so that labels set
+    // up before the window is shown appear with it.
     const bool visible = !isHidden();
-    for (QLabel *label : {FCaptionLabel.data(), FHeaderLabel.data()}) {
+    for (QLabel *label : LinkedLabels()) {
         if (label == nullptr)
             continue;
         label->setEnabled(isEnabled());
-        label->setVisible(visible);
+        if (!label->isWindow())
+            label->setVisible(visible);
     }
 }
 
@@ -690,6 +726,14 @@ void TMVNEdit::Set_AA_UnitLabel(QLabel *aLabel)
 {
     FUnitLabel = aLabel;
     Refresh_UnitLabel();
+    Follow_Labels();
+}
+
+std::vector<QLabel *> TMVNEdit::LinkedLabels() const
+{
+    std::vector<QLabel *> labels = TMVCustomEdit::LinkedLabels();
+    labels.push_back(FUnitLabel.data());
+    return labels;
 }
 
 void TMVNEdit::Refresh_UnitLabel()
@@ -743,8 +787,6 @@ void TMVNEdit::changeEvent(QEvent *aEvent)
     TMVCustomEdit::changeEvent(aEvent);
     if (aEvent->type() == QEvent::LayoutDirectionChange)
         Arrange_Buttons();
-    else if (aEvent->type() == QEvent::EnabledChange && FUnitLabel)
-        FUnitLabel->setEnabled(isEnabled());
 }
 
 void TMVNEdit::HotChanged()

@@ -24,6 +24,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <vector>
+
 class QEnterEvent;
 class QKeyEvent;
 
@@ -118,6 +120,11 @@ public:
     QString Hint() const { return toolTip(); }
     void Set_Hint(const QString &aHint) { setToolTip(aHint); }
 
+    // Background of the edit box [clWindow]; ambiguous data paint it pale yellow,
+    // and ending that state brings back clWindow.
+    TColor Color() const { return FColor; }
+    void Set_Color(TColor aColor);
+
     bool Ambiguous() const { return FAmbiguous; }
     void Set_Ambiguous(bool Value);
     bool WasInitiallyAmbiguous() const { return FWasInitiallyAmbiguous; }
@@ -188,8 +195,11 @@ protected:
     void enterEvent(QEnterEvent *aEvent) override;
     void leaveEvent(QEvent *aEvent) override;
 
-private:
+    // The labels that follow the field's Enabled and Visible state.
+    virtual std::vector<QLabel *> LinkedLabels() const;
     void Follow_Labels();
+
+private:
     void Set_Hot(bool aHot);
 
     QLineEdit *FEdit = nullptr;
@@ -200,6 +210,7 @@ private:
     bool FAutoSelect = true;
     bool FHasCopyPaste = false;
     bool FHot = false;
+    TColor FColor = clWindow;
     QPointer<QLabel> FHeaderLabel;
     QPointer<QLabel> FCaptionLabel;
     QPointer<QWidget> FErrMsgPanel;
@@ -329,6 +340,8 @@ protected:
     bool EditorAllowsChanges() const override { return FEditorEnabled; }
     void resizeEvent(QResizeEvent *aEvent) override;
     void changeEvent(QEvent *aEvent) override;
+
+    std::vector<QLabel *> LinkedLabels() const override;
 
 private:
     void Refresh_UnitLabel();

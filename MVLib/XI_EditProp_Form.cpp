@@ -9,6 +9,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollBar>
+#include <QTextCursor>
 
 #include <cmath>
 #include <memory>
@@ -142,6 +144,8 @@ void TForm_EditProp::MemoClick()
 void TForm_EditProp::Add_Line(const QString &aLine)
 {
     Memo->appendPlainText(aLine);
+    // The reader starts at the title, however long the text grows.
+    Memo->moveCursor(QTextCursor::Start);
 }
 
 QStringList TForm_EditProp::Lines() const

@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -219,4 +220,952 @@ TEST_F(NEditForm, GetNumberReadsChecksAndReports)
     }
 }
 
+TEST_F(NEditForm, IntegerAndByteReads)
+{
+    Field->ChangeUnit(Props(-5, 300, 0));
+    Field->Set_AA_IsInteger(true);
+    struct
+    {
+        const char *Text;
+        bool Result;
+        int32_t Value;
+        TInputFieldTypes State;
+    } const cases[] = {
+        {" 42 ", true, 42, if_Value}, {"+7", true, 7, if_Value},     {"-5", true, -5, if_Value},
+        {"4.5", false, 99, if_Err},   {"1e2", false, 99, if_Err},    {"", false, 99, if_Blank},
+        {"301", false, 99, if_OverflowMax}, {"-6", false, 99, if_OverflowMin},
+        {"99999999999", false, 99, if_Err},
+    };
+    for (const auto &c : cases) {
+        Field->Set_Text(QString::fromUtf8(c.Text));
+        int32_t n = 99;
+        EXPECT_EQ(Field->GetNumber(n, true), c.Result) << c.Text;
+        EXPECT_EQ(n, c.Value) << c.Text;
+        EXPECT_EQ(Field->Error(), c.State) << c.Text;
+    }
+
+    // A byte must also lie in 0..255; it takes the read value held to that range.
+    uint8_t b = 1;
+    Field->Set_Text(QStringLiteral("255"));
+    EXPECT_TRUE(Field->GetNumber(b, true));
+    EXPECT_EQ(b, 255);
+    Field->Set_Text(QStringLiteral("256"));
+    EXPECT_FALSE(Field->GetNumber(b, true));
+    EXPECT_EQ(b, 255);
+    Field->Set_Text(QStringLiteral("-3"));
+    EXPECT_FALSE(Field->GetNumber(b, true));
+    EXPECT_EQ(b, 0);
+    Field->Set_Text(QStringLiteral("x"));
+    b = 9;
+    EXPECT_FALSE(Field->GetNumber(b, true));
+    EXPECT_EQ(b, 9);
+
+    // Blank as zero is checked against the limits in integer fields too.
+    Field->Set_Range(1, 10);
+    Field->Set_AA_BlankAsZero(true);
+    Field->Set_Text(QString());
+    int32_t n = 5;
+    EXPECT_FALSE(Field->GetNumber(n, true));
+    EXPECT_EQ(n, 5);
+    EXPECT_EQ(Field->Error(), if_OverflowMin);
+    Field->Set_Range(0, 10);
+    EXPECT_TRUE(Field->GetNumber(n, true));
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(Field->NumberStr(), QStringLiteral("0"));
+    EXPECT_EQ(Field->GetInteger(), 0);
+}
+
+TEST_F(NEditForm, ReadingTheWrongKindIsAnInternalError)
+{
+    double x = 0;
+    int32_t n = 0;
+    Field->Set_AA_IsInteger(true);
+    try {
+        Field->GetNumber(x, true);
+        ADD_FAILURE() << "a real read of an integer field";
+    } catch (const EMVSystem &e) {
+        EXPECT_EQ(e.code(), 1317);
+    }
+    Field->Set_AA_IsInteger(false);
+    try {
+        Field->GetNumber(n, true);
+        ADD_FAILURE() << "an integer read of a real field";
+    } catch (const EMVSystem &e) {
+        EXPECT_EQ(e.code(), 1330);
+    }
+}
+
+TEST_F(NEditForm, NumberStrAndSign)
+{
+    Setup(0, 1e6, 3, ut_Frequency);
+    Field->Set_Text(QStringLiteral("1.5k"));
+    EXPECT_EQ(Field->NumberStr(), QStringLiteral("1.5kHz"));
+    Field->Set_Text(QStringLiteral("zz"));
+    EXPECT_EQ(Field->NumberStr(), QString());
+    EXPECT_EQ(Field->GetSign(), 1);
+    Field->Set_Text(QStringLiteral("  -3"));
+    EXPECT_EQ(Field->GetSign(), -1);
+    Field->Set_Text(QString());
+    EXPECT_EQ(Field->GetSign(), 1);
+}
+
+TEST_F(NEditForm, ErrorsGoToThePanelAndTakeTheFocus)
+{
+    Show();
+    auto *panel = new QLabel(&Window);
+    Field->Set_AA_ErrMsgPanel(panel);
+    Other->setFocus();
+    Setup(1, 10);
+    Field->Set_Text(QStringLiteral("11"));
+
+    double x = 0;
+    EXPECT_FALSE(Field->GetNumber(x, true));
+    EXPECT_EQ(panel->text(), QStringLiteral("Entered values are out of range "));
+    EXPECT_TRUE(Other->Edit()->hasFocus()) << "a hidden error leaves the focus";
+
+    EXPECT_FALSE(Field->GetNumber(x, false));
+    EXPECT_TRUE(Field->Edit()->hasFocus());
+
+    // A valid read leaves the panel alone; the caller clears it.
+    Field->Set_Text(QStringLiteral("5"));
+    EXPECT_TRUE(Field->GetNumber(x, false));
+    EXPECT_EQ(panel->text(), QStringLiteral("Entered values are out of range "));
+
+    // A group box shows the text as its title, with the caller's information.
+    auto *group = new QGroupBox(QStringLiteral("<Error>"), &Window);
+    Field->Set_AA_ErrMsgPanel(group);
+    EXPECT_TRUE(Field->HandleError(if_RangeErr, QStringLiteral("why"), true));
+    EXPECT_EQ(group->title(), QStringLiteral("Range problem  --> why"));
+    EXPECT_EQ(Field->ErrorStr(), QStringLiteral("Range problem  --> why"));
+    EXPECT_TRUE(Field->HandleError(if_Info, QString(), true));
+    EXPECT_EQ(group->title(), QStringLiteral("Info"));
+
+    // A panel that goes is forgotten.
+    delete group;
+    EXPECT_EQ(Field->AA_ErrMsgPanel(), nullptr);
+    EXPECT_TRUE(Field->HandleError(if_Blank, QString(), true));
+}
+
+// Answers the next pop-up after noting its lines.
+void Answer_PopUp(std::optional<QStringList> &aLines)
+{
+    Answer_NextModal<TForm_EditProp>([&aLines](TForm_EditProp *aForm) {
+        aLines = aForm->Lines();
+        aForm->accept();
+    });
+}
+
+TEST_F(NEditForm, WithoutAPanelTheErrorOpensThePopUp)
+{
+    Show();
+    Setup(1e-15, 1e15);
+    Field->Set_Hint(QStringLiteral("Length|Length of the venue"));
+    Other->setFocus();
+    Field->Set_Text(QStringLiteral("0"));
+
+    std::optional<QStringList> lines;
+    Answer_PopUp(lines);
+    double x = 3;
+    EXPECT_FALSE(Field->GetNumber(x, false));
+    ASSERT_TRUE(lines.has_value());
+    EXPECT_EQ(lines->mid(0, 9),
+              (QStringList{" ", "Venue - Length", "------------------", " ",
+                           "Entered values are out of range ", " ", " ",
+                           "Parameter: Length of the venue", " "}));
+    EXPECT_TRUE(lines->contains(QStringLiteral("Range: 1e-15...1e15")));
+    EXPECT_EQ(Window.focusWidget(), Field->Edit());
+    EXPECT_TRUE(Field->ErrorStr().isEmpty()) << "the pop-up clears the error text";
+    EXPECT_EQ(Field->Error(), if_OverflowMin);
+    EXPECT_EQ(x, 3);
+
+    // Hidden errors open nothing: the next pop-up would fail the test's timer.
+    EXPECT_FALSE(Field->GetNumber(x, true));
+    EXPECT_EQ(Field->ErrorStr(), QStringLiteral("Entered values are out of range "));
+}
+
+TEST_F(NEditForm, F3OpensThePropertiesOfTheField)
+{
+    Show();
+    Setup(1, 100, 3, ut_Distance);
+    Field->Set_Text(QStringLiteral("5"));
+    Field->setFocus();
+    Log.clear();
+    std::optional<QStringList> lines;
+    Answer_PopUp(lines);
+    QTest::keyClick(Field->Edit(), Qt::Key_F3);
+    EXPECT_FALSE(lines.has_value()) << "the pop-up opens from a posted message";
+    QTRY_VERIFY_WITH_TIMEOUT(lines.has_value(), 3000);
+    EXPECT_EQ(*lines, (QStringList{" ", "Venue - Length", "------------------", " ",
+                                   "Format: Distance, m", " ", "Range: 1 m ... 100 m", " ",
+                                   "Enter distance with unit or sub-unit such as:",
+                                   "   0.6m, 60cm, 600mm, 6um, or inches 6in.",
+                                   "Default unit is meter: SCI  (1.6e-6, 1.6e-3, 1.6, 1.6e3, "
+                                   "1.6e6,..)"}));
+    EXPECT_TRUE(Log.empty());
+
+    // An integer field explains itself as one; the title is the caption alone
+    // without a header.
+    Field->Set_AA_HeaderLabel(nullptr);
+    Field->Set_AA_IsInteger(true);
+    lines.reset();
+    Answer_PopUp(lines);
+    Field->ShowPropertyForm(QStringLiteral("Look here"), -1, -1);
+    ASSERT_TRUE(lines.has_value());
+    EXPECT_EQ(*lines, (QStringList{" ", "Length", "------------------", " ", "Look here", " ",
+                                   " ", " ", "Range: 1 ... 100", " ",
+                                   "Enter integer numbers such as 1, 2, 100, etc."}));
+
+    // A doubled mark is a written one.
+    Caption->setText(QStringLiteral("Front && &Back"));
+    lines.reset();
+    Answer_PopUp(lines);
+    Field->ShowPropertyForm(QString(), 300, 200);
+    ASSERT_TRUE(lines.has_value());
+    EXPECT_EQ(lines->at(1), QStringLiteral("Front & Back"));
+}
+
+TEST_F(NEditForm, AmbiguousData)
+{
+    Show();
+    Setup(0, 10);
+    Field->SetNumber(4.0);
+    Field->Set_Ambiguous(true);
+    EXPECT_TRUE(Field->WasInitiallyAmbiguous());
+    EXPECT_TRUE(Field->IsBlank());
+    EXPECT_EQ(Field->Edit()->palette().color(QPalette::Base), QColor(0xFD, 0xFC, 0xD7));
+
+    // Reads succeed without a value, writes leave the text frozen.
+    double x = -1;
+    EXPECT_TRUE(Field->GetNumber(x, false));
+    EXPECT_EQ(x, -1);
+    EXPECT_TRUE(Field->CanClose(false));
+    EXPECT_TRUE(Field->SetNumber(7.0));
+    EXPECT_EQ(Field->Text(), QStringLiteral("4"));
+    EXPECT_TRUE(Field->SetNumber(QStringLiteral("8")));
+    EXPECT_EQ(Field->Text(), QStringLiteral("4"));
+    EXPECT_FALSE(Field->HandleError(if_Err, QString(), true));
+    Field->SpinTheValue(1, false, true);
+    EXPECT_EQ(Field->Text(), QStringLiteral("4"));
+
+    // The pop-up says why the field is disregarded.
+    std::optional<QStringList> lines;
+    Answer_PopUp(lines);
+    Field->ShowPropertyForm(QString(), -1, -1);
+    ASSERT_TRUE(lines.has_value());
+    EXPECT_EQ(lines->at(4), cAmbiguousFieldMsg);
+
+    // F4 toggles a field that was ambiguous; typing ends the state.
+    Field->setFocus();
+    QTest::keyClick(Field->Edit(), Qt::Key_F4);
+    EXPECT_FALSE(Field->Ambiguous());
+    EXPECT_EQ(Field->Edit()->palette().color(QPalette::Base),
+              QApplication::palette(Field->Edit()).color(QPalette::Base));
+    QTest::keyClick(Field->Edit(), Qt::Key_F4);
+    EXPECT_TRUE(Field->Ambiguous());
+    Log.clear();
+    QTest::keyClick(Field->Edit(), Qt::Key_End);
+    QTest::keyClick(Field->Edit(), '2');
+    EXPECT_FALSE(Field->Ambiguous());
+    EXPECT_EQ(Field->Text(), QStringLiteral("42"));
+    EXPECT_EQ(Log, (Events{"Change", "ChangeEx(False)"}));
+
+    // F4 on a field that was never ambiguous does nothing.
+    Other->setFocus();
+    QTest::keyClick(Other->Edit(), Qt::Key_F4);
+    EXPECT_FALSE(Other->Ambiguous());
+    EXPECT_FALSE(Other->WasInitiallyAmbiguous());
+}
+
+TEST_F(NEditForm, CheckRange)
+{
+    TMinMaxRec r{5, 1};
+    EXPECT_TRUE(Field->Check_Range(r, true));
+    EXPECT_EQ(r, (TMinMaxRec{1, 5}));
+    EXPECT_EQ(Field->Error(), if_Value);
+
+    r = {2, 2};
+    EXPECT_FALSE(Field->Check_Range(r, true));
+    EXPECT_EQ(Field->Error(), if_RangeErr);
+    EXPECT_EQ(Field->ErrorStr(), QStringLiteral("Range problem  --> Range is zero"));
+
+    // A logarithmic scale over a range through zero: the axis type stays.
+    TAxisTypes axis = dat_log;
+    r = {0, 10};
+    EXPECT_FALSE(Field->Check_Range_AxisType(r, axis, true));
+    EXPECT_EQ(axis, dat_log);
+    EXPECT_EQ(Field->ErrorStr(),
+              QStringLiteral("Range problem  --> On log-scale numbers should not include zero "));
+
+    // A negative range turns a positive log scale into its negative twin.
+    r = {-1, -10};
+    EXPECT_TRUE(Field->Check_Range_AxisType(r, axis, true));
+    EXPECT_EQ(r, (TMinMaxRec{-10, -1}));
+    EXPECT_EQ(axis, dat_lon);
+    EXPECT_TRUE(Field->ErrorStr().isEmpty());
+
+    // On error the type stays even where adapting would have changed it.
+    axis = dat_lon;
+    r = {0, 10};
+    EXPECT_FALSE(Field->Check_Range_AxisType(r, axis, true));
+    EXPECT_EQ(axis, dat_lon);
+}
+
+struct TSpinCase
+{
+    const char *Name;
+    TKNPropRec NProp;
+    bool IsInteger;
+    const char *Text;
+    int32_t Incr;
+    bool BigStep;
+    const char *Result;
+};
+
+TKNPropRec Spin(TKNPropRec p, TSpinTypes aType, double aStep, double aLogMin = 0.01)
+{
+    p.SpinType = aType;
+    p.SpinLinStep = aStep;
+    p.SpinLogMin = aLogMin;
+    return p;
+}
+
+TEST_F(NEditForm, SpinningSnapsToTheStepGrid)
+{
+    const TKNPropRec lin01 = Spin(Props(-100, 100, 3), sed_lin, 0.1);
+    const TKNPropRec log = Spin(Props(0, 1e6, 3), sed_log, 1);
+    const TSpinCase cases[] = {
+        {"up to the next grid point", lin01, false, "12.34", 1, false, "12.4"},
+        {"down to the grid point below the snapped one", lin01, false, "12.34", -1, false, "12.2"},
+        {"on the grid", lin01, false, "12.3", 1, false, "12.4"},
+        {"negative values snap the same way", lin01, false, "-12.34", 1, false, "-12.2"},
+        {"big step snaps to the big grid", lin01, false, "12.34", 1, true, "13"},
+        {"blank starts at the step", Spin(Props(0, 10, 3), sed_lin, 0.1), false, "", 1, false,
+         "0.2"},
+        {"blank down", Spin(Props(0, 10, 3), sed_lin, 0.1), false, "", -1, false, "0"},
+        {"held at the upper limit", lin01, false, "99.95", 1, false, "100"},
+        {"above the limit starts from it", lin01, false, "500", -1, false, "99.9"},
+        {"below the limit starts from it", lin01, false, "-500", 1, false, "-99.9"},
+        {"log: a thousandth of the decade", log, false, "250", 1, false, "251"},
+        {"log big: a hundredth", log, false, "250", 1, true, "260"},
+        {"log down", log, false, "250", -1, false, "249"},
+        {"log at a decade", log, false, "100", 1, false, "100.1"},
+        {"log from zero takes the minimum", log, false, "0", 1, false, "0.01"},
+        {"log from blank takes the minimum", log, false, "", 1, false, "0.01"},
+        {"integer step 3 from 4", Spin(Props(0, 100, 0), sed_lin, 3), true, "4", 1, false, "7"},
+        {"integer step below 1 is 1", Spin(Props(0, 100, 0), sed_lin, 0.2), true, "4", 1, false,
+         "5"},
+        {"integer big step", Spin(Props(0, 100, 0), sed_lin, 3), true, "4", 1, true, "34"},
+        {"integer blank starts at the step", Spin(Props(0, 100, 0), sed_lin, 3), true, "", 1,
+         false, "6"},
+        {"integer held at the limit", Spin(Props(0, 100, 0), sed_lin, 3), true, "99", 1, false,
+         "100"},
+        {"integer above the limit starts from it", Spin(Props(0, 100, 0), sed_lin, 3), true,
+         "150", -1, false, "97"},
+        {"no number: nothing", lin01, false, "abc", 1, false, "abc"},
+    };
+    for (const TSpinCase &c : cases) {
+        Field->ChangeUnit(QString::fromUtf8(c.Text), c.NProp);
+        Field->Set_AA_IsInteger(c.IsInteger);
+        Field->SpinTheValue(c.Incr, c.BigStep, false);
+        EXPECT_EQ(Field->Text(), QString::fromUtf8(c.Result)) << c.Name;
+    }
+    // The log field from zero makes one step from its minimum.
+    Field->ChangeUnit(QStringLiteral("0"), Spin(Props(0, 1e6, 6), sed_log, 1, 0.01));
+    Field->SpinTheValue(1, false, false);
+    EXPECT_EQ(Field->Text(), QStringLiteral("0.01001"));
+}
+
+TEST_F(NEditForm, ASpinRaisesOneChangeAfterItsValue)
+{
+    Setup(0, 100);
+    Field->Set_AA_SpinLinStep(0.5);
+    Field->SetNumber(2.0);
+    Log.clear();
+    Field->SpinTheValue(1, false, true);
+    EXPECT_EQ(Log, (Events{"Change", "SpinValue(2.5)", "ChangeEx(True)"}));
+
+    // Without the events only the text changes.
+    Log.clear();
+    Field->SpinTheValue(1, false, false);
+    EXPECT_EQ(Log, (Events{"Change"}));
+
+    // Held at the limit the text stays, and the spin still reports its value once;
+    // the next typed change is reported as typed.
+    Field->SetNumber(100.0);
+    Log.clear();
+    Field->SpinTheValue(1, false, true);
+    EXPECT_EQ(Log, (Events{"SpinValue(100)", "ChangeEx(True)"}));
+    Log.clear();
+    Field->Set_Text(QStringLiteral("5"));
+    EXPECT_EQ(Log, (Events{"Change", "ChangeEx(False)"}));
+
+    // A value the field cannot read spins nothing and tells nothing.
+    Field->Set_Text(QStringLiteral("?"));
+    Log.clear();
+    Field->SpinTheValue(1, false, true);
+    EXPECT_TRUE(Log.empty());
+}
+
+TEST_F(NEditForm, SetNumberReportsTheTextChangeAsTyped)
+{
+    Setup(0, 100);
+    Field->SetNumber(3.0);
+    EXPECT_EQ(Log, (Events{"Change", "ChangeEx(False)"}));
+    EXPECT_FALSE(Field->Modified());
+    Log.clear();
+    Field->SetNumber(3.0);
+    EXPECT_TRUE(Log.empty()) << "the same text is no change";
+}
+
+TEST_F(NEditForm, SpinButtonsKeysAndWheel)
+{
+    Show();
+    Setup(-1000, 1000);
+    Field->Set_AA_SpinLinStep(1);
+    Field->SetNumber(10.0);
+    Field->setFocus();
+    Log.clear();
+
+    QTest::mouseClick(Field->UpRightButton(), Qt::LeftButton);
+    EXPECT_EQ(Field->Text(), QStringLiteral("11"));
+    QTest::mouseClick(Field->DownLeftButton(), Qt::LeftButton);
+    EXPECT_EQ(Field->Text(), QStringLiteral("10"));
+    QTest::mouseClick(Field->UpRightButton(), Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(Field->Text(), QStringLiteral("20"));
+    EXPECT_EQ(Log, (Events{"Change", "SpinValue(11)", "ChangeEx(True)", "Change", "SpinValue(10)",
+                           "ChangeEx(True)", "Change", "SpinValue(20)", "ChangeEx(True)"}));
+
+    const struct
+    {
+        Qt::Key Key;
+        Qt::KeyboardModifiers Mods;
+        const char *Result;
+    } keys[] = {
+        {Qt::Key_Up, Qt::NoModifier, "21"},          {Qt::Key_Down, Qt::NoModifier, "20"},
+        {Qt::Key_Up, Qt::ControlModifier, "30"},     {Qt::Key_Down, Qt::ControlModifier, "20"},
+        {Qt::Key_PageUp, Qt::NoModifier, "30"},      {Qt::Key_PageDown, Qt::NoModifier, "20"},
+    };
+    for (const auto &k : keys) {
+        QTest::keyClick(Field->Edit(), k.Key, k.Mods);
+        EXPECT_EQ(Field->Text(), QString::fromUtf8(k.Result)) << k.Key;
+    }
+
+    auto wheel = [this](int aDelta, Qt::KeyboardModifiers aMods) {
+        const QPointF at(10, 5);
+        QWheelEvent event(at, Field->Edit()->mapToGlobal(at), QPoint(), QPoint(0, aDelta),
+                          Qt::NoButton, aMods, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(Field->Edit(), &event);
+        return event.isAccepted();
+    };
+    EXPECT_TRUE(wheel(120, Qt::NoModifier));
+    EXPECT_EQ(Field->Text(), QStringLiteral("21"));
+    // 21 snaps to 20 on the grid of ten before the big step down.
+    EXPECT_TRUE(wheel(-120, Qt::ControlModifier));
+    EXPECT_EQ(Field->Text(), QStringLiteral("10"));
+
+    // Without the focus the wheel scrolls past the field.
+    Other->setFocus();
+    wheel(120, Qt::NoModifier);
+    EXPECT_EQ(Field->Text(), QStringLiteral("10"));
+
+    // Without buttons the arrows move the cursor and nothing spins.
+    Field->setFocus();
+    Field->Set_AA_Show_Buttons(false);
+    EXPECT_FALSE(Field->Buttons()->isVisibleTo(Field));
+    QTest::keyClick(Field->Edit(), Qt::Key_Up);
+    QTest::keyClick(Field->Edit(), Qt::Key_PageUp);
+    EXPECT_EQ(Field->Text(), QStringLiteral("10"));
+}
+
+TEST_F(NEditForm, TypingIsFilteredByTheKindOfField)
+{
+    Show();
+    const struct
+    {
+        const char *Name;
+        TUnitTypes Unit;
+        bool IsInteger;
+        const char *Typed;
+        const char *Kept;
+    } cases[] = {
+        {"real: no comma, no blank, no other letters", ut_SCI, false, "1,5 x2", "152"},
+        {"real: prefixes and exponent", ut_SCI, false, "-1.5e+3kMGTpnum", "-1.5e+3kMGTpnum"},
+        {"distance: centimetres and inches", ut_Distance, false, "60cm6in", "60cm6in"},
+        {"area: centimetres", ut_Area, false, "6cm2", "6cm2"},
+        {"volume: litres", ut_Volume, false, "2L6ci", "2L6ci"},
+        {"mass: grams", ut_MechMass, false, "600g", "600g"},
+        {"no grams outside masses", ut_Distance, false, "6g", "6"},
+        {"integer: sign and digits only", ut_SCI, true, "+12.5e3k", "+1253"},
+    };
+    for (const auto &c : cases) {
+        Field->Set_AA_Units(c.Unit);
+        Field->Set_AA_IsInteger(c.IsInteger);
+        Field->Clear();
+        Type(QString::fromUtf8(c.Typed));
+        EXPECT_EQ(Field->Text(), QString::fromUtf8(c.Kept)) << c.Name;
+    }
+    EXPECT_TRUE(Boxes.empty()) << "refused characters beep while Caps Lock is off";
+
+    // Backspace always passes; so do Ctrl+V and Ctrl+Z, and what they paste is
+    // not filtered: "1,5" reads as 1.5.
+    Field->Set_AA_IsInteger(false);
+    Field->Set_AA_Units(ut_SCI);
+    Field->Set_Range(0, 10);
+    Field->Clear();
+    Type(QStringLiteral("12"));
+    QTest::keyClick(Field->Edit(), Qt::Key_Backspace);
+    EXPECT_EQ(Field->Text(), QStringLiteral("1"));
+    QTest::keyClick(Field->Edit(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Field->Text(), QStringLiteral("12"));
+    Field->Clear();
+    QGuiApplication::clipboard()->setText(QStringLiteral("1,5"));
+    QTest::keyClick(Field->Edit(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Field->Text(), QStringLiteral("1,5"));
+    EXPECT_EQ(Field->GetZahl(), 1.5);
+}
+
+TEST_F(NEditForm, CapsLockIsToldWhenALetterIsRefused)
+{
+    Show();
+    Setup(0, 10);
+    Type(QStringLiteral("1"));
+    // An upper-case letter without Shift: Caps Lock is on.
+    QTest::sendKeyEvent(QTest::KeyAction::Click, Field->Edit(), Qt::Key_K, QStringLiteral("K"),
+                        Qt::NoModifier);
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Text, QStringLiteral("Please switch off Caps-Lock"));
+    EXPECT_EQ(Boxes[0].Caption, QStringLiteral("Error"));
+    // A lower-case letter with Shift tells the same.
+    QTest::sendKeyEvent(QTest::KeyAction::Click, Field->Edit(), Qt::Key_X, QStringLiteral("x"),
+                        Qt::ShiftModifier);
+    EXPECT_EQ(Boxes.size(), 2u);
+    // Shift+K is an upper-case K typed on purpose: refused with a beep only.
+    QTest::sendKeyEvent(QTest::KeyAction::Click, Field->Edit(), Qt::Key_K, QStringLiteral("K"),
+                        Qt::ShiftModifier);
+    EXPECT_EQ(Boxes.size(), 2u);
+    EXPECT_EQ(Field->Text(), QStringLiteral("1"));
+}
+
+TEST_F(NEditForm, WithTheEditorDisabledOnlySpinningChangesTheValue)
+{
+    Show();
+    Setup(0, 10);
+    Field->SetNumber(5.0);
+    Field->Set_AA_EditorEnabled(false);
+    Field->setFocus();
+    Field->Edit()->selectAll();
+    Type(QStringLiteral("7"));
+    QTest::keyClick(Field->Edit(), Qt::Key_Backspace);
+    QTest::keyClick(Field->Edit(), Qt::Key_Delete);
+    QGuiApplication::clipboard()->setText(QStringLiteral("3"));
+    QTest::keyClick(Field->Edit(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(Field->Edit(), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(Field->Text(), QStringLiteral("5"));
+    Field->Edit()->selectAll();
+    QTest::keyClick(Field->Edit(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("5"));
+    QTest::keyClick(Field->Edit(), Qt::Key_Up);
+    EXPECT_EQ(Field->Text(), QStringLiteral("6"));
+}
+
+TEST_F(NEditForm, CopyPasteKeysWhenSwitchedOn)
+{
+    Show();
+    Setup(0, 100);
+    Field->SetHasCopyPaste(true);
+    Field->SetNumber(42.0);
+    Field->setFocus();
+    Field->Edit()->selectAll();
+    QTest::keyClick(Field->Edit(), Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("42"));
+    QTest::keyClick(Field->Edit(), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_TRUE(Field->Text().isEmpty());
+    QTest::keyClick(Field->Edit(), Qt::Key_Insert);
+    EXPECT_EQ(Field->Text(), QStringLiteral("42"));
+}
+
+TEST_F(NEditForm, EnterAndLeavingTheField)
+{
+    Show();
+    Setup(0, 100);
+    Field->setFocus();
+    Type(QStringLiteral("5"));
+    QTest::keyClick(Field->Edit(), Qt::Key_Return);
+    EXPECT_EQ(Log, (Events{"Change", "ChangeEx(False)", "ReturnPressed"}));
+
+    Log.clear();
+    Other->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(Log, (Events{"Exit"}));
+
+    // A pop-up of the field is no exit from it.
+    Field->setFocus();
+    Log.clear();
+    std::optional<QStringList> lines;
+    Answer_PopUp(lines);
+    Field->ShowPropertyForm(QString(), -1, -1);
+    EXPECT_TRUE(lines.has_value());
+    EXPECT_TRUE(Log.empty());
+
+}
+
+TEST(NEditDialog, WithoutAHandlerEnterPressesTheDefaultButton)
+{
+    QDialog dialog;
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *field = new TMVNEdit(&dialog);
+    auto *ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    layout->addWidget(field);
+    layout->addWidget(ok);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    field->setFocus();
+    bool pressed = false;
+    QTest::keyClick(field->Edit(), Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+
+    // With a handler the field keeps the key.
+    dialog.setResult(QDialog::Rejected);
+    dialog.show();
+    field->AA_OnReturnPressed = [&pressed](TSender) { pressed = true; };
+    QTest::keyClick(field->Edit(), Qt::Key_Return);
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+TEST_F(NEditForm, EnteringByKeyboardSelectsTheText)
+{
+    Show();
+    Setup(0, 100);
+    Field->SetNumber(42.0);
+    Other->setFocus();
+    QTest::keyClick(Other->Edit(), Qt::Key_Tab);
+    ASSERT_TRUE(Field->Edit()->hasFocus());
+    EXPECT_EQ(Field->Edit()->selectedText(), QStringLiteral("42"));
+
+    Field->Set_AutoSelect(false);
+    Other->setFocus();
+    QTest::keyClick(Other->Edit(), Qt::Key_Tab);
+    ASSERT_TRUE(Field->Edit()->hasFocus());
+    QApplication::processEvents();
+    EXPECT_TRUE(Field->Edit()->selectedText().isEmpty());
+}
+
+TEST_F(NEditForm, ButtonsLightUpWhileTheFieldIsHotOrFocused)
+{
+    Show();
+    Field->Set_FlatButtonColor(clYellow);
+    Other->setFocus();
+    EXPECT_TRUE(Field->UpRightButton()->autoRaise()) << "flat while neither";
+    Field->setFocus();
+    EXPECT_FALSE(Field->UpRightButton()->autoRaise());
+    EXPECT_EQ(Field->UpRightButton()->palette().color(QPalette::Button), QColor(255, 255, 0));
+    EXPECT_EQ(Field->DownLeftButton()->palette().color(QPalette::Button), QColor(255, 255, 0));
+    Other->setFocus();
+    EXPECT_TRUE(Field->DownLeftButton()->autoRaise());
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), Field->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(Field, &enter);
+    EXPECT_FALSE(Field->UpRightButton()->autoRaise()) << "hot";
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(Field, &leave);
+    EXPECT_TRUE(Field->UpRightButton()->autoRaise());
+}
+
+TEST_F(NEditForm, AFieldIsNeverLowerThanItsText)
+{
+    Field->resize(120, 4);
+    EXPECT_GE(Field->height(), Field->fontMetrics().height() + 2);
+    QFont big = Field->font();
+    big.setPixelSize(30);
+    Field->setFont(big);
+    Field->resize(120, 4);
+    EXPECT_GE(Field->height(), 32);
+}
+
+TEST_F(NEditForm, UndoBringsBackTheTextBeforeTheLastValue)
+{
+    Setup(0, 100);
+    Field->SetNumber(1.0);
+    Field->SetNumber(2.0);
+    Field->Undo();
+    EXPECT_EQ(Field->Text(), QStringLiteral("1"));
+    // The undo text is used once.
+    Field->Undo();
+    EXPECT_EQ(Field->Text(), QStringLiteral("1"));
+}
+
+TEST_F(NEditForm, RoundLogarithmicalSteps)
+{
+    const struct
+    {
+        bool IEC;
+        bool Big;
+        int32_t Incr;
+        double X;
+        double Result;
+    } cases[] = {
+        {true, false, 1, 976, 1000},   {true, false, 1, 1000, 1020},  {true, false, -1, 100, 97.6},
+        {true, false, 1, 118, 120},    {true, false, 1, 120, 121},    {true, false, -1, 121, 120},
+        {true, false, 1, 0.0123, 0.0124}, {true, true, 1, 150, 180},  {true, true, -1, 100, 82},
+        {true, true, 1, 1000, 1200},   {false, false, 1, 450, 500},   {false, false, -1, 450, 420},
+        {false, false, -1, 100, 95},   {false, true, 1, 175, 200},    {false, true, 1, 900, 1000},
+        {false, true, 1, 1000, 1250},  {false, false, 1, 455, 500},   {false, false, -1, 455, 450},
+        // For negative values the direction holds for the signed value.
+        {false, true, 1, -200, -175},  {false, true, -1, -200, -250}, {true, false, 1, 0, 0},
+    };
+    for (const auto &c : cases) {
+        Field->Set_UseIECLog(c.IEC);
+        double x = c.X;
+        Field->RoundLogarithmical(c.Big, c.Incr, x);
+        EXPECT_NEAR(x, c.Result, std::fabs(c.Result) * 1e-12)
+            << c.X << (c.Incr > 0 ? " up" : " down") << (c.Big ? " big" : "")
+            << (c.IEC ? " IEC" : "");
+    }
+}
+
+TEST_F(NEditForm, LabelsFollowTheField)
+{
+    Show();
+    EXPECT_EQ(Caption->buddy(), Field);
+    EXPECT_EQ(Field->HeaderText(), QStringLiteral("Venue"));
+    EXPECT_EQ(Field->CaptionText(), QStringLiteral("&Length"));
+
+    Field->setEnabled(false);
+    EXPECT_FALSE(Caption->isEnabled());
+    EXPECT_FALSE(Header->isEnabled());
+    EXPECT_FALSE(Units->isEnabled());
+    Field->setEnabled(true);
+    EXPECT_TRUE(Caption->isEnabled());
+
+    Field->hide();
+    EXPECT_FALSE(Caption->isVisible());
+    EXPECT_FALSE(Header->isVisible());
+    EXPECT_FALSE(Units->isVisible());
+    Field->show();
+    EXPECT_TRUE(Caption->isVisible());
+    EXPECT_TRUE(Units->isVisible());
+
+    // The caption's shortcut brings the focus to the field.
+    Other->setFocus();
+    QTest::keyClick(&Window, Qt::Key_L, Qt::AltModifier);
+    EXPECT_TRUE(Field->Edit()->hasFocus());
+
+    // Labels that go are forgotten.
+    delete Header;
+    Header = nullptr;
+    EXPECT_EQ(Field->AA_HeaderLabel(), nullptr);
+    EXPECT_TRUE(Field->HeaderText().isEmpty());
+    Field->setEnabled(false);
+
+    // The unit label shows the unit.
+    Field->Set_AA_Units(ut_Frequency);
+    EXPECT_EQ(Units->text(), QStringLiteral("Hz"));
+    Field->Set_AA_Units(ut_SCI);
+    EXPECT_TRUE(Units->text().isEmpty());
+}
+
+TEST_F(NEditForm, TheSpinPairSitsInsideTheFieldBesideTheText)
+{
+    Show();
+    Field->resize(120, 24);
+    QWidget *pair = Field->Buttons();
+    const QRect inside = Field->Edit()->rect();
+    EXPECT_EQ(pair->parentWidget(), Field->Edit());
+    EXPECT_EQ(pair->width(), 34) << "two buttons side by side";
+    EXPECT_TRUE(inside.contains(pair->geometry()));
+    EXPECT_GE(pair->geometry().right(), inside.right() - 3) << "on the right";
+    EXPECT_EQ(Field->Edit()->textMargins().right(), 36);
+    EXPECT_EQ(Field->Edit()->textMargins().left(), 2);
+    EXPECT_EQ(Field->UpRightButton()->arrowType(), Qt::UpArrow);
+    EXPECT_GT(Field->UpRightButton()->x(), Field->DownLeftButton()->x());
+
+    Field->Set_AA_Orientation(Qt::Vertical);
+    EXPECT_EQ(pair->width(), 17) << "one button wide";
+    EXPECT_GT(Field->DownLeftButton()->y(), Field->UpRightButton()->y());
+    EXPECT_EQ(Field->Edit()->textMargins().right(), 19);
+
+    Field->Set_AA_Direction(sdLeftRight);
+    EXPECT_EQ(Field->UpRightButton()->arrowType(), Qt::RightArrow);
+    EXPECT_EQ(Field->DownLeftButton()->arrowType(), Qt::LeftArrow);
+
+    // Right to left: the pair goes to the left.
+    Field->setLayoutDirection(Qt::RightToLeft);
+    EXPECT_LE(pair->x(), 3);
+    EXPECT_EQ(Field->Edit()->textMargins().left(), 19);
+
+    Field->Set_AA_Show_Buttons(false);
+    EXPECT_EQ(Field->Edit()->textMargins().left(), 2);
+    EXPECT_EQ(Field->Edit()->textMargins().right(), 2);
+}
+
+TEST_F(NEditForm, MarginUnitsAndCopiedProperties)
+{
+    const TMarginUnitTypes saved = Prg_MarginUnit;
+    Prg_MarginUnit = mu_Inch;
+    Field->Setup_MarginUnits();
+    EXPECT_NEAR(Field->AA_MaxLimit(), 1000 / 25.4, 1e-9);
+    EXPECT_EQ(Field->AA_SpinLinStep(), 0.1);
+    Prg_MarginUnit = mu_Millimeter;
+    Other->Setup_MarginUnits();
+    EXPECT_EQ(Other->AA_MaxLimit(), 1000);
+    EXPECT_EQ(Other->AA_SpinLinStep(), 1);
+    Other->Assign_MarginUnits(Field);
+    EXPECT_EQ(Other->AA_MaxLimit(), Field->AA_MaxLimit());
+    EXPECT_EQ(Other->AA_SpinLinStep(), 0.1);
+    Prg_MarginUnit = saved;
+
+    Field->ChangeUnit(1, 20, 2, ut_Distance, 2.345);
+    EXPECT_EQ(Field->Text(), QStringLiteral("2.35"));
+    EXPECT_EQ(Units->text(), QStringLiteral("m"));
+    Other->AssignNumProp(Field);
+    EXPECT_EQ(Other->NumProp(), Field->NumProp());
+    Other->Set_Range(TMinMaxIntRec{3, 4});
+    EXPECT_EQ(Other->AA_MinLimit(), 3);
+    EXPECT_EQ(Other->AA_MaxLimit(), 4);
+}
+
 } // namespace
+
+// ---------------------------------------------------------------------------
+// A picture of a small form, written when ORYX_PICTURES names a folder: one
+// field's error pop-up, another's error in the panel, a third's properties.
+
+namespace {
+
+struct TPopUpShot
+{
+    QImage Image;
+    QPoint Pos;
+    QString Title;
+    QStringList Lines;
+};
+
+void Shoot_NextPopUp(std::optional<TPopUpShot> &aShot)
+{
+    Answer_NextModal<TForm_EditProp>([&aShot](TForm_EditProp *aForm) {
+        aShot = TPopUpShot{aForm->grab().toImage(), aForm->pos(), aForm->windowTitle(),
+                           aForm->Lines()};
+        aForm->accept();
+    });
+}
+
+// The pop-up as a person sees it: its picture under a title bar.
+void Paint_PopUp(QPainter &aPainter, const TPopUpShot &aShot, QPoint aAt)
+{
+    constexpr int cTitle = 22;
+    const QRect frame(aAt - QPoint(1, cTitle + 1), aShot.Image.size() + QSize(2, cTitle + 2));
+    aPainter.fillRect(frame, QColor(60, 90, 150));
+    aPainter.setPen(Qt::white);
+    aPainter.drawText(QRect(frame.left() + 6, frame.top(), frame.width() - 12, cTitle + 1),
+                      Qt::AlignVCenter | Qt::AlignLeft, aShot.Title);
+    aPainter.drawImage(aAt, aShot.Image);
+}
+
+} // namespace
+
+TEST(NEditPicture, FormWithAnErrorAndThePropertiesOfAField)
+{
+    QWidget form;
+    form.setObjectName(QStringLiteral("Form_Venue"));
+    form.setGeometry(0, 0, 1130, 400);
+    form.setAutoFillBackground(true);
+    auto *group = new QGroupBox(QStringLiteral("<Error>"), &form);
+    group->setGeometry(10, 350, 1110, 40);
+    QFont bold = group->font();
+    bold.setBold(true);
+    group->setFont(bold);
+    auto *venue = new QLabel(QStringLiteral("Venue"), &form);
+    venue->setGeometry(10, 6, 200, 20);
+    venue->setFont(bold);
+    auto *foh = new QLabel(QStringLiteral("Front of House"), &form);
+    foh->setGeometry(550, 6, 200, 20);
+    foh->setFont(bold);
+
+    struct
+    {
+        const char *Name, *Caption, *Hint;
+        QLabel *Header;
+        TUnitTypes Unit;
+        double Min, Max;
+        int32_t Deci;
+        double Step;
+        bool Panel;
+        QPoint At;
+    } const specs[] = {
+        {"NEd_VenueLength", "&Length", "Length|Length of the venue", venue, ut_SCI, 1e-15, 1e15,
+         3, 0.1, false, {110, 30}},
+        {"NEd_VenueWidth", "&Width", "Width|Width of the venue", venue, ut_SCI, 1e-15, 1e15, 3,
+         0.1, true, {110, 62}},
+        {"NEd_FOH_hcov", "H&oriz", "Horizontal coverage|Horizontal -6 dB coverage angle", foh,
+         ut_Degree, 1, 180, 2, 1, true, {650, 30}},
+        {"NEd_FOH_vcov", "&Vert", "Vertical coverage|Vertical -6 dB coverage angle", foh,
+         ut_Degree, 1, 180, 2, 1, true, {650, 62}},
+    };
+    std::vector<TMVNEdit *> fields;
+    for (const auto &s : specs) {
+        auto *caption = new QLabel(QString::fromUtf8(s.Caption), &form);
+        caption->setGeometry(s.At.x() - 100, s.At.y() + 2, 95, 22);
+        auto *units = new QLabel(&form);
+        units->setGeometry(s.At.x() + 125, s.At.y() + 2, 60, 22);
+        auto *field = new TMVNEdit(&form);
+        field->setObjectName(QString::fromUtf8(s.Name));
+        field->move(s.At);
+        field->Set_Alignment(Qt::AlignCenter);
+        field->Set_Hint(QString::fromUtf8(s.Hint));
+        field->Set_AA_HeaderLabel(s.Header);
+        field->Set_AA_CaptionLabel(caption);
+        field->Set_AA_UnitLabel(units);
+        field->ChangeUnit(s.Min, s.Max, s.Deci, s.Unit, 12.5);
+        field->Set_AA_SpinLinStep(s.Step);
+        if (s.Panel)
+            field->Set_AA_ErrMsgPanel(group);
+        fields.push_back(field);
+    }
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+    // The width was emptied: the panel says so.
+    fields[1]->Clear();
+    EXPECT_FALSE(fields[1]->CanClose(true));
+    EXPECT_EQ(group->title(), QStringLiteral("Entry is missing "));
+
+    // A typed 0 in the length opens its error pop-up below it.
+    fields[0]->setFocus();
+    fields[0]->Edit()->selectAll();
+    QTest::keyClicks(fields[0]->Edit(), QStringLiteral("0"));
+    std::optional<TPopUpShot> error;
+    Shoot_NextPopUp(error);
+    EXPECT_FALSE(fields[0]->CanClose(false));
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->Lines.at(1), QStringLiteral("Venue - Length"));
+    EXPECT_EQ(error->Lines.at(4), QStringLiteral("Entered values are out of range "));
+
+    // F3 on the horizontal coverage shows its properties.
+    fields[2]->setFocus();
+    QTest::keyClick(fields[2]->Edit(), Qt::Key_Up);
+    std::optional<TPopUpShot> props;
+    Shoot_NextPopUp(props);
+    QTest::keyClick(fields[2]->Edit(), Qt::Key_F3);
+    QTRY_VERIFY_WITH_TIMEOUT(props.has_value(), 3000);
+    EXPECT_EQ(props->Lines.at(1), QStringLiteral("Front of House - Horiz"));
+    EXPECT_TRUE(props->Lines.contains(QStringLiteral("Range: 1 deg ... 180 deg")));
+    // 12.5 lies half way between grid points and snaps away from zero first.
+    EXPECT_EQ(fields[2]->Text(), QStringLiteral("14"));
+
+    const QString folder = qEnvironmentVariable("ORYX_PICTURES");
+    if (folder.isEmpty())
+        return;
+    QImage picture = form.grab().toImage();
+    {
+        QPainter p(&picture);
+        // Each pop-up below its field, where a screen wider than the test's
+        // keeps it; its title bar stands above it.
+        for (const auto &[shot, field] : {std::pair{&*error, fields[0]}, {&*props, fields[2]}})
+            Paint_PopUp(p, *shot, field->mapTo(&form, QPoint(0, field->height() - 1)) +
+                                      QPoint(0, 23));
+    }
+    EXPECT_TRUE(picture.save(folder + QStringLiteral("/numeric_edits.png")));
+}

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextCursor>
 #include <gtest/gtest.h>
@@ -61,6 +62,18 @@ TEST(EditPropForm, FormAsDesigned)
     form.resize(600, 300);
     QApplication::sendPostedEvents(&form);
     EXPECT_EQ(form.Memo->geometry(), form.rect());
+}
+
+TEST(EditPropForm, UnplacedItStandsCentredOnTheMainForm)
+{
+    QWidget mainForm;
+    mainForm.setGeometry(50, 40, 700, 500);
+    Set_MainForm(&mainForm);
+    TForm_EditProp form(nullptr);
+    Set_MainForm(nullptr);
+    // Centres of rectangles of odd and even size may differ by a pixel.
+    EXPECT_LE((form.frameGeometry().center() - mainForm.frameGeometry().center()).manhattanLength(),
+              2);
 }
 
 struct TFloatCase
@@ -163,6 +176,18 @@ TEST(EditPropForm, LinesOfARealField)
         form.Set_NumParams_Float(c.NProp, c.Msg, c.Formula, c.Caption, c.Hint);
         EXPECT_EQ(form.Lines(), c.Expected) << c.Name;
     }
+}
+
+TEST(EditPropForm, ALongTextIsShownFromItsTop)
+{
+    TForm_EditProp form(nullptr);
+    form.Set_NumParams_Float(NProp(ut_Distance, 1, 100, 3), QStringLiteral("Message"), QString(),
+                             QStringLiteral("Title"), QStringLiteral("Hint"));
+    form.show();
+    QApplication::processEvents();
+    ASSERT_GT(form.Memo->verticalScrollBar()->maximum(), 0) << "the text must need scrolling";
+    EXPECT_EQ(form.Memo->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(form.Memo->textCursor().position(), 0);
 }
 
 TEST(EditPropForm, LinesOfAnIntegerField)
