@@ -34,8 +34,6 @@
 #include <exception>
 #include <limits>
 
-bool Prg_ProtectProjectFiles = false;
-
 namespace {
 
 // The open dialog's filter pair, kept for the whole run.
