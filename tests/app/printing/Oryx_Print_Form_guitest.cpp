@@ -1,0 +1,322 @@
+#include "app/printing/Oryx_Print_Form.h"
+
+#include "PrintTestSupport.h"
+#include "app/printing/Oryx_Print_Utils.h"
+#include "app/printing/Oryx_Venue_PrintJob.h"
+#include "app/printing/PJMulti.h"
+#include "app/printing/PSPreview.h"
+#include "app/printing/PSToolbar.h"
+#include "platform/P_Help.h"
+#include "platform/P_MessageBox.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QToolButton>
+
+#include <stdexcept>
+
+namespace {
+
+// The print form on the default venue, on the fake A4 printer, with the
+// program's names set as at start-up and message boxes answered.
+class PrintFormTest : public FakePrinterTest
+{
+protected:
+    void SetUp() override
+    {
+        FakePrinterTest::SetUp();
+        FOldTitle = Prg_Title;
+        FOldCompany = Prg_CompanyName;
+        Prg_Title = QStringLiteral("Oryx Layout Advisor");
+        Prg_CompanyName = QStringLiteral("VELMAR");
+        TOryxVenueDimRec venue;
+        TOryxSpeakerRec speaker;
+        Init_VenueDim(venue);
+        Init_Speaker(speaker);
+        TOryxLayoutResults results;
+        Calc_VenueLayout(venue, speaker, results);
+        Get_VenueDimTexts(venue, VenueDim);
+        Get_SpeakerTexts(speaker, Speaker);
+        Get_LayoutTexts(results.FOH, results.SR, results.Top, Output);
+        FOldDisplay = Set_MessageBoxDisplay([this](const TMessageBoxRequest &aRequest) {
+            Messages.append(aRequest.Text);
+            return QMessageBox::Ok;
+        });
+    }
+    void TearDown() override
+    {
+        delete Form;
+        Set_MessageBoxDisplay(FOldDisplay);
+        Set_PrinterDialogRunner(nullptr);
+        Prg_Title = FOldTitle;
+        Prg_CompanyName = FOldCompany;
+        FakePrinterTest::TearDown();
+    }
+
+    void Open(const QString &aFilename = QStringLiteral("/home/user/venues/Hall.oryn"))
+    {
+        Form = new TForm_Print(nullptr);
+        Form->Set_Params(aFilename, VenueDim, Speaker, Output, nullptr);
+        Form->show();
+        QApplication::processEvents();
+    }
+
+    TZTVenuePrintJob *Sheet() const
+    {
+        return qobject_cast<TZTVenuePrintJob *>(Form->MultiPrintJob()->PrintJobs(0));
+    }
+
+    // The text of the PDF printed last, or a null text without the tool.
+    QString PdfText() const
+    {
+        const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (tool.isEmpty())
+            return {};
+        QProcess run;
+        run.start(tool, {QStringLiteral("-layout"), PdfFile(), QStringLiteral("-")});
+        run.waitForFinished(30000);
+        return QString::fromUtf8(run.readAllStandardOutput());
+    }
+
+    QStringList VenueDim, Speaker, Output;
+    TForm_Print *Form = nullptr;
+    QStringList Messages;
+
+private:
+    QString FOldTitle, FOldCompany;
+    TMessageBoxDisplay FOldDisplay;
+};
+
+TEST_F(PrintFormTest, CarriesTheVenueSheetInAMultiJob)
+{
+    Open();
+    EXPECT_EQ(Form->windowTitle(), QStringLiteral("Printing"));
+    EXPECT_EQ(Form->HelpContext(), 3200);
+    EXPECT_EQ(Form->size(), QSize(736, 667));
+    EXPECT_EQ(Form->Filename(), QStringLiteral("Hall.oryn"));
+    TMultiPrintJob &multi = *Form->MultiPrintJob();
+    EXPECT_EQ(multi.Title(), QStringLiteral("Oryx Layout Advisor - Hall.oryn"));
+    ASSERT_EQ(multi.PrintJobCount(), 1);
+    EXPECT_EQ(multi.PageCount(), 1);
+    TZTVenuePrintJob *sheet = Sheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->objectName(), QStringLiteral("PrintJob_1"));
+    EXPECT_EQ(sheet->Options(), (TJobOptionsSet{joMargins, joHeader, joFooter}));
+    EXPECT_EQ(sheet->MarginsUnits(), unMillimeters);
+    EXPECT_EQ(sheet->HeaderUnits(), unMillimeters);
+    EXPECT_EQ(sheet->FooterUnits(), unMillimeters);
+    EXPECT_DOUBLE_EQ(sheet->Margins().Left(), 20);
+    EXPECT_DOUBLE_EQ(sheet->Margins().Top(), 15);
+    EXPECT_DOUBLE_EQ(sheet->Margins().Right(), 10);
+    EXPECT_DOUBLE_EQ(sheet->Margins().Bottom(), 10);
+    EXPECT_DOUBLE_EQ(sheet->Header(), 20);
+    EXPECT_DOUBLE_EQ(sheet->Footer(), 15);
+    EXPECT_TRUE(sheet->RelativeCoords());
+    EXPECT_EQ(sheet->MarginsError(), meAutoFix);
+    EXPECT_EQ(sheet->Font().family(), QStringLiteral("Arial"));
+    EXPECT_EQ(sheet->Font().pointSize(), 10);
+    EXPECT_EQ(sheet->VenueDim(), VenueDim);
+}
+
+TEST_F(PrintFormTest, ShowsThePreviewWithPageZoomAndThreeButtons)
+{
+    Open();
+    TPreview &preview = *Form->Preview();
+    EXPECT_EQ(preview.PrintJob(), Form->MultiPrintJob());
+    EXPECT_TRUE(preview.Page()->isVisible());
+    EXPECT_EQ(preview.parentWidget(), Form->Panel_Preview);
+    EXPECT_EQ(preview.geometry(), Form->Panel_Preview->rect());
+    EXPECT_EQ(Form->Label_PageNo->text(), QStringLiteral("Page 1 of 1"));
+    EXPECT_EQ(Form->Label_Scale->text(), QStringLiteral("Zoom: %1").arg(preview.ViewScale()));
+    EXPECT_GT(preview.ViewScale(), 0);
+    EXPECT_EQ(Form->Spinner_NumCopies->value(), 1);
+    EXPECT_EQ(Form->Spinner_NumCopies->minimum(), 1);
+    EXPECT_EQ(Form->Spinner_NumCopies->maximum(), 1000);
+
+    TPreviewToolbar &bar = *Form->PreviewToolbar();
+    EXPECT_EQ(bar.parentWidget(), Form->Panel_Navi);
+    EXPECT_EQ(bar.pos(), QPoint(24, 8));
+    EXPECT_FALSE(bar.ScaleBox());
+    EXPECT_EQ(bar.Button(btnZoomOut)->x(), 1);
+    EXPECT_EQ(bar.Button(btnZoomIn)->x(), 29);
+    EXPECT_EQ(bar.Button(btnUser)->x(), 57);
+    EXPECT_FALSE(bar.Button(btnPrint)->isVisibleTo(&bar));
+
+    bar.Button(btnZoomIn)->click();
+    EXPECT_EQ(preview.ViewMode(), vmCustom);
+    EXPECT_EQ(Form->Label_Scale->text(), QStringLiteral("Zoom: %1").arg(preview.ViewScale()));
+}
+
+TEST_F(PrintFormTest, FooterBandIsDrawnUnderThePage)
+{
+    Open();
+    QImage page;
+    Form->Preview()->GetContentBitmap(page);
+    ASSERT_EQ(page.size(), QSize(2480, 3508));
+    const TRect footer = Sheet()->GetFooterRect();
+    // The band starts one line step below the footer's top and is black
+    // except for the white text in it.
+    int black = 0, white = 0;
+    for (int y = footer.Top; y < footer.Bottom; ++y) {
+        const QRgb px = page.pixel(footer.Left + (footer.Right - footer.Left) / 2, y);
+        black += qGray(px) < 40;
+        white += qGray(px) > 215;
+    }
+    EXPECT_GT(black, 40);
+    EXPECT_EQ(page.pixel(footer.Left + 3, footer.Top + 2), QColor(Qt::white).rgb())
+        << "the line step above the band stays white";
+    bool inkOnBand = false;
+    for (int y = footer.Top; y < footer.Bottom && !inkOnBand; ++y)
+        for (int x = footer.Left; x < footer.Left + 600 && !inkOnBand; ++x)
+            inkOnBand = qGray(page.pixel(x, y)) > 215 && qGray(page.pixel(x, y - 1)) < 40;
+    EXPECT_TRUE(inkOnBand) << "white text on the black band";
+}
+
+TEST_F(PrintFormTest, PrintsTheSheetWithItsFooterToThePrinter)
+{
+    Open();
+    Form->Spinner_NumCopies->setValue(3);
+    Form->Button_Print->click();
+    EXPECT_EQ(FPrinter->copyCount(), 3);
+    EXPECT_EQ(PdfPageCount(), 1);
+    EXPECT_TRUE(Messages.isEmpty());
+    const QString text = PdfText();
+    if (text.isNull())
+        GTEST_SKIP() << "pdftotext is not installed";
+    // The program line on the left, the page number after it on the right
+    // (the text tool may close up its blanks).
+    static const QRegularExpression footer(
+        QStringLiteral("VELMAR Oryx Layout Advisor - Hall\\.oryn +- ?1 ?-\\s*$"));
+    EXPECT_TRUE(text.contains(footer)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("VENUE DIMENSIONS")));
+    EXPECT_TRUE(text.contains(VenueDim.first()));
+}
+
+TEST_F(PrintFormTest, AnUnsavedProjectIsNamedNew)
+{
+    Open(QStringLiteral("(new)"));
+    EXPECT_EQ(Form->MultiPrintJob()->Title(), QStringLiteral("Oryx Layout Advisor - (new)"));
+    Form->Button_Print->click();
+    const QString text = PdfText();
+    if (text.isNull())
+        GTEST_SKIP() << "pdftotext is not installed";
+    EXPECT_TRUE(text.contains(QStringLiteral("VELMAR Oryx Layout Advisor - (new)")));
+}
+
+TEST_F(PrintFormTest, ControlsAndCloseBoxAreBlockedWhilePrinting)
+{
+    Open();
+    int starts = 0;
+    bool checked = false;
+    Form->MultiPrintJob()->OnStartPrint = [&](TSender) { ++starts; };
+    Form->MultiPrintJob()->OnStartPrintPage = [&](TSender, int32_t) {
+        checked = true;
+        EXPECT_TRUE(Form->Printing());
+        EXPECT_FALSE(Form->Button_Print->isEnabled());
+        EXPECT_FALSE(Form->Button_Setup->isEnabled());
+        EXPECT_FALSE(Form->Combo_Printers->isEnabled());
+        EXPECT_FALSE(Form->Spinner_NumCopies->isEnabled());
+        EXPECT_FALSE(Form->PreviewToolbar()->isEnabled());
+        EXPECT_FALSE(Form->close()) << "the close box waits for the print";
+        Form->Button_Print_Click();
+        Form->Button_Setup_Click();
+    };
+    int dialogs = 0;
+    Set_PrinterDialogRunner([&](QDialog &) {
+        ++dialogs;
+        return int(QDialog::Rejected);
+    });
+    Form->Button_Print_Click();
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(starts, 1) << "no second print inside the first";
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_FALSE(Form->Printing());
+    EXPECT_TRUE(Form->Button_Print->isEnabled());
+    EXPECT_TRUE(Form->PreviewToolbar()->isEnabled());
+    EXPECT_TRUE(Form->isVisible());
+}
+
+TEST_F(PrintFormTest, AFailedPrintIsToldAndPrintAndSetupWorkAgain)
+{
+    Open();
+    bool fail = true;
+    Form->MultiPrintJob()->OnStartPrintPage = [&](TSender, int32_t) {
+        if (fail)
+            throw std::runtime_error("paper jam");
+    };
+    Form->Button_Print_Click();
+    EXPECT_EQ(Messages, QStringList{QStringLiteral("paper jam")});
+    EXPECT_FALSE(Form->Printing());
+    EXPECT_FALSE(Printer_Printing(*FPrinter));
+    EXPECT_TRUE(Form->Button_Print->isEnabled());
+    EXPECT_TRUE(Form->Button_Setup->isEnabled());
+
+    int dialogs = 0;
+    Set_PrinterDialogRunner([&](QDialog &) {
+        ++dialogs;
+        return int(QDialog::Rejected);
+    });
+    Form->Button_Setup_Click();
+    EXPECT_EQ(dialogs, 1);
+
+    fail = false;
+    QFile::remove(PdfFile());
+    Form->Button_Print_Click();
+    EXPECT_EQ(PdfPageCount(), 1);
+    EXPECT_EQ(Messages.size(), 1);
+}
+
+TEST_F(PrintFormTest, ConfirmedSetupResetsTheCopiesAndRefreshesThePreview)
+{
+    Open();
+    Form->Spinner_NumCopies->setValue(7);
+    QString dialogClass;
+    Set_PrinterDialogRunner([&](QDialog &aDialog) {
+        dialogClass = QString::fromLatin1(aDialog.metaObject()->className());
+        FPrinter->setPageOrientation(QPageLayout::Landscape);
+        return int(QDialog::Accepted);
+    });
+    Form->Button_Setup->click();
+    EXPECT_FALSE(dialogClass.isEmpty());
+    EXPECT_EQ(Form->Spinner_NumCopies->value(), 1);
+    QImage page;
+    Form->Preview()->GetContentBitmap(page);
+    EXPECT_EQ(page.size(), QSize(3508, 2480)) << "the preview shows the turned paper";
+
+    Form->Spinner_NumCopies->setValue(4);
+    Set_PrinterDialogRunner([](QDialog &) { return int(QDialog::Rejected); });
+    Form->Button_Setup->click();
+    EXPECT_EQ(Form->Spinner_NumCopies->value(), 4) << "a cancelled set-up changes nothing";
+}
+
+TEST_F(PrintFormTest, TheUserButtonOpensTheFormsHelpTopic)
+{
+    const QString oldHelp = Prg_HtmlHelpFile;
+    const QString page = FDir.filePath(QStringLiteral("Oryx.html"));
+    QFile file(page);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    Prg_HtmlHelpFile = page;
+    QList<QUrl> shown;
+    const THelpViewer oldViewer = Set_HelpViewer([&](const QUrl &aUrl) {
+        shown.append(aUrl);
+        return true;
+    });
+    Open();
+    TPreviewToolbar &bar = *Form->PreviewToolbar();
+    EXPECT_EQ(bar.Button(btnUser)->toolTip(), QStringLiteral("Help"));
+    EXPECT_FALSE(bar.Button(btnUser)->icon().isNull());
+    bar.Button(btnUser)->click();
+    Set_HelpViewer(oldViewer);
+    Prg_HtmlHelpFile = oldHelp;
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].fragment(), QStringLiteral("3200"));
+    EXPECT_TRUE(Messages.isEmpty());
+}
+
+} // namespace
