@@ -7,6 +7,7 @@
 #include "app/Oryx_Main_Actions.h"
 #include "app/Oryx_Units_Form.h"
 #include "app/ZT_Common.h"
+#include "app/printing/Oryx_Print_Form.h"
 #include "app/printing/Oryx_Print_Utils.h"
 #include "app/view3d/Oryx_DrawGL_Element.h"
 #include "app/view3d/Oryx_DrawGL_Form.h"
@@ -463,7 +464,13 @@ bool TForm_Main::MessageHandler(const TMVMessageEvent &aMsg)
 {
     if (aMsg.Msg() == MVM_AfterStartup)
         return true; // nothing follows the first project
-    return TForm_MainBase::MessageHandler(aMsg);
+    const bool handled = TForm_MainBase::MessageHandler(aMsg);
+    // Save follows the modified state at once, so that Ctrl+S right after an
+    // edit saves it.
+    if (aMsg.Msg() == MVM_Modified)
+        if (auto *actions = findChild<TActions_Main *>(QString(), Qt::FindDirectChildrenOnly))
+            actions->Update_Actions();
+    return handled;
 }
 
 void TForm_Main::dragEnterEvent(QDragEnterEvent *aEvent)
@@ -877,6 +884,12 @@ QString TForm_Main::Get_DefaultProjectFile()
 
 void TForm_Main::Execute_Print()
 {
+    // Form and lists go on every path, also when the sheet raises.
+    TForm_Print form(this);
+    QStringList venueDim, speaker, output;
+    Get_TextLists(venueDim, speaker, output);
+    form.Set_Params(Get_JustFilename(), venueDim, speaker, output, FForm_DrawGL);
+    form.exec();
 }
 
 // ---------------------------------------------------------------------------
