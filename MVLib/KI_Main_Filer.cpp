@@ -86,6 +86,8 @@ TReadOnlyDialogAnswer Run_ReadOnlyDialog(const QString &aFilename)
         return ReadOnlyDialogRunner()(aFilename);
 #ifdef MVLIB_HAS_READONLY_FORM
     TForm_ReadOnly_Form form(Get_MainForm());
+    // The user sees which file it is and the texts of the filer's mode.
+    form.Set_Param(aFilename);
     TReadOnlyDialogAnswer answer;
     answer.Result = form.exec() == QDialog::Accepted ? mrOk : mrCancel;
     answer.WantsOwnership = form.Wants_Ownership();

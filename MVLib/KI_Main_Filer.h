@@ -27,9 +27,8 @@ class TForm_MainBase;
 class TIniFile;
 class TKFileRecentMenu2;
 
-// The filer guards an open project file by setting its read-only attribute
-// itself. Off; nothing in this program turns it on.
-extern bool Prg_ProtectProjectFiles;
+// Prg_ProtectProjectFiles (K_Utils): the filer guards an open project file by
+// setting its read-only attribute itself.
 
 // The answer of the file-protection dialog.
 struct TReadOnlyDialogAnswer

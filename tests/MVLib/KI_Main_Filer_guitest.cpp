@@ -4,14 +4,21 @@
 // questions by the sandbox's recording hooks.
 
 #include "MVLib/KI_Main_Filer.h"
+#include "MVLib/KI_Main_Filer_ReadOnly_Form.h"
 #include "MVLib/KI_Main_Form_Base.h"
 #include "MVLib/KI_RecentMenu2.h"
 #include "MVLib/MV.Vcl.Dialogs.h"
+#include "MVLib/XG_Utils.h"
 #include "platform/P_MessageBox.h"
 
 #include "MVLib/SettingsSandbox.h"
+#include "support/ModalAnswer.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -20,6 +27,7 @@
 #include <QMenu>
 #include <QKeyEvent>
 
+#include <algorithm>
 #include <deque>
 #include <optional>
 
@@ -68,8 +76,12 @@ public:
     }
     void ReadIniFile(TIniFile &aIni) override
     {
-        Log << QStringLiteral("ReadIniFile:") +
-                   aIni.ReadString(QStringLiteral("Program"), QStringLiteral("InitialDir"), {});
+        // What the filer read before: its folder, the graph defaults, the recent files.
+        const TKFileRecentMenu2 *Recent = MainFiler().FileRecentMenu();
+        Log << QStringLiteral("ReadIniFile:%1|%2|%3")
+                   .arg(aIni.ReadString(QStringLiteral("Program"), QStringLiteral("InitialDir"), {}),
+                        CurveDefaults.CurveNameStub)
+                   .arg(Recent ? Recent->Filenames1().size() : -1);
     }
     void AfterReadIniFile() override { Log << QStringLiteral("AfterReadIniFile"); }
     void BeforeFirstProject() override { Log << QStringLiteral("BeforeFirstProject"); }
@@ -249,7 +261,9 @@ TEST_F(MainFilerTest, StartsOnceWithSettingsThenANewProject)
         Ini.WriteString("Program", "PrgVersion", "2.0.9");
         Ini.WriteString("Hint Forms", "Units", "1");
         Ini.WriteString("Recent files1", "C0", Path("Hall.oryn"));
+        Ini.WriteString("Graphs", "CurveNameStub", "Stub7");
     }
+    const TCurveDefaultsRec KeptDefaults = CurveDefaults;
     TKFileRecentMenu2 Recent;
     QMenu Menu;
     Recent.Set_FileMenu(&Menu);
@@ -259,7 +273,7 @@ TEST_F(MainFilerTest, StartsOnceWithSettingsThenANewProject)
     EXPECT_TRUE(Form->Log.isEmpty());
     Form->show();
     Pump();
-    EXPECT_EQ(Form->Log, (QStringList{"ReadIniFile:" + FRoot, "AfterReadIniFile",
+    EXPECT_EQ(Form->Log, (QStringList{"ReadIniFile:" + FRoot + "|Stub7|1", "AfterReadIniFile",
                                       "BeforeFirstProject", "NewProject"}));
     EXPECT_EQ(Form->windowTitle(), "Oryx Layout Advisor - (new)");
     EXPECT_EQ(Filer().ProjectInitialDir(), FRoot);
@@ -276,6 +290,7 @@ TEST_F(MainFilerTest, StartsOnceWithSettingsThenANewProject)
     Pump();
     EXPECT_EQ(Form->Log.count("NewProject"), 1);
     EXPECT_EQ(Form->Messages.count(MVM_Startup), 1);
+    CurveDefaults = KeptDefaults;
 }
 
 TEST_F(MainFilerTest, SaveAsOpenAndNewRoundTrip)
@@ -688,6 +703,11 @@ TEST_F(MainFilerTest, ClosingAsksOnlyWhenModifiedAndWritesTheSettings)
     EXPECT_EQ(Ini->ReadString("Program", "PrgVersion", {}), "2.1.0");
     EXPECT_EQ(Ini->ReadString("Test", "Value", {}), "v");
     EXPECT_EQ(Form->Log.back(), "WriteIniFile");
+    // Written in this order: the filer's keys, then the form's section.
+    const QByteArray Text = FileBytes(Ini->FileName());
+    const QList<qsizetype> Order = {Text.indexOf("InitialDir="), Text.indexOf("ChildsMaximized="),
+                                    Text.indexOf("PrgVersion="), Text.indexOf("[Test]")};
+    EXPECT_TRUE(std::is_sorted(Order.begin(), Order.end()) && Order.front() >= 0) << Text.toStdString();
     // While closing every action is disabled and does nothing.
     QAction New;
     Filer().actNew = &New;
@@ -755,4 +775,31 @@ TEST(MainFormBase, HooksAnApplicationMustOverride)
     }
     EXPECT_EQ(Form.Get_JustFilename(), "(new)");
     EXPECT_EQ(Form.Get_ProjectFolder(), "");
+}
+
+TEST_F(MainFilerTest, RealFileProtectionDialogAndAboutBox)
+{
+    const QString Hall = Project("Hall.oryn", "v");
+    ASSERT_TRUE(Set_ReadOnly(Hall));
+    Set_ReadOnlyDialogRunner({});
+    QString Shown;
+    Answer_NextModal<TForm_ReadOnly_Form>([&](TForm_ReadOnly_Form *aForm) {
+        Shown = aForm->Label_Filename->text();
+        aForm->Check_Claim_Ownership->setChecked(true);
+        aForm->DialogButtons->button(QDialogButtonBox::Ok)->click();
+    });
+    Start({Hall});
+    EXPECT_EQ(Shown, Hall);
+    // Ticked without protection of its own: the file no longer counts as read-only.
+    EXPECT_FALSE(Filer().ProjectReadOnly_SetByExternal());
+
+    QStringList Modules;
+    const TAboutBoxRunner Kept = Set_AboutBoxRunner([&](const QString &aName) { Modules << aName; });
+    QAction About;
+    Filer().actAbout = &About;
+    bool Handled = false;
+    Filer().Action_Execute(&About, Handled);
+    Set_AboutBoxRunner(Kept);
+    EXPECT_TRUE(Handled);
+    EXPECT_EQ(Modules, QStringList{"Oryx Layout Advisor"});
 }
