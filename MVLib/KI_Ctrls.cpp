@@ -216,8 +216,8 @@ void TMVSpinButtons::Set_Highlight(bool aOn, TColor aColor)
     for (QToolButton *button : {FUpRight, FDownLeft}) {
         button->setAutoRaise(!aOn);
         QPalette palette = button->palette();
-        palette.setColor(QPalette::Button,
-                         aOn ? Color_ToQColor(aColor) : QApplication::palette().color(QPalette::Button));
+        palette.setColor(QPalette::Button, aOn ? Color_ToQColor(aColor)
+                                               : QApplication::palette().color(QPalette::Button));
         button->setPalette(palette);
     }
 }
@@ -265,7 +265,13 @@ TMVCustomEdit::TMVCustomEdit(QWidget *aOwner) : QWidget(aOwner)
     UpdateTextMargins();
 }
 
-TMVCustomEdit::~TMVCustomEdit() = default;
+TMVCustomEdit::~TMVCustomEdit()
+{
+    // The edit outlives this part of the field by a moment: it must no longer
+    // report to it.
+    FEdit->removeEventFilter(this);
+    disconnect(FEdit, nullptr, this, nullptr);
+}
 
 QString TMVCustomEdit::Text() const
 {
@@ -293,6 +299,12 @@ void TMVCustomEdit::Set_EditReadOnly()
     FEdit->setReadOnly(FReadOnly || !EditorAllowsChanges());
 }
 
+void TMVCustomEdit::Set_Hint(const QString &aHint)
+{
+    FHint = aHint;
+    setToolTip(aHint.section(QLatin1Char('|'), 0, 0));
+}
+
 Qt::Alignment TMVCustomEdit::Alignment() const
 {
     return FEdit->alignment();
@@ -310,7 +322,8 @@ void TMVCustomEdit::Set_Color(TColor aColor)
     if (aColor == clWindow) {
         // The style's own background, also in its disabled look.
         const QPalette style = QApplication::palette(FEdit);
-        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        for (QPalette::ColorGroup group :
+             {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
             palette.setBrush(group, QPalette::Base, style.brush(group, QPalette::Base));
     } else {
         palette.setColor(QPalette::Base, Color_ToQColor(aColor));
@@ -404,12 +417,14 @@ QString TMVCustomEdit::PropertyFormMessage(const QString &Msg) const
 void TMVCustomEdit::ShowPropertyForm(const QString &Msg, int32_t Screen_X, int32_t Screen_Y)
 {
     const QString msg = PropertyFormMessage(Msg);
+    const QPointer<TMVCustomEdit> self(this);
     if (Screen_X == -1 || Screen_Y == -1)
         Show_EditProp_Text(this, msg, Hint(), PropertyFormTitle());
     else
         Show_EditProp_TextAt(Point_Make(Screen_X, Screen_Y), this, msg, Hint(),
                              PropertyFormTitle());
-    FErrorStr.clear();
+    if (self)
+        FErrorStr.clear();
 }
 
 bool TMVCustomEdit::CanTakeFocus() const
@@ -423,8 +438,7 @@ void TMVCustomEdit::Set_ErrorState(TInputFieldTypes aError, const QString &aErro
     FErrorStr = aErrorStr;
 }
 
-bool TMVCustomEdit::HandleError(TInputFieldTypes Error, const QString &InfoStr,
-                                bool aHideErrForm)
+bool TMVCustomEdit::HandleError(TInputFieldTypes Error, const QString &InfoStr, bool aHideErrForm)
 {
     if (FAmbiguous)
         return false;
@@ -768,8 +782,8 @@ void TMVNEdit::Arrange_Buttons()
 
 void TMVNEdit::UpdateTextMargins()
 {
-    const int buttons = FButtons != nullptr && FButtonShow ? FButtons->PairWidth() + cTextMargin
-                                                           : cTextMargin;
+    const int buttons =
+        FButtons != nullptr && FButtonShow ? FButtons->PairWidth() + cTextMargin : cTextMargin;
     if (layoutDirection() == Qt::RightToLeft)
         Edit()->setTextMargins(buttons, 0, cTextMargin, 0);
     else
@@ -1256,10 +1270,12 @@ void TMVNEdit::Assign_MarginUnits(const TMVNEdit *Source)
 void TMVNEdit::ShowPropertyForm(const QString &Msg, int32_t Screen_X, int32_t Screen_Y)
 {
     const QString msg = PropertyFormMessage(Msg);
+    const QPointer<TMVNEdit> self(this);
     if (Screen_X == -1 || Screen_Y == -1)
         Show_EditProp_Num(this, FIsInteger, FNProp, QString(), PropertyFormTitle(), Hint(), msg);
     else
         Show_EditProp_NumAt(Point_Make(Screen_X, Screen_Y), this, FIsInteger, FNProp, QString(),
                             PropertyFormTitle(), Hint(), msg);
-    Set_ErrorState(Error(), QString());
+    if (self)
+        Set_ErrorState(Error(), QString());
 }

@@ -117,8 +117,10 @@ public:
     Qt::Alignment Alignment() const;
     void Set_Alignment(Qt::Alignment aAlignment);
     // The hint: a short part, "|", and the long part that the pop-up shows.
-    QString Hint() const { return toolTip(); }
-    void Set_Hint(const QString &aHint) { setToolTip(aHint); }
+    // The tool tip shows the short part. Without a hint of its own the field's
+    // tool tip is its hint.
+    QString Hint() const { return FHint.isEmpty() ? toolTip() : FHint; }
+    void Set_Hint(const QString &aHint);
 
     // Background of the edit box [clWindow]; ambiguous data paint it pale yellow,
     // and ending that state brings back clWindow.
@@ -211,6 +213,7 @@ private:
     bool FHasCopyPaste = false;
     bool FHot = false;
     TColor FColor = clWindow;
+    QString FHint;
     QPointer<QLabel> FHeaderLabel;
     QPointer<QLabel> FCaptionLabel;
     QPointer<QWidget> FErrMsgPanel;

@@ -7,13 +7,13 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextCursor>
 
 #include <cmath>
-#include <memory>
 
 namespace {
 
@@ -174,8 +174,8 @@ void TForm_EditProp::Set_Params(const QString &aMsgStr, const QString &aHintStr,
 }
 
 void TForm_EditProp::Set_NumParams_Float(const TKNPropRec &aNProp, const QString &aMsgStr,
-                                         const QString &aFormulaIDStr,
-                                         const QString &aCaptionStr, const QString &aHintStr)
+                                         const QString &aFormulaIDStr, const QString &aCaptionStr,
+                                         const QString &aHintStr)
 {
     Set_Params(aMsgStr, aHintStr, aCaptionStr);
     if (!aFormulaIDStr.isEmpty()) {
@@ -264,33 +264,37 @@ QString EditProp_TypingHelp(const TKNPropRec &aNProp)
 
 namespace {
 
-void Show_Placed(TForm_EditProp &aForm, QWidget *aField, const TPoint *aScreenPos)
+// Shows a filled pop-up modally and frees it. The field owns it: should the
+// field go while the pop-up is open, the pop-up goes with it.
+void Show_Placed(TForm_EditProp *aForm, QWidget *aField, const TPoint *aScreenPos)
 {
+    QPointer<TForm_EditProp> form(aForm);
     if (aScreenPos != nullptr)
-        PlaceControlOnScreen(*aScreenPos, &aForm, false);
+        PlaceControlOnScreen(*aScreenPos, aForm, false);
     else
-        PlaceFormBesideControl(aField, &aForm, 4);
-    aForm.exec();
+        PlaceFormBesideControl(aField, aForm, 4);
+    aForm->exec();
+    delete form.data();
 }
 
-void Show_Num(const TPoint *aScreenPos, QWidget *aField, bool aIsInteger,
-              const TKNPropRec &aNProp, const QString &aFormulaIDStr, const QString &aCaptionStr,
-              const QString &aHintStr, const QString &aMsgStr)
+void Show_Num(const TPoint *aScreenPos, QWidget *aField, bool aIsInteger, const TKNPropRec &aNProp,
+              const QString &aFormulaIDStr, const QString &aCaptionStr, const QString &aHintStr,
+              const QString &aMsgStr)
 {
-    auto form = std::make_unique<TForm_EditProp>(aField);
+    auto *form = new TForm_EditProp(aField);
     if (aIsInteger)
         form->Set_NumParams_Integer(aNProp, aMsgStr, aCaptionStr, aHintStr);
     else
         form->Set_NumParams_Float(aNProp, aMsgStr, aFormulaIDStr, aCaptionStr, aHintStr);
-    Show_Placed(*form, aField, aScreenPos);
+    Show_Placed(form, aField, aScreenPos);
 }
 
 void Show_Text(const TPoint *aScreenPos, QWidget *aField, const QString &aMsgStr,
                const QString &aHintStr, const QString &aCaptionStr)
 {
-    auto form = std::make_unique<TForm_EditProp>(aField);
+    auto *form = new TForm_EditProp(aField);
     form->Set_Params(aMsgStr, aHintStr, aCaptionStr);
-    Show_Placed(*form, aField, aScreenPos);
+    Show_Placed(form, aField, aScreenPos);
 }
 
 } // namespace

@@ -196,8 +196,8 @@ TEST_F(NEditForm, GetNumberReadsChecksAndReports)
         {"prefix letter", Props(0, 1e4, 3), "2k", true, 2000, if_Value, ""},
         {"decimal comma", Props(0, 10, 3), "1,5", true, 1.5, if_Value, ""},
         {"sub-unit", Props(0, 10, 3, ut_Distance), "60cm", true, 0.6, if_Value, ""},
-        {"a typed 0 below the open limit", Props(1e-15, 1e15, 3), "0", false, -7,
-         if_OverflowMin, "Entered values are out of range "},
+        {"a typed 0 below the open limit", Props(1e-15, 1e15, 3), "0", false, -7, if_OverflowMin,
+         "Entered values are out of range "},
         {"above the limit", Props(0, 10, 3), "11", false, -7, if_OverflowMax,
          "Entered values are out of range "},
         {"blank", Props(0, 10, 3), "  ", false, -7, if_Blank, "Entry is missing "},
@@ -231,8 +231,9 @@ TEST_F(NEditForm, IntegerAndByteReads)
         int32_t Value;
         TInputFieldTypes State;
     } const cases[] = {
-        {" 42 ", true, 42, if_Value}, {"+7", true, 7, if_Value},     {"-5", true, -5, if_Value},
-        {"4.5", false, 99, if_Err},   {"1e2", false, 99, if_Err},    {"", false, 99, if_Blank},
+        {" 42 ", true, 42, if_Value},       {"+7", true, 7, if_Value},
+        {"-5", true, -5, if_Value},         {"4.5", false, 99, if_Err},
+        {"1e2", false, 99, if_Err},         {"", false, 99, if_Blank},
         {"301", false, 99, if_OverflowMax}, {"-6", false, 99, if_OverflowMin},
         {"99999999999", false, 99, if_Err},
     };
@@ -360,6 +361,7 @@ TEST_F(NEditForm, WithoutAPanelTheErrorOpensThePopUp)
     Show();
     Setup(1e-15, 1e15);
     Field->Set_Hint(QStringLiteral("Length|Length of the venue"));
+    EXPECT_EQ(Field->toolTip(), QStringLiteral("Length"));
     Other->setFocus();
     Field->Set_Text(QStringLiteral("0"));
 
@@ -368,10 +370,9 @@ TEST_F(NEditForm, WithoutAPanelTheErrorOpensThePopUp)
     double x = 3;
     EXPECT_FALSE(Field->GetNumber(x, false));
     ASSERT_TRUE(lines.has_value());
-    EXPECT_EQ(lines->mid(0, 9),
-              (QStringList{" ", "Venue - Length", "------------------", " ",
-                           "Entered values are out of range ", " ", " ",
-                           "Parameter: Length of the venue", " "}));
+    EXPECT_EQ(lines->mid(0, 9), (QStringList{" ", "Venue - Length", "------------------", " ",
+                                             "Entered values are out of range ", " ", " ",
+                                             "Parameter: Length of the venue", " "}));
     EXPECT_TRUE(lines->contains(QStringLiteral("Range: 1e-15...1e15")));
     EXPECT_EQ(Window.focusWidget(), Field->Edit());
     EXPECT_TRUE(Field->ErrorStr().isEmpty()) << "the pop-up clears the error text";
@@ -411,8 +412,8 @@ TEST_F(NEditForm, F3OpensThePropertiesOfTheField)
     Answer_PopUp(lines);
     Field->ShowPropertyForm(QStringLiteral("Look here"), -1, -1);
     ASSERT_TRUE(lines.has_value());
-    EXPECT_EQ(*lines, (QStringList{" ", "Length", "------------------", " ", "Look here", " ",
-                                   " ", " ", "Range: 1 ... 100", " ",
+    EXPECT_EQ(*lines, (QStringList{" ", "Length", "------------------", " ", "Look here", " ", " ",
+                                   " ", "Range: 1 ... 100", " ",
                                    "Enter integer numbers such as 1, 2, 100, etc."}));
 
     // A doubled mark is a written one.
@@ -555,12 +556,12 @@ TEST_F(NEditForm, SpinningSnapsToTheStepGrid)
         {"integer step below 1 is 1", Spin(Props(0, 100, 0), sed_lin, 0.2), true, "4", 1, false,
          "5"},
         {"integer big step", Spin(Props(0, 100, 0), sed_lin, 3), true, "4", 1, true, "34"},
-        {"integer blank starts at the step", Spin(Props(0, 100, 0), sed_lin, 3), true, "", 1,
-         false, "6"},
+        {"integer blank starts at the step", Spin(Props(0, 100, 0), sed_lin, 3), true, "", 1, false,
+         "6"},
         {"integer held at the limit", Spin(Props(0, 100, 0), sed_lin, 3), true, "99", 1, false,
          "100"},
-        {"integer above the limit starts from it", Spin(Props(0, 100, 0), sed_lin, 3), true,
-         "150", -1, false, "97"},
+        {"integer above the limit starts from it", Spin(Props(0, 100, 0), sed_lin, 3), true, "150",
+         -1, false, "97"},
         {"no number: nothing", lin01, false, "abc", 1, false, "abc"},
     };
     for (const TSpinCase &c : cases) {
@@ -641,9 +642,9 @@ TEST_F(NEditForm, SpinButtonsKeysAndWheel)
         Qt::KeyboardModifiers Mods;
         const char *Result;
     } keys[] = {
-        {Qt::Key_Up, Qt::NoModifier, "21"},          {Qt::Key_Down, Qt::NoModifier, "20"},
-        {Qt::Key_Up, Qt::ControlModifier, "30"},     {Qt::Key_Down, Qt::ControlModifier, "20"},
-        {Qt::Key_PageUp, Qt::NoModifier, "30"},      {Qt::Key_PageDown, Qt::NoModifier, "20"},
+        {Qt::Key_Up, Qt::NoModifier, "21"},      {Qt::Key_Down, Qt::NoModifier, "20"},
+        {Qt::Key_Up, Qt::ControlModifier, "30"}, {Qt::Key_Down, Qt::ControlModifier, "20"},
+        {Qt::Key_PageUp, Qt::NoModifier, "30"},  {Qt::Key_PageDown, Qt::NoModifier, "20"},
     };
     for (const auto &k : keys) {
         QTest::keyClick(Field->Edit(), k.Key, k.Mods);
@@ -805,7 +806,6 @@ TEST_F(NEditForm, EnterAndLeavingTheField)
     Field->ShowPropertyForm(QString(), -1, -1);
     EXPECT_TRUE(lines.has_value());
     EXPECT_TRUE(Log.empty());
-
 }
 
 TEST(NEditDialog, WithoutAHandlerEnterPressesTheDefaultButton)
@@ -884,6 +884,28 @@ TEST_F(NEditForm, AFieldIsNeverLowerThanItsText)
     EXPECT_GE(Field->height(), 32);
 }
 
+TEST_F(NEditForm, AFieldThatGoesLeavesQuietly)
+{
+    Show();
+    Field->setFocus();
+    delete Field;
+    Field = nullptr;
+    EXPECT_TRUE(Log.empty()) << "no exit from a field that is going";
+
+    // A field that goes while its pop-up is open takes the pop-up with it.
+    Other->setFocus();
+    Other->Set_Text(QStringLiteral("x"));
+    Answer_NextModal<TForm_EditProp>([this](TForm_EditProp *aForm) {
+        EXPECT_EQ(aForm->parentWidget(), Other);
+        delete Other;
+        Other = nullptr;
+    });
+    double x = 0;
+    EXPECT_FALSE(Other->GetNumber(x, false));
+    EXPECT_EQ(Other, nullptr);
+    EXPECT_TRUE(Window.findChildren<TForm_EditProp *>().isEmpty());
+}
+
 TEST_F(NEditForm, UndoBringsBackTheTextBeforeTheLastValue)
 {
     Setup(0, 100);
@@ -906,14 +928,28 @@ TEST_F(NEditForm, RoundLogarithmicalSteps)
         double X;
         double Result;
     } cases[] = {
-        {true, false, 1, 976, 1000},   {true, false, 1, 1000, 1020},  {true, false, -1, 100, 97.6},
-        {true, false, 1, 118, 120},    {true, false, 1, 120, 121},    {true, false, -1, 121, 120},
-        {true, false, 1, 0.0123, 0.0124}, {true, true, 1, 150, 180},  {true, true, -1, 100, 82},
-        {true, true, 1, 1000, 1200},   {false, false, 1, 450, 500},   {false, false, -1, 450, 420},
-        {false, false, -1, 100, 95},   {false, true, 1, 175, 200},    {false, true, 1, 900, 1000},
-        {false, true, 1, 1000, 1250},  {false, false, 1, 455, 500},   {false, false, -1, 455, 450},
+        {true, false, 1, 976, 1000},
+        {true, false, 1, 1000, 1020},
+        {true, false, -1, 100, 97.6},
+        {true, false, 1, 118, 120},
+        {true, false, 1, 120, 121},
+        {true, false, -1, 121, 120},
+        {true, false, 1, 0.0123, 0.0124},
+        {true, true, 1, 150, 180},
+        {true, true, -1, 100, 82},
+        {true, true, 1, 1000, 1200},
+        {false, false, 1, 450, 500},
+        {false, false, -1, 450, 420},
+        {false, false, -1, 100, 95},
+        {false, true, 1, 175, 200},
+        {false, true, 1, 900, 1000},
+        {false, true, 1, 1000, 1250},
+        {false, false, 1, 455, 500},
+        {false, false, -1, 455, 450},
         // For negative values the direction holds for the signed value.
-        {false, true, 1, -200, -175},  {false, true, -1, -200, -250}, {true, false, 1, 0, 0},
+        {false, true, 1, -200, -175},
+        {false, true, -1, -200, -250},
+        {true, false, 1, 0, 0},
     };
     for (const auto &c : cases) {
         Field->Set_UseIECLog(c.IEC);
@@ -1045,8 +1081,8 @@ struct TPopUpShot
 void Shoot_NextPopUp(std::optional<TPopUpShot> &aShot)
 {
     Answer_NextModal<TForm_EditProp>([&aShot](TForm_EditProp *aForm) {
-        aShot = TPopUpShot{aForm->grab().toImage(), aForm->pos(), aForm->windowTitle(),
-                           aForm->Lines()};
+        aShot =
+            TPopUpShot{aForm->grab().toImage(), aForm->pos(), aForm->windowTitle(), aForm->Lines()};
         aForm->accept();
     });
 }
@@ -1093,18 +1129,54 @@ TEST(NEditPicture, FormWithAnErrorAndThePropertiesOfAField)
         double Step;
         bool Panel;
         QPoint At;
-    } const specs[] = {
-        {"NEd_VenueLength", "&Length", "Length|Length of the venue", venue, ut_SCI, 1e-15, 1e15,
-         3, 0.1, false, {110, 30}},
-        {"NEd_VenueWidth", "&Width", "Width|Width of the venue", venue, ut_SCI, 1e-15, 1e15, 3,
-         0.1, true, {110, 62}},
-        {"NEd_FOH_hcov", "H&oriz", "Horizontal coverage|Horizontal -6 dB coverage angle", foh,
-         ut_Degree, 1, 180, 2, 1, true, {650, 30}},
-        {"NEd_FOH_vcov", "&Vert", "Vertical coverage|Vertical -6 dB coverage angle", foh,
-         ut_Degree, 1, 180, 2, 1, true, {650, 62}},
+    } const layout[] = {
+        {"NEd_VenueLength",
+         "&Length",
+         "Length|Length of the venue",
+         venue,
+         ut_SCI,
+         1e-15,
+         1e15,
+         3,
+         0.1,
+         false,
+         {110, 30}},
+        {"NEd_VenueWidth",
+         "&Width",
+         "Width|Width of the venue",
+         venue,
+         ut_SCI,
+         1e-15,
+         1e15,
+         3,
+         0.1,
+         true,
+         {110, 62}},
+        {"NEd_FOH_hcov",
+         "H&oriz",
+         "Horizontal coverage|Horizontal -6 dB coverage angle",
+         foh,
+         ut_Degree,
+         1,
+         180,
+         2,
+         1,
+         true,
+         {650, 30}},
+        {"NEd_FOH_vcov",
+         "&Vert",
+         "Vertical coverage|Vertical -6 dB coverage angle",
+         foh,
+         ut_Degree,
+         1,
+         180,
+         2,
+         1,
+         true,
+         {650, 62}},
     };
     std::vector<TMVNEdit *> fields;
-    for (const auto &s : specs) {
+    for (const auto &s : layout) {
         auto *caption = new QLabel(QString::fromUtf8(s.Caption), &form);
         caption->setGeometry(s.At.x() - 100, s.At.y() + 2, 95, 22);
         auto *units = new QLabel(&form);
@@ -1164,8 +1236,8 @@ TEST(NEditPicture, FormWithAnErrorAndThePropertiesOfAField)
         // Each pop-up below its field, where a screen wider than the test's
         // keeps it; its title bar stands above it.
         for (const auto &[shot, field] : {std::pair{&*error, fields[0]}, {&*props, fields[2]}})
-            Paint_PopUp(p, *shot, field->mapTo(&form, QPoint(0, field->height() - 1)) +
-                                      QPoint(0, 23));
+            Paint_PopUp(p, *shot,
+                        field->mapTo(&form, QPoint(0, field->height() - 1)) + QPoint(0, 23));
     }
     EXPECT_TRUE(picture.save(folder + QStringLiteral("/numeric_edits.png")));
 }

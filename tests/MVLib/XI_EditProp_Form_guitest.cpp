@@ -93,10 +93,9 @@ TEST(EditPropForm, LinesOfARealField)
          {},
          QStringLiteral("Venue - Length"),
          QStringLiteral("Length|Length of the venue from the stage wall"),
-         {" ", "Venue - Length", "------------------", " ", "Entered values are out of range ",
-          " ", " ", "Parameter: Length of the venue from the stage wall", " ",
-          "Format: Distance, m", " ", "Range: 1 m ... 100 m", " ",
-          "Enter distance with unit or sub-unit such as:",
+         {" ", "Venue - Length", "------------------", " ", "Entered values are out of range ", " ",
+          " ", "Parameter: Length of the venue from the stage wall", " ", "Format: Distance, m",
+          " ", "Range: 1 m ... 100 m", " ", "Enter distance with unit or sub-unit such as:",
           "   0.6m, 60cm, 600mm, 6um, or inches 6in.", "Default unit is meter: " + cSCI}},
         {"open limits, nothing else",
          NProp(ut_SCI, 1e-15, 1e15, 3),
@@ -217,8 +216,8 @@ TEST(EditPropForm, LinesOfATextField)
     TForm_EditProp form(nullptr);
     form.Set_Params(QStringLiteral("Name is missing"), QStringLiteral("Name|Name of the venue"),
                     QString());
-    EXPECT_EQ(form.Lines(), (QStringList{"Name is missing", " ", " ",
-                                         "Parameter: Name of the venue", " "}));
+    EXPECT_EQ(form.Lines(),
+              (QStringList{"Name is missing", " ", " ", "Parameter: Name of the venue", " "}));
 }
 
 // Shows the form as its owner would and tells how it was closed.
@@ -318,7 +317,8 @@ TEST(EditPropForm, EntryPointsFillPlaceAndFreeThePopUp)
     Answer_PopUp(shown);
     Show_EditProp_Text(field, QStringLiteral("Msg"), QString(), QStringLiteral("Title"));
     ASSERT_TRUE(shown.has_value());
-    EXPECT_EQ(shown->Lines, (QStringList{" ", "Title", "------------------", " ", "Msg", " ", " "}));
+    EXPECT_EQ(shown->Lines,
+              (QStringList{" ", "Title", "------------------", " ", "Msg", " ", " "}));
 
     shown.reset();
     Answer_PopUp(shown);
