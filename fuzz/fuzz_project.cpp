@@ -1,8 +1,10 @@
 // Arbitrary bytes as a venue project file, read as File > Open reads it: the
 // principal signature and program-version block, then the content block with
 // the 3D view's block, the venue records and the unit. A damaged file may
-// only raise the broken-stream, file-version or stream errors, and leaves the
-// content it was read into as it was.
+// only raise the broken-stream, file-version or stream errors; the content it
+// is read into changes only when its whole block was read (the envelope
+// around it may still fail afterwards, and the filer then restores the open
+// project).
 
 #include "MVLib/K_FileVersion.h"
 #include "app/Oryx_Filer.h"
@@ -59,10 +61,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
     Init_VenueDim(Content.VenueDim);
     Init_Speaker(Content.Speaker);
     const QByteArray Before = Bytes_Of(Content);
+    bool ContentRead = false;
     try {
-        ReadProjectFile(*S, OwnIdent, OwnIdent, [&Content](TKStreamer &R, const TFileVersionRec &) {
-            Read_ProjectContent(R, Content, ReadViewBlock);
-        });
+        ReadProjectFile(*S, OwnIdent, OwnIdent,
+                        [&Content, &ContentRead](TKStreamer &R, const TFileVersionRec &) {
+                            ContentRead = false;
+                            Read_ProjectContent(R, Content, ReadViewBlock);
+                            ContentRead = true;
+                        });
         if (Content.VenueDim.AudienceType != aud_Seated &&
             Content.VenueDim.AudienceType != aud_Standing)
             Fail("audience");
@@ -75,7 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
     } catch (const std::exception &E) {
         Fail(E.what());
     }
-    if (Bytes_Of(Content) != Before)
+    if (!ContentRead && Bytes_Of(Content) != Before)
         Fail("change of the content after a failed read");
+    if (Content.VenueDim.AudienceType != aud_Seated && Content.VenueDim.AudienceType != aud_Standing)
+        Fail("audience");
     return 0;
 }
