@@ -3,6 +3,7 @@
 #include "platform/P_Printer.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPageLayout>
 #include <QPainter>
 #include <QSet>
@@ -21,6 +22,19 @@ TPrinterDialogRunner &DialogRunner()
 {
     static TPrinterDialogRunner runner;
     return runner;
+}
+
+// Asking the print system for its printers takes a round trip, and the job
+// asks for every rectangle it works out: the answer is kept for a moment.
+bool HasInstalledPrinters()
+{
+    static QElapsedTimer age;
+    static bool has = false;
+    if (!age.isValid() || age.elapsed() > 2000) {
+        has = !Printer_Names().isEmpty();
+        age.start();
+    }
+    return has;
 }
 
 } // namespace
@@ -50,7 +64,7 @@ bool Printer_Usable(const QPrinter &aPrinter)
 {
     if (const auto *fake = dynamic_cast<const TFakePrinter *>(&aPrinter))
         return fake->Usable();
-    return aPrinter.isValid() && !Printer_Names().isEmpty();
+    return aPrinter.isValid() && HasInstalledPrinters();
 }
 
 bool Printer_Printing(const QPrinter &aPrinter)
@@ -69,10 +83,9 @@ TFakePrinter::TFakePrinter(const TPrinterCaps &aPortraitCaps, const QString &aPd
     const int dpi = FCaps.LogPixelsX > 0 ? FCaps.LogPixelsX : 300;
     setResolution(dpi);
     const double inch = 1.0 / dpi;
-    const QMarginsF margins(
-        FCaps.PhysicalOffsetX * inch, FCaps.PhysicalOffsetY * inch,
-        (FCaps.PhysicalWidth - FCaps.PhysicalOffsetX - FCaps.HorzRes) * inch,
-        (FCaps.PhysicalHeight - FCaps.PhysicalOffsetY - FCaps.VertRes) * inch);
+    const QMarginsF margins(FCaps.PhysicalOffsetX * inch, FCaps.PhysicalOffsetY * inch,
+                            (FCaps.PhysicalWidth - FCaps.PhysicalOffsetX - FCaps.HorzRes) * inch,
+                            (FCaps.PhysicalHeight - FCaps.PhysicalOffsetY - FCaps.VertRes) * inch);
     const QPageSize size(QSizeF(FCaps.PhysicalWidth * inch, FCaps.PhysicalHeight * inch),
                          QPageSize::Inch, QString(), QPageSize::ExactMatch);
     setPageLayout(QPageLayout(size, QPageLayout::Portrait, margins, QPageLayout::Inch));

@@ -115,9 +115,8 @@ void TZTVenuePrintJob::DrawVenueTexts(QPainter &TheCanvas, const TRect &TheRect)
         QFont font = TheCanvas.font();
         while (!fits() && font.pixelSize() > 1) {
             const int64_t needed = int64_t(block.Last) * LH + textHeight;
-            const int32_t smaller =
-                int32_t(std::clamp<int64_t>(font.pixelSize() * room / needed, 1,
-                                            font.pixelSize() - 1));
+            const int32_t smaller = int32_t(
+                std::clamp<int64_t>(font.pixelSize() * room / needed, 1, font.pixelSize() - 1));
             font.setPixelSize(smaller);
             TheCanvas.setFont(font);
             textHeight = TextHeight(TheCanvas);

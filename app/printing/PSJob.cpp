@@ -211,13 +211,14 @@ void TCustomPrintJob::ConvertMargins(TMargins &M, TUnits FromUnits, TUnits ToUni
 {
     // Per cent is a share of the page in pixels, whatever unit the page
     // size is held in.
-    const double widthPx = FPageUnits == unPixels ? FPageWidth
-                                                  : ConvertUnits(FPageWidth, FPageUnits, unPixels,
-                                                                 dirHorizontal, PhysicalPageWidth());
-    const double heightPx = FPageUnits == unPixels
-                                ? FPageHeight
-                                : ConvertUnits(FPageHeight, FPageUnits, unPixels, dirVertical,
-                                               PhysicalPageHeight());
+    const double widthPx =
+        FPageUnits == unPixels
+            ? FPageWidth
+            : ConvertUnits(FPageWidth, FPageUnits, unPixels, dirHorizontal, PhysicalPageWidth());
+    const double heightPx =
+        FPageUnits == unPixels
+            ? FPageHeight
+            : ConvertUnits(FPageHeight, FPageUnits, unPixels, dirVertical, PhysicalPageHeight());
     M.Set_Left(ConvertUnits(M.Left(), FromUnits, ToUnits, dirHorizontal, widthPx));
     M.Set_Right(ConvertUnits(M.Right(), FromUnits, ToUnits, dirHorizontal, widthPx));
     M.Set_Top(ConvertUnits(M.Top(), FromUnits, ToUnits, dirVertical, heightPx));
@@ -236,10 +237,10 @@ int32_t TCustomPrintJob::PixelsOf(double aValue, TUnits aUnits, TDirection aDir,
 TRect TCustomPrintJob::GetSheetRect()
 {
     if (!PrinterOK()) {
-        FPageWidth = ConvertUnits(cNoPrinterWidth, unPixels, FPageUnits, dirHorizontal,
-                                  cNoPrinterWidth);
-        FPageHeight = ConvertUnits(cNoPrinterHeight, unPixels, FPageUnits, dirVertical,
-                                   cNoPrinterHeight);
+        FPageWidth =
+            ConvertUnits(cNoPrinterWidth, unPixels, FPageUnits, dirHorizontal, cNoPrinterWidth);
+        FPageHeight =
+            ConvertUnits(cNoPrinterHeight, unPixels, FPageUnits, dirVertical, cNoPrinterHeight);
         return {0, 0, cNoPrinterWidth, cNoPrinterHeight};
     }
     return {0, 0, PixelsOf(FPageWidth, FPageUnits, dirHorizontal, PhysicalPageWidth()),
@@ -278,7 +279,8 @@ TRect TCustomPrintJob::GetHeaderRect()
     if (!FOptions.contains(joHeader))
         return {};
     TRect R = GetMarginRect();
-    R.Bottom = Int_Add(R.Top, PixelsOf(FHeader, FHeaderUnits, dirVertical, R.Bottom - double(R.Top)));
+    R.Bottom =
+        Int_Add(R.Top, PixelsOf(FHeader, FHeaderUnits, dirVertical, R.Bottom - double(R.Top)));
     return R;
 }
 
@@ -287,7 +289,8 @@ TRect TCustomPrintJob::GetFooterRect()
     if (!FOptions.contains(joFooter))
         return {};
     TRect R = GetMarginRect();
-    R.Top = Int_Sub(R.Bottom, PixelsOf(FFooter, FFooterUnits, dirVertical, R.Bottom - double(R.Top)));
+    R.Top =
+        Int_Sub(R.Bottom, PixelsOf(FFooter, FFooterUnits, dirVertical, R.Bottom - double(R.Top)));
     return R;
 }
 
@@ -314,10 +317,10 @@ void TCustomPrintJob::ResetToDefaultPage()
 {
     if (!PrinterOK()) {
         // The stand-in sheet, held in the job's own page unit.
-        FPageWidth = ConvertUnits(cNoPrinterWidth, unPixels, FPageUnits, dirHorizontal,
-                                  cNoPrinterWidth);
-        FPageHeight = ConvertUnits(cNoPrinterHeight, unPixels, FPageUnits, dirVertical,
-                                   cNoPrinterHeight);
+        FPageWidth =
+            ConvertUnits(cNoPrinterWidth, unPixels, FPageUnits, dirHorizontal, cNoPrinterWidth);
+        FPageHeight =
+            ConvertUnits(cNoPrinterHeight, unPixels, FPageUnits, dirVertical, cNoPrinterHeight);
         return;
     }
     if (FOrientation != orDefault && !Printer_Printing(Printer()))
@@ -439,7 +442,8 @@ void TCustomPrintJob::AddControlNotification(QWidget *AControl)
 
 void TCustomPrintJob::DeleteControlNotification(QWidget *AControl)
 {
-    std::erase_if(FControls, [AControl](const QPointer<QWidget> &c) { return c == AControl || !c; });
+    std::erase_if(FControls,
+                  [AControl](const QPointer<QWidget> &c) { return c == AControl || !c; });
 }
 
 void TCustomPrintJob::AddPrintJobNotification(TCustomPrintJob *APrintJob)
@@ -626,9 +630,8 @@ TRect TCustomPrintJob::Get_StretchRect(const TRect &TheRect, const QImage &Bitma
     return {Narrow(x), Narrow(y), Narrow(x + w), Narrow(y + h)};
 }
 
-void TCustomPrintJob::StretchBitmap(QPainter &TheCanvas, const TRect &TheRect,
-                                    const QImage &Bitmap, TStretchMode StretchMode,
-                                    TAlignHorizontal AlignHorizontal,
+void TCustomPrintJob::StretchBitmap(QPainter &TheCanvas, const TRect &TheRect, const QImage &Bitmap,
+                                    TStretchMode StretchMode, TAlignHorizontal AlignHorizontal,
                                     TAlignVertical AlignVertical, TDrawTarget Target)
 {
     if (Bitmap.isNull() || Bitmap.width() <= 0 || Bitmap.height() <= 0)
@@ -664,20 +667,18 @@ void TCustomPrintJob::PrintEx(int32_t StartPage, int32_t EndPage, TPrintModes Pr
     printer.setDocName(FTitle);
     StartPrint();
 
-    std::vector<int32_t> pages;
-    for (int64_t page = StartPage; page <= EndPage; ++page)
-        pages.push_back(int32_t(page));
-    if (PrintMode.contains(pmReverse))
-        std::reverse(pages.begin(), pages.end());
+    const bool reverse = PrintMode.contains(pmReverse);
+    const int64_t count64 = EndPage < StartPage ? 0 : int64_t(EndPage) - StartPage + 1;
     const bool multiDoc = PrintMode.contains(pmMultiDoc);
-    const int32_t count = Narrow(int64_t(pages.size()));
+    const int32_t count = Narrow(count64);
 
     // An empty range opens no document, so that no blank sheet comes out.
     std::optional<TPrinterDocument> document;
-    if (!multiDoc && !pages.empty())
+    if (!multiDoc && count > 0)
         document.emplace(printer);
     int32_t printed = 0;
-    for (int32_t page : pages) {
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t page = reverse ? EndPage - i : StartPage + i;
         if (FMustAbort) {
             FMustAbort = false;
             break;

@@ -40,41 +40,36 @@ protected:
 };
 
 const QStringList cCoverageLines{
-    "Speaker-FOH-Horiz = 90 deg", "Speaker-FOH-Vert = 40 deg",  "Speaker-SR-Horiz = 120 deg",
+    "Speaker-FOH-Horiz = 90 deg", "Speaker-FOH-Vert = 40 deg", "Speaker-SR-Horiz = 120 deg",
     "Speaker-SR-Vert = 60 deg",   "Speaker-Top-F2R = 100 deg", "Speaker-Top-S2S = 100 deg",
 };
 
 TEST_F(VenueTexts, DefaultVenueInMetres)
 {
-    const QStringList expected = QStringList{
-                                     "Venue-Length = 20 m",
-                                     "Venue-Width = 15 m",
-                                     "Venue-Height = 8 m",
-                                     "Venue-Stage-Width = 12 m",
-                                     "Venue-Stage-Floor = 1 m",
-                                     "Venue-Stage-Depth = 2 m",
-                                     "Venue-Aisle-Front = 1.5 m",
-                                     "Venue-Aisle-Sides = 1.5 m",
-                                     "Venue-Aisle-Rear = 0.5 m",
-                                 } +
-                                 cCoverageLines +
-                                 QStringList{
-                                     "FOH-Qty = 5",
-                                     "FOH-Step = 3 m",
-                                     "FOH-Height = 8 m",
-                                     "SR-Qty-Front = 4",
-                                     "SR-Qty-Side = 6",
-                                     "SR-Qty-Rear = 5",
-                                     "SR-Step-Front = 4.25 m",
-                                     "SR-Step-Sides = 3.35 m",
-                                     "SR-Step-Rear = 3.22 m",
-                                     "SR-Height = 2.5 m",
-                                     "SR-Height-Top = 5.25 m",
-                                     "Top-Qty = 6",
-                                     "Top-F2R-Step = 7.93 m",
-                                     "Top-S2S-Step = 7.93 m",
-                                     "Top-Height = 8 m",
-                                 };
+    const QStringList expected =
+        QStringList{
+            "Venue-Length = 20 m",       "Venue-Width = 15 m",        "Venue-Height = 8 m",
+            "Venue-Stage-Width = 12 m",  "Venue-Stage-Floor = 1 m",   "Venue-Stage-Depth = 2 m",
+            "Venue-Aisle-Front = 1.5 m", "Venue-Aisle-Sides = 1.5 m", "Venue-Aisle-Rear = 0.5 m",
+        } +
+        cCoverageLines +
+        QStringList{
+            "FOH-Qty = 5",
+            "FOH-Step = 3 m",
+            "FOH-Height = 8 m",
+            "SR-Qty-Front = 4",
+            "SR-Qty-Side = 6",
+            "SR-Qty-Rear = 5",
+            "SR-Step-Front = 4.25 m",
+            "SR-Step-Sides = 3.35 m",
+            "SR-Step-Rear = 3.22 m",
+            "SR-Height = 2.5 m",
+            "SR-Height-Top = 5.25 m",
+            "Top-Qty = 6",
+            "Top-F2R-Step = 7.93 m",
+            "Top-S2S-Step = 7.93 m",
+            "Top-Height = 8 m",
+        };
     EXPECT_EQ(DefaultVenueLines(ztu_Meter), expected);
 }
 
@@ -82,35 +77,30 @@ TEST_F(VenueTexts, DefaultVenueInFeet)
 {
     // The venue is held in feet and written as it is; the layout, held in
     // metres, is written in feet.
-    const QStringList expected = QStringList{
-                                     "Venue-Length = 60 ft",
-                                     "Venue-Width = 45 ft",
-                                     "Venue-Height = 24 ft",
-                                     "Venue-Stage-Width = 36 ft",
-                                     "Venue-Stage-Floor = 3 ft",
-                                     "Venue-Stage-Depth = 6 ft",
-                                     "Venue-Aisle-Front = 4.5 ft",
-                                     "Venue-Aisle-Sides = 4.5 ft",
-                                     "Venue-Aisle-Rear = 1.5 ft",
-                                 } +
-                                 cCoverageLines +
-                                 QStringList{
-                                     "FOH-Qty = 4",
-                                     "FOH-Step = 9.84 ft",
-                                     "FOH-Height = 24 ft",
-                                     "SR-Qty-Front = 4",
-                                     "SR-Qty-Side = 6",
-                                     "SR-Qty-Rear = 5",
-                                     "SR-Step-Front = 12.75 ft",
-                                     "SR-Step-Sides = 10.04 ft",
-                                     "SR-Step-Rear = 9.67 ft",
-                                     "SR-Height = 8.2 ft",
-                                     "SR-Height-Top = 16.1 ft",
-                                     "Top-Qty = 6",
-                                     "Top-F2R-Step = 23.41 ft",
-                                     "Top-S2S-Step = 23.41 ft",
-                                     "Top-Height = 24 ft",
-                                 };
+    const QStringList expected =
+        QStringList{
+            "Venue-Length = 60 ft",       "Venue-Width = 45 ft",        "Venue-Height = 24 ft",
+            "Venue-Stage-Width = 36 ft",  "Venue-Stage-Floor = 3 ft",   "Venue-Stage-Depth = 6 ft",
+            "Venue-Aisle-Front = 4.5 ft", "Venue-Aisle-Sides = 4.5 ft", "Venue-Aisle-Rear = 1.5 ft",
+        } +
+        cCoverageLines +
+        QStringList{
+            "FOH-Qty = 4",
+            "FOH-Step = 9.84 ft",
+            "FOH-Height = 24 ft",
+            "SR-Qty-Front = 4",
+            "SR-Qty-Side = 6",
+            "SR-Qty-Rear = 5",
+            "SR-Step-Front = 12.75 ft",
+            "SR-Step-Sides = 10.04 ft",
+            "SR-Step-Rear = 9.67 ft",
+            "SR-Height = 8.2 ft",
+            "SR-Height-Top = 16.1 ft",
+            "Top-Qty = 6",
+            "Top-F2R-Step = 23.41 ft",
+            "Top-S2S-Step = 23.41 ft",
+            "Top-Height = 24 ft",
+        };
     EXPECT_EQ(DefaultVenueLines(ztu_Feet), expected);
 }
 
@@ -127,7 +117,7 @@ TEST_F(VenueTexts, ValuesRoundHalfAwayOnTheirExactValue)
     const TValueCase cases[] = {
         {0.125, "0.13 m", "0.41 ft", "0.13 deg"}, // an exact half goes away from zero
         {0.375, "0.38 m", "1.23 ft", "0.38 deg"},
-        {1.005, "1 m", "3.3 ft", "1 deg"},       // held just below the half
+        {1.005, "1 m", "3.3 ft", "1 deg"},        // held just below the half
         {2.675, "2.67 m", "8.78 ft", "2.67 deg"}, // held just below the half
         {0.3048, "0.3 m", "1 ft", "0.3 deg"},
         {0.1524, "0.15 m", "0.5 ft", "0.15 deg"},
@@ -150,8 +140,7 @@ TEST_F(VenueTexts, ValuesRoundHalfAwayOnTheirExactValue)
         CurrentUnitType = ztu_Feet;
         Get_LayoutTexts(foh, {}, {}, imperial);
         EXPECT_EQ(venueLines[0], QStringLiteral("Venue-Length = ") + c.Metres) << c.Value;
-        EXPECT_EQ(coverageLines[0], QStringLiteral("Speaker-FOH-Horiz = ") + c.Coverage)
-            << c.Value;
+        EXPECT_EQ(coverageLines[0], QStringLiteral("Speaker-FOH-Horiz = ") + c.Coverage) << c.Value;
         EXPECT_EQ(metric[1], QStringLiteral("FOH-Step = ") + c.Metres) << c.Value;
         EXPECT_EQ(imperial[1], QStringLiteral("FOH-Step = ") + c.Feet) << c.Value;
     }
@@ -177,10 +166,10 @@ TEST_F(VenueTexts, LayoutLinesOfGroupsTooSmallForASpacingAreLeftOut)
     top.S2SStep = 9;
     QStringList lines;
     Get_LayoutTexts(foh, sr, top, lines);
-    EXPECT_EQ(lines, (QStringList{"FOH-Qty = 1", "FOH-Step = 0 m", "FOH-Height = 0 m",
-                                  "SR-Qty-Front = 1", "SR-Qty-Side = 0", "SR-Qty-Rear = 1",
-                                  "SR-Height = 0 m", "Top-Qty = 3", "Top-F2R-Step = 4 m",
-                                  "Top-Height = 0 m"}));
+    EXPECT_EQ(lines,
+              (QStringList{"FOH-Qty = 1", "FOH-Step = 0 m", "FOH-Height = 0 m", "SR-Qty-Front = 1",
+                           "SR-Qty-Side = 0", "SR-Qty-Rear = 1", "SR-Height = 0 m", "Top-Qty = 3",
+                           "Top-F2R-Step = 4 m", "Top-Height = 0 m"}));
 }
 
 TEST_F(VenueTexts, ListsAreOnlyAppendedTo)
@@ -203,8 +192,7 @@ TEST_F(VenueTexts, ClipboardTextEndsEveryLineWithCrLf)
 {
     const QStringList lines = DefaultVenueLines(ztu_Meter);
     ASSERT_EQ(lines.size(), 30);
-    const QString text =
-        Get_VenueClipboardText(lines.mid(0, 9), lines.mid(9, 6), lines.mid(15));
+    const QString text = Get_VenueClipboardText(lines.mid(0, 9), lines.mid(9, 6), lines.mid(15));
     EXPECT_EQ(text, lines.join("\r\n") + "\r\n");
     EXPECT_EQ(text.count("\r\n"), 30);
     EXPECT_EQ(text.count('\n'), 30);

@@ -72,9 +72,8 @@ protected:
             return {};
         const QString base = FDir.filePath(QStringLiteral("sheet"));
         QProcess process;
-        process.start(pdftoppm, {QStringLiteral("-r"), QStringLiteral("75"),
-                                 QStringLiteral("-png"), QStringLiteral("-singlefile"),
-                                 PdfFile(), base});
+        process.start(pdftoppm, {QStringLiteral("-r"), QStringLiteral("75"), QStringLiteral("-png"),
+                                 QStringLiteral("-singlefile"), PdfFile(), base});
         if (!process.waitForFinished(60000) || process.exitCode() != 0)
             return {};
         QImage image(base + QStringLiteral(".png"));
@@ -155,8 +154,8 @@ void VenueSheetPicture::Print_DefaultVenueSheet(const TSheetCase &c)
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const QColor c = QColor::fromRgb(image.pixel(x, y));
-            const int spread = std::max({c.red(), c.green(), c.blue()}) -
-                               std::min({c.red(), c.green(), c.blue()});
+            const int spread =
+                std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()});
             if (spread < 60)
                 continue;
             coloured |= QRect(x, y, 1, 1);

@@ -21,8 +21,7 @@ QStringList Lines(const char *aPrefix, int aCount)
 // view, the footer band blue).
 bool IsText(QRgb aPixel)
 {
-    return qRed(aPixel) == qGreen(aPixel) && qGreen(aPixel) == qBlue(aPixel) &&
-           qRed(aPixel) < 160;
+    return qRed(aPixel) == qGreen(aPixel) && qGreen(aPixel) == qBlue(aPixel) && qRed(aPixel) < 160;
 }
 
 struct TTextExtent
@@ -67,9 +66,8 @@ protected:
     // The full fifteen layout lines: the longest block the sheet holds.
     std::unique_ptr<TZTVenuePrintJob> MakeJob()
     {
-        auto job = std::make_unique<TZTVenuePrintJob>(nullptr, Lines("Venue", 9),
-                                                      Lines("Speaker", 6), Lines("Layout", 15),
-                                                      nullptr);
+        auto job = std::make_unique<TZTVenuePrintJob>(
+            nullptr, Lines("Venue", 9), Lines("Speaker", 6), Lines("Layout", 15), nullptr);
         Setup_VenueSheet(*job);
         QFont font(QStringLiteral("Arial"));
         font.setPointSizeF(10);
@@ -78,8 +76,7 @@ protected:
         job->OnDraw = [](TSender, QPainter &canvas, int32_t, const TRect &r, TDrawArea area,
                          TDrawTarget) {
             if (area == daFooter)
-                canvas.fillRect(QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top),
-                                Qt::blue);
+                canvas.fillRect(QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top), Qt::blue);
         };
         return job;
     }

@@ -6,8 +6,8 @@
 #include "platform/P_MessageBox.h"
 
 #include <QImage>
-#include <QPrintDialog>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QWidget>
 
 #include <stdexcept>
@@ -95,7 +95,7 @@ TEST_F(PrintJob, ConvertsUnitsAndRoundsToTheUnitsStep)
         {100, unPixels, unMillimeters, 0, 300, 8.47},  // 8.4667
         {100, unPixels, unInches, 0, 300, 0.333},      // 0.3333
         {100, unPixels, unPercents, 2400, 300, 4.167}, // 4.1667
-        {2.5, unPixels, unPixels, 0, 300, 2},          // the step holds unconverted too, halves to even
+        {2.5, unPixels, unPixels, 0, 300, 2}, // the step holds unconverted too, halves to even
         {1.23456, unMillimeters, unMillimeters, 0, 300, 1.23},
     };
     for (const TConversionCase &c : cases) {
@@ -132,7 +132,7 @@ TEST_F(PrintJob, WithoutPrinterLaysOutTheStandInSheetInTheJobsUnits)
     EXPECT_DOUBLE_EQ(job.PageWidth(), 2000);
 
     job.Set_PageUnits(unMillimeters);
-    EXPECT_DOUBLE_EQ(job.PageWidth(), 169.33);  // 2000 px at 300 dpi
+    EXPECT_DOUBLE_EQ(job.PageWidth(), 169.33); // 2000 px at 300 dpi
     EXPECT_DOUBLE_EQ(job.PageHeight(), 254);
     job.Set_PageUnits(unInches);
     job.GetSheetRect();
@@ -157,16 +157,40 @@ TEST_F(PrintJob, LaysPagesOutInPrinterPixels)
     const TJobOptionsSet all{joMargins, joHeader, joFooter};
     const TLayoutCase cases[] = {
         // Margins 236/177/118/118 px, header 236 px, footer 177 px.
-        {orPortrait, all, {0, 0, 2480, 3508}, {0, 0, 2380, 3388}, {236, 177, 2362, 3390},
-         {236, 177, 2362, 413}, {236, 413, 2362, 3213}, {236, 3213, 2362, 3390}},
-        {orLandscape, all, {0, 0, 3508, 2480}, {0, 0, 3388, 2380}, {236, 177, 3390, 2362},
-         {236, 177, 3390, 413}, {236, 413, 3390, 2185}, {236, 2185, 3390, 2362}},
+        {orPortrait,
+         all,
+         {0, 0, 2480, 3508},
+         {0, 0, 2380, 3388},
+         {236, 177, 2362, 3390},
+         {236, 177, 2362, 413},
+         {236, 413, 2362, 3213},
+         {236, 3213, 2362, 3390}},
+        {orLandscape,
+         all,
+         {0, 0, 3508, 2480},
+         {0, 0, 3388, 2380},
+         {236, 177, 3390, 2362},
+         {236, 177, 3390, 413},
+         {236, 413, 3390, 2185},
+         {236, 2185, 3390, 2362}},
         // Without a header the page starts at the top margin.
-        {orPortrait, {joMargins, joFooter}, {0, 0, 2480, 3508}, {0, 0, 2380, 3388},
-         {236, 177, 2362, 3390}, {}, {236, 177, 2362, 3213}, {236, 3213, 2362, 3390}},
+        {orPortrait,
+         {joMargins, joFooter},
+         {0, 0, 2480, 3508},
+         {0, 0, 2380, 3388},
+         {236, 177, 2362, 3390},
+         {},
+         {236, 177, 2362, 3213},
+         {236, 3213, 2362, 3390}},
         // Without margins everything is measured from the sheet.
-        {orPortrait, {joHeader}, {0, 0, 2480, 3508}, {0, 0, 2380, 3388}, {0, 0, 2480, 3508},
-         {0, 0, 2480, 236}, {0, 236, 2480, 3508}, {}},
+        {orPortrait,
+         {joHeader},
+         {0, 0, 2480, 3508},
+         {0, 0, 2380, 3388},
+         {0, 0, 2480, 3508},
+         {0, 0, 2480, 236},
+         {0, 236, 2480, 3508},
+         {}},
     };
     for (const TLayoutCase &c : cases) {
         TCustomPrintJob job(nullptr);
@@ -198,6 +222,20 @@ TEST_F(PrintJob, CustomPageKeepsItsSizeDefaultPageFollowsThePrinter)
     EXPECT_EQ(FJob.GetSheetRect(), (TRect{0, 0, 30000, 45000}));
 }
 
+TEST_F(PrintJob, PerCentMarginsAreSharesOfThePageInPixelsWhateverItsUnit)
+{
+    FJob.Set_Options({joMargins});
+    FJob.Set_MarginsUnits(unPercents);
+    FJob.Margins().Set_Left(10);
+    FJob.Margins().Set_Top(10);
+    for (TUnits units : {unPixels, unMillimeters, unInches}) {
+        FJob.Set_PageUnits(units);
+        const TRect r = FJob.GetMarginRect();
+        EXPECT_EQ(r.Left, 248) << units; // a tenth of 2480
+        EXPECT_EQ(r.Top, 351) << units;  // a tenth of 3508, rounded
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Margins against the printable area
 
@@ -221,11 +259,10 @@ TEST_F(PrintJob, MarginsOutsideThePrintableAreaAreHandledAsTheModeSays)
         Setup_SheetLayout(job);
         job.Set_MarginsError(c.Mode);
         std::vector<TMessageBoxRequest> asked;
-        const TMessageBoxDisplay saved =
-            Set_MessageBoxDisplay([&](const TMessageBoxRequest &r) {
-                asked.push_back(r);
-                return c.Answer;
-            });
+        const TMessageBoxDisplay saved = Set_MessageBoxDisplay([&](const TMessageBoxRequest &r) {
+            asked.push_back(r);
+            return c.Answer;
+        });
         // 2 mm is 24 px: inside the border on every side.
         job.Set_Margins(MarginsOf(2, 2, 2, 2));
         Set_MessageBoxDisplay(saved);
@@ -354,7 +391,9 @@ TEST_F(PrintJob, PrintedAreasAreMovedToThePrintersOrigin)
     Setup_SheetLayout(FJob);
     std::vector<TAreaCall> calls;
     FJob.OnDraw = [&](TSender, QPainter &, int32_t page, const TRect &r, TDrawArea area,
-                      TDrawTarget target) { calls.push_back({area, r, target, page}); };
+                      TDrawTarget target) {
+        calls.push_back({area, r, target, page});
+    };
     FJob.Print();
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[0].Rect, (TRect{186, 353, 2312, 3153}));
@@ -436,8 +475,7 @@ TEST_F(PrintJob, StretchBitmapDrawsIntoItsRectangleAndNothingForAnEmptyBitmap)
         QPainter canvas(&sheet);
         FJob.StretchBitmap(canvas, {100, 100, 300, 200}, blue, smFit, ahCenter, avCenter,
                            dtPreview);
-        FJob.StretchBitmap(canvas, {0, 0, 400, 300}, QImage(), smStretch, ahLeft, avTop,
-                           dtPreview);
+        FJob.StretchBitmap(canvas, {0, 0, 400, 300}, QImage(), smStretch, ahLeft, avTop, dtPreview);
     }
     // Fit: 150 x 100 centred horizontally, 125..275.
     EXPECT_EQ(sheet.pixel(130, 150), qRgb(0, 0, 255));
@@ -572,9 +610,8 @@ TEST_F(PrintJob, DialogsPrintTheChosenRangeOrNothing)
     int setupChanges = 0;
     FJob.OnPrinterSetupChange = [&](TSender) { ++setupChanges; };
 
-    const TPrinterDialogRunner saved = Set_PrinterDialogRunner([](QDialog &) {
-        return int(QDialog::Rejected);
-    });
+    const TPrinterDialogRunner saved =
+        Set_PrinterDialogRunner([](QDialog &) { return int(QDialog::Rejected); });
     FJob.PrintDialog();
     FJob.PrinterSetupDialog();
     EXPECT_EQ(trace.StartPrints, 0);
