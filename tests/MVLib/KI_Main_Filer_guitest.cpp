@@ -803,3 +803,49 @@ TEST_F(MainFilerTest, RealFileProtectionDialogAndAboutBox)
     EXPECT_TRUE(Handled);
     EXPECT_EQ(Modules, QStringList{"Oryx Layout Advisor"});
 }
+
+TEST_F(MainFilerTest, RecentListAndVanishedFiles)
+{
+    TKFileRecentMenu2 Recent;
+    QMenu Menu;
+    Recent.Set_FileMenu(&Menu);
+    Start();
+    Filer().Set_FileRecentMenu(&Recent);
+    const QString Hall = Project("Hall.oryn", "hall");
+    const QString Club = Project("Club.oryn", "club");
+    ASSERT_TRUE(Filer().OpenDirect(Hall));
+    ASSERT_TRUE(Filer().OpenDirect(Club));
+    EXPECT_EQ(Recent.Filenames1(), (QStringList{Club, Hall}));
+
+    // The menu's entry of a file that still exists opens it.
+    QString NewName;
+    EXPECT_TRUE(Recent.OnFileOpen1(&Recent, Hall, NewName));
+    EXPECT_EQ(NewName, Hall);
+    EXPECT_EQ(Value(), "hall");
+
+    // A vanished file: the open dialog comes with its name; cancelled, no
+    // new name goes back to the menu and the project stays.
+    QFile::remove(Club);
+    DialogAnswers = {std::nullopt};
+    EXPECT_FALSE(Recent.OnFileOpen1(&Recent, Club, NewName));
+    EXPECT_TRUE(NewName.isEmpty());
+    EXPECT_EQ(QFileInfo(DialogProposals.back()).fileName(), "Club.oryn");
+    EXPECT_EQ(Value(), "hall");
+
+    // Saving into a folder that vanished says so and goes on to Save As.
+    QDir(FRoot).mkdir("Sub");
+    DialogAnswers = {Path("Sub/Moved")};
+    Type("moved");
+    ASSERT_TRUE(Filer().SaveAs());
+    ASSERT_TRUE(QDir(Path("Sub")).removeRecursively());
+    Type("moved again");
+    DialogAnswers = {Path("Moved")};
+    Boxes.clear();
+    EXPECT_TRUE(Filer().Save());
+    ASSERT_FALSE(Boxes.empty());
+    EXPECT_EQ(Boxes[0].Text, "Problems saving file because path is invalid: \r\n\"" +
+                                 QDir::toNativeSeparators(Path("Sub")) +
+                                 "\"\r\nmost likely because a folder-name has been modified.");
+    EXPECT_TRUE(FileBytes(Path("Moved.oryn")).contains("moved again"));
+    EXPECT_EQ(Recent.Filenames1().front(), Path("Moved.oryn"));
+}
