@@ -790,7 +790,10 @@ TEST_F(NEditForm, EnterAndLeavingTheField)
     Show();
     Setup(0, 100);
     Field->setFocus();
+    Field->SetNumber(QString());
+    EXPECT_FALSE(Field->Modified()) << "filled by the program";
     Type(QStringLiteral("5"));
+    EXPECT_TRUE(Field->Modified()) << "a typed character counts as a change";
     QTest::keyClick(Field->Edit(), Qt::Key_Return);
     EXPECT_EQ(Log, (Events{"Change", "ChangeEx(False)", "ReturnPressed"}));
 
