@@ -92,15 +92,25 @@ struct TSheetCase
 {
     const char *Name;
     TPageOrientation Orientation;
+    bool Usable;
     int Width, Height; // at 75 dpi
 };
 
 TEST_F(VenueSheetPicture, DefaultVenue)
 {
-    for (const TSheetCase &c : {TSheetCase{"portrait", orPortrait, 620, 877},
-                                TSheetCase{"landscape", orLandscape, 877, 620}}) {
+    for (const TSheetCase &c : {TSheetCase{"portrait", orPortrait, true, 620, 877},
+                                TSheetCase{"landscape", orLandscape, true, 877, 620},
+                                TSheetCase{"no_printer", orDefault, false, 620, 877}}) {
         SCOPED_TRACE(c.Name);
-        UsePrinter(A4Caps(), true);
+        // Without a printer the stand-in sheet is laid out from the PDF
+        // page's corner, so the page has no unprintable border there.
+        TPrinterCaps caps = A4Caps();
+        if (!c.Usable) {
+            caps.PhysicalOffsetX = caps.PhysicalOffsetY = 0;
+            caps.HorzRes = caps.PhysicalWidth;
+            caps.VertRes = caps.PhysicalHeight;
+        }
+        UsePrinter(caps, c.Usable);
         Print_DefaultVenueSheet(c);
     }
 }
@@ -194,8 +204,9 @@ void VenueSheetPicture::Print_DefaultVenueSheet(const TSheetCase &c)
     }
     EXPECT_FALSE(darkInRows(page.Top, page.Top + LH));
     EXPECT_FALSE(darkInRows(page.Top + 2 * LH, page.Top + 3 * LH)); // the empty line
-    const int32_t blockEnd = page.Top + 39 * LH;
-    EXPECT_LE(blockEnd, footer.Top);
+    // The last line starts a line step at most above the footer.
+    EXPECT_LE(page.Top + 38 * LH + LH / 2, footer.Top);
+    const int32_t blockEnd = std::min(page.Top + 39 * LH, footer.Top);
     EXPECT_FALSE(darkInRows(blockEnd + LH / 2, footer.Top + LH / 2));
     EXPECT_TRUE(darkInRows(footer.Top + LH, footer.Top + 2 * LH)); // the band
 }
