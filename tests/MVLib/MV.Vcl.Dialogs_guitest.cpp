@@ -4,8 +4,11 @@
 #include "support/ModalAnswer.h"
 
 #include <QAbstractButton>
+#include <QAbstractProxyModel>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -351,6 +354,42 @@ TEST_F(FileDialogs, ClassicRunRaisesShowAndClose)
     });
     EXPECT_FALSE(dialog.Execute(nullptr));
     EXPECT_EQ(events, QStringList({QStringLiteral("show"), QStringLiteral("close")}));
+}
+
+TEST_F(FileDialogs, IncludeItemChoosesTheListedFiles)
+{
+    Make_File(QStringLiteral("stage.grf"));
+    Make_File(QStringLiteral("notes.txt"));
+    TMVOpenDialog dialog;
+    dialog.Set_InitialDir(Root);
+    QStringList asked;
+    dialog.OnIncludeItem = [&](TSender, const QString &aPath, bool &Include) {
+        asked.append(aPath);
+        Include = !aPath.endsWith(QStringLiteral("stage.grf"));
+    };
+    QStringList listed;
+    Set_FileDialogRunner([&](TMVFileDialogWindow &aWindow) {
+        auto *model = aWindow.findChild<QFileSystemModel *>();
+        EXPECT_NE(model, nullptr);
+        EXPECT_NE(aWindow.proxyModel(), nullptr);
+        if (!model || !aWindow.proxyModel())
+            return int(QDialog::Rejected);
+        // The folder is read in the background.
+        QEventLoop loop;
+        QObject::connect(model, &QFileSystemModel::directoryLoaded, &loop, &QEventLoop::quit);
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        if (model->rowCount(model->index(Root)) < 3)
+            loop.exec();
+        QAbstractProxyModel *proxy = aWindow.proxyModel();
+        const QModelIndex root = proxy->mapFromSource(model->index(Root));
+        for (int row = 0; row < proxy->rowCount(root); ++row)
+            listed.append(proxy->index(row, 0, root).data().toString());
+        return int(QDialog::Rejected);
+    });
+    EXPECT_FALSE(dialog.Execute(nullptr));
+    listed.sort();
+    EXPECT_EQ(listed, QStringList({QStringLiteral("hall.grf"), QStringLiteral("notes.txt")}));
+    EXPECT_TRUE(asked.contains(Path(QStringLiteral("stage.grf"))));
 }
 
 } // namespace
