@@ -570,3 +570,25 @@ TEST_F(MainForm, FieldsCarryTheirLimitsDecimalsAndSteps)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainForm, FailedComputationShowsTheErrorAndKeepsTheScene)
+{
+    TForm_Main &form = Start();
+    const TObject *room = form.DrawElements().Items(0);
+    const int32_t qty = form.FOH().Qty;
+    // Far more speakers than an Integer counts.
+    Type("NEd_VenueWidth", "1e14");
+    Type("NEd_StageWidth", "1e14");
+    FBoxes.clear();
+    form.Timer_Timer();
+    ASSERT_EQ(FBoxes.size(), 1u);
+    EXPECT_EQ(FBoxes[0].Icon, QMessageBox::Critical);
+    for (const auto &[name, text] : Results())
+        EXPECT_TRUE(text.isEmpty()) << name.toStdString();
+    EXPECT_EQ(form.DrawElements().Items(0), room);
+    EXPECT_EQ(form.FOH().Qty, qty);
+}
+
+} // namespace
