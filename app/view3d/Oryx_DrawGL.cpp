@@ -6,6 +6,7 @@
 #include "MVLib/K_Procs_Help.h"
 #include "MVLib/K_Streamer.h"
 #include "MVLib/K_Vectors.h"
+#include "app/Oryx_Filer.h"
 #include "app/ZT_Common.h"
 #include "app/view3d/Oryx_DrawGL_Element.h"
 #include "app/view3d/Oryx_DrawGL_Utils.h"
@@ -48,40 +49,7 @@ const T3Vector cGizmoLabelColor{0.5, 0.5, 0.5};
 const QString cLabelFontName = QStringLiteral("Tahoma");
 constexpr int32_t cLabelFontHeight = -12;
 
-constexpr int32_t cShowSetVersion = 1;
-constexpr int32_t cShowSetCount = 4;
 constexpr int32_t cStreamVersion = 1;
-
-void WriteShowSet(TKStreamer &S, TOryxShowSet aSet)
-{
-    S.WriteBegin(cShowSetVersion);
-    S.WriteInt(cShowSetCount);
-    for (int32_t i = 0; i < cShowSetCount; ++i)
-        S.WriteBoolean(aSet.contains(TOryxShowTypes(i)));
-    S.WriteEnd();
-}
-
-TOryxShowSet ReadShowSet(TKStreamer &S)
-{
-    TOryxShowSet set;
-    S.ReadBegin(cShowSetVersion);
-    int32_t count = 0;
-    S.ReadInt(count, 0, 0);
-    if (count < 0)
-        throw EBrokenStream();
-    if (count == cShowSetCount) {
-        for (int32_t i = 0; i < cShowSetCount; ++i) {
-            bool member = false;
-            S.ReadBoolean(member, 0, 0);
-            if (member)
-                set.include(TOryxShowTypes(i));
-        }
-    } else {
-        S.ReadDummyBytes(count, 0, 0);
-    }
-    S.ReadEnd();
-    return set;
-}
 
 // Orthographic box of the view, then the scene's rotation, onto the
 // current projection matrix.
@@ -799,7 +767,7 @@ void TOryxDrawGLControl::StreamWriter(TKStreamer &S)
     FEulerRotAngles_Save = FDrawGLRot->Get_RotAngles();
     S.WriteBegin(cStreamVersion);
     S.Write3Vector(FEulerRotAngles_Save);
-    WriteShowSet(S, FShowSet);
+    WriteShowSet(FShowSet, S);
     S.WriteEnd();
 }
 
@@ -807,7 +775,7 @@ void TOryxDrawGLControl::StreamReader(TKStreamer &S)
 {
     S.ReadBegin(cStreamVersion);
     S.Read3Vector(FEulerRotAngles_Save, 0, 0);
-    FShowSet = ReadShowSet(S);
+    ReadShowSet(S, FShowSet);
     S.ReadEnd();
     FDrawGLRot->Set_RotAngles(FEulerRotAngles_Save);
 }

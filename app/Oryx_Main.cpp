@@ -1,0 +1,43 @@
+// The program entry: the application's identity, the platform's set-up, one
+// main form with its action module, and the event loop.
+
+#include "MVLib/K_OpenGL.h"
+#include "MVLib/K_Procs_Deferred.h"
+#include "MVLib/K_Procs_Help.h"
+#include "MVLib/K_Procs_Screen.h"
+#include "MVLib/K_Utils.h"
+#include "app/Oryx_Main_Actions.h"
+#include "app/Oryx_Main_Form.h"
+
+#include <QApplication>
+
+#ifndef ORYX_PROGRAM_VERSION
+#define ORYX_PROGRAM_VERSION "2.0.0.0"
+#endif
+
+int main(int argc, char **argv)
+{
+    Prg_Title = QStringLiteral("Oryx Layout Advisor");
+    Prg_CompanyFolder = QStringLiteral("VELMAR");
+    Prg_CompanyName = QStringLiteral("VELMAR");
+    Prg_IniFileName = QStringLiteral("Oryx.ini");
+    Prg_HtmlHelpFile = QStringLiteral("Oryx.chm");
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(Prg_Title);
+    QApplication::setOrganizationName(Prg_CompanyName);
+    QApplication::setApplicationVersion(QStringLiteral(ORYX_PROGRAM_VERSION));
+    // The 3D view reports for itself when there is no OpenGL.
+    GL_LoadLibraries();
+    Connect_FileMessageHooks();
+    try {
+        Init_Printer();
+    } catch (...) {
+        // Printing reports its own trouble when it is asked for.
+    }
+
+    TForm_Main form;
+    new TActions_Main(&form);
+    form.show();
+    return app.exec();
+}

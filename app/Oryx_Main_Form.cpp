@@ -1,0 +1,935 @@
+#include "app/Oryx_Main_Form.h"
+
+#include "MVLib/K_Files.h"
+#include "MVLib/K_IniFile.h"
+#include "MVLib/K_Procs_Deferred.h"
+#include "MVLib/K_Procs_Help.h"
+#include "app/Oryx_Main_Actions.h"
+#include "app/Oryx_Units_Form.h"
+#include "app/ZT_Common.h"
+#include "app/printing/Oryx_Print_Form.h"
+#include "app/printing/Oryx_Print_Utils.h"
+#include "app/view3d/Oryx_DrawGL_Element.h"
+#include "app/view3d/Oryx_DrawGL_Form.h"
+#include "app/view3d/Oryx_DrawGL_Room.h"
+#include "app/view3d/Oryx_DrawGL_Speaker.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPainter>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString cPrgVersionStr = QStringLiteral("Velmar Tidesoft 000 2.000");
+const QString cFileFilter = QStringLiteral("Project (*.oryn)|*.oryn");
+const QString cDefaultExt = QStringLiteral("oryn");
+const QString cDefaultProject = QStringLiteral("Default.oryn");
+
+// Whether a default project beside the program is opened as a template at
+// start. Off: the program starts with the built-in default venue.
+const bool Oryx_UseDefaultProject = false;
+
+constexpr int32_t cTimerInterval = 500;
+constexpr int32_t cSpinTimerInterval = 200;
+constexpr int32_t cHintHidePause = 30000;
+constexpr int32_t cClientWidth = 1183;
+constexpr int32_t cClientHeight = 552;
+constexpr int32_t cEditPanelWidth = 777;
+
+constexpr double cOpenMin = 1e-15;
+constexpr double cOpenMax = 1e15;
+
+QLabel *New_Label(QWidget *aParent, const QString &aText, const char *aName = nullptr)
+{
+    auto *label = new QLabel(aText, aParent);
+    if (aName)
+        label->setObjectName(QString::fromLatin1(aName));
+    return label;
+}
+
+QLabel *New_Header(QWidget *aParent, const QString &aText)
+{
+    QLabel *label = New_Label(aParent, aText);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+QLineEdit *New_Result(QWidget *aParent, const char *aName)
+{
+    auto *edit = new QLineEdit(aParent);
+    edit->setObjectName(QString::fromLatin1(aName));
+    edit->setReadOnly(true);
+    edit->setFocusPolicy(Qt::NoFocus);
+    edit->setAlignment(Qt::AlignCenter);
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::ToolTipBase));
+    palette.setColor(QPalette::Text, palette.color(QPalette::ToolTipText));
+    edit->setPalette(palette);
+    return edit;
+}
+
+// The product's mark: the program has no picture resource, so it is drawn.
+QPixmap Oryx_Logo()
+{
+    QPixmap pixmap(141, 30);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QFont font(QStringLiteral("Verdana"));
+    font.setPixelSize(22);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(QColor(0x8B, 0, 0));
+    painter.drawText(pixmap.rect(), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("VELMAR"));
+    return pixmap;
+}
+
+void Add_Row(TOryxDrawSpeaker &aSpeaker, const T3Vector &aFirst, const T3Vector &aLast,
+             double aAngleHoriz, double aAngleVert, int32_t aQty)
+{
+    if (aQty > 1)
+        aSpeaker.Set_Speaker_Edge(aFirst, aLast, aAngleHoriz, aAngleVert, aQty);
+    else if (aQty == 1)
+        aSpeaker.Set_Speaker_Point(aFirst, aAngleHoriz, aAngleVert);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Creation and layout
+
+TForm_Main::TForm_Main(QWidget *aOwner) : TForm_MainBase(aOwner)
+{
+    setObjectName(QStringLiteral("Form_Main"));
+    setWindowTitle(QStringLiteral("VELMAR - Oryx"));
+    FTimer = new QTimer(this);
+    FTimer->setObjectName(QStringLiteral("Timer"));
+    FTimer->setInterval(cTimerInterval);
+    connect(FTimer, &QTimer::timeout, this, &TForm_Main::Timer_Timer);
+    FForm_DrawGL = new TForm_DrawGL(this, false);
+    FForm_DrawGL->setObjectName(QStringLiteral("Form_DrawGL"));
+    Setup_FormMain();
+    Set_HelpContext(3000);
+    // The exit event of the length field: the focus moves on to another
+    // control of this form (another window taking it is no exit).
+    FFocusWatch = connect(qApp, &QApplication::focusChanged, this,
+                          [this](QWidget *aOld, QWidget *aNew) {
+                              if (aOld && aNew && aNew->window() == this &&
+                                  (aOld == NEd_VenueLength || NEd_VenueLength->isAncestorOf(aOld)) &&
+                                  !NEd_VenueLength->isAncestorOf(aNew))
+                                  NEd_Exit();
+                          });
+}
+
+TForm_Main::~TForm_Main()
+{
+    // Focus moves while the children go; the form is no longer itself then.
+    disconnect(FFocusWatch);
+    FTimer->stop();
+    setAcceptDrops(false);
+    FForm_DrawGL->Setup_DrawElements(nullptr);
+    FDrawElements.Clear();
+}
+
+TMVNEdit *TForm_Main::New_NEdit(QWidget *aParent, const char *aName, QLabel *aLabel,
+                                bool aIsAngle, bool aBlankAsZero)
+{
+    auto *edit = new TMVNEdit(aParent);
+    edit->setObjectName(QString::fromLatin1(aName));
+    edit->Set_Alignment(Qt::AlignCenter);
+    edit->setToolTipDuration(cHintHidePause);
+    edit->Set_AA_MinLimit(aBlankAsZero ? 0 : cOpenMin);
+    edit->Set_AA_MaxLimit(cOpenMax);
+    edit->Set_AA_Decimals(aIsAngle ? 2 : 3);
+    edit->Set_AA_Units(aIsAngle ? ut_Degree : ut_SCI);
+    edit->Set_AA_BlankAsZero(aBlankAsZero);
+    edit->Set_AA_SpinLinStep(aIsAngle ? 1.0 : 0.1);
+    edit->Set_AA_CaptionLabel(aLabel);
+    edit->Set_AA_ErrMsgPanel(Group_Error);
+    edit->AA_OnChangeEx = [this](QObject *, bool B) { NEd_OnChangeEx(B); };
+    edit->AA_OnReturnPressed = [this](QObject *) { NEd_OnReturnPressed(); };
+    return edit;
+}
+
+void TForm_Main::Setup_FormMain()
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(12);
+    setFont(font);
+    resize(cClientWidth, cClientHeight);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    Panel_Top = new QFrame(this);
+    Panel_Top->setObjectName(QStringLiteral("Panel_Top"));
+    Panel_Top->setFixedHeight(41);
+    auto *top = new QHBoxLayout(Panel_Top);
+    top->setContentsMargins(8, 5, 8, 5);
+    Image_Oryx = new QLabel(Panel_Top);
+    Image_Oryx->setObjectName(QStringLiteral("Image_Oryx"));
+    Image_Oryx->setFixedSize(141, 30);
+    Image_Oryx->setPixmap(Oryx_Logo());
+    Label_Top_Header = New_Label(Panel_Top, QStringLiteral("Layout Advisor"), "Label_Top_Header");
+    QFont header(QStringLiteral("Verdana"));
+    header.setPixelSize(15);
+    Label_Top_Header->setFont(header);
+    top->addWidget(Image_Oryx);
+    top->addSpacing(12);
+    top->addWidget(Label_Top_Header);
+    top->addStretch();
+    outer->addWidget(Panel_Top);
+
+    Splitter_Main = new QSplitter(Qt::Horizontal, this);
+    Splitter_Main->setObjectName(QStringLiteral("Splitter_Main"));
+    Splitter_Main->setHandleWidth(8);
+    Splitter_Main->setChildrenCollapsible(false);
+    outer->addWidget(Splitter_Main, 1);
+
+    Panel_Edit = new QFrame(Splitter_Main);
+    Panel_Edit->setObjectName(QStringLiteral("Panel_Edit"));
+    auto *edit = new QVBoxLayout(Panel_Edit);
+    edit->setContentsMargins(6, 4, 6, 6);
+
+    Group_Error = new QGroupBox(QStringLiteral("<Error>"), Panel_Edit);
+    Group_Error->setObjectName(QStringLiteral("Group_Error"));
+    Group_Error->setAlignment(Qt::AlignHCenter);
+    QFont bold = Group_Error->font();
+    bold.setBold(true);
+    Group_Error->setFont(bold);
+    Group_Error->setFlat(true);
+
+    edit->addWidget(Setup_Venue());
+    edit->addWidget(Setup_Speakers());
+    edit->addWidget(Setup_Layout());
+    edit->addWidget(Group_Error);
+    edit->addStretch();
+
+    Panel_Graph = new QFrame(Splitter_Main);
+    Panel_Graph->setObjectName(QStringLiteral("Panel_Graph"));
+    auto *graph = new QVBoxLayout(Panel_Graph);
+    graph->setContentsMargins(0, 0, 0, 0);
+    Splitter_Main->addWidget(Panel_Edit);
+    Splitter_Main->addWidget(Panel_Graph);
+    Splitter_Main->setStretchFactor(1, 1);
+    Splitter_Main->setSizes({cEditPanelWidth, cClientWidth - cEditPanelWidth - 8});
+}
+
+QGroupBox *TForm_Main::Setup_Venue()
+{
+    Group_InputVenue = new QGroupBox(QStringLiteral("  Venue Dimensions"), Panel_Edit);
+    Group_InputVenue->setObjectName(QStringLiteral("Group_InputVenue"));
+    auto *grid = new QGridLayout(Group_InputVenue);
+    struct Field
+    {
+        TMVNEdit **edit;
+        const char *name, *label;
+        bool blankAsZero;
+    };
+    const Field rows[3][3] = {
+        {{&NEd_VenueLength, "NEd_VenueLength", "&Length", false},
+         {&NEd_VenueWidth, "NEd_VenueWidth", "&Width", false},
+         {&NEd_VenueHeight, "NEd_VenueHeight", "&Height", false}},
+        {{&NEd_StageWidth, "NEd_StageWidth", "W&idth", false},
+         {&NEd_StageFloor, "NEd_StageFloor", "&Floor", false},
+         {&NEd_StageHeight, "NEd_StageHeight", "H&eight", false}},
+        {{&NEd_AisleFront, "NEd_AisleFront", "&Front", true},
+         {&NEd_AisleSide, "NEd_AisleSide", "&Side", true},
+         {&NEd_AisleRear, "NEd_AisleRear", "&Rear", true}},
+    };
+    const char *headers[3] = {"Venue", "Stage", "Aisle Width"};
+    for (int r = 0; r < 3; ++r) {
+        grid->addWidget(New_Header(Group_InputVenue, QString::fromLatin1(headers[r])), r, 0);
+        for (int c = 0; c < 3; ++c) {
+            const Field &f = rows[r][c];
+            QLabel *label = New_Label(Group_InputVenue, QString::fromLatin1(f.label));
+            label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            *f.edit = New_NEdit(Group_InputVenue, f.name, label, false, f.blankAsZero);
+            grid->addWidget(label, r, 1 + 2 * c);
+            grid->addWidget(*f.edit, r, 2 + 2 * c);
+        }
+    }
+    Radio_Audience = new QGroupBox(QStringLiteral("Audience"), Group_InputVenue);
+    Radio_Audience->setObjectName(QStringLiteral("Radio_Audience"));
+    auto *radio = new QVBoxLayout(Radio_Audience);
+    Radio_Seated = new QRadioButton(QStringLiteral("Seated"), Radio_Audience);
+    Radio_Seated->setObjectName(QStringLiteral("Radio_Audience_Seated"));
+    Radio_Standing = new QRadioButton(QStringLiteral("Standing"), Radio_Audience);
+    Radio_Standing->setObjectName(QStringLiteral("Radio_Audience_Standing"));
+    radio->addWidget(Radio_Seated);
+    radio->addWidget(Radio_Standing);
+    auto *buttons = new QButtonGroup(Radio_Audience);
+    buttons->addButton(Radio_Seated, aud_Seated);
+    buttons->addButton(Radio_Standing, aud_Standing);
+    connect(buttons, &QButtonGroup::idClicked, this, [this] { Radio_Click(); });
+    grid->addWidget(Radio_Audience, 0, 7, 3, 1);
+    Label_UnitsMeter = New_Label(Group_InputVenue, QStringLiteral("Units: Meter"), "Label_UnitsMeter");
+    grid->addWidget(Label_UnitsMeter, 3, 1, 1, 4);
+    return Group_InputVenue;
+}
+
+QGroupBox *TForm_Main::Setup_Speakers()
+{
+    Group_InputSpeakers = new QGroupBox(QStringLiteral("  Speaker -6dB Coverages"), Panel_Edit);
+    Group_InputSpeakers->setObjectName(QStringLiteral("Group_InputSpeakers"));
+    auto *grid = new QGridLayout(Group_InputSpeakers);
+    struct Row
+    {
+        QCheckBox **check;
+        const char *checkName, *checkText;
+        TMVNEdit **first;
+        const char *firstName, *firstLabel;
+        TMVNEdit **second;
+        const char *secondName, *secondLabel;
+    };
+    const Row rows[3] = {
+        {&Check_ShowFOH, "Check_ShowFOH", "Front of House", &NEd_FOH_hcov, "NEd_FOH_hcov",
+         "H&oriz", &NEd_FOH_vcov, "NEd_FOH_vcov", "&Vert"},
+        {&Check_ShowSR, "Check_ShowSR", "Surrounds", &NEd_SR_hcov, "NEd_SR_hcov", "Hor&iz",
+         &NEd_SR_vcov, "NEd_SR_vcov", "V&ert"},
+        {&Check_ShowTop, "Check_ShowTop", "Top Surrounds", &NEd_Top_f2r_cov, "NEd_Top_f2r_cov",
+         "Front to &Back", &NEd_Top_s2s_cov, "NEd_Top_s2s_cov", "Left &to Right"},
+    };
+    for (int r = 0; r < 3; ++r) {
+        const Row &row = rows[r];
+        auto *check = new QCheckBox(QString::fromLatin1(row.checkText), Group_InputSpeakers);
+        check->setObjectName(QString::fromLatin1(row.checkName));
+        connect(check, &QCheckBox::clicked, this, [this] { Check_Show_Click(); });
+        *row.check = check;
+        grid->addWidget(check, r, 0);
+        QLabel *l1 = New_Label(Group_InputSpeakers, QString::fromLatin1(row.firstLabel));
+        QLabel *l2 = New_Label(Group_InputSpeakers, QString::fromLatin1(row.secondLabel));
+        l1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        *row.first = New_NEdit(Group_InputSpeakers, row.firstName, l1, true, false);
+        *row.second = New_NEdit(Group_InputSpeakers, row.secondName, l2, true, false);
+        grid->addWidget(l1, r, 1);
+        grid->addWidget(*row.first, r, 2);
+        grid->addWidget(l2, r, 3);
+        grid->addWidget(*row.second, r, 4);
+    }
+    Label_Degree = New_Label(Group_InputSpeakers, QStringLiteral("Units: Degree"), "Label_Degree");
+    grid->addWidget(Label_Degree, 3, 1, 1, 4);
+    return Group_InputSpeakers;
+}
+
+QFrame *TForm_Main::Setup_Layout()
+{
+    Panel_Layout = new QFrame(Panel_Edit);
+    Panel_Layout->setObjectName(QStringLiteral("Panel_Layout"));
+    auto *panel = new QVBoxLayout(Panel_Layout);
+    panel->setContentsMargins(0, 0, 0, 0);
+    auto *group = new QGroupBox(QStringLiteral("  Layout"), Panel_Layout);
+    group->setObjectName(QStringLiteral("Group_Layout"));
+    panel->addWidget(group);
+    auto *grid = new QGridLayout(group);
+
+    auto label = [group](const char *aText) {
+        QLabel *l = New_Label(group, QString::fromLatin1(aText));
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return l;
+    };
+    // Front of house
+    grid->addWidget(New_Header(group, QStringLiteral("Front of House")), 0, 0, 1, 2);
+    NEd_FOHqty = New_Result(group, "NEd_FOHqty");
+    NEd_FOHstep = New_Result(group, "NEd_FOHstep");
+    NEd_FOHz = New_Result(group, "NEd_FOHz");
+    grid->addWidget(label("Qty"), 1, 0);
+    grid->addWidget(NEd_FOHqty, 1, 1);
+    grid->addWidget(label("Horiz Spacing"), 2, 0);
+    grid->addWidget(NEd_FOHstep, 2, 1);
+    grid->addWidget(label("Height"), 3, 0);
+    grid->addWidget(NEd_FOHz, 3, 1);
+
+    // Surrounds
+    grid->addWidget(New_Header(group, QStringLiteral("Surrounds")), 0, 2, 1, 4);
+    grid->addWidget(label("Front"), 1, 3);
+    grid->addWidget(label("Sides"), 1, 4);
+    grid->addWidget(label("Rear"), 1, 5);
+    NEd_SR_FrontQty = New_Result(group, "NEd_SR_FrontQty");
+    NEd_SR_SideQty = New_Result(group, "NEd_SR_SideQty");
+    NEd_SR_RearQty = New_Result(group, "NEd_SR_RearQty");
+    NEd_SR_FrontStep = New_Result(group, "NEd_SR_FrontStep");
+    NEd_SR_SideStep = New_Result(group, "NEd_SR_SideStep");
+    NEd_SR_RearStep = New_Result(group, "NEd_SR_RearStep");
+    NEd_SR_z = New_Result(group, "NEd_SR_z");
+    NEd_SRtop_z = New_Result(group, "NEd_SRtop_z");
+    grid->addWidget(label("Qty"), 2, 2);
+    grid->addWidget(NEd_SR_FrontQty, 2, 3);
+    grid->addWidget(NEd_SR_SideQty, 2, 4);
+    grid->addWidget(NEd_SR_RearQty, 2, 5);
+    grid->addWidget(label("Spacing"), 3, 2);
+    grid->addWidget(NEd_SR_FrontStep, 3, 3);
+    grid->addWidget(NEd_SR_SideStep, 3, 4);
+    grid->addWidget(NEd_SR_RearStep, 3, 5);
+    grid->addWidget(label("1st Layer Height"), 4, 2, 1, 2);
+    grid->addWidget(NEd_SR_z, 4, 4);
+    grid->addWidget(label("2nd Layer"), 5, 2, 1, 2);
+    grid->addWidget(NEd_SRtop_z, 5, 4);
+
+    // Top surrounds
+    grid->addWidget(New_Header(group, QStringLiteral("Top Surrounds")), 0, 6, 1, 2);
+    NEd_Top_f2r_step = New_Result(group, "NEd_Top_f2r_step");
+    NEd_Top_s2s_step = New_Result(group, "NEd_Top_s2s_step");
+    NEd_Top_Qty = New_Result(group, "NEd_Top_Qty");
+    NEd_Top_Height = New_Result(group, "NEd_Top_Height");
+    grid->addWidget(label("F-B Spacing"), 1, 6);
+    grid->addWidget(NEd_Top_f2r_step, 1, 7);
+    grid->addWidget(label("L-R Spacing"), 2, 6);
+    grid->addWidget(NEd_Top_s2s_step, 2, 7);
+    grid->addWidget(label("Qty"), 3, 6);
+    grid->addWidget(NEd_Top_Qty, 3, 7);
+    grid->addWidget(label("Height"), 4, 6);
+    grid->addWidget(NEd_Top_Height, 4, 7);
+    return Panel_Layout;
+}
+
+std::array<TMVNEdit *, 9> TForm_Main::VenueFields() const
+{
+    return {NEd_VenueLength, NEd_VenueWidth, NEd_VenueHeight, NEd_StageWidth, NEd_StageFloor,
+            NEd_StageHeight, NEd_AisleFront, NEd_AisleSide, NEd_AisleRear};
+}
+
+std::array<TMVNEdit *, 6> TForm_Main::SpeakerFields() const
+{
+    return {NEd_FOH_hcov, NEd_FOH_vcov, NEd_SR_hcov, NEd_SR_vcov, NEd_Top_f2r_cov, NEd_Top_s2s_cov};
+}
+
+std::array<QLineEdit *, 15> TForm_Main::ResultFields() const
+{
+    return {NEd_FOHqty,       NEd_FOHstep,      NEd_FOHz,         NEd_SR_FrontQty,
+            NEd_SR_SideQty,   NEd_SR_RearQty,   NEd_SR_FrontStep, NEd_SR_SideStep,
+            NEd_SR_RearStep,  NEd_SR_z,         NEd_SRtop_z,      NEd_Top_f2r_step,
+            NEd_Top_s2s_step, NEd_Top_Qty,      NEd_Top_Height};
+}
+
+namespace {
+
+// The venue fields in table order and the record fields they edit.
+std::array<double *, 9> VenueValues(TOryxVenueDimRec &V)
+{
+    return {&V.Length,       &V.Width,       &V.Height,      &V.Stage_Width, &V.Stage_Floor,
+            &V.Stage_Height, &V.Aisle_Front, &V.Aisle_Sides, &V.Aisle_Rear};
+}
+
+std::array<double *, 6> SpeakerValues(TOryxSpeakerRec &S)
+{
+    return {&S.FOH_hcov, &S.FOH_vcov, &S.SR_hcov, &S.SR_vcov, &S.Top_f2r_cov, &S.Top_s2s_cov};
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Showing, events
+
+void TForm_Main::showEvent(QShowEvent *aEvent)
+{
+    if (!aEvent->spontaneous()) {
+        FIsInternal = true;
+        setAcceptDrops(true);
+        if (auto *actions = findChild<TActions_Main *>(QString(), Qt::FindDirectChildrenOnly))
+            actions->LinkActions(&MainFiler());
+        if (FForm_DrawGL->parentWidget() != Panel_Graph) {
+            FForm_DrawGL->setParent(Panel_Graph);
+            Panel_Graph->layout()->addWidget(FForm_DrawGL);
+        }
+        FForm_DrawGL->show();
+        FTimer->stop();
+        Group_Error->setTitle({});
+        FIsInternal = false;
+    }
+    TForm_MainBase::showEvent(aEvent);
+}
+
+bool TForm_Main::MessageHandler(const TMVMessageEvent &aMsg)
+{
+    if (aMsg.Msg() == MVM_AfterStartup)
+        return true; // nothing follows the first project
+    const bool handled = TForm_MainBase::MessageHandler(aMsg);
+    // Save follows the modified state at once, so that Ctrl+S right after an
+    // edit saves it.
+    if (aMsg.Msg() == MVM_Modified)
+        if (auto *actions = findChild<TActions_Main *>(QString(), Qt::FindDirectChildrenOnly))
+            actions->Update_Actions();
+    return handled;
+}
+
+void TForm_Main::dragEnterEvent(QDragEnterEvent *aEvent)
+{
+    if (aEvent->mimeData()->hasUrls())
+        aEvent->acceptProposedAction();
+}
+
+void TForm_Main::dropEvent(QDropEvent *aEvent)
+{
+    const QList<QUrl> urls = aEvent->mimeData()->urls();
+    aEvent->acceptProposedAction();
+    QStringList files;
+    Get_DroppedFiles(&urls, files, false);
+    Open_DroppedFiles(files);
+}
+
+void TForm_Main::Open_DroppedFiles(const QStringList &aFiles)
+{
+    if (aFiles.size() == 1 && HasFileExt(aFiles.first(), cDefaultExt))
+        OpenDirect(aFiles.first());
+}
+
+// ---------------------------------------------------------------------------
+// The recomputation road
+
+void TForm_Main::Timer_On()
+{
+    FTimer->start();
+}
+
+void TForm_Main::NEd_OnChangeEx(bool B)
+{
+    FTimer->stop();
+    if (FIsInternal)
+        return;
+    FTimer->setInterval(B ? cSpinTimerInterval : cTimerInterval);
+    Timer_On();
+    Notify_MainFormModified();
+}
+
+void TForm_Main::NEd_OnReturnPressed()
+{
+    if (FIsInternal) {
+        FTimer->stop();
+        return;
+    }
+    Timer_On();
+    Notify_MainFormModified();
+}
+
+void TForm_Main::NEd_Exit()
+{
+    NEd_OnReturnPressed();
+}
+
+void TForm_Main::Radio_Click()
+{
+    NEd_OnReturnPressed();
+}
+
+void TForm_Main::Check_Show_Click()
+{
+    if (FIsInternal)
+        return;
+    FFOH.IsVisible = Check_ShowFOH->isChecked();
+    FSR.IsVisible = Check_ShowSR->isChecked();
+    FTop.IsVisible = Check_ShowTop->isChecked();
+    Apply_Visibility();
+    FForm_DrawGL->Draw(false);
+    Notify_MainFormModified();
+}
+
+void TForm_Main::Apply_Visibility()
+{
+    TOryxSpeakerShowArr show{};
+    Get_ShowSpeakerTypes(FFOH, FSR, FTop, show);
+    Set_SpeakersVisible(FDrawElements, show);
+}
+
+void TForm_Main::Timer_Timer()
+{
+    FTimer->stop();
+    if (FIsInternal)
+        return;
+    Clear_Outputs();
+    if (!Validate_Inputs())
+        return;
+    try {
+        Read_Inputs();
+        Compute_Layout();
+        Build_DrawElements();
+        Show_Outputs();
+    } catch (const std::exception &e) {
+        Clear_Outputs();
+        ShowErrorMsg(QString::fromUtf8(e.what()));
+    }
+}
+
+bool TForm_Main::Validate_Inputs()
+{
+    for (TMVNEdit *edit : VenueFields())
+        if (!edit->CanClose(false))
+            return false;
+    FVenueDim.AudienceType = Radio_Standing->isChecked() ? aud_Standing : aud_Seated;
+    for (TMVNEdit *edit : SpeakerFields())
+        if (!edit->CanClose(false))
+            return false;
+    return true;
+}
+
+void TForm_Main::Read_Inputs()
+{
+    const auto venueFields = VenueFields();
+    const auto venueValues = VenueValues(FVenueDim);
+    for (size_t i = 0; i < venueFields.size(); ++i)
+        venueFields[i]->GetNumber(*venueValues[i], true);
+    const auto speakerFields = SpeakerFields();
+    const auto speakerValues = SpeakerValues(FSpeaker);
+    for (size_t i = 0; i < speakerFields.size(); ++i)
+        speakerFields[i]->GetNumber(*speakerValues[i], true);
+    FVenueDim.AudienceType = Radio_Standing->isChecked() ? aud_Standing : aud_Seated;
+    FFOH.IsVisible = Check_ShowFOH->isChecked();
+    FSR.IsVisible = Check_ShowSR->isChecked();
+    FTop.IsVisible = Check_ShowTop->isChecked();
+    // The stage fits into the venue, its floor under its opening; the fields
+    // keep what was typed.
+    if (FVenueDim.Stage_Width > FVenueDim.Width)
+        FVenueDim.Stage_Width = FVenueDim.Width;
+    if (FVenueDim.Stage_Height > FVenueDim.Height)
+        FVenueDim.Stage_Height = FVenueDim.Height;
+    if (FVenueDim.Stage_Floor > FVenueDim.Stage_Height)
+        FVenueDim.Stage_Floor = FVenueDim.Stage_Height;
+}
+
+void TForm_Main::Compute_Layout()
+{
+    // Into copies: a failing step leaves the last complete layout in place.
+    TOryxVenueDimRec V;
+    TOryxSpeakerRec S;
+    VenueDim_ToMetres(FVenueDim, V);
+    Speaker_ToMetres(FSpeaker, S);
+    TOryxLISIRec lisi = FLISI;
+    TOryxFOHRec foh = FFOH;
+    TOryxSRRec sr = FSR;
+    TOryxTopRec top = FTop;
+    Calc_LISI(V, lisi);
+    Calc_FOH(V, S, foh);
+    Calc_SR(V, S, lisi, sr);
+    Calc_Top(V, S, top);
+    sr.Height_Top = Calc_SecondLayerHeight(V, top);
+    FLISI = lisi;
+    FFOH = foh;
+    FSR = sr;
+    FTop = top;
+}
+
+void TForm_Main::Build_DrawElements()
+{
+    // The new scene is made aside, so that a failure keeps the shown one.
+    TObjList list;
+    TOryxVenueDimRec V;
+    TOryxSpeakerRec S;
+    VenueDim_ToMetres(FVenueDim, V);
+    Speaker_ToMetres(FSpeaker, S);
+
+    auto *room = new TOryxDrawRoom;
+    list.Add(room);
+    room->Set_VenueDim(V);
+
+    T3Vector first, last;
+    double horiz = 0, vert = 0;
+    Get_FOH_Positions(V, FFOH, first, last, horiz, vert);
+    auto *foh = new TOryxDrawSpeaker(ost_FOH);
+    list.Add(foh);
+    Add_Row(*foh, first, last, horiz, vert, FFOH.Qty);
+
+    // The walls share one pair of points: a wall without speakers leaves the
+    // previous wall's.
+    T3Vector front;
+    for (int32_t wall = 0; wall < 4; ++wall) {
+        int32_t qty = 0;
+        Get_SR_Positions(V, FSR, wall, first, last, horiz, vert, qty);
+        auto *sr = new TOryxDrawSpeaker(ost_SR);
+        list.Add(sr);
+        Add_Row(*sr, first, last, horiz, vert, qty);
+        if (wall == 2)
+            front = first;
+    }
+
+    TQuadRec quad;
+    int32_t f2r = 0, s2s = 0;
+    Get_Top_Positions(V, FTop, quad, horiz, vert, f2r, s2s);
+    auto *top = new TOryxDrawSpeaker(ost_Top);
+    list.Add(top);
+    if (f2r > 1 && s2s > 1)
+        top->Set_Speaker_Quad(quad, horiz, vert, f2r, s2s);
+    else if (f2r > 1)
+        top->Set_Speaker_Edge(quad.P1, quad.P2, horiz, vert, f2r);
+    else if (s2s > 1)
+        top->Set_Speaker_Edge(quad.P1, quad.P3, horiz, vert, s2s);
+    else if (f2r == 1 && s2s == 1)
+        top->Set_Speaker_Point(quad.P1, horiz, vert);
+    FTop.F2RQty = f2r;
+    FTop.S2SQty = s2s;
+
+    FSR.HasTop = Needs_SecondLayer(S.SR_vcov, front.y, front.z, quad.P1.y, quad.P1.z);
+    if (FSR.HasTop) {
+        for (int32_t wall = 0; wall < 4; ++wall) {
+            int32_t qty = 0;
+            Get_SR_Positions(V, FSR, wall, first, last, horiz, vert, qty);
+            Set_PositionsHeight(first, last, FSR.Height_Top);
+            auto *srt = new TOryxDrawSpeaker(ost_SRT);
+            list.Add(srt);
+            Add_Row(*srt, first, last, horiz, vert, qty);
+        }
+    }
+
+    ShiftDrawElements(list, {-V.Length / 2, 0, 0});
+    FForm_DrawGL->Setup_DrawElements(nullptr);
+    FDrawElements.Clear();
+    for (int32_t i = 0; i < list.Count(); ++i)
+        FDrawElements.Add(list.Items(i));
+    list.DeleteAll();
+    Apply_Visibility();
+    FForm_DrawGL->Setup_DrawElements(&FDrawElements);
+}
+
+void TForm_Main::Show_Outputs()
+{
+    auto length = [](double x) { return Format_LengthFromMetres(true, x); };
+    auto qty = [](int32_t n) { return QString::number(n); };
+    NEd_FOHqty->setText(qty(FFOH.Qty));
+    NEd_FOHstep->setText(length(FFOH.Step));
+    NEd_FOHz->setText(length(FFOH.Height));
+    NEd_SR_FrontQty->setText(qty(FSR.FrontQty));
+    NEd_SR_SideQty->setText(qty(FSR.SideQty));
+    NEd_SR_RearQty->setText(qty(FSR.RearQty));
+    NEd_SR_FrontStep->setText(FSR.FrontQty >= 2 ? length(FSR.FrontStep) : QString());
+    NEd_SR_SideStep->setText(FSR.SideQty >= 2 ? length(FSR.SideStep) : QString());
+    NEd_SR_RearStep->setText(FSR.RearQty >= 2 ? length(FSR.RearStep) : QString());
+    NEd_SR_z->setText(length(FSR.Height));
+    NEd_SRtop_z->setText(FSR.HasTop ? length(FSR.Height_Top) : QString());
+    NEd_Top_f2r_step->setText(FTop.F2RQty >= 2 ? length(FTop.F2RStep) : QString());
+    NEd_Top_s2s_step->setText(FTop.S2SQty >= 2 ? length(FTop.S2SStep) : QString());
+    NEd_Top_Qty->setText(qty(FTop.TotalQty));
+    NEd_Top_Height->setText(length(FTop.Height));
+}
+
+void TForm_Main::Clear_Outputs()
+{
+    Group_Error->setTitle({});
+    for (QLineEdit *edit : ResultFields())
+        edit->clear();
+}
+
+void TForm_Main::Write_Inputs()
+{
+    const bool wasInternal = FIsInternal;
+    FIsInternal = true;
+    Label_UnitsMeter->setText(Get_UnitName(false));
+    const auto venueFields = VenueFields();
+    const auto venueValues = VenueValues(FVenueDim);
+    for (size_t i = 0; i < venueFields.size(); ++i)
+        venueFields[i]->SetNumber(*venueValues[i]);
+    const auto speakerFields = SpeakerFields();
+    const auto speakerValues = SpeakerValues(FSpeaker);
+    for (size_t i = 0; i < speakerFields.size(); ++i)
+        speakerFields[i]->SetNumber(*speakerValues[i]);
+    Radio_Standing->setChecked(FVenueDim.AudienceType == aud_Standing);
+    Radio_Seated->setChecked(FVenueDim.AudienceType != aud_Standing);
+    Check_ShowFOH->setChecked(FFOH.IsVisible);
+    Check_ShowSR->setChecked(FSR.IsVisible);
+    Check_ShowTop->setChecked(FTop.IsVisible);
+    Clear_Outputs();
+    FIsInternal = wasInternal;
+}
+
+// ---------------------------------------------------------------------------
+// Base hooks
+
+void TForm_Main::NewProject()
+{
+    FTimer->stop();
+    TForm_MainBase::NewProject();
+    FIsInternal = true;
+    try {
+        Group_Error->setTitle({});
+        CurrentUnitType = DefaultUnitType;
+        FForm_DrawGL->NewProject();
+        FDrawElements.Clear();
+        Init_VenueDim(FVenueDim);
+        Init_Speaker(FSpeaker);
+        Init_FOH(FFOH);
+        Init_SR(FSR);
+        Init_Top(FTop);
+        FLISI = TOryxLISIRec{};
+        Write_Inputs();
+    } catch (...) {
+        Notify_MainFormUnmodified();
+        FIsInternal = false;
+        Timer_On();
+        throw;
+    }
+    Notify_MainFormUnmodified();
+    FIsInternal = false;
+    Timer_On();
+}
+
+TOryxProjectContent TForm_Main::Content() const
+{
+    TOryxProjectContent c;
+    c.VenueDim = FVenueDim;
+    c.Speaker = FSpeaker;
+    c.FOH = FFOH;
+    c.SR = FSR;
+    c.Top = FTop;
+    c.UnitType = CurrentUnitType;
+    return c;
+}
+
+void TForm_Main::ProjectStreamWriter(TKStreamer &S)
+{
+    Write_ProjectContent(S, Content(), [this](TKStreamer &aS) { FForm_DrawGL->StreamWriter(aS); });
+}
+
+void TForm_Main::ProjectStreamReader(TKStreamer &S, const TFileVersionRec &)
+{
+    // The view reads straight into itself; its state is kept aside so that a
+    // damaged file leaves the open project as it was.
+    auto kept = TKStreamer::Create_Memory();
+    FForm_DrawGL->StreamWriter(*kept);
+    TOryxProjectContent c = Content();
+    try {
+        Read_ProjectContent(S, c, [this](TKStreamer &aS) { FForm_DrawGL->StreamReader(aS); });
+    } catch (...) {
+        kept->Reset();
+        FForm_DrawGL->StreamReader(*kept);
+        throw;
+    }
+    FVenueDim = c.VenueDim;
+    FSpeaker = c.Speaker;
+    FFOH = c.FOH;
+    FSR = c.SR;
+    FTop = c.Top;
+    CurrentUnitType = c.UnitType;
+}
+
+void TForm_Main::WriteIniFile(TIniFile &aIni)
+{
+    Write_UnitSetting(aIni);
+}
+
+void TForm_Main::ReadIniFile(TIniFile &aIni)
+{
+    Read_UnitSetting(aIni);
+    Read_AutoUpdatingSetting(&aIni);
+    NewProject();
+    Notify_MainFormUnmodified();
+    Timer_On();
+}
+
+void TForm_Main::BeforeLoadProject()
+{
+    FTimer->stop();
+    QCoreApplication::processEvents();
+}
+
+void TForm_Main::AfterLoadProject()
+{
+    FIsInternal = true;
+    try {
+        Write_Inputs();
+    } catch (...) {
+        FIsInternal = false;
+        Notify_MainFormUnmodified();
+        Timer_On();
+        throw;
+    }
+    FIsInternal = false;
+    Notify_MainFormUnmodified();
+    Timer_On();
+}
+
+QString TForm_Main::Get_PrgVersionStr()
+{
+    return cPrgVersionStr;
+}
+
+QString TForm_Main::Get_OldFileVersionStr()
+{
+    return cPrgVersionStr;
+}
+
+QString TForm_Main::Get_DefaultExt()
+{
+    return cDefaultExt;
+}
+
+QString TForm_Main::Get_FileFilter(int32_t)
+{
+    return cFileFilter;
+}
+
+QString TForm_Main::Get_DefaultProjectFile()
+{
+    if (!Oryx_UseDefaultProject)
+        return {};
+    return Get_ProgramFolder() + cDefaultProject;
+}
+
+void TForm_Main::Execute_Print()
+{
+    // Form and lists go on every path, also when the sheet raises.
+    TForm_Print form(this);
+    QStringList venueDim, speaker, output;
+    Get_TextLists(venueDim, speaker, output);
+    form.Set_Params(Get_JustFilename(), venueDim, speaker, output, FForm_DrawGL);
+    form.exec();
+}
+
+// ---------------------------------------------------------------------------
+// Commands
+
+bool TForm_Main::Enable_Options_Units(QAction *aAction)
+{
+    if (aAction)
+        aAction->setEnabled(true);
+    return true;
+}
+
+bool TForm_Main::Execute_Options_Units()
+{
+    TForm_Units dialog(this);
+    const TZTUnitTypes oldUnit = CurrentUnitType;
+    if (dialog.exec() != QDialog::Accepted)
+        return true;
+    if (dialog.DoConvert()) {
+        Convert_VenueDim(FVenueDim, CurrentUnitType, oldUnit);
+        Write_Inputs();
+    }
+    DefaultUnitType = CurrentUnitType;
+    Label_UnitsMeter->setText(Get_UnitName(false));
+    Timer_On();
+    Notify_MainFormModified();
+    return true;
+}
+
+void TForm_Main::Get_TextLists(QStringList &aVenueDim, QStringList &aSpeaker,
+                               QStringList &aOutput) const
+{
+    Get_VenueDimTexts(FVenueDim, aVenueDim);
+    Get_SpeakerTexts(FSpeaker, aSpeaker);
+    Get_LayoutTexts(FFOH, FSR, FTop, aOutput);
+}
+
+void TForm_Main::Execute_CopyToClipboard()
+{
+    QStringList venueDim, speaker, output;
+    Get_TextLists(venueDim, speaker, output);
+    QApplication::clipboard()->setText(Get_VenueClipboardText(venueDim, speaker, output));
+}

@@ -1,0 +1,201 @@
+// Start-up and recomputation times of the main window. BM_StartMainForm runs
+// the program's start in a child process, from creating the application to
+// the first frame of the 3D view showing the default project's layout (the
+// recomputation timer's wait left out); BM_StartBareWindow does the same for
+// a bare main window holding one OpenGL widget, and BM_StartRatio reports
+// their ratio. BM_EditToResults times one edit from the new value to the
+// shown results: computation, scene, fields and one frame. Run a Release
+// build under an X server:
+//   xvfb-run -a -s "-screen 0 1920x1080x24" build-rel/bench/bench_main_form
+
+#include "MVLib/K_OpenGL.h"
+#include "MVLib/K_Utils.h"
+#include "app/Oryx_Main_Actions.h"
+#include "app/Oryx_Main_Form.h"
+#include "app/view3d/Oryx_DrawGL.h"
+#include "app/view3d/Oryx_DrawGL_Form.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QOpenGLWidget>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+QString g_Program;
+
+// Runs until aDone or for at most aMs.
+template <typename Done>
+bool Wait_For(Done aDone, int aMs)
+{
+    const auto end = Clock::now() + std::chrono::milliseconds(aMs);
+    while (!aDone() && Clock::now() < end)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return aDone();
+}
+
+// --- the children: each prints its start-up time in nanoseconds ---
+
+int Child_MainForm(int argc, char **argv, Clock::time_point aStart)
+{
+    QApplication app(argc, argv);
+    GL_LoadLibraries();
+    Prg_Title = QStringLiteral("Oryx Layout Advisor");
+    TForm_Main form;
+    new TActions_Main(&form);
+    form.MainFiler().Set_CommandLine({});
+    bool framed = false;
+    QObject::connect(form.Form_DrawGL()->DrawGLControl(), &QOpenGLWidget::frameSwapped,
+                     [&framed] { framed = true; });
+    form.show();
+    // The start-up message starts the timer; its work is done at once.
+    if (!Wait_For([&form] { return form.Timer()->isActive(); }, 10000))
+        return 2;
+    framed = false;
+    form.Timer_Timer();
+    if (!Wait_For([&framed] { return framed; }, 10000))
+        return 3;
+    std::printf("%lld\n", static_cast<long long>((Clock::now() - aStart).count()));
+    return 0;
+}
+
+int Child_BareWindow(int argc, char **argv, Clock::time_point aStart)
+{
+    QApplication app(argc, argv);
+    QMainWindow window;
+    auto *gl = new QOpenGLWidget(&window);
+    window.setCentralWidget(gl);
+    window.resize(1183, 552);
+    bool framed = false;
+    QObject::connect(gl, &QOpenGLWidget::frameSwapped, [&framed] { framed = true; });
+    window.show();
+    if (!Wait_For([&framed] { return framed; }, 10000))
+        return 3;
+    std::printf("%lld\n", static_cast<long long>((Clock::now() - aStart).count()));
+    return 0;
+}
+
+// --- the parent ---
+
+double Run_Child(const char *aMode)
+{
+    QProcess child;
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+    child.setProcessEnvironment(env);
+    child.start(g_Program, {QString::fromLatin1(aMode)});
+    if (!child.waitForFinished(60000) || child.exitCode() != 0)
+        return -1;
+    return child.readAllStandardOutput().trimmed().toDouble();
+}
+
+double g_MainNs = 0, g_BareNs = 0;
+
+void BM_StartMainForm(benchmark::State &state)
+{
+    double total = 0;
+    int64_t runs = 0;
+    for (auto _ : state) {
+        const double ns = Run_Child("--child=main");
+        if (ns < 0) {
+            state.SkipWithError("the main form did not start");
+            return;
+        }
+        state.SetIterationTime(ns * 1e-9);
+        total += ns;
+        ++runs;
+    }
+    g_MainNs = total / double(runs);
+}
+BENCHMARK(BM_StartMainForm)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+void BM_StartBareWindow(benchmark::State &state)
+{
+    double total = 0;
+    int64_t runs = 0;
+    for (auto _ : state) {
+        const double ns = Run_Child("--child=bare");
+        if (ns < 0) {
+            state.SkipWithError("the bare window did not start");
+            return;
+        }
+        state.SetIterationTime(ns * 1e-9);
+        total += ns;
+        ++runs;
+    }
+    g_BareNs = total / double(runs);
+}
+BENCHMARK(BM_StartBareWindow)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+void BM_StartRatio(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(g_MainNs);
+    if (g_BareNs > 0)
+        state.counters["main_over_bare"] = g_MainNs / g_BareNs;
+}
+BENCHMARK(BM_StartRatio)->Iterations(1);
+
+void BM_EditToResults(benchmark::State &state)
+{
+    GL_LoadLibraries();
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+    TForm_Main form;
+    form.MainFiler().Set_CommandLine({});
+    bool framed = false;
+    QObject::connect(form.Form_DrawGL()->DrawGLControl(), &QOpenGLWidget::frameSwapped,
+                     [&framed] { framed = true; });
+    form.show();
+    if (!Wait_For([&form] { return form.Timer()->isActive(); }, 10000)) {
+        state.SkipWithError("no start-up");
+        return;
+    }
+    form.Timer_Timer();
+    Wait_For([&framed] { return framed; }, 10000);
+    bool longer = false;
+    for (auto _ : state) {
+        longer = !longer;
+        form.NEd_VenueLength->SetNumber(longer ? 21 : 20);
+        framed = false;
+        const auto start = Clock::now();
+        form.Timer_Timer();
+        if (!Wait_For([&framed] { return framed; }, 10000)) {
+            state.SkipWithError("no frame");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    if (form.NEd_FOHqty->text().isEmpty())
+        state.SkipWithError("no results");
+}
+BENCHMARK(BM_EditToResults)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const auto start = Clock::now();
+    if (argc > 1 && std::strcmp(argv[1], "--child=main") == 0)
+        return Child_MainForm(argc, argv, start);
+    if (argc > 1 && std::strcmp(argv[1], "--child=bare") == 0)
+        return Child_BareWindow(argc, argv, start);
+    QApplication app(argc, argv);
+    g_Program = QCoreApplication::applicationFilePath();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

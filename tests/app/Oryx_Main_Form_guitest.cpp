@@ -1,0 +1,594 @@
+#include "app/Oryx_Main_Form.h"
+
+#include "app/Oryx_Units_Form.h"
+#include "app/view3d/Oryx_DrawGL_Form.h"
+#include "app/view3d/Oryx_DrawGL_Room.h"
+#include "app/view3d/Oryx_DrawGL_Speaker.h"
+#include "platform/P_MessageBox.h"
+#include "support/ModalAnswer.h"
+#include "support/MainFormFixture.h"
+#include "support/VenueScene.h"
+#include "app/Oryx_Main_Actions.h"
+#include "MVLib/KI_Main_Filer.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QMimeData>
+#include <QToolButton>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const Texts cDefaultMetric = {
+    {"NEd_FOHqty", "5"},          {"NEd_FOHstep", "3 m"},        {"NEd_FOHz", "8 m"},
+    {"NEd_SR_FrontQty", "4"},     {"NEd_SR_SideQty", "6"},       {"NEd_SR_RearQty", "5"},
+    {"NEd_SR_FrontStep", "4.25 m"}, {"NEd_SR_SideStep", "3.35 m"}, {"NEd_SR_RearStep", "3.22 m"},
+    {"NEd_SR_z", "2.5 m"},        {"NEd_SRtop_z", "5.25 m"},     {"NEd_Top_f2r_step", "7.93 m"},
+    {"NEd_Top_s2s_step", "7.93 m"}, {"NEd_Top_Qty", "6"},        {"NEd_Top_Height", "8 m"},
+};
+
+void Print(const Texts &t)
+{
+    for (const auto &[k, v] : t)
+        std::printf("    {\"%s\", \"%s\"},\n", qPrintable(k), qPrintable(v));
+}
+
+TEST_F(MainForm, DefaultProjectShowsItsLayout)
+{
+    TForm_Main &form = Start();
+    EXPECT_EQ(Find<QLabel>("Label_UnitsMeter")->text(), QStringLiteral("Meter"));
+    EXPECT_EQ(Find<TMVNEdit>("NEd_VenueLength")->Text(), QStringLiteral("20"));
+    EXPECT_EQ(Find<TMVNEdit>("NEd_AisleRear")->Text(), QStringLiteral("0.5"));
+    EXPECT_EQ(Find<TMVNEdit>("NEd_FOH_hcov")->Text(), QStringLiteral("90"));
+    EXPECT_TRUE(Find<QRadioButton>("Radio_Audience_Seated")->isChecked());
+    const Texts shown = Results();
+    if (shown != cDefaultMetric)
+        Print(shown);
+    EXPECT_EQ(shown, cDefaultMetric);
+    EXPECT_EQ(Find<QGroupBox>("Group_Error")->title(), QString());
+    EXPECT_TRUE(form.SR().HasTop);
+    EXPECT_FALSE(form.Timer()->isActive());
+}
+
+const char *const cDefaultClipboard[30] = {
+    "Venue-Length = 20 m",
+    "Venue-Width = 15 m",
+    "Venue-Height = 8 m",
+    "Venue-Stage-Width = 12 m",
+    "Venue-Stage-Floor = 1 m",
+    "Venue-Stage-Depth = 2 m",
+    "Venue-Aisle-Front = 1.5 m",
+    "Venue-Aisle-Sides = 1.5 m",
+    "Venue-Aisle-Rear = 0.5 m",
+    "Speaker-FOH-Horiz = 90 deg",
+    "Speaker-FOH-Vert = 40 deg",
+    "Speaker-SR-Horiz = 120 deg",
+    "Speaker-SR-Vert = 60 deg",
+    "Speaker-Top-F2R = 100 deg",
+    "Speaker-Top-S2S = 100 deg",
+    "FOH-Qty = 5",
+    "FOH-Step = 3 m",
+    "FOH-Height = 8 m",
+    "SR-Qty-Front = 4",
+    "SR-Qty-Side = 6",
+    "SR-Qty-Rear = 5",
+    "SR-Step-Front = 4.25 m",
+    "SR-Step-Sides = 3.35 m",
+    "SR-Step-Rear = 3.22 m",
+    "SR-Height = 2.5 m",
+    "SR-Height-Top = 5.25 m",
+    "Top-Qty = 6",
+    "Top-F2R-Step = 7.93 m",
+    "Top-S2S-Step = 7.93 m",
+    "Top-Height = 8 m",
+};
+
+TEST_F(MainForm, ClipboardHoldsThirtyLines)
+{
+    TForm_Main &form = Start();
+    QApplication::clipboard()->clear();
+    form.Execute_CopyToClipboard();
+    const QString text = QApplication::clipboard()->text();
+    ASSERT_TRUE(text.endsWith(QStringLiteral("\r\n")));
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    lines.removeLast();
+    ASSERT_EQ(lines.size(), 30) << text.toStdString();
+    for (int i = 0; i < 30; ++i)
+        EXPECT_EQ(lines[i], QString::fromLatin1(cDefaultClipboard[i])) << i;
+}
+
+TEST_F(MainForm, FeetProjectShowsFeet)
+{
+    TForm_Main &form = Start(ztu_Feet);
+    EXPECT_EQ(CurrentUnitType, ztu_Feet);
+    EXPECT_EQ(Find<QLabel>("Label_UnitsMeter")->text(), QStringLiteral("Feet"));
+    const Texts inputs = {
+        {"NEd_VenueLength", Find<TMVNEdit>("NEd_VenueLength")->Text()},
+        {"NEd_AisleRear", Find<TMVNEdit>("NEd_AisleRear")->Text()},
+    };
+    const Texts shown = Results();
+    const Texts expected = {
+        {"NEd_FOHqty", "4"},            {"NEd_FOHstep", "9.84 ft"},      {"NEd_FOHz", "24 ft"},
+        {"NEd_SR_FrontQty", "4"},       {"NEd_SR_SideQty", "6"},         {"NEd_SR_RearQty", "5"},
+        {"NEd_SR_FrontStep", "12.75 ft"}, {"NEd_SR_SideStep", "10.04 ft"}, {"NEd_SR_RearStep", "9.67 ft"},
+        {"NEd_SR_z", "8.2 ft"},         {"NEd_SRtop_z", "16.1 ft"},      {"NEd_Top_f2r_step", "23.41 ft"},
+        {"NEd_Top_s2s_step", "23.41 ft"}, {"NEd_Top_Qty", "6"},          {"NEd_Top_Height", "24 ft"},
+    };
+    if (shown != expected) {
+        Print(inputs);
+        Print(shown);
+    }
+    EXPECT_EQ(shown, expected);
+    // The feet defaults are round numbers, not converted metres.
+    EXPECT_EQ(inputs.at("NEd_VenueLength"), QStringLiteral("60"));
+    EXPECT_EQ(inputs.at("NEd_AisleRear"), QStringLiteral("1.5"));
+    EXPECT_EQ(form.VenueDim().Length, 60);
+}
+
+TEST_F(MainForm, StageIsClampedInOrder)
+{
+    TForm_Main &form = Start();
+    // Floor 9 fits under the typed stage height 10, but not under the venue
+    // height 8 that the stage height is clamped to first.
+    Type("NEd_StageWidth", "20");
+    Type("NEd_StageHeight", "10");
+    Type("NEd_StageFloor", "9");
+    form.Timer_Timer();
+    EXPECT_EQ(form.VenueDim().Stage_Width, 15);
+    EXPECT_EQ(form.VenueDim().Stage_Height, 8);
+    EXPECT_EQ(form.VenueDim().Stage_Floor, 8);
+    EXPECT_EQ(Find<TMVNEdit>("NEd_StageWidth")->Text(), QStringLiteral("20"));
+    EXPECT_EQ(Find<TMVNEdit>("NEd_StageHeight")->Text(), QStringLiteral("10"));
+    EXPECT_EQ(Find<TMVNEdit>("NEd_StageFloor")->Text(), QStringLiteral("9"));
+    EXPECT_FALSE(Results()["NEd_FOHqty"].isEmpty());
+    // A floor below the stage height stays as typed.
+    Type("NEd_StageFloor", "2.5");
+    form.Timer_Timer();
+    EXPECT_EQ(form.VenueDim().Stage_Floor, 2.5);
+}
+
+TEST_F(MainForm, SceneHoldsElevenElementsAtTheirPlaces)
+{
+    TForm_Main &form = Start();
+    TVenueScene scene;
+    Build_DefaultVenueScene(scene);
+    const TObjList &elements = form.DrawElements();
+    ASSERT_EQ(elements.Count(), 11);
+    ASSERT_EQ(scene.Elements.Count(), 11);
+    auto *room = elements.ItemAs<TOryxDrawRoom>(0);
+    ASSERT_TRUE(room);
+    EXPECT_EQ(room->Quads().size(), scene.Room->Quads().size());
+    for (size_t q = 0; q < room->Quads().size(); ++q)
+        EXPECT_TRUE(room->Quads()[q] == scene.Room->Quads()[q]) << q;
+    const TOryxSpeakerTypes types[10] = {ost_FOH, ost_SR,  ost_SR,  ost_SR,  ost_SR,
+                                         ost_Top, ost_SRT, ost_SRT, ost_SRT, ost_SRT};
+    int32_t speakers = 0;
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        auto *speaker = elements.ItemAs<TOryxDrawSpeaker>(i + 1);
+        ASSERT_TRUE(speaker);
+        EXPECT_EQ(speaker->SpeakerType(), types[i]);
+        EXPECT_TRUE(speaker->Positions() == scene.Speakers[i]->Positions());
+        EXPECT_TRUE(speaker->IsVisible());
+        speakers += int32_t(speaker->Positions().size());
+    }
+    EXPECT_EQ(speakers, scene.SpeakerCount());
+    // The front of house hangs at the stage wall, shifted by half the length.
+    const auto *foh = elements.ItemAs<TOryxDrawSpeaker>(1);
+    ASSERT_EQ(foh->Positions().size(), 5u);
+    for (const TOryxPosRec &p : foh->Positions())
+        EXPECT_LT(p.P.x, 0);
+}
+
+TEST_F(MainForm, InvalidInputEmptiesTheResultsAndKeepsTheScene)
+{
+    TForm_Main &form = Start();
+    const TObject *room = form.DrawElements().Items(0);
+    Type("NEd_VenueWidth", "");
+    form.Timer_Timer();
+    for (const auto &[name, text] : Results())
+        EXPECT_TRUE(text.isEmpty()) << name.toStdString();
+    EXPECT_EQ(Find<QGroupBox>("Group_Error")->title(), QStringLiteral("Entry is missing "));
+    EXPECT_EQ(form.DrawElements().Items(0), room);
+
+    Type("NEd_VenueWidth", "15");
+    Type("NEd_FOH_vcov", "0");
+    form.Timer_Timer();
+    EXPECT_EQ(Find<QGroupBox>("Group_Error")->title(),
+              QStringLiteral("Entered values are out of range "));
+    EXPECT_TRUE(Results()["NEd_FOHqty"].isEmpty());
+
+    // An empty aisle is no aisle.
+    Type("NEd_FOH_vcov", "40");
+    Type("NEd_AisleFront", "");
+    form.Timer_Timer();
+    EXPECT_EQ(Find<QGroupBox>("Group_Error")->title(), QString());
+    EXPECT_EQ(form.VenueDim().Aisle_Front, 0);
+    EXPECT_FALSE(Results()["NEd_FOHqty"].isEmpty());
+}
+
+TEST_F(MainForm, EditsRestartTheTimerAndModifyTheProject)
+{
+    TForm_Main &form = Start();
+    EXPECT_FALSE(form.MainFiler().NeedsSaving());
+    EXPECT_FALSE(form.Timer()->isActive());
+    Type("NEd_VenueLength", "25");
+    EXPECT_TRUE(form.Timer()->isActive());
+    EXPECT_EQ(form.Timer()->interval(), 500);
+    EXPECT_TRUE(form.MainFiler().NeedsSaving());
+    // The results come 500 ms after the last key.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.Timer()->isActive(); }, 2000));
+    EXPECT_EQ(form.VenueDim().Length, 25);
+    EXPECT_FALSE(Results()["NEd_FOHqty"].isEmpty());
+
+    // A spin restarts it with 200 ms.
+    auto *height = Find<TMVNEdit>("NEd_VenueHeight");
+    QTest::mouseClick(height->UpRightButton(), Qt::LeftButton);
+    EXPECT_EQ(height->Text(), QStringLiteral("8.1"));
+    EXPECT_TRUE(form.Timer()->isActive());
+    EXPECT_EQ(form.Timer()->interval(), 200);
+
+    // Enter in a field and a click on the audience also start it.
+    form.Timer()->stop();
+    QTest::keyClick(Find<TMVNEdit>("NEd_AisleRear")->Edit(), Qt::Key_Return);
+    EXPECT_TRUE(form.Timer()->isActive());
+    form.Timer()->stop();
+    QTest::mouseClick(Find<QRadioButton>("Radio_Audience_Standing"), Qt::LeftButton);
+    EXPECT_TRUE(form.Timer()->isActive());
+    form.Timer_Timer();
+    EXPECT_EQ(form.VenueDim().AudienceType, aud_Standing);
+
+    // Leaving the length field for another field starts it too.
+    form.activateWindow();
+    Find<TMVNEdit>("NEd_VenueLength")->Edit()->setFocus();
+    form.Timer()->stop();
+    Find<TMVNEdit>("NEd_VenueWidth")->Edit()->setFocus();
+    EXPECT_TRUE(form.Timer()->isActive());
+}
+
+TEST_F(MainForm, UntickingAGroupHidesItWithoutRecomputing)
+{
+    TForm_Main &form = Start();
+    auto *check = Find<QCheckBox>("Check_ShowTop");
+    check->click();
+    EXPECT_FALSE(form.Timer()->isActive());
+    EXPECT_TRUE(form.MainFiler().NeedsSaving());
+    EXPECT_FALSE(form.Top().IsVisible);
+    for (int i = 1; i < form.DrawElements().Count(); ++i) {
+        auto *speaker = form.DrawElements().ItemAs<TOryxDrawSpeaker>(i);
+        EXPECT_EQ(speaker->IsVisible(), speaker->SpeakerType() != ost_Top) << i;
+    }
+    // The surrounds' box hides both layers.
+    Find<QCheckBox>("Check_ShowSR")->click();
+    for (int i = 1; i < form.DrawElements().Count(); ++i) {
+        auto *speaker = form.DrawElements().ItemAs<TOryxDrawSpeaker>(i);
+        EXPECT_EQ(speaker->IsVisible(), speaker->SpeakerType() == ost_FOH) << i;
+    }
+}
+
+// Chooses a unit in the units dialog, with or without conversion, and OK.
+void Answer_Units(TZTUnitTypes aUnit, bool aConvert)
+{
+    Answer_NextModal<TForm_Units>([aUnit, aConvert](TForm_Units *aForm) {
+        aForm->Select_Unit(aUnit);
+        aForm->Check_Convert->setChecked(aConvert);
+        aForm->DialogButtons->button(QDialogButtonBox::Ok)->click();
+    });
+}
+
+TEST_F(MainForm, UnitsSwitchConvertsOrKeepsTheNumbers)
+{
+    struct Case
+    {
+        bool convert;
+        const char *length, *aisleRear;
+        double recordLength;
+        const char *fohStep;
+    };
+    const Case cases[] = {
+        {true, "65.617", "1.64", 65.617, "9.84 ft"},
+        {false, "20", "0.5", 20, "6 ft"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.convert);
+        TForm_Main &form = Start();
+        Answer_Units(ztu_Feet, c.convert);
+        EXPECT_TRUE(form.Execute_Options_Units());
+        EXPECT_EQ(CurrentUnitType, ztu_Feet);
+        EXPECT_EQ(DefaultUnitType, ztu_Feet);
+        EXPECT_EQ(Find<QLabel>("Label_UnitsMeter")->text(), QStringLiteral("Feet"));
+        EXPECT_EQ(Find<TMVNEdit>("NEd_VenueLength")->Text(), QString::fromLatin1(c.length));
+        EXPECT_EQ(Find<TMVNEdit>("NEd_AisleRear")->Text(), QString::fromLatin1(c.aisleRear));
+        EXPECT_TRUE(form.Timer()->isActive());
+        EXPECT_TRUE(form.MainFiler().NeedsSaving());
+        form.Timer_Timer();
+        EXPECT_NEAR(form.VenueDim().Length, c.recordLength, 1e-9);
+        EXPECT_EQ(Results()["NEd_FOHstep"], QString::fromLatin1(c.fohStep));
+        FForm.reset();
+        CurrentUnitType = ztu_Meter;
+    }
+    // The same unit again: nothing changes.
+    TForm_Main &form = Start();
+    EXPECT_FALSE(form.MainFiler().NeedsSaving());
+    Answer_Units(ztu_Meter, true);
+    form.Execute_Options_Units();
+    EXPECT_FALSE(form.MainFiler().NeedsSaving());
+    EXPECT_EQ(DefaultUnitType, ztu_Meter);
+}
+
+QString Fixture(const char *aName)
+{
+    return QStringLiteral(ORYX_TEST_SOURCE_DIR "/app/data/") + QString::fromLatin1(aName);
+}
+
+QByteArray Bytes_Of(const QString &aFile)
+{
+    QFile f(aFile);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << aFile.toStdString();
+    return f.readAll();
+}
+
+TEST_F(MainForm, SavedDefaultProjectEqualsTheGoldenFile)
+{
+    TForm_Main &form = Start();
+    const QString file = FRoot + "/Default venue.oryn";
+    form.Save_Direct(file);
+    const QByteArray written = Bytes_Of(file);
+    if (qEnvironmentVariableIsSet("ORYX_WRITE_GOLDEN")) {
+        QFile golden(Fixture("Default.oryn"));
+        ASSERT_TRUE(golden.open(QIODevice::WriteOnly));
+        golden.write(written);
+    }
+    EXPECT_EQ(written, Bytes_Of(Fixture("Default.oryn")));
+    EXPECT_FALSE(form.MainFiler().NeedsSaving());
+
+    // Changed, then the golden file opened: the default project again.
+    Type("NEd_VenueLength", "33");
+    Find<QRadioButton>("Radio_Audience_Standing")->click();
+    form.Timer_Timer();
+    form.MainFiler().Clear_Modified(false);
+    ASSERT_TRUE(form.OpenDirect(Fixture("Default.oryn")));
+    EXPECT_EQ(Find<TMVNEdit>("NEd_VenueLength")->Text(), QStringLiteral("20"));
+    EXPECT_TRUE(Find<QRadioButton>("Radio_Audience_Seated")->isChecked());
+    EXPECT_EQ(form.VenueDim().Length, 20);
+    EXPECT_FALSE(form.MainFiler().NeedsSaving());
+    EXPECT_TRUE(form.Timer()->isActive());
+    form.Timer_Timer();
+    EXPECT_EQ(Results(), cDefaultMetric);
+}
+
+TEST_F(MainForm, FeetProjectReopensInFeetAndKeepsTheDefaultUnit)
+{
+    TForm_Main &form = Start(ztu_Feet);
+    Type("NEd_VenueLength", "70");
+    form.Timer_Timer();
+    const QString file = FRoot + "/Hall.oryn";
+    form.Save_Direct(file);
+    FForm.reset();
+
+    TForm_Main &again = Start(ztu_Meter);
+    EXPECT_EQ(CurrentUnitType, ztu_Meter);
+    ASSERT_TRUE(again.OpenDirect(file));
+    EXPECT_EQ(CurrentUnitType, ztu_Feet);
+    EXPECT_EQ(DefaultUnitType, ztu_Meter);
+    EXPECT_EQ(Find<QLabel>("Label_UnitsMeter")->text(), QStringLiteral("Feet"));
+    EXPECT_EQ(Find<TMVNEdit>("NEd_VenueLength")->Text(), QStringLiteral("70"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(again.windowTitle(), QStringLiteral("Oryx Layout Advisor - Hall"));
+    again.Timer_Timer();
+    EXPECT_TRUE(Results()["NEd_FOHstep"].endsWith(QStringLiteral(" ft")));
+    // A new project takes the default unit again.
+    again.Execute_New();
+    EXPECT_EQ(CurrentUnitType, ztu_Meter);
+    EXPECT_EQ(Find<TMVNEdit>("NEd_VenueLength")->Text(), QStringLiteral("20"));
+}
+
+// The golden project with one byte changed at aOffset.
+QString Damaged(const QString &aFolder, const char *aName, qsizetype aOffset, char aValue)
+{
+    QByteArray bytes = Bytes_Of(Fixture("Default.oryn"));
+    bytes[aOffset < 0 ? bytes.size() + aOffset : aOffset] = aValue;
+    const QString file = aFolder + "/" + QString::fromLatin1(aName);
+    QFile f(file);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return file;
+}
+
+TEST_F(MainForm, DamagedFileKeepsTheOpenProjectAndTheUnits)
+{
+    TForm_Main &form = Start(ztu_Feet);
+    Type("NEd_VenueLength", "70");
+    form.Timer_Timer();
+    const QByteArray golden = Bytes_Of(Fixture("Default.oryn"));
+    // The unit field is the Int32 before the two trailers.
+    struct Case
+    {
+        const char *name;
+        qsizetype offset;
+        char value;
+    };
+    const Case cases[] = {
+        {"unit 7.oryn", -12, 7},
+        {"unit -1.oryn", -9, char(0x80)},
+        {"cut.oryn", 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString file = Damaged(FRoot, c.name, c.offset, c.value);
+        if (c.offset == 0) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(golden.left(golden.size() - 40));
+        }
+        FErrors.clear();
+        FBoxes.clear();
+        EXPECT_FALSE(form.MainFiler().OpenProject(file));
+        EXPECT_EQ(FErrors.size() + FBoxes.size(), 1u);
+        EXPECT_EQ(Find<TMVNEdit>("NEd_VenueLength")->Text(), QStringLiteral("70"));
+        EXPECT_EQ(form.VenueDim().Length, 70);
+        EXPECT_EQ(CurrentUnitType, ztu_Feet);
+        EXPECT_EQ(DefaultUnitType, ztu_Feet);
+        EXPECT_TRUE(form.MainFiler().NeedsSaving());
+    }
+}
+
+// What a drop of files from the desktop brings.
+void Drop(TForm_Main &aForm, const QStringList &aFiles)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString &f : aFiles)
+        urls.append(QUrl::fromLocalFile(f));
+    data.setUrls(urls);
+    const QPoint at(400, 300);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&aForm, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&aForm, &drop);
+}
+
+TEST_F(MainForm, DroppedFiles)
+{
+    TForm_Main &form = Start();
+    const QString golden = Fixture("Default.oryn");
+    const QString a = FRoot + "/A.oryn", b = FRoot + "/B.ORYN", text = FRoot + "/A.txt";
+    for (const QString &f : {a, b, text})
+        ASSERT_TRUE(QFile::copy(golden, f));
+    struct Case
+    {
+        const char *name;
+        QStringList files;
+        QString opened; // the caption's project name afterwards
+    };
+    const Case cases[] = {
+        {"two projects", {a, b}, "(new)"},
+        {"another extension", {text}, "(new)"},
+        {"a missing file", {FRoot + "/None.oryn"}, "(new)"},
+        {"one project in capitals", {b}, "B"},
+        {"a missing and an existing file", {FRoot + "/None.oryn", a}, "A"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Drop(form, c.files);
+        EXPECT_EQ(form.Get_JustFilename(), c.opened);
+    }
+    EXPECT_TRUE(FAsked.isEmpty());
+}
+
+TEST_F(MainForm, DroppedDamagedFileAsksOnceAndKeepsTheProject)
+{
+    TForm_Main &form = Start();
+    Type("NEd_VenueLength", "44");
+    form.Timer_Timer();
+    const QString file = Damaged(FRoot, "Damaged.oryn", -12, 9);
+    FAnswer = mrNo;
+    Drop(form, {file});
+    EXPECT_EQ(FAsked.size(), 1);
+    EXPECT_EQ(form.VenueDim().Length, 44);
+    EXPECT_EQ(Find<TMVNEdit>("NEd_VenueLength")->Text(), QStringLiteral("44"));
+    EXPECT_TRUE(form.MainFiler().NeedsSaving());
+}
+
+TEST_F(MainForm, HooksGiveTheProgramsIdentity)
+{
+    TForm_Main &form = Start();
+    EXPECT_EQ(form.Get_PrgVersionStr(), QStringLiteral("Velmar Tidesoft 000 2.000"));
+    EXPECT_EQ(form.Get_OldFileVersionStr(), QStringLiteral("Velmar Tidesoft 000 2.000"));
+    EXPECT_EQ(form.Get_DefaultExt(), QStringLiteral("oryn"));
+    EXPECT_EQ(form.Get_FileFilter(3), QStringLiteral("Project (*.oryn)|*.oryn"));
+    EXPECT_EQ(form.Get_FileFilter(4), QStringLiteral("Project (*.oryn)|*.oryn"));
+    EXPECT_EQ(form.Get_DefaultProjectFile(), QString());
+    EXPECT_TRUE(form.CanNewOpen());
+    EXPECT_TRUE(form.CanPrint());
+    EXPECT_TRUE(form.CanExit());
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Oryx Layout Advisor - (new)"));
+}
+
+struct FieldCase
+{
+    const char *name;
+    double min;
+    int32_t decimals;
+    TUnitTypes unit;
+    bool blankAsZero;
+    double step;
+    const char *caption;
+};
+
+TEST_F(MainForm, FieldsCarryTheirLimitsDecimalsAndSteps)
+{
+    Start();
+    const FieldCase cases[] = {
+        {"NEd_VenueLength", 1e-15, 3, ut_SCI, false, 0.1, "&Length"},
+        {"NEd_VenueWidth", 1e-15, 3, ut_SCI, false, 0.1, "&Width"},
+        {"NEd_VenueHeight", 1e-15, 3, ut_SCI, false, 0.1, "&Height"},
+        {"NEd_StageWidth", 1e-15, 3, ut_SCI, false, 0.1, "W&idth"},
+        {"NEd_StageFloor", 1e-15, 3, ut_SCI, false, 0.1, "&Floor"},
+        {"NEd_StageHeight", 1e-15, 3, ut_SCI, false, 0.1, "H&eight"},
+        {"NEd_AisleFront", 0, 3, ut_SCI, true, 0.1, "&Front"},
+        {"NEd_AisleSide", 0, 3, ut_SCI, true, 0.1, "&Side"},
+        {"NEd_AisleRear", 0, 3, ut_SCI, true, 0.1, "&Rear"},
+        {"NEd_FOH_hcov", 1e-15, 2, ut_Degree, false, 1, "H&oriz"},
+        {"NEd_FOH_vcov", 1e-15, 2, ut_Degree, false, 1, "&Vert"},
+        {"NEd_SR_hcov", 1e-15, 2, ut_Degree, false, 1, "Hor&iz"},
+        {"NEd_SR_vcov", 1e-15, 2, ut_Degree, false, 1, "V&ert"},
+        {"NEd_Top_f2r_cov", 1e-15, 2, ut_Degree, false, 1, "Front to &Back"},
+        {"NEd_Top_s2s_cov", 1e-15, 2, ut_Degree, false, 1, "Left &to Right"},
+    };
+    for (const FieldCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *edit = Find<TMVNEdit>(c.name);
+        EXPECT_EQ(edit->AA_MinLimit(), c.min);
+        EXPECT_EQ(edit->AA_MaxLimit(), 1e15);
+        EXPECT_EQ(edit->AA_Decimals(), c.decimals);
+        EXPECT_EQ(edit->AA_Units(), c.unit);
+        EXPECT_EQ(edit->AA_BlankAsZero(), c.blankAsZero);
+        EXPECT_EQ(edit->AA_SpinLinStep(), c.step);
+        EXPECT_EQ(edit->AA_Spin(), sed_lin);
+        ASSERT_TRUE(edit->AA_CaptionLabel());
+        EXPECT_EQ(edit->AA_CaptionLabel()->text(), QString::fromLatin1(c.caption));
+        EXPECT_EQ(edit->AA_ErrMsgPanel(), Find<QGroupBox>("Group_Error"));
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainForm, FailedComputationShowsTheErrorAndKeepsTheScene)
+{
+    TForm_Main &form = Start();
+    const TObject *room = form.DrawElements().Items(0);
+    const int32_t qty = form.FOH().Qty;
+    // Far more speakers than an Integer counts.
+    Type("NEd_VenueWidth", "1e14");
+    Type("NEd_StageWidth", "1e14");
+    FBoxes.clear();
+    form.Timer_Timer();
+    ASSERT_EQ(FBoxes.size(), 1u);
+    EXPECT_EQ(FBoxes[0].Icon, QMessageBox::Critical);
+    for (const auto &[name, text] : Results())
+        EXPECT_TRUE(text.isEmpty()) << name.toStdString();
+    EXPECT_EQ(form.DrawElements().Items(0), room);
+    EXPECT_EQ(form.FOH().Qty, qty);
+}
+
+} // namespace
