@@ -405,7 +405,20 @@ void RoundRectAspect(QPainter &Canvas, const TRect &R, int32_t Divisor)
 
 void DrawLineXY(QPainter &Canvas, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
 {
-    // Qt leaves out the end pixel of a line only with a flat cap.
+    // Qt leaves out the end pixel of a line only with a flat cap, and on a
+    // level or upright line always the right or bottom one: a line running
+    // left or up is drawn the other way round, one pixel on. A line that
+    // ends where it starts has no pixel.
+    if (X1 == X2 && Y1 == Y2)
+        return;
+    if (Y1 == Y2 && X2 < X1) {
+        DrawLineXY(Canvas, Int_Add(X2, 1), Y1, Int_Add(X1, 1), Y1);
+        return;
+    }
+    if (X1 == X2 && Y2 < Y1) {
+        DrawLineXY(Canvas, X1, Int_Add(Y2, 1), X1, Int_Add(Y1, 1));
+        return;
+    }
     const QPen previous = Canvas.pen();
     QPen pen(previous);
     pen.setCapStyle(Qt::FlatCap);

@@ -157,6 +157,25 @@ TEST(CanvasLines, LinesLeaveOutTheirEndPixel)
     EXPECT_FALSE(Inked(image, 6, 10));
 }
 
+TEST(CanvasLines, LinesRunningLeftOrUpLeaveOutTheirOwnEnd)
+{
+    const QImage image = Draw([](QPainter &p) {
+        DrawLineXY(p, 8, 1, 1, 1);
+        DrawLineXY(p, 20, 9, 20, 2);
+        DrawLineXY(p, 30, 9, 33, 6);
+        DrawLineXY(p, 40, 4, 40, 4);
+    });
+    EXPECT_TRUE(Inked(image, 8, 1));
+    EXPECT_TRUE(Inked(image, 2, 1));
+    EXPECT_FALSE(Inked(image, 1, 1));
+    EXPECT_TRUE(Inked(image, 20, 9));
+    EXPECT_TRUE(Inked(image, 20, 3));
+    EXPECT_FALSE(Inked(image, 20, 2));
+    EXPECT_TRUE(Inked(image, 30, 9));
+    EXPECT_FALSE(Inked(image, 33, 6));
+    EXPECT_FALSE(Inked(image, 40, 4));
+}
+
 // ---------------------------------------------------------------------------
 // Text
 
