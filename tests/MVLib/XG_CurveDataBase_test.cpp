@@ -509,3 +509,408 @@ TEST(CurveDataBase, CurvesSortOnTheirSortingIndexKeepingTies)
     SortCurvesOnSortingIndex(list);
     EXPECT_EQ(list, (std::vector<TCurveDataBase *>{&b, &a, &c}));
 }
+
+// ---------------------------------------------------------------------------
+// Scaled values and views
+
+namespace {
+
+constexpr double cPhase34 = 53.13010235415598; // degrees of (3, 4)
+
+void ExpectComplexNear(const Complex &a, const Complex &b, double tol, const char *what)
+{
+    EXPECT_NEAR(a.x, b.x, tol) << what;
+    EXPECT_NEAR(a.y, b.y, tol) << what;
+}
+
+} // namespace
+
+TEST(CurveValues, EveryViewOfARealAndAComplexValue)
+{
+    auto z = ComplexCurve({1}, {{3, 4}});
+    auto r = RealCurve({1}, {-2});
+    const double l5 = 20 * std::log10(5.0);
+    const double l2 = 20 * std::log10(2.0);
+    struct TCase
+    {
+        TBodeTypes view;
+        Complex complex;
+        double real;
+    };
+    const TCase cases[] = {
+        {btReal, {3, 0}, -2},           {btAmpl, {5, 0}, 2},
+        {btMag, {5, 0}, 2},             {btLevel, {l5, 0}, l2},
+        {btImag, {4, 0}, -2},           {btPhase, {cPhase34, 0}, -2},
+        {btComplex, {3, 4}, -2},        {btAmplPhase, {5, cPhase34}, 2},
+        {btMagPhase, {5, cPhase34}, 2}, {btLevelPhase, {l5, cPhase34}, l2},
+    };
+    for (const TCase &t : cases) {
+        const char *name = BodeTypeNames[t.view];
+        ExpectComplexNear(z->Get_Value_BodeType(t.view, 0, false), t.complex, 1e-12, name);
+        ExpectComplexNear(r->Get_Value_BodeType(t.view, 0, false), Complex{t.real, 0}, 1e-12, name);
+        ExpectComplexNear(z->Get_Value_Org_BodeType(t.view, 0, false), t.complex, 1e-12, name);
+    }
+}
+
+TEST(CurveValues, LevelsOfZeroAndLevelReferences)
+{
+    auto z = ComplexCurve({1}, {{0, 0}});
+    z->Set_DataProps(dom_Freq, dbl_Peak, 2);
+    const double ref20 = z->LevelRefdB();
+    EXPECT_NEAR(z->Get_Value_BodeType(btLevel, 0, false).x, -400 - ref20, 1e-9);
+    z->Set_DataProps(dom_Freq, dbl_Power, 2);
+    const double ref10 = z->LevelRefdB();
+    EXPECT_NEAR(z->Get_Value_BodeType(btLevel, 0, false).x, -200 - ref10, 1e-9);
+
+    auto r = RealCurve({1}, {10});
+    r->Set_DataProps(dom_Freq, dbl_Peak, 10);
+    EXPECT_NEAR(r->Get_Value_BodeType(btLevel, 0, false).x, 20 - r->LevelRefdB(), 1e-12);
+    EXPECT_NEAR(r->LevelRefdB() - LevelType_dBOffset(dbl_Peak), 20, 1e-12);
+}
+
+TEST(CurveValues, DCOffsetAndFactorShowAndSetBack)
+{
+    auto r = RealCurve({1, 2}, {1, 2});
+    r->Scaling.ScaleValue.DCOffset = 3;
+    r->Scaling.ScaleValue.Ampl = 2;
+    Update_CurveScaleFlags(r->Scaling);
+    EXPECT_EQ(r->Get_Value_BodeType(btReal, 0, false).x, 5);
+    r->Point_Mod_BodeType(btReal, 1, 0, 1, 5);
+    EXPECT_EQ(r->Get_Value_Org(0).x, 1);
+    r->Point_Mod_BodeType(btReal, 1, 1, 2, 11);
+    EXPECT_EQ(r->Get_Value_Org(1).x, 4);
+    // A complex curve takes no DC offset.
+    auto z = ComplexCurve({1}, {{1, 1}});
+    z->Scaling.ScaleValue.DCOffset = 3;
+    Update_CurveScaleFlags(z->Scaling);
+    EXPECT_EQ(z->Get_Value(0, false), (Complex{1, 1}));
+}
+
+TEST(CurveValues, dBLevelScalesByTheLevelTypesRule)
+{
+    struct TCase
+    {
+        TdBLevelTypes type;
+        double amplification;
+        double factor;
+    };
+    const TCase cases[] = {
+        {dbl_Sound_Pressure, 1, std::pow(10, 6.0 / 20)},
+        {dbl_Peak, 3, 3 * std::pow(10, 6.0 / 20)},
+        {dbl_Power, 3, 9 * std::pow(10, 6.0 / 10)},
+        {dbl_Sound_Power, 2, 4 * std::pow(10, 6.0 / 10)},
+        {dbl_Impedance10, 3, 3 * std::pow(10, 6.0 / 10)},
+        {dbl_Impedance20, 3, 3 * std::pow(10, 6.0 / 20)},
+    };
+    for (const TCase &t : cases) {
+        auto z = ComplexCurve({1}, {{1, -1}});
+        z->Set_DataProps(t.type);
+        z->Scaling.Amplification = t.amplification;
+        z->Scaling.ScaleValue.dBLevel = 6;
+        Update_CurveScaleFlags(z->Scaling);
+        ExpectComplexNear(z->Get_Value(0, false), Complex{t.factor, -t.factor}, 1e-12,
+                          "level type");
+        EXPECT_NEAR(z->Get_Ampl(0), t.factor * std::sqrt(2.0), 1e-12);
+    }
+}
+
+TEST(CurveValues, ConjugationAndPhaseDelayTurnTheValue)
+{
+    auto z = ComplexCurve({1, 2}, {{1, 0}, {0, 1}});
+    z->Scaling.Phase.Conj = true;
+    z->Scaling.Phase.phi = 90;
+    Update_CurveScaleFlags(z->Scaling);
+    ExpectComplexNear(z->Get_Value(0, false), Complex{0, 1}, 1e-12, "(1, 0)");
+    ExpectComplexNear(z->Get_Value(1, false), Complex{1, 0}, 1e-12, "(0, 1)");
+
+    // A delay of a quarter period at the point's frequency.
+    auto d = ComplexCurve({2}, {{1, 0}});
+    d->Scaling.Phase.t = 0.125;
+    Update_CurveScaleFlags(d->Scaling);
+    ExpectComplexNear(d->Get_Value(0, false), Complex{0, 1}, 1e-12, "t");
+    // A distance delays by the wave number.
+    auto k = ComplexCurve({100}, {{1, 0}});
+    k->Scaling.Phase.x = 3.14159265358979323846 / (2 * WaveNumber(100));
+    Update_CurveScaleFlags(k->Scaling);
+    ExpectComplexNear(k->Get_Value(0, false), Complex{0, -1}, 1e-12, "x");
+    // The abscissa stretch counts in the frequency of the delay.
+    d->Set_ScaleXAxis(TCurveScaleAxisRec{false, 2, 0});
+    ExpectComplexNear(d->Get_Value(0, false), Complex{-1, 0}, 1e-12, "stretched");
+}
+
+TEST(CurveValues, ValuesAtAnAbscissaInsideAndOutside)
+{
+    auto z = ComplexCurve({0, 2, 4}, {{1, 0}, {0, 1}, {2, 2}});
+    ExpectComplexNear(z->Get_Value_Org(1.0, false), Complex{0.5, 0.5}, 1e-15, "org");
+    ExpectComplexNear(z->Get_Value(1.0, false, false), Complex{0.5, 0.5}, 1e-15, "Cartesian");
+    EXPECT_EQ(z->Get_Value(4.0, false, false), (Complex{2, 2}));
+    EXPECT_EQ(z->Get_Value(-1.0, false, false), Complex{});
+    EXPECT_EQ(z->Get_Value(-1.0, false, true), (Complex{1, 0}));
+    EXPECT_EQ(z->Get_Value(9.0, false, true), (Complex{2, 2}));
+    EXPECT_EQ(z->Get_Value_Org(9.0, false), Complex{});
+    EXPECT_EQ(z->Get_Value_Org(9.0, true), (Complex{2, 2}));
+    EXPECT_NEAR(z->Get_Ampl(3.0, false), (1 + std::sqrt(8.0)) / 2, 1e-15);
+    EXPECT_EQ(z->Get_Ampl(-1.0, false), 0);
+    EXPECT_EQ(z->Get_Ampl(-1.0, true), 1);
+
+    const TZahlVector h{10, 20, 30};
+    EXPECT_EQ(z->Get_Value(3.0, h), 25);
+    EXPECT_EQ(z->Get_Value(4.0, h), 30);
+    EXPECT_EQ(z->Get_Value(5.0, h), 0);
+    EXPECT_EQ(z->Get_Value(3.0, TZahlVector{10}), 0); // the caller's array is too short
+
+    TCurveDataBase empty(3, true);
+    EXPECT_EQ(empty.Get_Value(1.0, false, true), Complex{});
+    EXPECT_EQ(empty.Get_Value_BodeType(btLevel, 1.0, false, true), Complex{});
+}
+
+TEST(CurveValues, AContinuousPhaseCurveInterpolatesAmplitudeAndPhase)
+{
+    auto c = ComplexCurve({0, 2}, {{2, 0}, {4, 90}});
+    c->Set_IsContPhase(true);
+    // Kept as the curve stores it, for callers that store it back.
+    ExpectComplexNear(c->Get_Value(1.0, true, false), Complex{3, 45}, 1e-12, "kept");
+    ExpectComplexNear(c->Get_Value(1.0, false, false),
+                      ComplexFromPolarDeg(3, 45), 1e-12, "read as polar");
+}
+
+TEST(CurveValues, ViewsInterpolateInTheView)
+{
+    auto r = RealCurve({0, 1}, {1, 100});
+    EXPECT_NEAR(r->Get_Value_BodeType(btLevel, 0.5, false, false).x, 20, 1e-12);
+    EXPECT_NEAR(r->Get_Value_BodeType(btReal, 0.5, false, false).x, 50.5, 1e-12);
+    EXPECT_NEAR(r->Get_Value_BodeType(btLevel, -1.0, false, true).x, 0, 1e-12);
+    EXPECT_EQ(r->Get_Value_BodeType(btLevel, -1.0, false, false), Complex{});
+    auto z = ComplexCurve({0, 1}, {{1, 0}, {0, 1}});
+    EXPECT_NEAR(z->Get_Value_BodeType(btPhase, 0.5, false, false).x, 45, 1e-12);
+    EXPECT_NEAR(z->Get_Value_BodeType(btAmplPhase, 0.25, false, false).y, 22.5, 1e-12);
+}
+
+TEST(CurveValues, ExtremaAndTheirAbscissas)
+{
+    auto r = RealCurve({1, 2, 3, 4}, {5, -1, 5, -1});
+    TMinMaxRec x, z;
+    r->Get_Extrema(btReal, false, x, z);
+    EXPECT_EQ(z, (TMinMaxRec{-1, 5}));
+    EXPECT_EQ(x, (TMinMaxRec{4, 3})); // ties go to the later point
+    r->Get_Extrema(btReal, 0, 1, false, x, z);
+    EXPECT_EQ(z, (TMinMaxRec{-1, 5}));
+    EXPECT_EQ(x, (TMinMaxRec{2, 1}));
+    int32_t i = -1;
+    EXPECT_TRUE(r->Get_xAxisIndex_MinMax(btReal, mm_Max, i));
+    EXPECT_EQ(i, 2);
+    EXPECT_TRUE(r->Get_xAxisIndex_MinMax(btAmpl, mm_Min, i));
+    EXPECT_EQ(i, 3);
+    EXPECT_FALSE(r->Get_xAxisIndex_MinMax(-1, 3, btReal, mm_Max, i));
+
+    auto c = ComplexCurve({1, 2}, {{1, -7}, {9, 2}});
+    c->Get_Extrema(btComplex, false, x, z);
+    EXPECT_EQ(z, (TMinMaxRec{-7, 9})); // both parts count in the complex view
+    EXPECT_EQ(x, (TMinMaxRec{1, 2}));
+
+    TMinMaxRec keepX{7, 7}, keepZ{7, 7};
+    TCurveDataBase empty(0, false);
+    empty.Get_Extrema(btReal, false, keepX, keepZ);
+    EXPECT_EQ(keepZ, (TMinMaxRec{7, 7}));
+    EXPECT_FALSE(empty.Get_xAxisIndex_MinMax(btReal, mm_Max, i));
+}
+
+TEST(CurveValues, SettingPointsFromViewValues)
+{
+    auto z = ComplexCurve({1, 2}, {{3, 4}, {0, 0}});
+    z->Point_Mod_BodeType(btAmpl, 1, 0, 1, 10);
+    ExpectComplexNear(z->Get_Value_Org(0), Complex{6, 8}, 1e-12, "amplitude keeps the phase");
+    z->Point_Mod_BodeType(btLevel, 1, 0, 1, 20 * std::log10(5.0));
+    ExpectComplexNear(z->Get_Value_Org(0), Complex{3, 4}, 1e-12, "level");
+    z->Point_Mod_BodeType(btAmpl, 1, 1, 2, 2);
+    ExpectComplexNear(z->Get_Value_Org(1), Complex{2, 0}, 1e-12, "from zero");
+    z->Point_Mod_BodeType(btImag, 1, 1, 2, 7);
+    EXPECT_EQ(z->Get_Value_Org(1), (Complex{2, 7}));
+    z->Point_Mod_BodeType(btComplex, 1, 1, 2.5, -1);
+    EXPECT_EQ(z->Get_Value_Org(1), (Complex{-1, 7}));
+    EXPECT_EQ(z->Get_xAxisValue_Org(1), 2.5);
+    z->Point_Mod_BodeType(btComplex, 2, 1, 2.5, -2);
+    EXPECT_EQ(z->Get_Value_Org(1), (Complex{-1, -2}));
+    z->Point_Mod_BodeType(btComplex, 3, 1, 9, 100); // no part: only the abscissa moves
+    EXPECT_EQ(z->Get_Value_Org(1), (Complex{-1, -2}));
+    EXPECT_EQ(z->Get_xAxisValue_Org(1), 9);
+    z->Point_Mod_BodeType(btPhase, 1, 1, 2.5, 100); // the phase alone sets nothing
+    EXPECT_EQ(z->Get_Value_Org(1), (Complex{-1, -2}));
+    EXPECT_EQ(z->Get_xAxisValue_Org(1), 9);
+
+    // 10-log level types turn a level into an amplitude by 10 log10.
+    auto p = ComplexCurve({1}, {{1, 0}});
+    p->Set_DataProps(dom_Other, dbl_Impedance10, 1);
+    p->Point_Mod_BodeType(btLevel, 1, 0, 1, 20);
+    ExpectComplexNear(p->Get_Value_Org(0), Complex{100, 0}, 1e-9, "10-log");
+    EXPECT_EQ(SystemCode([&] { p->Point_Mod_BodeType(btReal, 1, 1, 0, 0); }), 612);
+}
+
+TEST(CurveValues, AZeroFactorLeavesThePointAsItIs)
+{
+    auto r = RealCurve({1}, {4});
+    r->Scaling.Amplification = 0;
+    r->Point_Mod_BodeType(btReal, 1, 0, 1, 5);
+    r->Point_Mod_BodeType(btAmpl, 1, 0, 1, 5);
+    EXPECT_EQ(r->Get_Value_Org(0).x, 4);
+    EXPECT_TRUE(std::isfinite(r->Get_Value_Org(0).x));
+}
+
+namespace {
+
+// A curve whose readers see its values through a window that halves them,
+// as a graph's processing window does.
+class THalvedCurve : public TCurveDataBase
+{
+public:
+    using TCurveDataBase::TCurveDataBase;
+    using TCurveDataBase::Get_Value_Org;
+    Complex Get_Value_Org(int32_t aIndex) const override
+    {
+        return ComplexScale(TCurveDataBase::Get_Value_Org(aIndex), 0.5);
+    }
+};
+
+} // namespace
+
+TEST(CurveValues, SettingAPointUnderAWindowStoresTheRawValue)
+{
+    THalvedCurve c(1, true);
+    c.Point_Add(1, 4, 6);
+    c.Check_Curve();
+    EXPECT_EQ(c.Get_Value(0, false), (Complex{2, 3}));
+    c.Point_Mod_BodeType(btReal, 1, 0, 1, 10);
+    EXPECT_EQ(c.TCurveDataBase::Get_Value_Org(0), (Complex{10, 6}));
+    c.Point_Mod_BodeType(btComplex, 2, 0, 1, 8);
+    EXPECT_EQ(c.TCurveDataBase::Get_Value_Org(0), (Complex{10, 8}));
+}
+
+TEST(CurveValues, ContinuousPhaseCurvesSetTheirOwnParts)
+{
+    auto c = ComplexCurve({1}, {{2, 30}});
+    c->Set_IsContPhase(true);
+    c->Scaling.ScaleValue.Ampl = 2;
+    c->Scaling.Phase.Conj = true;
+    c->Scaling.Phase.phi = 10;
+    Update_CurveScaleFlags(c->Scaling);
+    c->Point_Mod_BodeType(btReal, 1, 0, 1, 99);
+    EXPECT_EQ(c->Get_Value_Org(0), (Complex{2, 30}));
+    c->Point_Mod_BodeType(btAmpl, 1, 0, 1, 8);
+    EXPECT_EQ(c->Get_Value_Org(0), (Complex{4, 30}));
+    c->Point_Mod_BodeType(btPhase, 1, 0, 1, 50);
+    EXPECT_NEAR(c->Get_Value_Org(0).y, -60, 1e-12);
+    EXPECT_EQ(c->Get_Value_Org(0).x, 4);
+}
+
+TEST(CurveValues, ResetScalingKeepsTheDataProperties)
+{
+    auto c = ComplexCurve({1}, {{1, 1}});
+    c->Set_DataProps(dom_Time, dbl_Rms, 3);
+    c->Scaling.Amplification = 4;
+    c->Scaling.Phase.phi = 5;
+    c->Scaling.ScaleXAxis.Shift = 2;
+    Update_CurveScaleFlags(c->Scaling);
+    const TCurveScaleRec old = c->ResetScaling();
+    EXPECT_EQ(old.Amplification, 4);
+    EXPECT_TRUE(old.Phase.HasPhase);
+    EXPECT_EQ(c->Scaling.Amplification, 1);
+    EXPECT_FALSE(c->Scaling.Phase.HasPhase);
+    EXPECT_EQ(c->Scaling.ScaleXAxis.Shift, 0);
+    EXPECT_EQ(c->Scaling.Props.LevelRef, 3);
+    EXPECT_EQ(c->Get_Value(0, false), (Complex{1, 1}));
+}
+
+// ---------------------------------------------------------------------------
+// The curve's own processing window
+
+TEST(CurveWindow, EdgeWeights)
+{
+    EXPECT_EQ(Hann_Edge(0, 2, 0), 0);
+    EXPECT_NEAR(Hann_Edge(0, 2, 1), 0.5, 1e-15);
+    EXPECT_EQ(Hann_Edge(0, 2, 2), 1);
+    struct TCase
+    {
+        TProcWinSideTypes side;
+        TProcWinTypes type;
+        double e1, e2, x, w;
+    };
+    const TCase cases[] = {
+        {pwst_Up, pwt_Heav, 1, 2, 1.5, 0},  // a step cuts at its inner value
+        {pwst_Up, pwt_Heav, 1, 2, 2, 1},
+        {pwst_Up, pwt_Cos, 1, 3, 1, 0},
+        {pwst_Up, pwt_Cos, 3, 1, 2, 0.5},   // the values in either order
+        {pwst_Up, pwt_Cos, 1, 3, 3, 1},
+        {pwst_Up, pwt_Cos, 1, 1, 0.5, 0},   // no width: a step
+        {pwst_Up, pwt_Cos, 1, 1, 1, 1},
+        {pwst_Down, pwt_Heav, 8, 9, 8.5, 0},
+        {pwst_Down, pwt_Heav, 8, 9, 8, 1},
+        {pwst_Down, pwt_Cos, 8, 10, 8, 1},
+        {pwst_Down, pwt_Cos, 8, 10, 9, 0.5},
+        {pwst_Down, pwt_Cos, 8, 10, 10, 0},
+    };
+    for (const TCase &t : cases)
+        EXPECT_NEAR(ProcWin_SideWeight(t.side, t.type, t.e1, t.e2, t.x), t.w, 1e-15)
+            << t.side << " " << t.type << " " << t.x;
+    EXPECT_EQ(SystemCode([] { ProcWin_SideWeight(pwst_Both, pwt_Cos, 0, 1, 0.5); }), 224);
+}
+
+TEST(CurveWindow, BothEdges)
+{
+    struct TCase
+    {
+        TProcWinTypes t1, t2;
+        double x, w;
+    };
+    // Lower edge 1 .. 3, upper edge 7 .. 9.
+    const TCase cases[] = {
+        {pwt_Cos, pwt_Cos, 0.5, 0}, {pwt_Cos, pwt_Cos, 2, 0.5}, {pwt_Cos, pwt_Cos, 5, 1},
+        {pwt_Cos, pwt_Cos, 8, 0.5}, {pwt_Cos, pwt_Cos, 9.5, 0}, {pwt_Heav, pwt_Heav, 2, 0},
+        {pwt_Heav, pwt_Heav, 3, 1}, {pwt_Heav, pwt_Heav, 7, 1}, {pwt_Heav, pwt_Heav, 8, 0},
+        {pwt_Heav, pwt_Cos, 8, 0.5},
+    };
+    for (const TCase &t : cases)
+        EXPECT_NEAR(ProcWin_BothWeight(t.t1, t.t2, 1, 3, 7, 9, t.x), t.w, 1e-15) << t.x;
+}
+
+TEST(CurveWindow, TheWindowWeighsValuesAndNarrowsTheRange)
+{
+    auto r = RealCurve({0, 1, 2, 3, 4, 5}, {1, 1, 1, 1, 1, 1});
+    TGraphProcWinRec w;
+    w.Active = true;
+    w.SideType = pwst_Both;
+    w.v1sub = 0;
+    w.v1main = 2;
+    w.WinType1 = pwt_Cos;
+    w.v2main = 3;
+    w.v2sub = 4;
+    w.WinType2 = pwt_Heav;
+    r->Set_BaseProcWin(w);
+    EXPECT_TRUE(r->IsBaseProcWinActive());
+    EXPECT_NEAR(r->Get_Value(1, false).x, 0.5, 1e-15);
+    EXPECT_EQ(r->Get_Value(2, false).x, 1);
+    EXPECT_EQ(r->Get_Value(4, false).x, 0);
+    EXPECT_EQ(r->Get_Ampl(4), 1); // the amplitude leaves the window out
+
+    TMinMaxRec x;
+    int32_t i1, i2, imin, imax;
+    EXPECT_TRUE(r->Get_Range_BaseProcWin(x, i1, i2, imin, imax));
+    EXPECT_EQ(x, (TMinMaxRec{0, 3}));
+    EXPECT_EQ(i1, 0);
+    EXPECT_EQ(i2, 3);
+
+    // A step edge below cuts at its inner value, in the range as in the weight.
+    w.WinType1 = pwt_Heav;
+    w.v1sub = 0.5;
+    w.v1main = 1.5;
+    r->Set_BaseProcWin(w);
+    EXPECT_TRUE(r->Get_Range_BaseProcWin(x, i1, i2, imin, imax));
+    EXPECT_EQ(x, (TMinMaxRec{1.5, 3}));
+    EXPECT_EQ(i1, 2);
+    EXPECT_EQ(r->Get_Value(1, false).x, 0);
+    EXPECT_EQ(r->Get_Value(2, false).x, 1);
+
+    r->Enable_BaseProcWin(false);
+    EXPECT_TRUE(r->Get_Range_BaseProcWin(x, i1, i2, imin, imax));
+    EXPECT_EQ(x, (TMinMaxRec{0, 5}));
+    EXPECT_EQ(r->Get_Value(4, false).x, 1);
+}
