@@ -583,33 +583,6 @@ QSize TUserIconGraphic::Size() const
     return Bitmap.size();
 }
 
-namespace {
-bool IconPresent(const QByteArray &aStream, TUserIconFormatTypes aFormat, const QString &aName)
-{
-    return !aStream.isEmpty() && aFormat != uif_Unknown && !aName.isEmpty();
-}
-} // namespace
-
-bool HasUserIcon(const TGraphUserIconsRec &aRec, int32_t n)
-{
-    const bool first = IconPresent(aRec.Stream1, aRec.IconFormat1, aRec.Name1);
-    const bool second = IconPresent(aRec.Stream2, aRec.IconFormat2, aRec.Name2);
-    if (n == 1)
-        return first;
-    if (n == 2)
-        return second;
-    return first || second;
-}
-
-bool SameUserIcon(const TGraphUserIconsRec &a, const TGraphUserIconsRec &b, int32_t n)
-{
-    if (n == 1)
-        return a.Stream1.size() == b.Stream1.size() && a.IconFormat1 == b.IconFormat1 &&
-               a.Name1.compare(b.Name1, Qt::CaseInsensitive) == 0;
-    return a.Stream2.size() == b.Stream2.size() && a.IconFormat2 == b.IconFormat2 &&
-           a.Name2.compare(b.Name2, Qt::CaseInsensitive) == 0;
-}
-
 void Draw_UserIcon(QPainter &Canvas, TGraphTypes aGraphType, TGraphPolarTypes aPolarType,
                    int32_t aMargin, const TRect &aGraphRect, const TGraphUserIconsRec &aRec,
                    const TUserIconGraphic &aPicture1, const TUserIconGraphic &aPicture2)

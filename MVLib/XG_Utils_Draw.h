@@ -82,8 +82,6 @@ struct TUserIconGraphic
     bool IsEmpty() const;
     QSize Size() const;
 };
-bool HasUserIcon(const TGraphUserIconsRec &aRec, int32_t n);
-bool SameUserIcon(const TGraphUserIconsRec &a, const TGraphUserIconsRec &b, int32_t n);
 // The small picture where it fits a twentieth of the plot, else the large one,
 // in the corner the record names; failures to draw are swallowed.
 void Draw_UserIcon(QPainter &Canvas, TGraphTypes aGraphType, TGraphPolarTypes aPolarType,

@@ -154,6 +154,15 @@ bool ProcWin_OuterEdge1(const TGraphProcWinRec &aRec, double &aAbscissa);
 bool ProcWin_OuterEdge2(const TGraphProcWinRec &aRec, double &aAbscissa);
 
 // ---------------------------------------------------------------------------
+// User icons: icon 1 or 2 is there when it has bytes, a format and a name;
+// any other n asks for either.
+
+bool HasUserIcon(const TGraphUserIconsRec &aRec, int32_t n);
+// Icon 1 (n = 1) or 2 of both records: same size, format and name, the name
+// in any case.
+bool SameUserIcon(const TGraphUserIconsRec &a, const TGraphUserIconsRec &b, int32_t n);
+
+// ---------------------------------------------------------------------------
 // Curve buffers: N doubles, or N complex values when IsVector, allocated by
 // Realloc_CurvePoints and released by Free_CurvePoints.
 

@@ -273,19 +273,6 @@ TEST_F(DrawFixture, UserIconsChooseTheirSizeAndCorner)
     EXPECT_EQ(big.pixel(114, 114) | 0xFF000000u, kBlue);
     EXPECT_EQ(big.pixel(116, 116) | 0xFF000000u, kWhite);
     p.end();
-
-    rec.Stream1 = "x";
-    rec.IconFormat1 = uif_Png;
-    rec.Name1 = "Logo";
-    EXPECT_TRUE(HasUserIcon(rec, 1));
-    EXPECT_FALSE(HasUserIcon(rec, 2));
-    EXPECT_TRUE(HasUserIcon(rec, 0));
-    TGraphUserIconsRec other = rec;
-    other.Name1 = "LOGO";
-    EXPECT_TRUE(SameUserIcon(rec, other, 1));
-    other.Stream1 = "xy";
-    EXPECT_FALSE(SameUserIcon(rec, other, 1));
-    EXPECT_TRUE(SameUserIcon(rec, other, 2));
 }
 
 TEST_F(DrawFixture, TextStaysInItsRectangleAndFontsShrinkToSmallGraphs)

@@ -484,6 +484,26 @@ TEST(CurveBuffers, ReallocKeepsValuesAndZeroesGrowth)
     Clear_CurvePoints(r);
 }
 
+TEST(UserIcons, PresenceAndSameness)
+{
+    TGraphUserIconsRec rec;
+    EXPECT_FALSE(HasUserIcon(rec, 0));
+    rec.Stream1 = "x";
+    rec.IconFormat1 = uif_Png;
+    rec.Name1 = "Logo";
+    EXPECT_TRUE(HasUserIcon(rec, 1));
+    EXPECT_FALSE(HasUserIcon(rec, 2));
+    EXPECT_TRUE(HasUserIcon(rec, 0));
+    TGraphUserIconsRec other = rec;
+    other.Name1 = "LOGO";
+    EXPECT_TRUE(SameUserIcon(rec, other, 1));
+    other.Stream1 = "xy";
+    EXPECT_FALSE(SameUserIcon(rec, other, 1));
+    EXPECT_TRUE(SameUserIcon(rec, other, 2));
+    rec.Name2 = "Small";
+    EXPECT_FALSE(HasUserIcon(rec, 2)); // a name without bytes or format is no icon
+}
+
 TEST(GraphTexts, LineBreaksAndNames)
 {
     EXPECT_TRUE(EndsWithCRLF("a\r\n"));
