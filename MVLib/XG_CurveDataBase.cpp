@@ -761,7 +761,7 @@ Complex TCurveDataBase::Get_Value_Raw(int32_t aIndex) const
 
 Complex TCurveDataBase::Get_Value_Org(int32_t aIndex) const
 {
-    if (aIndex < 0 || aIndex >= FValues.N)
+    if (aIndex < 0 || aIndex >= FValues.N) [[unlikely]]
         throw ERangeError();
     if (FValues.IsVector) {
         const TCurveComplex c = FValues.C()[aIndex];
