@@ -745,6 +745,11 @@ TCurveScaleRec TCurveDataBase::ResetScaling()
 
 Complex TCurveDataBase::Get_Value_Raw(int32_t aIndex) const
 {
+    return TCurveDataBase::Get_Value_Org(aIndex);
+}
+
+Complex TCurveDataBase::Get_Value_Org(int32_t aIndex) const
+{
     if (aIndex < 0 || aIndex >= FValues.N)
         throw ERangeError();
     if (FValues.IsVector) {
@@ -752,11 +757,6 @@ Complex TCurveDataBase::Get_Value_Raw(int32_t aIndex) const
         return Complex{c.x, c.y};
     }
     return Complex{FValues.R[aIndex], 0};
-}
-
-Complex TCurveDataBase::Get_Value_Org(int32_t aIndex) const
-{
-    return Get_Value_Raw(aIndex);
 }
 
 Complex TCurveDataBase::Get_Value_Org(double ax, bool aContinued) const
@@ -776,20 +776,27 @@ Complex TCurveDataBase::Get_Value_Org(double ax, bool aContinued) const
 
 double TCurveDataBase::Get_ValueFactor(double a) const
 {
-    return Apply_ScaleValue(Scaling.ScaleValue, Scaling.Props, a);
+    // The neutral factor without the arithmetic: drawing reads every point.
+    const TCurveScaleValueRec &v = Scaling.ScaleValue;
+    if (a == 1 && v.Ampl == 1 && v.dBLevel == 0)
+        return 1;
+    return Apply_ScaleValue(v, Scaling.Props, a);
 }
 
-Complex TCurveDataBase::Get_Value(int32_t aIndex, bool /*aKeepAmplPhase*/) const
+Complex TCurveDataBase::Scale_Value(int32_t aIndex, Complex v) const
 {
-    Complex v = Get_Value_Org(aIndex);
+    if (IsNeutralScaling())
+        return v;
     const bool needsAbsc = FBaseProcWin.Active || Scaling.Phase.HasPhase;
     const double f = needsAbsc ? Get_xAxisValue(aIndex) : 0;
     double a = Scaling.Amplification;
     if (FBaseProcWin.Active)
         a *= Get_BaseProcWinWeight(f);
     const double F = Get_ValueFactor(a);
-    v.x *= F;
-    v.y *= F;
+    if (F != 1) {
+        v.x *= F;
+        v.y *= F;
+    }
     if (!FValues.IsVector && Scaling.ScaleValue.DCOffset != 0)
         v.x += Scaling.ScaleValue.DCOffset;
     if (Scaling.Phase.Conj)
@@ -797,6 +804,11 @@ Complex TCurveDataBase::Get_Value(int32_t aIndex, bool /*aKeepAmplPhase*/) const
     if (Scaling.Phase.HasPhase)
         v = ComplexMul(v, ComplexExpJ(Get_ScalePhase(Scaling.Phase, f)));
     return v;
+}
+
+Complex TCurveDataBase::Get_Value(int32_t aIndex, bool /*aKeepAmplPhase*/) const
+{
+    return Scale_Value(aIndex, Get_Value_Org(aIndex));
 }
 
 Complex TCurveDataBase::Get_Value(double ax, bool aKeepAmplPhase, bool aContinued) const
@@ -855,7 +867,9 @@ double TCurveDataBase::Get_Ampl(double ax, bool aContinued) const
 // ---------------------------------------------------------------------------
 // Views
 
-double Scalar_ToBodeView(bool aIs10Log, TBodeTypes aBodeType, double aRefdB, double v)
+namespace {
+
+inline double ScalarView(bool aIs10Log, TBodeTypes aBodeType, double aRefdB, double v)
 {
     switch (aBodeType) {
     case btAmpl:
@@ -873,7 +887,7 @@ double Scalar_ToBodeView(bool aIs10Log, TBodeTypes aBodeType, double aRefdB, dou
     }
 }
 
-Complex Complex_ToBodeView(bool aIs10Log, TBodeTypes aBodeType, const Complex &z, double aRefdB)
+inline Complex ComplexView(bool aIs10Log, TBodeTypes aBodeType, const Complex &z, double aRefdB)
 {
     const auto level = [&] {
         const double dB = ComplexLevelDB(z);
@@ -903,26 +917,70 @@ Complex Complex_ToBodeView(bool aIs10Log, TBodeTypes aBodeType, const Complex &z
     return Complex{};
 }
 
+inline Complex View(bool aIsVector, bool aIs10Log, TBodeTypes aBodeType, double aRefdB,
+                    const Complex &z)
+{
+    if (aIsVector)
+        return ComplexView(aIs10Log, aBodeType, z, aRefdB);
+    return Complex{ScalarView(aIs10Log, aBodeType, aRefdB, z.x), 0};
+}
+
+} // namespace
+
+double Scalar_ToBodeView(bool aIs10Log, TBodeTypes aBodeType, double aRefdB, double v)
+{
+    return ScalarView(aIs10Log, aBodeType, aRefdB, v);
+}
+
+Complex Complex_ToBodeView(bool aIs10Log, TBodeTypes aBodeType, const Complex &z, double aRefdB)
+{
+    return ComplexView(aIs10Log, aBodeType, z, aRefdB);
+}
+
 Complex Value_ToBodeView(bool aIsVector, bool aIs10Log, TBodeTypes aBodeType, double aRefdB,
                          const Complex &z)
 {
-    if (aIsVector)
-        return Complex_ToBodeView(aIs10Log, aBodeType, z, aRefdB);
-    return Complex{Scalar_ToBodeView(aIs10Log, aBodeType, aRefdB, z.x), 0};
+    return View(aIsVector, aIs10Log, aBodeType, aRefdB, z);
+}
+
+namespace {
+// The level reference matters to the level views alone.
+bool IsLevelView(TBodeTypes t)
+{
+    return t == btLevel || t == btLevelPhase;
+}
+} // namespace
+
+void TCurveDataBase::Update_LevelRef() const
+{
+    const TDataPropRec &p = Scaling.Props;
+    FLevelRef.LevelType = p.LevelType;
+    FLevelRef.LevelRef = p.LevelRef;
+    FLevelRef.Is10Log = Is10LogLevelType(p.LevelType);
+    FLevelRef.dB = DataProp_dBOffset(p);
+    FLevelRef.Valid = !std::isnan(p.LevelRef);
 }
 
 Complex TCurveDataBase::Get_Value_BodeType(TBodeTypes aBodeType, int32_t aIndex,
                                            bool /*aKeepContPhase*/) const
 {
-    return Value_ToBodeView(FValues.IsVector, Is10LogLevel(), aBodeType, LevelRefdB(),
-                            Get_Value(aIndex, false));
+    Complex v = Get_Value_Org(aIndex);
+    if (!IsNeutralScaling())
+        v = Scale_Value(aIndex, v);
+    if (!IsLevelView(aBodeType))
+        return View(FValues.IsVector, false, aBodeType, 0, v);
+    const TLevelRefRec &ref = LevelRef();
+    return View(FValues.IsVector, ref.Is10Log, aBodeType, ref.dB, v);
 }
 
 Complex TCurveDataBase::Get_Value_Org_BodeType(TBodeTypes aBodeType, int32_t aIndex,
                                                bool /*aKeepContPhase*/) const
 {
-    return Value_ToBodeView(FValues.IsVector, Is10LogLevel(), aBodeType, LevelRefdB(),
-                            Get_Value_Org(aIndex));
+    const Complex v = Get_Value_Org(aIndex);
+    if (!IsLevelView(aBodeType))
+        return View(FValues.IsVector, false, aBodeType, 0, v);
+    const TLevelRefRec &ref = LevelRef();
+    return View(FValues.IsVector, ref.Is10Log, aBodeType, ref.dB, v);
 }
 
 Complex TCurveDataBase::Get_Value_BodeType(TBodeTypes aBodeType, double ax, bool aKeepContPhase,

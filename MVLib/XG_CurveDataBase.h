@@ -231,6 +231,15 @@ protected:
 
     // The stored value, without any processing window.
     Complex Get_Value_Raw(int32_t aIndex) const;
+    // v, the value of point aIndex, through the value scaling.
+    Complex Scale_Value(int32_t aIndex, Complex v) const;
+    // No scaling and no window: every value reads as stored.
+    bool IsNeutralScaling() const
+    {
+        const TCurveScaleValueRec &v = Scaling.ScaleValue;
+        return !FBaseProcWin.Active && !Scaling.Phase.HasPhase && !Scaling.Phase.Conj &&
+               Scaling.Amplification == 1 && v.Ampl == 1 && v.dBLevel == 0 && v.DCOffset == 0;
+    }
     // x through the abscissa scaling.
     double Scale_xAxis(double x) const;
     // The value factor of an amplitude a.
@@ -248,6 +257,27 @@ protected:
     double FYAxis = 0;
     TCurvePointsRec FValues;
     TGraphProcWinRec FBaseProcWin;
+
+private:
+    struct TLevelRefRec
+    {
+        bool Valid = false;
+        TdBLevelTypes LevelType = dbl_Peak;
+        double LevelRef = 1;
+        bool Is10Log = false;
+        double dB = 0;
+    };
+    // Views read every point: the level reference is worked out once per
+    // change of the data properties it comes from.
+    const TLevelRefRec &LevelRef() const
+    {
+        if (!FLevelRef.Valid || FLevelRef.LevelType != Scaling.Props.LevelType ||
+            FLevelRef.LevelRef != Scaling.Props.LevelRef)
+            Update_LevelRef();
+        return FLevelRef;
+    }
+    void Update_LevelRef() const;
+    mutable TLevelRefRec FLevelRef;
 };
 
 // Sorts curves ascending on SortingIndex; curves with equal keys keep their order.

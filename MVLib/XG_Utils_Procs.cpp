@@ -775,11 +775,28 @@ std::size_t PointBytes(const TCurvePointsRec &aRec)
 // keep their order. A sort of indexes cannot run deep on any input.
 std::vector<int32_t> SortOrder(const double *x, int32_t n)
 {
-    std::vector<int32_t> order(static_cast<std::size_t>(n));
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [x](int32_t a, int32_t b) {
-        return x[a] < x[b] || (std::isnan(x[b]) && !std::isnan(x[a]));
+    // Abscissas sorted beside their indexes, the index breaking ties, keep
+    // the comparisons in one contiguous array.
+    struct TKey
+    {
+        double x;
+        int32_t i;
+    };
+    std::vector<TKey> keys(static_cast<std::size_t>(n));
+    for (int32_t i = 0; i < n; ++i)
+        keys[std::size_t(i)] = TKey{x[i], i};
+    std::sort(keys.begin(), keys.end(), [](const TKey &a, const TKey &b) {
+        const bool nanA = std::isnan(a.x);
+        const bool nanB = std::isnan(b.x);
+        if (nanA != nanB)
+            return nanB;
+        if (!nanA && a.x != b.x)
+            return a.x < b.x;
+        return a.i < b.i;
     });
+    std::vector<int32_t> order(static_cast<std::size_t>(n));
+    for (std::size_t k = 0; k < keys.size(); ++k)
+        order[k] = keys[k].i;
     return order;
 }
 
