@@ -108,9 +108,21 @@ void TCurveDataBase::Alloc_xAxis(int32_t n)
     Clear_CurvePoints(FXAxis);
 }
 
+void TCurveDataBase::Resize_Values(int32_t n)
+{
+    try {
+        Resize_Points(FValues, n);
+    } catch (const EOutOfMemory &) {
+        // No point is in use without its value.
+        FCount = 0;
+        FXRange = TMinMaxRec{};
+        throw;
+    }
+}
+
 void TCurveDataBase::Alloc_Values(int32_t n)
 {
-    Resize_Points(FValues, n);
+    Resize_Values(n);
     Clear_CurvePoints(FValues);
 }
 
@@ -130,7 +142,7 @@ void TCurveDataBase::Adjust_Alloc_xAxis()
 
 void TCurveDataBase::Adjust_Alloc_Values()
 {
-    Resize_Points(FValues, FCount);
+    Resize_Values(FCount);
 }
 
 void TCurveDataBase::Adjust_Alloc_Data()
@@ -145,7 +157,7 @@ void TCurveDataBase::Extend_SharedxAxis(const TCurvePointsRec &aSharedXAxis)
         Free_CurvePoints(FXAxis);
     FXAxis = aSharedXAxis;
     FXAxis.IsShared = true;
-    Resize_Points(FValues, aSharedXAxis.N);
+    Resize_Values(aSharedXAxis.N);
     // A family array that shrank takes the points beyond it along.
     FCount = std::min(FCount, std::min(FXAxis.N, FValues.N));
 }
@@ -750,7 +762,7 @@ Complex TCurveDataBase::Get_Value_Raw(int32_t aIndex) const
 
 Complex TCurveDataBase::Get_Value_Org(int32_t aIndex) const
 {
-    if (aIndex < 0 || aIndex >= FValues.N)
+    if (aIndex < 0 || aIndex >= FValues.N) [[unlikely]]
         throw ERangeError();
     if (FValues.IsVector) {
         const TCurveComplex c = FValues.C()[aIndex];

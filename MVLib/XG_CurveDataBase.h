@@ -224,6 +224,7 @@ public:
 protected:
     void Alloc_xAxis(int32_t n);
     void Alloc_Values(int32_t n);
+    void Resize_Values(int32_t n);
     void Alloc_Data(int32_t n);
     void Adjust_Alloc_xAxis();
     void Adjust_Alloc_Values();

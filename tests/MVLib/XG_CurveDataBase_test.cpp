@@ -174,15 +174,24 @@ TEST(CurveDataBase, OutOfMemoryLeavesTheArrayEmpty)
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer aborts on a failed allocation of this size";
 #else
+    // A family abscissa that claims 2^31 - 1 points asks for 32 GB of
+    // complex values; the abscissa itself is never touched.
+    double dummy = 0;
+    TCurvePointsRec huge;
+    huge.N = std::numeric_limits<int32_t>::max();
+    huge.R = &dummy;
+    huge.IsShared = true;
     TCurveDataBase c(2, true);
+    c.Point_Add(1, 1, 1);
     try {
-        c.Reset_Add(std::numeric_limits<int32_t>::max(), 1);
+        c.Extend_SharedxAxis(huge);
         FAIL() << "32 GB were allocated";
     } catch (const EOutOfMemory &e) {
         EXPECT_STREQ(e.what(), "Out of memory");
     }
-    EXPECT_EQ(c.Values().N + c.NumPoints_Allocated() < std::numeric_limits<int32_t>::max(), true);
-    EXPECT_FALSE(c.ValidData());
+    EXPECT_EQ(c.Values().N, 0);
+    EXPECT_EQ(c.NumPoints(), 0);
+    EXPECT_EQ(SystemCode([&] { c.Value_Mod(0, 1, 1); }), 685);
 #endif
 }
 
