@@ -5,6 +5,7 @@
 #include "MVLib/K_Math.h"
 #include "MVLib/K_Streamer.h"
 #include "MVLib/K_Vectors.h"
+#include "MVLib/XG_Filer.h"
 #include "MVLib/XG_Ranging.h"
 #include "MVLib/XG_Utils_Procs.h"
 
@@ -1250,158 +1251,205 @@ bool TCurveDataBase::Get_Range_BaseProcWin(TMinMaxRec &axRange, int32_t &ai1, in
 // ---------------------------------------------------------------------------
 // Stream
 
+namespace {
+
+constexpr int32_t cCurveBaseVersion = 14;
+
+// Cylindrical triples: the reader of every block version turns a stored
+// (a, b, c) into (c, a, b). The writer stores the held triple turned the other
+// way, so that what it writes reads back as it was held, here and in every
+// program that reads these blocks.
+T3Vector Cyl_ToStored(TCoordSystemTypes aSystem, const T3Vector &v)
+{
+    if (aSystem == gcs_Cylindrical)
+        return {v.y, v.z, v.x};
+    return v;
+}
+
+} // namespace
+
 void TCurveDataBase::StreamWriter(TKStreamer &S) const
 {
-    S.WriteBegin(1);
+    FIDPrev = FID;
+    const TdBLevelTypes lt = Scaling.Props.LevelType;
+    const TCoordSystemTypes cs = ExtParam.CoordType;
+    S.WriteBegin(cCurveBaseVersion);
     S.WriteID(FID);
     S.WriteInt(FCount);
-    S.WriteBoolean(FValues.IsVector);
-    S.WriteBoolean(FValues.IsContPhase);
-    S.WriteBoolean(FXAxis.IsShared);
-    TZahlVector x;
-    if (!FXAxis.IsShared && FXAxis.R != nullptr)
-        x.assign(FXAxis.R, FXAxis.R + FXAxis.N);
-    S.WriteZahlVector(x);
-    if (FValues.IsVector) {
-        TComplexVector v;
-        for (int32_t i = 0; i < FValues.N; ++i)
-            v.push_back(Complex{FValues.C()[i].x, FValues.C()[i].y});
-        S.WriteComplexVector(v);
-    } else {
-        TZahlVector v;
-        if (FValues.R != nullptr)
-            v.assign(FValues.R, FValues.R + FValues.N);
-        S.WriteZahlVector(v);
-    }
-    S.WriteRange(FXRange);
-    S.WriteRange(FXOptRange);
-    S.WriteZahl(FYAxis);
+    S.WriteBoolean(IsCircularCompleted);
+    S.WriteBoolean(Aborted);
     S.WriteType(Scaling.Props.Domain);
-    S.WriteType(Scaling.Props.LevelType);
-    S.WriteZahl(Scaling.Props.LevelRef);
+    S.WriteBoolean(IsPowerLevelType(lt));
+    S.WriteBoolean(IsImpedanceLevelType(lt));
+    S.WriteBoolean(IsAcousticLevelType(lt));
+    S.WriteBoolean(Scaling.Props.LevelRef == 1);
     S.WriteZahl(Scaling.Amplification);
-    S.WriteBoolean(Scaling.Phase.HasPhase);
-    S.WriteBoolean(Scaling.Phase.Conj);
     S.WriteZahl(Scaling.Phase.t);
     S.WriteZahl(Scaling.Phase.x);
     S.WriteZahl(Scaling.Phase.phi);
-    S.WriteBoolean(Scaling.ScaleValue.HasScale);
-    S.WriteZahl(Scaling.ScaleValue.Ampl);
+    S.WriteBoolean(Scaling.Phase.Conj);
     S.WriteZahl(Scaling.ScaleValue.dBLevel);
-    S.WriteZahl(Scaling.ScaleValue.DCOffset);
-    S.WriteBoolean(Scaling.ScaleXAxis.HasScale);
-    S.WriteZahl(Scaling.ScaleXAxis.Stretch);
+    S.WriteZahl(Scaling.ScaleValue.Ampl);
     S.WriteZahl(Scaling.ScaleXAxis.Shift);
-    S.WriteBoolean(IsCircularCompleted);
-    S.WriteBoolean(Aborted);
+    S.WriteZahl(Scaling.ScaleXAxis.Stretch);
     S.WriteType(xUnits);
+    S.WriteRange(FXRange);
+    S.WriteRange(FXOptRange);
+    StreamWriter_CurvePointsRec(FXAxis, S);
+    S.WriteZahl(FYAxis);
     S.WriteType(ValUnits);
+    StreamWriter_CurvePointsRec(FValues, S);
     for (int32_t t : Tags)
         S.WriteInt(t);
-    S.WriteType(ExtParam.CoordType);
-    S.Write3Vector(ExtParam.CoordFront);
-    S.Write3Vector(ExtParam.CoordTop);
-    S.WriteBoolean(ExtParam.DrvIsRms);
-    S.WriteType(ExtParam.AsYAxis);
-    S.Write3Vector(ExtParam.Coord);
+    S.WriteInt(SortingIndex);
+    S.WriteType(cs);
+    S.WriteType(std::min(ExtParam.AsYAxis, cpy_Param));
+    S.Write3Vector(Cyl_ToStored(cs, ExtParam.Coord));
     S.WriteZahl(ExtParam.Driving);
     S.WriteZahl(ExtParam.Param);
-    S.WriteDateTime(ExtParam.Date);
-    S.Write3Vector(Coord);
+    S.WriteBoolean(ExtParam.DrvIsRms);
+    S.WriteDummyBytes(1);
+    S.Write3Vector(Cyl_ToStored(cs, ExtParam.CoordFront));
+    S.Write3Vector(Cyl_ToStored(cs, ExtParam.CoordTop));
     S.WriteString(LinkIDStr);
-    S.WriteInt(SortingIndex);
+    const int32_t userSize = int32_t(std::min<std::size_t>(UserParam.Data.size(),
+                                                            std::size_t(std::max(UserParam.Size, 0))));
+    S.WriteInt(userSize);
     S.WriteString(UserParam.IDStr);
-    TIntegerVector bytes(UserParam.Data.begin(), UserParam.Data.end());
-    S.WriteIntegerVector(bytes);
+    if (userSize > 0)
+        S.WriteBlockMem(UserParam.Data.data(), userSize);
+    S.WriteZahl(Scaling.ScaleValue.DCOffset);
+    S.WriteZahl(Scaling.Props.LevelRef);
+    S.WriteType(ExtParam.AsYAxis);
+    S.WriteDateTime(ExtParam.Date);
+    S.WriteType(Scaling.Props.LevelType);
+    S.Write3Vector(Cyl_ToStored(cs, Coord));
     S.WriteEnd();
 }
 
 void TCurveDataBase::StreamReader(TKStreamer &S, bool WithID)
 {
-    S.ReadBegin(1);
-    int64_t id = FID;
-    S.ReadID(id, 1, 0);
+    const int32_t v = S.ReadBegin(cCurveBaseVersion);
+    int64_t id = FIDPrev;
+    S.ReadID(id, 0, 0);
     if (WithID)
         FID = id;
     FIDPrev = id;
     int32_t count = 0;
-    S.ReadInt(count, 1, 0);
-    bool isVector = false;
-    bool contPhase = false;
-    bool shared = false;
-    S.ReadBoolean(isVector, 1, 0);
-    S.ReadBoolean(contPhase, 1, 0);
-    S.ReadBoolean(shared, 1, 0);
-    TZahlVector x;
-    S.ReadZahlVector(x, 1, 0);
-    TZahlVector r;
-    TComplexVector c;
-    if (isVector)
-        S.ReadComplexVector(c, 1, 0);
-    else
-        S.ReadZahlVector(r, 1, 0);
-    const std::size_t n = isVector ? c.size() : r.size();
-    if (count < 0 || std::size_t(count) > n || (!shared && std::size_t(count) > x.size()))
+    S.ReadInt(count, 0, 0);
+    S.ReadBoolean(IsCircularCompleted, 0, 0);
+    S.ReadBoolean(Aborted, 0, 0);
+    StreamReader_Enum(S, Scaling.Props.Domain, 4, 0);
+    bool power = false;
+    bool impedance = false;
+    bool acoustic = false;
+    bool refIsOne = false;
+    S.ReadBoolean(power, 0, 0);
+    S.ReadBoolean(impedance, 0, 0);
+    S.ReadBoolean(acoustic, 0, 0);
+    S.ReadBoolean(refIsOne, 0, 0);
+    S.ReadZahl(Scaling.Amplification, 0, 0);
+    S.ReadZahl(Scaling.Phase.t, 0, 0);
+    S.ReadZahl(Scaling.Phase.x, 0, 0);
+    S.ReadZahl(Scaling.Phase.phi, 0, 0);
+    S.ReadBoolean(Scaling.Phase.Conj, 0, 0);
+    S.ReadZahl(Scaling.ScaleValue.dBLevel, 0, 0);
+    S.ReadZahl(Scaling.ScaleValue.Ampl, 0, 0);
+    S.ReadZahl(Scaling.ScaleXAxis.Shift, 0, 0);
+    S.ReadZahl(Scaling.ScaleXAxis.Stretch, 0, 0);
+    StreamReader_Enum(S, xUnits, 0, 0);
+    TMinMaxRec xRange;
+    S.ReadRange(xRange, 0, 0);
+    S.ReadDummyBytes(8, 0, 8);
+    S.ReadRange(FXOptRange, 0, 0);
+
+    // Both arrays are read into records of their own and take the curve's
+    // place only when their counts fit together.
+    TCurvePointsRec xAxis;
+    TCurvePointsRec values;
+    const auto release = [&] {
+        Free_CurvePoints(xAxis);
+        Free_CurvePoints(values);
+    };
+    try {
+        StreamReader_CurvePointsRec(S, xAxis);
+        S.ReadDummyBytes(4, 1, 1);
+        S.ReadZahl(FYAxis, 0, 0);
+        StreamReader_Enum(S, ValUnits, 0, 0);
+        StreamReader_CurvePointsRec(S, values);
+    } catch (...) {
+        release();
+        throw;
+    }
+    // Values are never shared, and no count may run beyond either array.
+    if (values.IsShared || count < 0 || count > values.N || count > xAxis.N) {
+        release();
         throw EBrokenStream();
+    }
     Release_Data();
-    FValues.IsVector = isVector;
-    FValues.IsContPhase = contPhase;
-    Alloc_Values(int32_t(n));
-    for (std::size_t i = 0; i < n; ++i) {
-        if (isVector)
-            FValues.C()[i] = TCurveComplex{c[i].x, c[i].y};
-        else
-            FValues.R[i] = r[i];
-    }
-    if (!shared) {
-        Alloc_xAxis(int32_t(x.size()));
-        std::copy(x.begin(), x.end(), FXAxis.R);
-    }
+    FXAxis = xAxis;
+    FValues = values;
     FCount = count;
-    S.ReadRange(FXRange, 1, 0);
-    S.ReadRange(FXOptRange, 1, 0);
-    S.ReadZahl(FYAxis, 1, 0);
-    S.ReadType(Scaling.Props.Domain, 1, 0);
-    S.ReadType(Scaling.Props.LevelType, 1, 0);
-    S.ReadZahl(Scaling.Props.LevelRef, 1, 0);
-    S.ReadZahl(Scaling.Amplification, 1, 0);
-    S.ReadBoolean(Scaling.Phase.HasPhase, 1, 0);
-    S.ReadBoolean(Scaling.Phase.Conj, 1, 0);
-    S.ReadZahl(Scaling.Phase.t, 1, 0);
-    S.ReadZahl(Scaling.Phase.x, 1, 0);
-    S.ReadZahl(Scaling.Phase.phi, 1, 0);
-    S.ReadBoolean(Scaling.ScaleValue.HasScale, 1, 0);
-    S.ReadZahl(Scaling.ScaleValue.Ampl, 1, 0);
-    S.ReadZahl(Scaling.ScaleValue.dBLevel, 1, 0);
-    S.ReadZahl(Scaling.ScaleValue.DCOffset, 1, 0);
-    S.ReadBoolean(Scaling.ScaleXAxis.HasScale, 1, 0);
-    S.ReadZahl(Scaling.ScaleXAxis.Stretch, 1, 0);
-    S.ReadZahl(Scaling.ScaleXAxis.Shift, 1, 0);
-    S.ReadBoolean(IsCircularCompleted, 1, 0);
-    S.ReadBoolean(Aborted, 1, 0);
-    S.ReadType(xUnits, 1, 0);
-    S.ReadType(ValUnits, 1, 0);
+    FXRange = xRange;
+
     for (int32_t &t : Tags)
-        S.ReadInt(t, 1, 0);
-    S.ReadType(ExtParam.CoordType, 1, 0);
-    S.Read3Vector(ExtParam.CoordFront, 1, 0);
-    S.Read3Vector(ExtParam.CoordTop, 1, 0);
-    S.ReadBoolean(ExtParam.DrvIsRms, 1, 0);
-    S.ReadType(ExtParam.AsYAxis, 1, 0);
-    S.Read3Vector(ExtParam.Coord, 1, 0);
-    S.ReadZahl(ExtParam.Driving, 1, 0);
-    S.ReadZahl(ExtParam.Param, 1, 0);
-    S.ReadDateTime(ExtParam.Date, 1, 0);
-    S.Read3Vector(Coord, 1, 0);
-    S.ReadString(LinkIDStr, 1, 0, 0);
-    S.ReadInt(SortingIndex, 1, 0);
-    QString userID;
-    S.ReadString(userID, 1, 0, 0);
-    TIntegerVector bytes;
-    S.ReadIntegerVector(bytes, 1, 0);
-    uint8_t *p = static_cast<uint8_t *>(Alloc_UserParam(userID, int32_t(bytes.size())));
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        p[i] = static_cast<uint8_t>(bytes[i]);
-    FBaseProcWin = TGraphProcWinRec{};
+        S.ReadInt(t, 0, 0);
+    S.ReadInt(SortingIndex, 7, 0);
+    StreamReader_Enum(S, ExtParam.CoordType, 3, 0);
+    TCurveParamTypes legacyAsYAxis = ExtParam.AsYAxis;
+    StreamReader_Enum(S, legacyAsYAxis, 3, 0);
+    S.Read3Vector(ExtParam.Coord, 3, 0);
+    S.ReadZahl(ExtParam.Driving, 3, 0);
+    S.ReadZahl(ExtParam.Param, 3, 0);
+    S.ReadBoolean(ExtParam.DrvIsRms, 3, 0);
+    S.ReadDummyBytes(1, 3, 0);
+    S.Read3Vector(ExtParam.CoordFront, 5, 0);
+    S.Read3Vector(ExtParam.CoordTop, 5, 0);
+    S.ReadString(LinkIDStr, 8, 0, 0);
+    int32_t userSize = 0;
+    S.ReadInt(userSize, 0, 0);
+    QString userIDStr;
+    S.ReadString(userIDStr, 6, 0, 0);
+    if (userSize > Stream_BytesLeft(S))
+        throw EBrokenStream();
+    void *user = Alloc_UserParam(userIDStr, userSize);
+    if (userSize > 0)
+        S.ReadBlockMem(user, userSize, 0, 0);
+    S.ReadZahl(Scaling.ScaleValue.DCOffset, 10, 0);
+    S.ReadZahl(Scaling.Props.LevelRef, 11, 0);
+    StreamReader_Enum(S, ExtParam.AsYAxis, 12, 0);
+    S.ReadDateTime(ExtParam.Date, 12, 0);
+    StreamReader_Enum(S, Scaling.Props.LevelType, 13, 0);
+    S.Read3Vector(Coord, 14, 0);
     S.ReadEnd();
+
+    FBaseProcWin = TGraphProcWinRec{};
+    if (Scaling.Props.LevelRef == 0)
+        Scaling.Props.LevelRef = 1;
+    if (v < 3)
+        CopyYAxisToParam();
+    if (v < 4)
+        Scaling.Props.Domain =
+            xUnits == ut_Time ? dom_Time : (xUnits == ut_Frequency ? dom_Freq : dom_Other);
+    if (v < 12)
+        ExtParam.AsYAxis = legacyAsYAxis;
+    if (v < 11 && refIsOne)
+        Scaling.Props.LevelRef = 1;
+    if (v < 13) {
+        TDataPropRec &p = Scaling.Props;
+        p.LevelType = LevelType_FromFlags(power, impedance, acoustic, dbl_Peak);
+        // Older blocks held an absolute reference; the level types now carry it.
+        if (!refIsOne && p.LevelRef > 0 && p.LevelRef != 1) {
+            if (p.LevelType == dbl_Sound_Pressure)
+                p.LevelRef /= Acou_PeakRefPressure();
+            else if (p.LevelType == dbl_Sound_Power)
+                p.LevelRef /= 1e-12;
+        }
+    }
+    Update_CurveScaleFlags(Scaling);
+    const TCoordSystemTypes cs = ExtParam.CoordType;
+    ExtParam.Coord = Reorder_CylCoords(cs, ExtParam.Coord);
+    ExtParam.CoordFront = Reorder_CylCoords(cs, ExtParam.CoordFront);
+    ExtParam.CoordTop = Reorder_CylCoords(cs, ExtParam.CoordTop);
+    Coord = Reorder_CylCoords(cs, Coord);
 }

@@ -250,7 +250,7 @@ protected:
     double Get_xMaxNegative() const;
 
     int64_t FID = 0;
-    int64_t FIDPrev = 0;
+    mutable int64_t FIDPrev = 0; // set on every write
     int32_t FCount = 0;
     TCurvePointsRec FXAxis;
     TMinMaxRec FXRange;

@@ -923,3 +923,482 @@ TEST(CurveWindow, TheWindowWeighsValuesAndNarrowsTheRange)
     EXPECT_EQ(x, (TMinMaxRec{0, 5}));
     EXPECT_EQ(r->Get_Value(4, false).x, 1);
 }
+
+// ---------------------------------------------------------------------------
+// Stream of the curve
+
+#include "MVLib/K_Streamer.h"
+#include "support/StreamBytes.h"
+
+namespace {
+
+// A curve whose identity a test can fix.
+class TFixedIDCurve : public TCurveDataBase
+{
+public:
+    using TCurveDataBase::TCurveDataBase;
+    void Set_ID(int64_t aID) { FID = aID; }
+};
+
+QByteArray WrittenCurve(const TCurveDataBase &c)
+{
+    auto S = TKStreamer::Create_Memory();
+    c.StreamWriter(*S);
+    return streambytes::BytesOf(*S);
+}
+
+void ReadCurve(TCurveDataBase &c, const QByteArray &aBytes, bool aWithID)
+{
+    auto S = streambytes::Reader(aBytes);
+    c.StreamReader(*S, aWithID);
+}
+
+// The fields of a base block, written by hand in the layout of any block
+// version: each field only where its version holds it, reserved bytes where
+// that version had them.
+struct TOldCurveBlock
+{
+    int32_t Version = 14;
+    int32_t PointsVersion = 2;
+    int64_t ID = 77;
+    int32_t Count = 2;
+    bool Circular = true;
+    bool Aborted = false;
+    TDomainTypes Domain = dom_Freq;
+    bool Power = false, Impedance = false, Acoustic = false, RefIsOne = true;
+    double Ampl = 2, t = 0, x = 0, phi = 0;
+    bool Conj = false;
+    double dBLevel = 0, sAmpl = 1, Shift = 0, Stretch = 1;
+    TUnitTypes xUnits = ut_Frequency;
+    TMinMaxRec xRange{10, 20};
+    TMinMaxRec OptRange{0, 0};
+    std::vector<double> xs{10, 20};
+    bool xShared = false;
+    double yAxis = 45;
+    TUnitTypes ValUnits = ut_SCI;
+    std::vector<double> vals{1, 2};
+    int32_t ValuesN = -1; // stored N of the values; -1: vals.size()
+    int32_t Tags[3] = {1, 2, 3};
+    int32_t Sorting = 5;
+    TCoordSystemTypes CoordType = gcs_Cartesian;
+    int32_t LegacyAsY = cpy_x2;
+    T3Vector Coord{1, 2, 3};
+    double Driving = 4, Param = 6;
+    bool DrvIsRms = true;
+    T3Vector Front{7, 8, 9}, Top{10, 11, 12};
+    QString Link = QStringLiteral("link");
+    int32_t UserSize = 2;
+    QString UserID = QStringLiteral("user");
+    QByteArray UserData = QByteArray("\x05\x06", 2);
+    double DCOffset = 0.25, LevelRef = 1;
+    int32_t AsY = cpy_x2;
+    TDateTime Date = 40000.5;
+    TdBLevelTypes LevelType = dbl_Peak;
+    T3Vector Coord2{13, 14, 15};
+
+    QByteArray Bytes() const
+    {
+        streambytes::TBytes b;
+        const int v = Version;
+        const auto points = [&](const std::vector<double> &d, bool shared, int32_t n) {
+            b.Block(PointsVersion, [&] {
+                b.I32(n);
+                b.Bool(shared);
+                b.Bool(false);
+                if (PointsVersion >= 2)
+                    b.Bool(false);
+                if (!shared)
+                    for (double e : d)
+                        b.F64(e);
+            });
+        };
+        const auto v3 = [&](const T3Vector &a) { b.V3(a.x, a.y, a.z); };
+        b.Block(v, [&] {
+            b.I64(ID);
+            b.I32(Count);
+            b.Bool(Circular);
+            b.Bool(Aborted);
+            if (v >= 4)
+                b.I32(Domain);
+            b.Bool(Power);
+            b.Bool(Impedance);
+            b.Bool(Acoustic);
+            b.Bool(RefIsOne);
+            for (double d : {Ampl, t, x, phi})
+                b.F64(d);
+            b.Bool(Conj);
+            for (double d : {dBLevel, sAmpl, Shift, Stretch})
+                b.F64(d);
+            b.I32(xUnits);
+            b.F64(xRange.min);
+            b.F64(xRange.max);
+            if (v <= 8)
+                b.Zeros(8);
+            b.F64(OptRange.min);
+            b.F64(OptRange.max);
+            points(xs, xShared, int32_t(xs.size()));
+            if (v == 1)
+                b.Zeros(4);
+            b.F64(yAxis);
+            b.I32(ValUnits);
+            points(vals, false, ValuesN >= 0 ? ValuesN : int32_t(vals.size()));
+            for (int32_t t3 : Tags)
+                b.I32(t3);
+            if (v >= 7)
+                b.I32(Sorting);
+            if (v >= 3) {
+                b.I32(CoordType);
+                b.I32(LegacyAsY);
+                v3(Coord);
+                b.F64(Driving);
+                b.F64(Param);
+                b.Bool(DrvIsRms);
+                b.Zeros(1);
+            }
+            if (v >= 5) {
+                v3(Front);
+                v3(Top);
+            }
+            if (v >= 8)
+                b.Str(Link);
+            b.I32(UserSize);
+            if (v >= 6)
+                b.Str(UserID);
+            b.B.append(UserData);
+            if (v >= 10)
+                b.F64(DCOffset);
+            if (v >= 11)
+                b.F64(LevelRef);
+            if (v >= 12) {
+                b.I32(AsY);
+                b.F64(Date);
+            }
+            if (v >= 13)
+                b.I32(LevelType);
+            if (v >= 14)
+                v3(Coord2);
+        });
+        return b.B;
+    }
+};
+
+// A curve holding values unlike every field of TOldCurveBlock, so that a
+// field kept from before the read shows.
+std::unique_ptr<TCurveDataBase> Sentinel()
+{
+    auto c = std::make_unique<TCurveDataBase>(0, false);
+    c->LinkIDStr = QStringLiteral("old link");
+    c->SortingIndex = 99;
+    c->Scaling.ScaleValue.DCOffset = 7;
+    c->Scaling.Props.Domain = dom_Time;
+    c->ExtParam.CoordType = gcs_Spherical;
+    c->ExtParam.CoordFront = {-1, -2, -3};
+    c->ExtParam.Date = 123;
+    c->ExtParam.AsYAxis = cpy_x1;
+    c->Coord = {-4, -5, -6};
+    return c;
+}
+
+} // namespace
+
+TEST(CurveStream, EmptyCurveGoldenBytes)
+{
+    TFixedIDCurve c(0, false);
+    c.Set_ID(0x0102030405060708);
+    c.ExtParam.Date = 45000.25;
+    streambytes::TBytes b;
+    const auto emptyPoints = [&] {
+        b.Block(2, [&] {
+            b.I32(0);
+            b.Zeros(3);
+        });
+    };
+    b.Block(14, [&] {
+        b.I64(0x0102030405060708);
+        b.I32(0);              // count
+        b.Zeros(2);            // circular, aborted
+        b.I32(dom_Other);      // domain
+        b.Zeros(3);            // power, impedance, acoustic flags
+        b.Bool(true);          // reference 1
+        b.F64(1);              // amplification
+        b.Zeros(3 * 8 + 1);    // t, x, phi, conjugate
+        b.F64(0);              // dB level
+        b.F64(1);              // value factor
+        b.F64(0);              // shift
+        b.F64(1);              // stretch
+        b.I32(ut_SCI);         // abscissa unit
+        b.Zeros(4 * 8);        // range and optional range
+        emptyPoints();
+        b.F64(0);              // y value
+        b.I32(ut_SCI);         // value unit
+        emptyPoints();
+        b.Zeros(3 * 4 + 4);    // tags, sorting index
+        b.I32(gcs_Spherical);
+        b.I32(cpy_x3);         // legacy y parameter
+        b.V3(1, 90, 0);
+        b.Zeros(8 + 8 + 1 + 1); // driving, parameter, rms, reserved
+        b.V3(1, 90, 0);        // front
+        b.V3(1, 0, 0);         // top
+        b.I32(0);              // link
+        b.I32(0);              // user block size
+        b.I32(0);              // user block name
+        b.F64(0);              // DC offset
+        b.F64(1);              // level reference
+        b.I32(cpy_x3);
+        b.F64(45000.25);
+        b.I32(dbl_Peak);
+        b.V3(0, 0, 0);
+    });
+    EXPECT_EQ(WrittenCurve(c).toHex(), b.B.toHex());
+}
+
+TEST(CurveStream, RoundTripsEveryKindOfCurve)
+{
+    struct Case
+    {
+        const char *Name;
+        bool IsVector;
+        bool ContPhase;
+    };
+    for (const Case &k : {Case{"real", false, false}, Case{"complex", true, false},
+                          Case{"continuous phase", true, true}}) {
+        TCurveDataBase src(4, k.IsVector);
+        src.Set_IsContPhase(k.ContPhase);
+        for (int i = 0; i < 3; ++i)
+            src.Point_Add(10.0 * (3 - i), 1.5 * i, k.IsVector ? -0.5 * i : 0);
+        src.Check_Curve();
+        src.Scaling.Phase.phi = 30;
+        src.Scaling.ScaleValue.DCOffset = 0.5;
+        src.Scaling.Props = {dom_Freq, dbl_Sound_Power, 3};
+        Update_CurveScaleFlags(src.Scaling);
+        src.Tags = {4, 5, 6};
+        src.SortingIndex = 8;
+        src.LinkIDStr = QStringLiteral("Ü-link");
+        src.ExtParam.AsYAxis = cpy_Date;
+        src.ExtParam.Date = 44000.75;
+        src.Coord = {1, 2, 3};
+        std::memcpy(src.Alloc_UserParam(QStringLiteral("blob"), 3), "abc", 3);
+
+        for (bool withID : {false, true}) {
+            TCurveDataBase dst(0, false);
+            const int64_t ownID = dst.ID();
+            ReadCurve(dst, WrittenCurve(src), withID);
+            SCOPED_TRACE(k.Name);
+            EXPECT_EQ(dst.ID(), withID ? src.ID() : ownID);
+            EXPECT_EQ(dst.IDPrev(), src.ID());
+            ASSERT_EQ(dst.NumPoints(), 3);
+            EXPECT_EQ(dst.NumPoints_Allocated(), 4);
+            EXPECT_EQ(dst.IsVector(), k.IsVector);
+            EXPECT_EQ(dst.IsContPhase(), k.ContPhase);
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_EQ(dst.Get_xAxisValue_Org(i), src.Get_xAxisValue_Org(i));
+                EXPECT_EQ(dst.Get_Value_Org(i), src.Get_Value_Org(i));
+            }
+            EXPECT_EQ(dst.xRange(), src.xRange());
+            EXPECT_EQ(dst.Scaling, src.Scaling);
+            EXPECT_EQ(dst.Tags, src.Tags);
+            EXPECT_EQ(dst.SortingIndex, 8);
+            EXPECT_EQ(dst.LinkIDStr, src.LinkIDStr);
+            EXPECT_EQ(dst.ExtParam.AsYAxis, cpy_Date);
+            EXPECT_EQ(dst.ExtParam.Date, 44000.75);
+            EXPECT_EQ(dst.Coord, src.Coord);
+            EXPECT_EQ(dst.UserParam, src.UserParam);
+        }
+    }
+}
+
+TEST(CurveStream, SharedAbscissaIsStoredWithoutItsPoints)
+{
+    double x[3] = {1, 2, 3};
+    TCurvePointsRec family;
+    family.N = 3;
+    family.R = x;
+    TCurveDataBase src(0, true);
+    src.Reset_Shared(family, true, false);
+    src.Points_Add_Zero();
+    src.Value_Mod(1, 5, 6);
+    src.Check_Curve();
+    const QByteArray bytes = WrittenCurve(src);
+    TCurveDataBase dst(0, false);
+    ReadCurve(dst, bytes, false);
+    EXPECT_TRUE(dst.xAxisShared());
+    EXPECT_EQ(dst.NumPoints_Allocated(), 3);
+    EXPECT_FALSE(dst.ValidData()); // no abscissa until the family attaches it
+    EXPECT_EQ(dst.Values().N, 3);
+    EXPECT_EQ(dst.Get_Value_Org(1), (Complex{5, 6}));
+    // An own abscissa of three points would add 24 bytes.
+    TCurveDataBase own(3, true);
+    EXPECT_EQ(WrittenCurve(own).size(), bytes.size() + 24);
+}
+
+TEST(CurveStream, CylindricalCoordinatesSurviveARoundTripAndOldFilesTurn)
+{
+    TCurveDataBase src(0, false);
+    src.ExtParam.CoordType = gcs_Cylindrical;
+    src.ExtParam.Coord = {1, 2, 3};
+    src.ExtParam.CoordFront = {4, 5, 6};
+    src.ExtParam.CoordTop = {7, 8, 9};
+    src.Coord = {10, 11, 12};
+    TCurveDataBase dst(0, false);
+    ReadCurve(dst, WrittenCurve(src), false);
+    EXPECT_EQ(dst.ExtParam.Coord, src.ExtParam.Coord);
+    EXPECT_EQ(dst.ExtParam.CoordFront, src.ExtParam.CoordFront);
+    EXPECT_EQ(dst.ExtParam.CoordTop, src.ExtParam.CoordTop);
+    EXPECT_EQ(dst.Coord, src.Coord);
+
+    // Stored (a, b, c) reads as (c, a, b) in every version, also the newest.
+    for (int v : {5, 13, 14}) {
+        TOldCurveBlock old;
+        old.Version = v;
+        old.CoordType = gcs_Cylindrical;
+        TCurveDataBase c(0, false);
+        ReadCurve(c, old.Bytes(), false);
+        EXPECT_EQ(c.ExtParam.Coord, (T3Vector{3, 1, 2})) << v;
+        EXPECT_EQ(c.ExtParam.CoordFront, (T3Vector{9, 7, 8})) << v;
+        EXPECT_EQ(c.ExtParam.CoordTop, (T3Vector{12, 10, 11})) << v;
+        if (v == 14) {
+            EXPECT_EQ(c.Coord, (T3Vector{15, 13, 14}));
+        }
+    }
+}
+
+TEST(CurveStream, EachFieldComesOnlyFromTheVersionThatHoldsIt)
+{
+    for (int v = 1; v <= 14; ++v) {
+        SCOPED_TRACE(v);
+        TOldCurveBlock old;
+        old.Version = v;
+        old.PointsVersion = v < 6 ? 1 : 2;
+        auto c = Sentinel();
+        ReadCurve(*c, old.Bytes(), false);
+        // Always present.
+        EXPECT_EQ(c->IDPrev(), 77);
+        ASSERT_EQ(c->NumPoints(), 2);
+        EXPECT_EQ(c->Get_xAxisValue_Org(1), 20);
+        EXPECT_EQ(c->Get_Value_Org(1).x, 2);
+        EXPECT_EQ(c->xRange(), (TMinMaxRec{10, 20}));
+        EXPECT_TRUE(c->IsCircularCompleted);
+        EXPECT_EQ(c->Scaling.Amplification, 2);
+        EXPECT_EQ(c->Tags, (TTag3Arr{1, 2, 3}));
+        EXPECT_EQ(c->UserParam.Size, 2);
+        EXPECT_EQ(c->UserParam.Data, (std::vector<uint8_t>{5, 6}));
+        // Domain from version 4; before it, from the abscissa unit.
+        EXPECT_EQ(c->Domain(), dom_Freq);
+        EXPECT_EQ(c->ExtParam.CoordType, v >= 3 ? gcs_Cartesian : gcs_Spherical);
+        EXPECT_EQ(c->ExtParam.Driving, v >= 3 ? 4 : 0);
+        EXPECT_EQ(c->SortingIndex, v >= 7 ? 5 : 99);
+        EXPECT_EQ(c->ExtParam.CoordFront, v >= 5 ? (T3Vector{7, 8, 9}) : (T3Vector{-1, -2, -3}));
+        EXPECT_EQ(c->UserParam.IDStr, v >= 6 ? QStringLiteral("user") : QString());
+        EXPECT_EQ(c->LinkIDStr, v >= 8 ? QStringLiteral("link") : QString());
+        EXPECT_EQ(c->Scaling.ScaleValue.DCOffset, v >= 10 ? 0.25 : 7);
+        EXPECT_EQ(c->ExtParam.Date, v >= 12 ? 40000.5 : 123);
+        EXPECT_EQ(c->Coord, v >= 14 ? (T3Vector{13, 14, 15}) : (T3Vector{-4, -5, -6}));
+        // The y parameter: none before 3, the legacy copy before 12.
+        EXPECT_EQ(c->ExtParam.AsYAxis, v >= 3 ? cpy_x2 : cpy_x1);
+        // Before 3 the y value becomes the parameter it stands for.
+        if (v < 3) {
+            EXPECT_EQ(c->ExtParam.Coord.x, 45);
+        }
+    }
+}
+
+TEST(CurveStream, OlderBlocksTakeTheLevelFromTheirFlags)
+{
+    struct Case
+    {
+        const char *Name;
+        int32_t Version;
+        bool Power, Impedance, Acoustic, RefIsOne;
+        double StoredRef;
+        TdBLevelTypes StoredType;
+        TdBLevelTypes Type;
+        double Ref;
+    };
+    const Case cases[] = {
+        {"flags: none", 12, false, false, false, true, 1, dbl_Rms, dbl_Peak, 1},
+        {"flags: impedance", 12, true, true, true, true, 1, dbl_Rms, dbl_Impedance10, 1},
+        {"flags: power", 12, true, false, false, true, 1, dbl_Rms, dbl_Power, 1},
+        {"flags: acoustic", 12, false, false, true, true, 1, dbl_Rms, dbl_Sound_Pressure, 1},
+        {"absolute sound power", 12, true, false, true, false, 2e-12, dbl_Rms, dbl_Sound_Power, 2},
+        {"absolute sound pressure", 11, false, false, true, false, 2 * Acou_PeakRefPressure(),
+         dbl_Rms, dbl_Sound_Pressure, 2},
+        {"no stored reference", 10, true, false, true, false, 5, dbl_Rms, dbl_Sound_Power, 1},
+        {"zero reference", 13, false, false, false, false, 0, dbl_Rms, dbl_Rms, 1},
+        {"type read directly", 13, true, false, true, false, 2e-12, dbl_Intensity_1m,
+         dbl_Intensity_1m, 2e-12},
+    };
+    for (const Case &k : cases) {
+        TOldCurveBlock old;
+        old.Version = k.Version;
+        old.Power = k.Power;
+        old.Impedance = k.Impedance;
+        old.Acoustic = k.Acoustic;
+        old.RefIsOne = k.RefIsOne;
+        old.LevelRef = k.StoredRef;
+        old.LevelType = k.StoredType;
+        TCurveDataBase c(0, false);
+        ReadCurve(c, old.Bytes(), false);
+        EXPECT_EQ(c.Scaling.Props.LevelType, k.Type) << k.Name;
+        EXPECT_NEAR(c.Scaling.Props.LevelRef, k.Ref, 1e-12 * k.Ref) << k.Name;
+    }
+}
+
+TEST(CurveStream, LegacyFieldsAreWrittenForOlderReaders)
+{
+    TCurveDataBase c(0, false);
+    c.ExtParam.AsYAxis = cpy_Date;
+    c.Scaling.Props = {dom_Time, dbl_Intensity_1m, 1};
+    const QByteArray bytes = WrittenCurve(c);
+    // A reader of version 11 sees only the legacy fields: the date parameter
+    // as the parameter, and the level from its flags.
+    QByteArray old = bytes;
+    const int32_t v111 = 111;
+    std::memcpy(old.data(), &v111, 4);
+    TCurveDataBase r(0, false);
+    ReadCurve(r, old, false);
+    EXPECT_EQ(r.ExtParam.AsYAxis, cpy_Param);
+    EXPECT_EQ(r.Scaling.Props.LevelType, dbl_Sound_Power); // power and acoustic
+    ReadCurve(r, bytes, false);
+    EXPECT_EQ(r.ExtParam.AsYAxis, cpy_Date);
+    EXPECT_EQ(r.Scaling.Props.LevelType, dbl_Intensity_1m);
+}
+
+TEST(CurveStream, DamagedCountsAreABrokenStream)
+{
+    struct Case
+    {
+        const char *Name;
+        std::function<void(TOldCurveBlock &)> Damage;
+    };
+    const Case cases[] = {
+        {"count beyond the values", [](TOldCurveBlock &b) { b.ValuesN = 1; b.vals = {1}; }},
+        {"count beyond the abscissa", [](TOldCurveBlock &b) { b.xs = {1}; b.xRange = {1, 1}; }},
+        {"negative count", [](TOldCurveBlock &b) { b.Count = -1; }},
+        {"values beyond the bytes", [](TOldCurveBlock &b) { b.ValuesN = 1000000; }},
+        {"user block beyond the bytes", [](TOldCurveBlock &b) { b.UserSize = 1 << 30; }},
+    };
+    for (const Case &k : cases) {
+        TOldCurveBlock b;
+        k.Damage(b);
+        TCurveDataBase c(0, false);
+        EXPECT_THROW(ReadCurve(c, b.Bytes(), false), EBrokenStream) << k.Name;
+    }
+    // A count within a shared abscissa is fine.
+    TOldCurveBlock shared;
+    shared.xShared = true;
+    TCurveDataBase c(0, false);
+    EXPECT_NO_THROW(ReadCurve(c, shared.Bytes(), false));
+    EXPECT_EQ(c.NumPoints(), 2);
+}
+
+TEST(CurveStream, EveryTruncationFailsCleanly)
+{
+    TCurveDataBase src(3, true);
+    src.Point_Add(1, 2, 3);
+    src.LinkIDStr = QStringLiteral("x");
+    const QByteArray bytes = WrittenCurve(src);
+    for (qsizetype n = 0; n < bytes.size(); ++n) {
+        TCurveDataBase c(0, false);
+        EXPECT_THROW(ReadCurve(c, bytes.left(n), false), EMVException) << n;
+    }
+}

@@ -34,6 +34,12 @@ public:
         return *this;
     }
     TBytes &HSL(uint8_t h, uint8_t s, uint8_t l) { return U8(h).U8(s).U8(l); }
+    TBytes &V3(double x, double y, double z) { return F64(x).F64(y).F64(z); }
+    TBytes &Zeros(int n)
+    {
+        B.append(QByteArray(n, '\0'));
+        return *this;
+    }
     TBytes &Append(const QByteArray &a)
     {
         B.append(a);
@@ -49,6 +55,18 @@ public:
             .Append(aPayload)
             .I32(aVersion + 100);
         return T.B;
+    }
+    // A block of the current layout written in place: version + 100, the
+    // end position, what aPayload appends, the version again.
+    TBytes &Block(int32_t aVersion, const std::function<void()> &aPayload)
+    {
+        I32(aVersion + 100);
+        const qsizetype endAt = B.size();
+        I64(0);
+        aPayload();
+        const int64_t end = B.size();
+        std::memcpy(B.data() + endAt, &end, 8);
+        return I32(aVersion + 100);
     }
     QByteArray B;
 
@@ -66,6 +84,11 @@ inline QByteArray Written(const std::function<void(TKStreamer &)> &aWrite)
     auto S = TKStreamer::Create_Memory();
     aWrite(*S);
     return QByteArray(S->Memory(), qsizetype(S->Size()));
+}
+
+inline QByteArray BytesOf(const TKStreamer &S)
+{
+    return QByteArray(S.Memory(), qsizetype(S.Size()));
 }
 
 inline std::string Hex(const QByteArray &aBytes)
