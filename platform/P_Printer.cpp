@@ -1,6 +1,7 @@
 #include "platform/P_Printer.h"
 
 #include <QCoreApplication>
+#include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -22,6 +23,7 @@ QPrinter *Create_OwnPrinter()
     if (printer->printerName().isEmpty()) {
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setResolution(300);
+        printer->setPageSize(QPageSize(QPageSize::A4));
     }
     qAddPostRoutine(Free_OwnPrinter);
     return printer;
@@ -36,6 +38,11 @@ QPrinter &Current_Printer()
     if (!Own_Printer)
         Own_Printer = Create_OwnPrinter();
     return *Own_Printer;
+}
+
+bool Printer_PrintsToFile(const QPrinter &aPrinter)
+{
+    return &aPrinter == Own_Printer && aPrinter.outputFormat() == QPrinter::PdfFormat;
 }
 
 QStringList Printer_Names()

@@ -64,7 +64,9 @@ bool Printer_Usable(const QPrinter &aPrinter)
 {
     if (const auto *fake = dynamic_cast<const TFakePrinter *>(&aPrinter))
         return fake->Usable();
-    return aPrinter.isValid() && HasInstalledPrinters();
+    // A PDF printer writes a file and needs no print queue.
+    return aPrinter.isValid()
+           && (aPrinter.outputFormat() == QPrinter::PdfFormat || HasInstalledPrinters());
 }
 
 bool Printer_Printing(const QPrinter &aPrinter)

@@ -34,8 +34,8 @@ struct TPrinterCaps
 
 TPrinterCaps Printer_Caps(const QPrinter &aPrinter);
 
-// True when the printer can be printed on: a valid device with at least one
-// printer installed. The PDF printer used without installed printers is not.
+// True when the printer can be printed on: a valid device that prints to PDF,
+// or one of the installed printers.
 bool Printer_Usable(const QPrinter &aPrinter);
 
 // True while a document is open on the printer.

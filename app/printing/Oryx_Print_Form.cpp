@@ -2,6 +2,7 @@
 
 #include "MVLib/K_Procs_Canvas.h"
 #include "MVLib/K_Procs_Deferred.h"
+#include "MVLib/MV.Vcl.Dialogs.h"
 #include "app/printing/Oryx_Venue_PrintJob.h"
 #include "app/printing/PJMulti.h"
 #include "app/printing/PSPreview.h"
@@ -88,6 +89,25 @@ void Text_Out(QPainter &aCanvas, int32_t X, int32_t Y, const QString &aText)
 {
     const QFontMetrics fm(aCanvas.font(), aCanvas.device());
     aCanvas.drawText(QPoint(X, Y + fm.ascent()), aText);
+}
+
+// The list's entry for the platform's PDF printer, which has no queue name.
+const QString cPdfFileEntry = QStringLiteral("PDF file");
+
+// Asks where the PDF goes, proposing the project's name; false on Cancel.
+bool Ask_PdfFile(QWidget *aOwner, const QString &aProjectName, QPrinter &aPrinter)
+{
+    TMVSaveDialog dialog;
+    dialog.Set_Filter(QStringLiteral("PDF files|*.pdf"));
+    dialog.Set_DefaultExt(QStringLiteral("pdf"));
+    dialog.Set_Options({ofOverwritePrompt, ofHideReadOnly, ofPathMustExist, ofEnableSizing});
+    const QString base = QFileInfo(aProjectName).completeBaseName();
+    if (!base.isEmpty())
+        dialog.Set_FileName(base + QStringLiteral(".pdf"));
+    if (!dialog.Execute(aOwner) || dialog.FileName().isEmpty())
+        return false;
+    aPrinter.setOutputFileName(dialog.FileName());
+    return true;
 }
 
 } // namespace
@@ -273,7 +293,15 @@ void TForm_Print::Form_Show()
 void TForm_Print::Fill_Printers()
 {
     Combo_Printers->clear();
-    Combo_Printers->addItems(Printer_Names());
+    const QStringList names = Printer_Names();
+    for (const QString &name : names)
+        Combo_Printers->addItem(name, name);
+    // Without a print queue the job prints into a PDF file.
+    if (names.isEmpty() && Printer_PrintsToFile(Current_Printer())) {
+        Combo_Printers->addItem(cPdfFileEntry, QString());
+        Combo_Printers->setCurrentIndex(0);
+        return;
+    }
     Combo_Printers->setCurrentIndex(Combo_Printers->findText(Current_Printer().printerName()));
 }
 
@@ -287,7 +315,10 @@ void TForm_Print::Combo_Printers_Change(int aIndex)
 {
     if (FIsInternal || aIndex < 0 || FPrinting)
         return;
-    Current_Printer().setPrinterName(Combo_Printers->itemText(aIndex));
+    const QString name = Combo_Printers->itemData(aIndex).toString();
+    if (name.isEmpty())
+        return;
+    Current_Printer().setPrinterName(name);
     FMultiPrintJob->Update();
     FPreview->Update();
 }
@@ -302,6 +333,9 @@ void TForm_Print::Enable_Controls(bool aEnabled)
 void TForm_Print::Button_Print_Click()
 {
     if (FPrinting || Printer_Printing(Current_Printer()))
+        return;
+    if (Printer_PrintsToFile(Current_Printer())
+        && !Ask_PdfFile(this, FFilename, Current_Printer()))
         return;
     // The controls, the toolbar and the close box stay blocked until the print
     // has ended, however it ends, so that no second print starts inside it.

@@ -1,5 +1,7 @@
 #include "platform/P_Printer.h"
 
+#include "platform/P_PrinterDevice.h"
+
 #include <QPrinter>
 #include <gtest/gtest.h>
 
@@ -16,6 +18,13 @@ TEST(CurrentPrinter, WithoutInstalledPrinterPrintsToPdfAt300Dpi)
         GTEST_SKIP() << "a printer is installed";
     EXPECT_EQ(Current_Printer().outputFormat(), QPrinter::PdfFormat);
     EXPECT_EQ(Current_Printer().resolution(), 300);
+    EXPECT_EQ(Current_Printer().pageLayout().pageSize().id(), QPageSize::A4);
+    // The PDF printer lays out and prints, each time into a file named first.
+    EXPECT_TRUE(Printer_Usable(Current_Printer()));
+    EXPECT_TRUE(Printer_PrintsToFile(Current_Printer()));
+    QPrinter other;
+    other.setOutputFormat(QPrinter::PdfFormat);
+    EXPECT_FALSE(Printer_PrintsToFile(other)) << "only the platform's own printer asks";
 }
 
 TEST(CurrentPrinter, TestsCanPutTheirOwnInPlace)

@@ -1,6 +1,7 @@
 #include "app/printing/Oryx_Print_Form.h"
 
 #include "PrintTestSupport.h"
+#include "MVLib/MV.Vcl.Dialogs.h"
 #include "app/printing/Oryx_Print_Utils.h"
 #include "app/printing/Oryx_Venue_PrintJob.h"
 #include "app/printing/PJMulti.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -317,6 +319,85 @@ TEST_F(PrintFormTest, TheUserButtonOpensTheFormsHelpTopic)
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].fragment(), QStringLiteral("3200"));
     EXPECT_TRUE(Messages.isEmpty());
+}
+
+// The form on the platform's own printer of a machine without a print queue:
+// it prints into a PDF file the user names.
+class PdfPrintFormTest : public PrintFormTest
+{
+protected:
+    void SetUp() override
+    {
+        PrintFormTest::SetUp();
+        Set_CurrentPrinter(nullptr);
+        if (!Printer_Names().isEmpty())
+            GTEST_SKIP() << "a printer is installed";
+    }
+    void TearDown() override
+    {
+        Set_FileDialogRunner({});
+        Current_Printer().setOutputFileName(QString());
+        PrintFormTest::TearDown();
+    }
+};
+
+TEST_F(PdfPrintFormTest, ListsThePdfFileAndPreviewsTheA4Sheet)
+{
+    Open();
+    ASSERT_EQ(Form->Combo_Printers->count(), 1);
+    EXPECT_EQ(Form->Combo_Printers->currentText(), QStringLiteral("PDF file"));
+    TPreview &preview = *Form->Preview();
+    EXPECT_TRUE(preview.Page()->isVisible());
+    EXPECT_GT(preview.ViewScale(), 0);
+    EXPECT_EQ(Form->Label_Scale->text(), QStringLiteral("Zoom: %1").arg(preview.ViewScale()));
+    EXPECT_EQ(Form->Label_PageNo->text(), QStringLiteral("Page 1 of 1"));
+    QImage page;
+    preview.GetContentBitmap(page);
+    // A4 at 300 dpi; the PDF page is whole points, a pixel may go.
+    EXPECT_NEAR(page.width(), 2480, 1);
+    EXPECT_NEAR(page.height(), 3508, 1);
+
+    // Choosing the entry again keeps the printer writing PDF.
+    Form->Combo_Printers->activated(0);
+    EXPECT_EQ(Current_Printer().outputFormat(), QPrinter::PdfFormat);
+    EXPECT_TRUE(preview.Page()->isVisible());
+}
+
+TEST_F(PdfPrintFormTest, StartAsksForTheFileAndPrintsTheSheetThere)
+{
+    Open();
+    QString proposed, filter, suffix;
+    Set_FileDialogRunner([&](TMVFileDialogWindow &aDialog) {
+        proposed = QFileInfo(aDialog.selectedFiles().value(0)).fileName();
+        filter = aDialog.nameFilters().join(QLatin1Char(';'));
+        suffix = aDialog.defaultSuffix();
+        aDialog.selectFile(PdfFile());
+        return int(QDialog::Accepted);
+    });
+    Form->Button_Print->click();
+    EXPECT_EQ(proposed, QStringLiteral("Hall.pdf"));
+    EXPECT_EQ(filter, QStringLiteral("PDF files (*.pdf)"));
+    EXPECT_EQ(suffix, QStringLiteral("pdf"));
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(PdfPageCount(), 1);
+    const QString text = PdfText();
+    if (!text.isNull()) {
+        EXPECT_TRUE(text.contains(QStringLiteral("VELMAR Oryx Layout Advisor - Hall.oryn")));
+    }
+}
+
+TEST_F(PdfPrintFormTest, CancelInTheFileDialogPrintsNothing)
+{
+    Open();
+    int starts = 0;
+    Form->MultiPrintJob()->OnStartPrint = [&](TSender) { ++starts; };
+    Set_FileDialogRunner([](TMVFileDialogWindow &) { return int(QDialog::Rejected); });
+    Form->Button_Print->click();
+    EXPECT_EQ(starts, 0);
+    EXPECT_EQ(PdfPageCount(), -1);
+    EXPECT_TRUE(Messages.isEmpty());
+    EXPECT_FALSE(Form->Printing());
+    EXPECT_TRUE(Form->Button_Print->isEnabled());
 }
 
 } // namespace
