@@ -104,21 +104,26 @@ void TForm_About::Setup_FormAbout()
     resize(444, 298);
 }
 
-void TForm_About::FormCreate()
+void Fill_SysInfoLabels(QLabel *aVersion, QLabel *aOSInfo, QLabel *aMem)
 {
-    Label_Version->clear();
-    Label_OSInfo->clear();
-    Label_Mem->clear();
+    aVersion->clear();
+    aOSInfo->clear();
+    aMem->clear();
     try {
         TFileVersionNumbers version;
-        Label_Version->setText(Get_FileVersionNumbers(version, QString())
-                                   ? FileVersionToStr(version, true)
-                                   : QStringLiteral("unknown"));
-        Label_OSInfo->setText(Get_WindowsVersionStr());
-        Label_Mem->setText(Get_MemoryStatusStr());
+        aVersion->setText(Get_FileVersionNumbers(version, QString())
+                              ? FileVersionToStr(version, true)
+                              : QStringLiteral("unknown"));
+        aOSInfo->setText(Get_WindowsVersionStr());
+        aMem->setText(Get_MemoryStatusStr());
     } catch (...) {
         // An about box shows what it can.
     }
+}
+
+void TForm_About::FormCreate()
+{
+    Fill_SysInfoLabels(Label_Version, Label_OSInfo, Label_Mem);
 }
 
 void TForm_About::SetModuleName(const QString &aText)

@@ -35,5 +35,10 @@ private:
     void FormCreate();
 };
 
+// Fills the three labels with the program version ("unknown" where it has
+// none), the operating system and the memory; a label whose text cannot be
+// found out stays empty.
+void Fill_SysInfoLabels(QLabel *aVersion, QLabel *aOSInfo, QLabel *aMem);
+
 // Shows the about box modally over the main form.
 void ShowLibraryAbout(const QString &ModuleName);

@@ -194,6 +194,21 @@ void ValueAxisParts(const TAxisLegendTextRec &aRec, QString &U, QString &B)
     if (aRec.ShowBodeType && !(aRec.AllScalar && aRec.BodeType == btReal))
         B = Get_LevelAxisBodeName(aRec.BodeType);
 }
+
+// The legend and its unit, the unit ahead where aUnitsFirst; either alone
+// where the other is empty.
+QString LegendWithUnit(const TAxisLegendTextRec &aRec, bool aUnitsFirst)
+{
+    if (aRec.GridError)
+        return Get_GridErrorText(true);
+    const QString U = UnitText(aRec, aRec.Format.DeciUnits.U);
+    const QString &T = aRec.Format.LegendStr;
+    if (U.isEmpty())
+        return T;
+    if (T.isEmpty())
+        return U;
+    return aUnitsFirst ? U + cTwoBlanks + T : T + cTwoBlanks + U;
+}
 } // namespace
 
 QString Get_zAxisLegendText(const TAxisLegendTextRec &aRec)
@@ -249,28 +264,12 @@ void Get_zAxisLegendSplit(const TAxisLegendTextRec &aRec, QString &aLegend, QStr
 
 QString Get_yAxisLegendText(const TAxisLegendTextRec &aRec)
 {
-    if (aRec.GridError)
-        return Get_GridErrorText(true);
-    const QString U = UnitText(aRec, aRec.Format.DeciUnits.U);
-    const QString &T = aRec.Format.LegendStr;
-    if (U.isEmpty())
-        return T;
-    if (T.isEmpty())
-        return U;
-    return aRec.UnitsFirst ? U + cTwoBlanks + T : T + cTwoBlanks + U;
+    return LegendWithUnit(aRec, aRec.UnitsFirst);
 }
 
 QString Get_LegendFormatText(const TAxisLegendTextRec &aRec)
 {
-    if (aRec.GridError)
-        return Get_GridErrorText(true);
-    const QString U = UnitText(aRec, aRec.Format.DeciUnits.U);
-    const QString &T = aRec.Format.LegendStr;
-    if (U.isEmpty())
-        return T;
-    if (T.isEmpty())
-        return U;
-    return T + cTwoBlanks + U;
+    return LegendWithUnit(aRec, false);
 }
 
 // ---------------------------------------------------------------------------

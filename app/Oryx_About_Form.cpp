@@ -1,7 +1,7 @@
 #include "app/Oryx_About_Form.h"
 
+#include "MVLib/KI_About.h"
 #include "MVLib/K_Procs_Deferred.h"
-#include "MVLib/K_Procs_SysInfo.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -102,19 +102,7 @@ void TForm_OryxAbout::Setup_FormAbout()
 
 void TForm_OryxAbout::FormCreate()
 {
-    Label_Version->clear();
-    Label_OSInfo->clear();
-    Label_Mem->clear();
-    try {
-        TFileVersionNumbers version;
-        Label_Version->setText(Get_FileVersionNumbers(version, QString())
-                                   ? FileVersionToStr(version, true)
-                                   : QStringLiteral("unknown"));
-        Label_OSInfo->setText(Get_WindowsVersionStr());
-        Label_Mem->setText(Get_MemoryStatusStr());
-    } catch (...) {
-        // The box shows what it could find out.
-    }
+    Fill_SysInfoLabels(Label_Version, Label_OSInfo, Label_Mem);
 }
 
 void Show_OryxAbout()

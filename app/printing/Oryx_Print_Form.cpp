@@ -232,21 +232,7 @@ void TForm_Print::Setup_PrintJob(TCustomPrintJob &aJob)
 {
     ++FJobCounter;
     aJob.setObjectName(QStringLiteral("PrintJob_%1").arg(FJobCounter));
-    aJob.LockUpdate();
-    aJob.Set_Options({joMargins, joHeader, joFooter});
-    aJob.Set_MarginsUnits(unMillimeters);
-    aJob.Set_HeaderUnits(unMillimeters);
-    aJob.Set_FooterUnits(unMillimeters);
-    aJob.Set_MarginsError(meAutoFix);
-    aJob.Set_RelativeCoords(true);
-    aJob.Set_Footer(15);
-    aJob.Set_Header(20);
-    aJob.Margins().Set_Left(20);
-    aJob.Margins().Set_Right(10);
-    aJob.Margins().Set_Top(15);
-    aJob.Margins().Set_Bottom(10);
-    aJob.UnlockUpdate();
-    aJob.Update();
+    Setup_VenueSheet(aJob);
 }
 
 void TForm_Print::showEvent(QShowEvent *aEvent)

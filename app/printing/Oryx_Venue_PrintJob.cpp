@@ -63,6 +63,25 @@ TZTVenuePrintJob::TZTVenuePrintJob(QObject *AOwner, const QStringList &aVenueDim
 
 TZTVenuePrintJob::~TZTVenuePrintJob() = default;
 
+void Setup_VenueSheet(TCustomPrintJob &aJob)
+{
+    aJob.LockUpdate();
+    aJob.Set_Options({joMargins, joHeader, joFooter});
+    aJob.Set_MarginsUnits(unMillimeters);
+    aJob.Set_HeaderUnits(unMillimeters);
+    aJob.Set_FooterUnits(unMillimeters);
+    aJob.Set_MarginsError(meAutoFix);
+    aJob.Set_RelativeCoords(true);
+    aJob.Set_Footer(15);
+    aJob.Set_Header(20);
+    aJob.Margins().Set_Left(20);
+    aJob.Margins().Set_Right(10);
+    aJob.Margins().Set_Top(15);
+    aJob.Margins().Set_Bottom(10);
+    aJob.UnlockUpdate();
+    aJob.Update();
+}
+
 void TZTVenuePrintJob::Set_Font(const QFont &aValue)
 {
     FFont = aValue;

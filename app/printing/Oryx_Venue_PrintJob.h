@@ -53,3 +53,7 @@ private:
     QStringList FSpeaker;
     QStringList FOutput;
 };
+
+// The venue sheet's page settings: millimetres, margins 20/15/10/10 (left,
+// top, right, bottom), header 20, footer 15, areas drawn from their corners.
+void Setup_VenueSheet(TCustomPrintJob &aJob);

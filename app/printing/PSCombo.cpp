@@ -57,21 +57,8 @@ TPreviewComboBox::~TPreviewComboBox()
 
 void TPreviewComboBox::Set_Preview(TCustomPreview *Value)
 {
-    if (FPreview == Value)
-        return;
-    if (FPreview) {
-        FPreview->DeleteControlNotification(this);
-        disconnect(FPreview, &QObject::destroyed, this, nullptr);
-    }
-    FPreview = Value;
-    if (FPreview) {
-        FPreview->AddControlNotification(this);
-        connect(FPreview, &QObject::destroyed, this, [this] {
-            FPreview = nullptr;
-            Update();
-        });
-    }
-    Update();
+    if (Link_Preview(this, FPreview, Value, [this] { Update(); }))
+        Update();
 }
 
 void TPreviewComboBox::Update()

@@ -224,6 +224,27 @@ TCustomPreview::TCustomPreview(QWidget *aOwner) : QWidget(aOwner)
     FPage->installEventFilter(this);
 }
 
+bool Link_Preview(QWidget *aControl, QPointer<TCustomPreview> &aLink, TCustomPreview *Value,
+                  const std::function<void()> &aGone)
+{
+    if (aLink == Value)
+        return false;
+    if (aLink) {
+        aLink->DeleteControlNotification(aControl);
+        QObject::disconnect(aLink, &QObject::destroyed, aControl, nullptr);
+    }
+    aLink = Value;
+    if (aLink) {
+        aLink->AddControlNotification(aControl);
+        // The preview is half gone when it says so: only let go of it.
+        QObject::connect(aLink, &QObject::destroyed, aControl, [&aLink, aGone] {
+            aLink = nullptr;
+            aGone();
+        });
+    }
+    return true;
+}
+
 TCustomPreview::~TCustomPreview()
 {
     if (FPrintJob)

@@ -169,3 +169,9 @@ class TPreview : public TCustomPreview
 public:
     using TCustomPreview::TCustomPreview;
 };
+
+// Links aControl, a zoom box or toolbar, to the preview Value in place of
+// the one in aLink: Value tells it of every refresh, and when Value goes,
+// aLink lets go of it and aGone runs. False when Value is linked already.
+bool Link_Preview(QWidget *aControl, QPointer<TCustomPreview> &aLink, TCustomPreview *Value,
+                  const std::function<void()> &aGone);

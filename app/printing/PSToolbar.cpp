@@ -212,21 +212,8 @@ TCustomPreviewToolbar::~TCustomPreviewToolbar()
 
 void TCustomPreviewToolbar::Set_Preview(TCustomPreview *Value)
 {
-    if (FPreview == Value)
+    if (!Link_Preview(this, FPreview, Value, [this] { UpdateButtons(); }))
         return;
-    if (FPreview) {
-        FPreview->DeleteControlNotification(this);
-        disconnect(FPreview, &QObject::destroyed, this, nullptr);
-    }
-    FPreview = Value;
-    if (FPreview) {
-        FPreview->AddControlNotification(this);
-        // The preview is half gone when it says so: only let go of it.
-        connect(FPreview, &QObject::destroyed, this, [this] {
-            FPreview = nullptr;
-            UpdateButtons();
-        });
-    }
     FScaleCombo->Set_Preview(Value);
     UpdateButtons();
 }

@@ -1,6 +1,7 @@
 #include "app/printing/Oryx_Print_Utils.h"
 
 #include "app/ZT_Common.h"
+#include "tests/support/DefaultVenueLines.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -46,31 +47,7 @@ const QStringList cCoverageLines{
 
 TEST_F(VenueTexts, DefaultVenueInMetres)
 {
-    const QStringList expected =
-        QStringList{
-            "Venue-Length = 20 m",       "Venue-Width = 15 m",        "Venue-Height = 8 m",
-            "Venue-Stage-Width = 12 m",  "Venue-Stage-Floor = 1 m",   "Venue-Stage-Depth = 2 m",
-            "Venue-Aisle-Front = 1.5 m", "Venue-Aisle-Sides = 1.5 m", "Venue-Aisle-Rear = 0.5 m",
-        } +
-        cCoverageLines +
-        QStringList{
-            "FOH-Qty = 5",
-            "FOH-Step = 3 m",
-            "FOH-Height = 8 m",
-            "SR-Qty-Front = 4",
-            "SR-Qty-Side = 6",
-            "SR-Qty-Rear = 5",
-            "SR-Step-Front = 4.25 m",
-            "SR-Step-Sides = 3.35 m",
-            "SR-Step-Rear = 3.22 m",
-            "SR-Height = 2.5 m",
-            "SR-Height-Top = 5.25 m",
-            "Top-Qty = 6",
-            "Top-F2R-Step = 7.93 m",
-            "Top-S2S-Step = 7.93 m",
-            "Top-Height = 8 m",
-        };
-    EXPECT_EQ(DefaultVenueLines(ztu_Meter), expected);
+    EXPECT_EQ(DefaultVenueLines(ztu_Meter), cDefaultVenueLines);
 }
 
 TEST_F(VenueTexts, DefaultVenueInFeet)

@@ -4,6 +4,7 @@
 // from the PDF files it writes.
 
 #include "MVLib/K_Utils.h"
+#include "app/printing/Oryx_Venue_PrintJob.h"
 #include "app/printing/PSJob.h"
 #include "platform/P_Printer.h"
 #include "platform/P_PrinterDevice.h"
@@ -36,27 +37,6 @@ inline TPrinterCaps A4Caps()
     caps.HorzRes = 2380;
     caps.VertRes = 3388;
     return caps;
-}
-
-// The venue sheet's settings as the print form makes them: millimetres,
-// margins 20/15/10/10, header 20, footer 15, areas drawn from their corners.
-inline void Setup_VenueSheet(TCustomPrintJob &aJob)
-{
-    aJob.LockUpdate();
-    aJob.Set_Options({joMargins, joHeader, joFooter});
-    aJob.Set_MarginsUnits(unMillimeters);
-    aJob.Set_HeaderUnits(unMillimeters);
-    aJob.Set_FooterUnits(unMillimeters);
-    aJob.Set_MarginsError(meAutoFix);
-    aJob.Set_RelativeCoords(true);
-    aJob.Set_Footer(15);
-    aJob.Set_Header(20);
-    aJob.Margins().Set_Left(20);
-    aJob.Margins().Set_Right(10);
-    aJob.Margins().Set_Top(15);
-    aJob.Margins().Set_Bottom(10);
-    aJob.UnlockUpdate();
-    aJob.Update();
 }
 
 class FakePrinterTest : public ::testing::Test
