@@ -928,7 +928,7 @@ TEST(CurveWindow, TheWindowWeighsValuesAndNarrowsTheRange)
 // Stream of the curve
 
 #include "MVLib/K_Streamer.h"
-#include "support/StreamBytes.h"
+#include "support/CurveStreamBytes.h"
 
 namespace {
 
@@ -940,18 +940,8 @@ public:
     void Set_ID(int64_t aID) { FID = aID; }
 };
 
-QByteArray WrittenCurve(const TCurveDataBase &c)
-{
-    auto S = TKStreamer::Create_Memory();
-    c.StreamWriter(*S);
-    return streambytes::BytesOf(*S);
-}
-
-void ReadCurve(TCurveDataBase &c, const QByteArray &aBytes, bool aWithID)
-{
-    auto S = streambytes::Reader(aBytes);
-    c.StreamReader(*S, aWithID);
-}
+using streambytes::ReadCurve;
+using streambytes::WrittenCurve;
 
 // The fields of a base block, written by hand in the layout of any block
 // version: each field only where its version holds it, reserved bytes where

@@ -2,7 +2,7 @@
 
 #include "MVLib/K_Streamer.h"
 #include "MVLib/XG_Filer.h"
-#include "support/StreamBytes.h"
+#include "support/CurveStreamBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -86,15 +86,12 @@ std::unique_ptr<TCurveDataGraph> Curve(TCurveGraphLink *aGraph, const std::vecto
 
 QByteArray Written(const TCurveDataBase &c)
 {
-    auto S = TKStreamer::Create_Memory();
-    c.StreamWriter(*S);
-    return streambytes::BytesOf(*S);
+    return streambytes::WrittenCurve(c);
 }
 
 void Read(TCurveDataBase &c, const QByteArray &aBytes, bool aWithID)
 {
-    auto S = streambytes::Reader(aBytes);
-    c.StreamReader(*S, aWithID);
+    streambytes::ReadCurve(c, aBytes, aWithID);
 }
 
 qsizetype BaseBlockSize(const QByteArray &aBytes)
