@@ -403,16 +403,6 @@ double Log10Safe(double x)
     return x > 0 ? std::log10(x) : cLogFloor;
 }
 
-double To_dB10(double x)
-{
-    return std::fabs(x) > cFloor10 ? 10 * std::log10(std::fabs(x)) : cLogFloor;
-}
-
-double To_dB20(double x)
-{
-    return std::fabs(x) > cFloor20 ? 20 * std::log10(std::fabs(x)) : cLogFloor;
-}
-
 double From_dB10(double x)
 {
     return std::pow(10.0, x / 10);

@@ -7,6 +7,8 @@
 
 #include "MVLib/K_Utils.h"
 
+#include <cmath>
+
 // Integers and comparison
 bool IsEvenInt(int32_t n);
 bool IsOddInt(int32_t n);
@@ -67,8 +69,15 @@ double Pow10(double x);
 // Logarithms and decibels (-400 is the floor of every logarithm)
 inline constexpr double cLogFloor = -400;
 double Log10Safe(double x);
-double To_dB10(double x);
-double To_dB20(double x);
+// Inline: every point of a level view goes through one of them.
+inline double To_dB10(double x)
+{
+    return std::fabs(x) > cFloor10 ? 10 * std::log10(std::fabs(x)) : cLogFloor;
+}
+inline double To_dB20(double x)
+{
+    return std::fabs(x) > cFloor20 ? 20 * std::log10(std::fabs(x)) : cLogFloor;
+}
 double From_dB10(double x);
 double From_dB20(double x);
 double ArSinh(double x);
