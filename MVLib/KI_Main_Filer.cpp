@@ -12,7 +12,6 @@
 #include "MVLib/K_Procs_SysInfo.h"
 #include "MVLib/K_Strings.h"
 #include "MVLib/MV.Vcl.Dialogs.h"
-#include "MVLib/XG_IniFiles.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -104,6 +103,12 @@ void Swallowing(F &&aStep)
     }
 }
 
+TLibrarySettingsReader &LibrarySettingsReader()
+{
+    static TLibrarySettingsReader reader;
+    return reader;
+}
+
 } // namespace
 
 TReadOnlyDialogRunner Set_ReadOnlyDialogRunner(TReadOnlyDialogRunner aRunner)
@@ -114,6 +119,11 @@ TReadOnlyDialogRunner Set_ReadOnlyDialogRunner(TReadOnlyDialogRunner aRunner)
 TAboutBoxRunner Set_AboutBoxRunner(TAboutBoxRunner aRunner)
 {
     return std::exchange(AboutBoxRunner(), std::move(aRunner));
+}
+
+TLibrarySettingsReader Set_LibrarySettingsReader(TLibrarySettingsReader aReader)
+{
+    return std::exchange(LibrarySettingsReader(), std::move(aReader));
 }
 
 // What a failed open puts back: the content in a memory stream and the
@@ -170,7 +180,8 @@ void TMainFiler::ReadSettings()
     Swallowing([&] {
         FChildsMaximized = ini->ReadBool(cSectionProgram, cKeyChildsMaximized, FChildsMaximized);
     });
-    Swallowing([&] { ReadIniFile_GraphDefaults(*ini); });
+    if (LibrarySettingsReader())
+        Swallowing([&] { LibrarySettingsReader()(*ini); });
     Swallowing([&] { FForm_Main->ReadIniFile(*ini); });
 }
 

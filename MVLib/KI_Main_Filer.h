@@ -44,6 +44,12 @@ TReadOnlyDialogRunner Set_ReadOnlyDialogRunner(TReadOnlyDialogRunner aRunner);
 using TAboutBoxRunner = std::function<void(const QString &aModuleName)>;
 TAboutBoxRunner Set_AboutBoxRunner(TAboutBoxRunner aRunner);
 
+// The library layers above the foundation keep settings of their own in the
+// program's settings file; they hand their reader to the filer when they
+// start, which reads it after the recent files and before the main form.
+using TLibrarySettingsReader = std::function<void(TIniFile &aIniFile)>;
+TLibrarySettingsReader Set_LibrarySettingsReader(TLibrarySettingsReader aReader);
+
 class TMainFiler : public TObject
 {
 public:

@@ -6,6 +6,8 @@
 #include "MVLib/K_Procs_Help.h"
 #include "MVLib/K_Procs_Screen.h"
 #include "MVLib/K_Utils.h"
+#include "MVLib/KI_Main_Filer.h"
+#include "MVLib/graph/XG_IniFiles.h"
 #include "app/Oryx_Main_Actions.h"
 #include "app/Oryx_Main_Form.h"
 
@@ -30,6 +32,7 @@ int main(int argc, char **argv)
     // The 3D view reports for itself when there is no OpenGL.
     GL_LoadLibraries();
     Connect_FileMessageHooks();
+    Set_LibrarySettingsReader(ReadIniFile_GraphDefaults);
     try {
         Init_Printer();
     } catch (...) {

@@ -6,7 +6,7 @@
 // drawing.
 // Run a Release build: build-rel/bench/bench_curve_data
 
-#include "MVLib/XG_CurveDataBase.h"
+#include "MVLib/graph/XG_CurveDataBase.h"
 
 #include "MVLib/K_Acoustics.h"
 

@@ -3,7 +3,7 @@
 // two arrays (abscissa and complex values) element by element.
 
 #include "MVLib/K_Streamer.h"
-#include "MVLib/XG_CurveDataBase.h"
+#include "MVLib/graph/XG_CurveDataBase.h"
 
 #include <QBuffer>
 #include <QDataStream>

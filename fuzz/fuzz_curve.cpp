@@ -5,7 +5,7 @@
 // curve that was read must hold counts its arrays can serve.
 
 #include "MVLib/K_Streamer.h"
-#include "MVLib/XG_CurveDataGraph.h"
+#include "MVLib/graph/XG_CurveDataGraph.h"
 
 #include <QBuffer>
 

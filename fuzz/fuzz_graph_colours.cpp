@@ -5,9 +5,9 @@
 // read must write and read back unchanged.
 
 #include "MVLib/K_Streamer.h"
-#include "MVLib/XG_ContourColors.h"
-#include "MVLib/XG_HSL_Utils.h"
-#include "MVLib/XG_Style_Contours.h"
+#include "MVLib/graph/XG_ContourColors.h"
+#include "MVLib/graph/XG_HSL_Utils.h"
+#include "MVLib/graph/XG_Style_Contours.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -8,7 +8,7 @@
 #include "MVLib/KI_Main_Form_Base.h"
 #include "MVLib/KI_RecentMenu2.h"
 #include "MVLib/MV.Vcl.Dialogs.h"
-#include "MVLib/XG_Utils.h"
+#include "MVLib/K_IniFile.h"
 #include "platform/P_MessageBox.h"
 
 #include "MVLib/SettingsSandbox.h"
@@ -34,6 +34,9 @@
 namespace {
 
 const QString OwnIdent = QStringLiteral("Velmar Tidesoft 000 2.000");
+
+// What the test's library settings reader last read.
+QString LibraryStub;
 
 class TTestMainForm : public TForm_MainBase
 {
@@ -80,7 +83,7 @@ public:
         const TKFileRecentMenu2 *Recent = MainFiler().FileRecentMenu();
         Log << QStringLiteral("ReadIniFile:%1|%2|%3")
                    .arg(aIni.ReadString(QStringLiteral("Program"), QStringLiteral("InitialDir"), {}),
-                        CurveDefaults.CurveNameStub)
+                        LibraryStub)
                    .arg(Recent ? Recent->Filenames1().size() : -1);
     }
     void AfterReadIniFile() override { Log << QStringLiteral("AfterReadIniFile"); }
@@ -263,7 +266,10 @@ TEST_F(MainFilerTest, StartsOnceWithSettingsThenANewProject)
         Ini.WriteString("Recent files1", "C0", Path("Hall.oryn"));
         Ini.WriteString("Graphs", "CurveNameStub", "Stub7");
     }
-    const TCurveDefaultsRec KeptDefaults = CurveDefaults;
+    // A library's settings are read after the recent files, before the form's own.
+    Set_LibrarySettingsReader([](TIniFile &aIni) {
+        LibraryStub = aIni.ReadString(QStringLiteral("Graphs"), QStringLiteral("CurveNameStub"), {});
+    });
     TKFileRecentMenu2 Recent;
     QMenu Menu;
     Recent.Set_FileMenu(&Menu);
@@ -290,7 +296,7 @@ TEST_F(MainFilerTest, StartsOnceWithSettingsThenANewProject)
     Pump();
     EXPECT_EQ(Form->Log.count("NewProject"), 1);
     EXPECT_EQ(Form->Messages.count(MVM_Startup), 1);
-    CurveDefaults = KeptDefaults;
+    Set_LibrarySettingsReader({});
 }
 
 TEST_F(MainFilerTest, SaveAsOpenAndNewRoundTrip)

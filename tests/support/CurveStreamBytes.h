@@ -1,7 +1,7 @@
 #pragma once
 // A curve's own block as bytes, and bytes read back into a curve.
 
-#include "MVLib/XG_CurveDataBase.h"
+#include "MVLib/graph/XG_CurveDataBase.h"
 #include "support/StreamBytes.h"
 
 namespace streambytes {

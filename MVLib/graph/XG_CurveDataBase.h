@@ -1,0 +1,311 @@
+#pragma once
+// One curve: a run of points, each an abscissa and a real or complex value,
+// with the curve's range, scaling, units, data properties, coordinates and
+// parameters; the values scaled and shown in each of the ten views; and the
+// curve's own processing window.
+//
+// The abscissa is either the curve's own array or the array of the curve
+// family that holds the curve (a shared abscissa), which the curve only refers
+// to. Values are stored raw; every reader goes through the value scaling
+// (amplification, dB level, DC offset, conjugation, phase delay) and the
+// abscissa scaling (stretch, then shift).
+//
+// Producers fill a curve with Reset_Add and Point_Add, or with Point_Mod into
+// allocated points, and close it with Check_Curve, which sorts own abscissas
+// and sets the range that the searches rely on.
+
+#include "MVLib/graph/XG_Utils.h"
+
+#include <QString>
+
+#include <vector>
+
+class TKStreamer;
+
+// Raised when a curve array cannot be allocated; the array is left empty.
+class EOutOfMemory : public EMVException
+{
+public:
+    EOutOfMemory();
+};
+
+class TCurveDataBase : public TObject
+{
+public:
+    TCurveDataBase(int32_t NumPoints, bool anIsVector);
+    ~TCurveDataBase() override;
+    TCurveDataBase(const TCurveDataBase &) = delete;
+    TCurveDataBase &operator=(const TCurveDataBase &) = delete;
+
+    // Virtual operations, in the order descendants override them.
+    virtual void StreamWriter(TKStreamer &S) const;
+    virtual void StreamReader(TKStreamer &S, bool WithID);
+    virtual void AfterLoad();
+    // A deep copy through a memory stream; the curve keeps its own ID. A copy
+    // of a shared-abscissa curve refers to the same family array unless
+    // ForceUnshared gives it an array of its own.
+    virtual void Assign(const TCurveDataBase &Source, bool ForceUnshared, bool KeepAnnots);
+    virtual Complex Get_Value_Org(int32_t aIndex) const;
+    virtual Complex Get_Value_Org(double ax, bool aContinued) const;
+    virtual void Adjust_Alloc_Data();
+    virtual void Extend_SharedxAxis(const TCurvePointsRec &aSharedXAxis);
+    virtual void Reset_Shared(const TCurvePointsRec &aSharedXAxis, bool aIsVector, bool aSharedOff);
+    virtual void Reset_Shared(const TCurvePointsRec &aSharedXAxis);
+    // aIsVector -1 keeps the value kind, 0 makes the curve real, 1 complex; a
+    // NumPoints of -1 keeps the allocated number of values.
+    virtual void Reset_Add(int32_t NumPoints, int32_t aIsVector);
+    virtual void Reset_Mod();
+
+    // Identity
+    void Update_ID();
+    int64_t ID() const { return FID; }
+    int64_t IDPrev() const { return FIDPrev; }
+    void *Alloc_UserParam(const QString &aIDStr, int32_t aSize);
+
+    // Properties
+    bool IsVector() const { return FValues.IsVector; }
+    TDomainTypes Domain() const { return Scaling.Props.Domain; }
+    void Set_Domain(TDomainTypes aDomain) { Scaling.Props.Domain = aDomain; }
+    bool IsContPhase() const { return FValues.IsContPhase; }
+    void Set_IsContPhase(bool aValue) { FValues.IsContPhase = aValue; }
+    double xMin() const;
+    double xMax() const;
+    TMinMaxRec xRange() const { return GetxRange(); }
+    TMinMaxRec GetxRange() const;
+    double LevelRefdB() const;
+    const TMinMaxRec &OptRange() const { return FXOptRange; }
+    double yAxisOrgValue() const { return FYAxis; }
+    void Set_yAxisOrgValue(double aValue) { FYAxis = aValue; }
+    const TCurvePointsRec &Values() const { return FValues; }
+    bool xAxisShared() const { return FXAxis.IsShared; }
+    int32_t NumPoints() const { return FCount; }
+    int32_t GetNumPoints() const { return FCount; }
+    int32_t NumPoints_Allocated() const { return FXAxis.N; }
+
+    bool IsSameSharedAbsc(const TCurvePointsRec &aSharedxAxis) const;
+
+    // Editing points; indices are 0-based.
+    void Point_Mod(int32_t Index, double x, double za, double zb);
+    void Point_Mod(int32_t Index, double x, const Complex &z);
+    void Value_Mod(int32_t Index, double za, double zb);
+    void Value_Mod(int32_t Index, const Complex &z);
+    void Point_Add(double x, double za, double zb);
+    void Point_Add(double x, const Complex &z);
+    void Points_Add_Zero();
+    void Absc_Mod(int32_t Index, double x);
+    // Sorts own abscissas with their values and sets the range; false (and
+    // the empty range) without data.
+    bool Check_Curve();
+
+    // Data properties
+    void Set_DataProps(const TDataPropRec &P, TUnitTypes axUnits, TUnitTypes aValUnits);
+    void Set_DataProps(const TDataPropRec &P);
+    void Set_DataProps(TdBLevelTypes aLevelType);
+    void Set_DataProps(TDomainTypes aDomain, TdBLevelTypes aLevelType, double aLevelRef);
+    TDataPropRec Get_DataProps() const { return Scaling.Props; }
+    bool SameDataProp(const TCurveDataBase &CD2) const;
+    bool Is10LogLevel() const;
+    bool Is20LogLevel() const;
+    bool CanUseAmplPhase() const { return IsVector() && IsContPhase(); }
+
+    // Validity and counts. A range overlaps the curve when they share a value,
+    // so a one-point curve lies in a range around its point.
+    bool ValidData() const { return FXAxis.R != nullptr && FCount > 0; }
+    bool ValidData(int32_t Index) const { return ValidData() && Index >= 0 && Index < FCount; }
+    bool ValidData(const TMinMaxRec &xR) const;
+    int32_t Get_NumPointsInRange(double x1, double x2) const;
+
+    // Abscissa
+    double Get_xAxisValue_Org(int32_t Index) const;
+    double Get_xAxisValue(int32_t Index) const;
+    double Get_DeltaX() const;
+    TMinMaxRec Calc_DeltaXMinMax(bool IgnoreDeltaZeros) const;
+    bool UniqueAbscPoints() const;
+    bool IsXAxisLinear() const;
+    bool IsXAxisLogarithmic() const;
+    double PointsPerOctave() const;
+    double PointsPerOctave(int32_t Index1, int32_t Index2) const;
+    // Stores the abscissa scaling with its flag refreshed. A stretch that is
+    // negative or not a number would turn the abscissa round and is refused:
+    // false, and the scaling stays as it was.
+    bool Set_ScaleXAxis(const TCurveScaleAxisRec &aScale);
+
+    // Index search over the scaled abscissa: the last point at or below x.
+    int32_t Get_xAxisIndex(double x) const;
+    bool CorrectRange(TMinMaxRec &xR, int32_t &i1, int32_t &i2, int32_t &imin, int32_t &imax) const;
+    bool RangeToIndex(const TMinMaxRec &axRange, int32_t &ai1, int32_t &ai2, int32_t &aimin,
+                      int32_t &aimax) const;
+    bool RangeToIndex(const TMinMaxRec &axRange, int32_t &ai1, int32_t &ai2) const;
+    bool CorrectLogRange(TMinMaxRec &axRange, int32_t &ai1, int32_t &ai2, int32_t &aimin) const;
+    bool CorrectLonRange(TMinMaxRec &axRange, int32_t &ai1, int32_t &ai2, int32_t &aimax) const;
+    bool Get_xRange_Show(TAxisTypes aAxisType, TMinMaxRec &aR) const;
+    bool HasOptionalRange() const { return FXOptRange.min < FXOptRange.max; }
+    void ResetOptionalRange() { FXOptRange = TMinMaxRec{}; }
+
+    // Coordinates and parameters
+    T3Vector Get_Coord(TCoordSystemTypes aTargetSystem, bool aIsDegree) const;
+    T3Vector Get_SphCoordDegree() const;
+    T3Vector Get_SphCoordRadiant() const;
+    T3Vector Get_CartesianCoord() const;
+    T3Vector Get_CylindricalCoord() const;
+    void CopyParamToYAxis();
+    void CopyYAxisToParam();
+    void TransposeSphAngles();
+    TDateTime Get_Param_Date() const { return ExtParam.Date; }
+
+    // Scaling: the old scaling, replaced by the neutral one (the data
+    // properties stay).
+    TCurveScaleRec ResetScaling();
+
+    // Scaled values. aKeepAmplPhase keeps a continuous-phase curve's
+    // interpolated value as amplitude and phase instead of turning it into
+    // real and imaginary part.
+    Complex Get_Value(int32_t aIndex, bool aKeepAmplPhase) const;
+    Complex Get_Value(double ax, bool aKeepAmplPhase, bool aContinued) const;
+    // A caller's number per point, interpolated at ax; 0 outside the curve
+    // or beyond the caller's array.
+    double Get_Value(double ax, const TZahlVector &aH) const;
+    double Get_Ampl(int32_t aIndex) const;
+    double Get_Ampl(double ax, bool aContinued) const;
+
+    // Views
+    Complex Get_Value_BodeType(TBodeTypes aBodeType, int32_t aIndex, bool aKeepContPhase) const;
+    Complex Get_Value_Org_BodeType(TBodeTypes aBodeType, int32_t aIndex, bool aKeepContPhase) const;
+    Complex Get_Value_BodeType(TBodeTypes aBodeType, double ax, bool aKeepContPhase,
+                               bool aContinued) const;
+    // Sets a point from a value shown in a view; Comp picks the part of a
+    // complex view (1 real, 2 imaginary). A value factor of 0 leaves the
+    // curve unchanged, since no stored value shows as anything but 0.
+    void Point_Mod_BodeType(TBodeTypes aBodeType, int32_t Comp, int32_t Index, double x, double z);
+
+    // Extrema; ties go to the later point.
+    bool Get_xAxisIndex_MinMax(int32_t i1, int32_t i2, TBodeTypes aBodeType,
+                               TMinMaxTypes MinMaxType, int32_t &xIndex) const;
+    bool Get_xAxisIndex_MinMax(TBodeTypes aBodeType, TMinMaxTypes MinMaxType,
+                               int32_t &xIndex) const;
+    void Get_Extrema(TBodeTypes aBodeType, int32_t i1, int32_t i2, bool KeepContPhase,
+                     TMinMaxRec &xMM, TMinMaxRec &zMM) const;
+    void Get_Extrema(TBodeTypes aBodeType, bool KeepContPhase, TMinMaxRec &xMM,
+                     TMinMaxRec &zMM) const;
+
+    // The curve's own processing window; inactive on every new or read curve.
+    void Set_BaseProcWin(const TGraphProcWinRec &aValue) { FBaseProcWin = aValue; }
+    void Enable_BaseProcWin(bool aValue) { FBaseProcWin.Active = aValue; }
+    bool IsBaseProcWinActive() const { return FBaseProcWin.Active; }
+    const TGraphProcWinRec &BaseProcWin() const { return FBaseProcWin; }
+    bool Get_Range_BaseProcWin(TMinMaxRec &axRange, int32_t &ai1, int32_t &ai2, int32_t &aimin,
+                               int32_t &aimax) const;
+
+    TCurveScaleRec Scaling;
+    bool IsCircularCompleted = false;
+    bool Aborted = false;
+    TUnitTypes xUnits = ut_SCI;
+    TUnitTypes ValUnits = ut_SCI;
+    TTag3Arr Tags{};
+    TCurveExtParamRec ExtParam;
+    T3Vector Coord;
+    QString LinkIDStr;
+    int32_t SortingIndex = 0;
+    TCurveUserParamRec UserParam;
+
+    // Scratch for whoever holds the curve at the moment; never stored or copied.
+    TObject *TmpObject1 = nullptr;
+    TObject *TmpObject2 = nullptr;
+    void *TmpPointer = nullptr;
+    int32_t TmpI1 = 0;
+    int32_t TmpI2 = 0;
+    int32_t TmpI3 = 0;
+    double Tmpx1 = 0;
+    double Tmpx2 = 0;
+    double Tmpx3 = 0;
+    T3Vector TmpV3;
+    bool TmpFlag = false;
+
+protected:
+    void Alloc_xAxis(int32_t n);
+    void Alloc_Values(int32_t n);
+    void Resize_Values(int32_t n);
+    void Alloc_Data(int32_t n);
+    void Adjust_Alloc_xAxis();
+    void Adjust_Alloc_Values();
+    void Release_Data();
+
+    // The stored value, without any processing window.
+    Complex Get_Value_Raw(int32_t aIndex) const;
+    // v, the value of point aIndex, through the value scaling.
+    Complex Scale_Value(int32_t aIndex, Complex v) const;
+    // No scaling and no window: every value reads as stored.
+    bool IsNeutralScaling() const
+    {
+        const TCurveScaleValueRec &v = Scaling.ScaleValue;
+        return !FBaseProcWin.Active && !Scaling.Phase.HasPhase && !Scaling.Phase.Conj &&
+               Scaling.Amplification == 1 && v.Ampl == 1 && v.dBLevel == 0 && v.DCOffset == 0;
+    }
+    // x through the abscissa scaling.
+    double Scale_xAxis(double x) const;
+    // The value factor of an amplitude a.
+    double Get_ValueFactor(double a) const;
+    double Get_BaseProcWinWeight(double f) const;
+    double Get_xMinPositive() const;
+    double Get_xMaxNegative() const;
+
+    int64_t FID = 0;
+    mutable int64_t FIDPrev = 0; // set on every write
+    int32_t FCount = 0;
+    TCurvePointsRec FXAxis;
+    TMinMaxRec FXRange;
+    TMinMaxRec FXOptRange;
+    double FYAxis = 0;
+    TCurvePointsRec FValues;
+    TGraphProcWinRec FBaseProcWin;
+
+private:
+    struct TLevelRefRec
+    {
+        bool Valid = false;
+        TdBLevelTypes LevelType = dbl_Peak;
+        double LevelRef = 1;
+        bool Is10Log = false;
+        double dB = 0;
+    };
+    // Views read every point: the level reference is worked out once per
+    // change of the data properties it comes from.
+    const TLevelRefRec &LevelRef() const
+    {
+        if (!FLevelRef.Valid || FLevelRef.LevelType != Scaling.Props.LevelType ||
+            FLevelRef.LevelRef != Scaling.Props.LevelRef)
+            Update_LevelRef();
+        return FLevelRef;
+    }
+    void Update_LevelRef() const;
+    mutable TLevelRefRec FLevelRef;
+};
+
+// Sorts curves ascending on SortingIndex; curves with equal keys keep their order.
+void SortCurvesOnSortingIndex(std::vector<TCurveDataBase *> &aList);
+
+// ---------------------------------------------------------------------------
+// Views of a value. One-part views fill x; btComplex gives real and imaginary
+// part; the two-part views give the first part in x and the phase in degrees
+// in y. A level is 20 log10 of the magnitude (10 log10 for the 10-log level
+// types) less the reference aRefdB.
+
+double Scalar_ToBodeView(bool aIs10Log, TBodeTypes aBodeType, double aRefdB, double v);
+Complex Complex_ToBodeView(bool aIs10Log, TBodeTypes aBodeType, const Complex &z, double aRefdB);
+Complex Value_ToBodeView(bool aIsVector, bool aIs10Log, TBodeTypes aBodeType, double aRefdB,
+                         const Complex &z);
+
+// ---------------------------------------------------------------------------
+// Processing-window weights at x. An edge whose two values lie closer than
+// 1e-100 is a step. A step edge cuts at its inner value (v1main below, v2main
+// above), where a Hann edge reaches 1.
+
+// (cos(pi (hi - x) / (hi - lo)) + 1) / 2: 0 at lo, 1 at hi.
+double Hann_Edge(double lo, double hi, double x);
+// One edge: pwst_Up with (v1sub, v1main), pwst_Down with (v2main, v2sub);
+// another side type raises EMVSystem 224.
+double ProcWin_SideWeight(TProcWinSideTypes aSide, TProcWinTypes aWinType, double e1, double e2,
+                          double x);
+// Both edges, called with (v1sub, v1main, v2main, v2sub).
+double ProcWin_BothWeight(TProcWinTypes aWinType1, TProcWinTypes aWinType2, double lo1a,
+                          double lo1b, double hi2a, double hi2b, double x);
