@@ -50,7 +50,7 @@ public:
     // The stored member list: names only, resolved among the owner's
     // children by Loaded.
     void Read_PrintJobNames(const QStringList &Names);
-    void Loaded();
+    void Loaded() override;
 
     // The job-list editor; on OK the list becomes the editor's.
     bool EditPrintJobs(QWidget *aParent = nullptr);

@@ -16,14 +16,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "support/QtPrinters.h"
+
 #include <vector>
 
 namespace {
-
-inline void PrintTo(const QString &aText, std::ostream *aOut)
-{
-    *aOut << '"' << aText.toStdString() << '"';
-}
 
 // The program's identity, version, protection flag and help viewer are the
 // test's, and put back afterwards.
@@ -196,7 +193,9 @@ TEST_F(ProgramDialogs, FileProtectionButtons)
 
     const std::pair<QDialogButtonBox::StandardButton, int> buttons[] = {
         {QDialogButtonBox::Ok, QDialog::Accepted}, {QDialogButtonBox::Cancel, QDialog::Rejected}};
-    for (const auto &[button, result] : buttons) {
+    for (const auto &entry : buttons) {
+        const QDialogButtonBox::StandardButton button = entry.first;
+        const int result = entry.second;
         TForm_ReadOnly_Form form(nullptr);
         Answer_NextModal<TForm_ReadOnly_Form>([&](TForm_ReadOnly_Form *aForm) {
             // Help first: it opens the help and leaves the dialog up.

@@ -73,7 +73,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&Window));
     }
     // Limits, decimals and unit in one go, the text emptied, the log cleared.
-    void Setup(double aMin, double aMax, int32_t aDeci = 3, TUnitTypes aUnit = ut_SCI)
+    void SetField(double aMin, double aMax, int32_t aDeci = 3, TUnitTypes aUnit = ut_SCI)
     {
         Field->ChangeUnit(aMin, aMax, aDeci, aUnit, 0);
         Field->Set_Text(QString());
@@ -298,7 +298,7 @@ TEST_F(NEditForm, ReadingTheWrongKindIsAnInternalError)
 
 TEST_F(NEditForm, NumberStrAndSign)
 {
-    Setup(0, 1e6, 3, ut_Frequency);
+    SetField(0, 1e6, 3, ut_Frequency);
     Field->Set_Text(QStringLiteral("1.5k"));
     EXPECT_EQ(Field->NumberStr(), QStringLiteral("1.5kHz"));
     Field->Set_Text(QStringLiteral("zz"));
@@ -316,7 +316,7 @@ TEST_F(NEditForm, ErrorsGoToThePanelAndTakeTheFocus)
     auto *panel = new QLabel(&Window);
     Field->Set_AA_ErrMsgPanel(panel);
     Other->setFocus();
-    Setup(1, 10);
+    SetField(1, 10);
     Field->Set_Text(QStringLiteral("11"));
 
     double x = 0;
@@ -359,7 +359,7 @@ void Answer_PopUp(std::optional<QStringList> &aLines)
 TEST_F(NEditForm, WithoutAPanelTheErrorOpensThePopUp)
 {
     Show();
-    Setup(1e-15, 1e15);
+    SetField(1e-15, 1e15);
     Field->Set_Hint(QStringLiteral("Length|Length of the venue"));
     EXPECT_EQ(Field->toolTip(), QStringLiteral("Length"));
     Other->setFocus();
@@ -387,7 +387,7 @@ TEST_F(NEditForm, WithoutAPanelTheErrorOpensThePopUp)
 TEST_F(NEditForm, F3OpensThePropertiesOfTheField)
 {
     Show();
-    Setup(1, 100, 3, ut_Distance);
+    SetField(1, 100, 3, ut_Distance);
     Field->Set_Text(QStringLiteral("5"));
     Field->setFocus();
     Log.clear();
@@ -428,7 +428,7 @@ TEST_F(NEditForm, F3OpensThePropertiesOfTheField)
 TEST_F(NEditForm, AmbiguousData)
 {
     Show();
-    Setup(0, 10);
+    SetField(0, 10);
     Field->SetNumber(4.0);
     Field->Set_Ambiguous(true);
     EXPECT_TRUE(Field->WasInitiallyAmbiguous());
@@ -578,7 +578,7 @@ TEST_F(NEditForm, SpinningSnapsToTheStepGrid)
 
 TEST_F(NEditForm, ASpinRaisesOneChangeAfterItsValue)
 {
-    Setup(0, 100);
+    SetField(0, 100);
     Field->Set_AA_SpinLinStep(0.5);
     Field->SetNumber(2.0);
     Log.clear();
@@ -609,7 +609,7 @@ TEST_F(NEditForm, ASpinRaisesOneChangeAfterItsValue)
 
 TEST_F(NEditForm, SetNumberReportsTheTextChangeAsTyped)
 {
-    Setup(0, 100);
+    SetField(0, 100);
     Field->SetNumber(3.0);
     EXPECT_EQ(Log, (Events{"Change", "ChangeEx(False)"}));
     EXPECT_FALSE(Field->Modified());
@@ -621,7 +621,7 @@ TEST_F(NEditForm, SetNumberReportsTheTextChangeAsTyped)
 TEST_F(NEditForm, SpinButtonsKeysAndWheel)
 {
     Show();
-    Setup(-1000, 1000);
+    SetField(-1000, 1000);
     Field->Set_AA_SpinLinStep(1);
     Field->SetNumber(10.0);
     Field->setFocus();
@@ -728,7 +728,7 @@ TEST_F(NEditForm, TypingIsFilteredByTheKindOfField)
 TEST_F(NEditForm, CapsLockIsToldWhenALetterIsRefused)
 {
     Show();
-    Setup(0, 10);
+    SetField(0, 10);
     Type(QStringLiteral("1"));
     // An upper-case letter without Shift: Caps Lock is on.
     QTest::sendKeyEvent(QTest::KeyAction::Click, Field->Edit(), Qt::Key_K, QStringLiteral("K"),
@@ -750,7 +750,7 @@ TEST_F(NEditForm, CapsLockIsToldWhenALetterIsRefused)
 TEST_F(NEditForm, WithTheEditorDisabledOnlySpinningChangesTheValue)
 {
     Show();
-    Setup(0, 10);
+    SetField(0, 10);
     Field->SetNumber(5.0);
     Field->Set_AA_EditorEnabled(false);
     Field->setFocus();
@@ -772,7 +772,7 @@ TEST_F(NEditForm, WithTheEditorDisabledOnlySpinningChangesTheValue)
 TEST_F(NEditForm, CopyPasteKeysWhenSwitchedOn)
 {
     Show();
-    Setup(0, 100);
+    SetField(0, 100);
     Field->SetHasCopyPaste(true);
     Field->SetNumber(42.0);
     Field->setFocus();
@@ -788,7 +788,7 @@ TEST_F(NEditForm, CopyPasteKeysWhenSwitchedOn)
 TEST_F(NEditForm, EnterAndLeavingTheField)
 {
     Show();
-    Setup(0, 100);
+    SetField(0, 100);
     Field->setFocus();
     Field->SetNumber(QString());
     EXPECT_FALSE(Field->Modified()) << "filled by the program";
@@ -841,7 +841,7 @@ TEST(NEditDialog, WithoutAHandlerEnterPressesTheDefaultButton)
 TEST_F(NEditForm, EnteringByKeyboardSelectsTheText)
 {
     Show();
-    Setup(0, 100);
+    SetField(0, 100);
     Field->SetNumber(42.0);
     Other->setFocus();
     QTest::keyClick(Other->Edit(), Qt::Key_Tab);
@@ -911,7 +911,7 @@ TEST_F(NEditForm, AFieldThatGoesLeavesQuietly)
 
 TEST_F(NEditForm, UndoBringsBackTheTextBeforeTheLastValue)
 {
-    Setup(0, 100);
+    SetField(0, 100);
     Field->SetNumber(1.0);
     Field->SetNumber(2.0);
     Field->Undo();

@@ -13,15 +13,12 @@
 #include <QToolTip>
 #include <gtest/gtest.h>
 
+#include "support/QtPrinters.h"
+
 #include <functional>
 #include <optional>
 
 namespace {
-
-inline void PrintTo(const QString &aText, std::ostream *aOut)
-{
-    *aOut << '"' << aText.toStdString() << '"';
-}
 
 class TCtrlKeys : public TKeySource
 {

@@ -15,14 +15,11 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "support/QtPrinters.h"
+
 #include <optional>
 
 namespace {
-
-inline void PrintTo(const QString &aText, std::ostream *aOut)
-{
-    *aOut << '"' << aText.toStdString() << '"';
-}
 
 // The option set every caller of the program gives both dialogs.
 const TOpenOptions cProgramOptions{ofOverwritePrompt, ofHideReadOnly, ofPathMustExist,

@@ -8,23 +8,12 @@
 #include "MVLib/K_IniFile.h"
 #include "platform/P_Drives.h"
 #include "platform/P_Folders.h"
+#include "support/QtPrinters.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-// Readable failure messages for Qt strings.
-inline void PrintTo(const QString &aText, std::ostream *aOut)
-{
-    *aOut << '"' << aText.toStdString() << '"';
-}
-inline void PrintTo(const QStringList &aList, std::ostream *aOut)
-{
-    *aOut << '{';
-    for (const QString &s : aList)
-        *aOut << ' ' << '"' << s.toStdString() << '"';
-    *aOut << " }";
-}
 
 class SettingsSandbox : public testing::Test
 {

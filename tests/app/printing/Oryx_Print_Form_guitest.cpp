@@ -170,6 +170,7 @@ TEST_F(PrintFormTest, FooterBandIsDrawnUnderThePage)
         white += qGray(px) > 215;
     }
     EXPECT_GT(black, 40);
+    EXPECT_GT(white, 0) << "the band's text";
     EXPECT_EQ(page.pixel(footer.Left + 3, footer.Top + 2), QColor(Qt::white).rgb())
         << "the line step above the band stays white";
     bool inkOnBand = false;
