@@ -1220,12 +1220,14 @@ TEST_P(CopyGraphType, MovesTheSourceTypesSettingsIntoTheTargetsPlaces)
             const auto Type = TGraphTypes(T);
             const auto Axis = TGraphAxisTypes(A);
             const std::string Pair = std::to_string(T) + "/" + std::to_string(A);
-            if (IsLegendPair(Type, Axis))
+            if (IsLegendPair(Type, Axis)) {
                 EXPECT_EQ(LegendCode(*L, Type, Axis), ExpectedCode(Type, Axis, C, C.Legends))
                     << Pair;
-            if (IsRangePair(Type, Axis))
+            }
+            if (IsRangePair(Type, Axis)) {
                 EXPECT_EQ(RangeCode(*L, Type, Axis), ExpectedCode(Type, Axis, C, C.Ranges))
                     << Pair;
+            }
         }
     }
     const bool MovesGrid = C.Source != gt_Ballon && C.Target != gt_Ballon;
