@@ -46,8 +46,7 @@ bool IsSingleSelection(const TObjList &aList)
 
 TGraphItemBase::TGraphItemBase(TGraphItemTypes aGraphItemType, TKGraph_Base *aGraph)
     : FGraphItemType(aGraphItemType), FGraph(aGraph)
-{
-}
+{}
 
 bool TGraphItemBase::GetSelected() const
 {

@@ -78,25 +78,31 @@ struct TGraphTypeMove
 const std::vector<TGraphTypeMove> &GraphTypeMoves()
 {
     static const std::vector<TGraphTypeMove> Moves = {
-        {gt_Cartesian, gt_Polar,
+        {gt_Cartesian,
+         gt_Polar,
          {{gar_zLAxis, gar_zLAxis}, {gar_zRAxis, gar_zRAxis}},
          {{gar_zLAxis, gar_zLAxis}, {gar_zRAxis, gar_zRAxis}}},
-        {gt_Cartesian, gt_Contour,
+        {gt_Cartesian,
+         gt_Contour,
          {{gar_xAxis, gar_xAxis}, {gar_zLAxis, gar_zAxis}},
          {{gar_xAxis, gar_xAxis}, {gar_zLAxis, gar_zAxis}}},
         {gt_Cartesian, gt_Ballon, {{gar_zLAxis, gar_zAxis}}, {{gar_zLAxis, gar_zAxis}}},
-        {gt_Polar, gt_Cartesian,
+        {gt_Polar,
+         gt_Cartesian,
          {{gar_zLAxis, gar_zLAxis}, {gar_zRAxis, gar_zRAxis}},
          {{gar_zLAxis, gar_zLAxis}, {gar_zRAxis, gar_zRAxis}}},
         // Polar graphs have no default abscissa range.
-        {gt_Polar, gt_Contour,
+        {gt_Polar,
+         gt_Contour,
          {{gar_xAxis, gar_xAxis}, {gar_zLAxis, gar_zAxis}},
          {{gar_zLAxis, gar_zAxis}}},
         {gt_Polar, gt_Ballon, {{gar_zLAxis, gar_zAxis}}, {{gar_zLAxis, gar_zAxis}}},
-        {gt_Contour, gt_Cartesian,
+        {gt_Contour,
+         gt_Cartesian,
          {{gar_xAxis, gar_xAxis}, {gar_zAxis, gar_zLAxis}},
          {{gar_xAxis, gar_xAxis}, {gar_zAxis, gar_zLAxis}}},
-        {gt_Contour, gt_Polar,
+        {gt_Contour,
+         gt_Polar,
          {{gar_xAxis, gar_xAxis}, {gar_zAxis, gar_zLAxis}},
          {{gar_zAxis, gar_zLAxis}}},
         {gt_Contour, gt_Ballon, {{gar_zAxis, gar_zAxis}}, {{gar_zAxis, gar_zAxis}}},
@@ -321,8 +327,7 @@ struct TLayoutValues
           Spacing(L.FSpacing), Font(L.FFont), Curves(L.FCurves),
           Contours(Copy_Contours(*L.FContours)), Ballon(L.FBallon), UserIcons(L.FUserIcons),
           Compatibility(L.FCompatibility)
-    {
-    }
+    {}
     void Store(TGraphStyle_Layout &L)
     {
         L.FGrid = Grid;
@@ -355,8 +360,7 @@ struct TLayoutValues
 
 TGraphStyle_Layout::TGraphStyle_Layout(const QString &aName)
     : TGraphStyle_Base(aName, gst_Layout), FContours(std::make_unique<TStyleContours>())
-{
-}
+{}
 
 void TGraphStyle_Layout::StreamWriter(TKStreamer &Stream) const
 {
@@ -432,8 +436,8 @@ void TGraphStyle_Layout::Init_Curve_Crt()
     Init_Base();
 }
 
-void TGraphStyle_Layout::Assign_Compare(const TGraphStyle_Base &Source,
-                                        const TGraphStyle_Base &Old, bool KeepNames)
+void TGraphStyle_Layout::Assign_Compare(const TGraphStyle_Base &Source, const TGraphStyle_Base &Old,
+                                        bool KeepNames)
 {
     TGraphStyle_Base::Assign_Compare(Source, Old, KeepNames);
     const auto *New = dynamic_cast<const TGraphStyle_Layout *>(&Source);
@@ -461,8 +465,7 @@ bool TGraphStyle_Layout::HasSameValues(const TGraphStyle_Base &aStyle) const
            IsSame_StyleRangeLevelRec(FRangeLevel, L->FRangeLevel) &&
            IsSame_StyleDefRangeRec(FDefRange, L->FDefRange) &&
            IsSame_StyleSpacingRec(FSpacing, L->FSpacing) &&
-           IsSame_StyleGraphFontRec(FFont, L->FFont) &&
-           IsSame_StyleCurveRec(FCurves, L->FCurves) &&
+           IsSame_StyleGraphFontRec(FFont, L->FFont) && IsSame_StyleCurveRec(FCurves, L->FCurves) &&
            IsSame_StyleBallonRec(FBallon, L->FBallon) &&
            IsSame_GraphUserIconsRec(FUserIcons, L->FUserIcons) &&
            FContours->HasSameValues(*L->FContours);
@@ -541,7 +544,8 @@ const TGraphLegendFormatRec *TGraphStyle_Layout::LegendFormatOf(TGraphTypes aGra
 TGraphLegendFormatRec *TGraphStyle_Layout::LegendFormatOf(TGraphTypes aGraphType,
                                                           TGraphAxisTypes aAxis)
 {
-    return const_cast<TGraphLegendFormatRec *>(std::as_const(*this).LegendFormatOf(aGraphType, aAxis));
+    return const_cast<TGraphLegendFormatRec *>(
+        std::as_const(*this).LegendFormatOf(aGraphType, aAxis));
 }
 
 const TStyleRangeRec *TGraphStyle_Layout::DefRangeOf(TGraphTypes aGraphType,
@@ -555,7 +559,9 @@ const TStyleRangeRec *TGraphStyle_Layout::DefRangeOf(TGraphTypes aGraphType,
                : aAxis == gar_zRAxis ? &D.Cartesian.zRAxis
                                      : nullptr;
     case gt_Polar:
-        return aAxis == gar_zLAxis ? &D.Polar.zLAxis : aAxis == gar_zRAxis ? &D.Polar.zRAxis : nullptr;
+        return aAxis == gar_zLAxis   ? &D.Polar.zLAxis
+               : aAxis == gar_zRAxis ? &D.Polar.zRAxis
+                                     : nullptr;
     case gt_Contour:
         return aAxis == gar_xAxis   ? &D.Contour.xAxis
                : aAxis == gar_yAxis ? &D.Contour.yAxis
@@ -600,8 +606,7 @@ TGraphPolarTypes TGraphStyle_Layout::Get_PolarType() const
     return FDefRange.Polar.PolarType;
 }
 
-void TGraphStyle_Layout::Get_DefaultIsoGrid(TGraphTypes aGraphType,
-                                            TGraphAxisTypes aGraphAxisType,
+void TGraphStyle_Layout::Get_DefaultIsoGrid(TGraphTypes aGraphType, TGraphAxisTypes aGraphAxisType,
                                             TIsoGridRec &aIsoGrid) const
 {
     const TStyleDefRangeRec &D = FDefRange;
@@ -635,9 +640,8 @@ void TGraphStyle_Layout::Get_LegendFormat(TGraphTypes aGraphType, TGraphAxisType
         P = *F;
 }
 
-void TGraphStyle_Layout::IsSpecified_Legend(TGraphTypes aGraphType,
-                                            TGraphAxisTypes aGraphAxisType, bool &aHasLegend,
-                                            bool &aHasUnits) const
+void TGraphStyle_Layout::IsSpecified_Legend(TGraphTypes aGraphType, TGraphAxisTypes aGraphAxisType,
+                                            bool &aHasLegend, bool &aHasUnits) const
 {
     TGraphLegendFormatRec P;
     Get_LegendFormat(aGraphType, aGraphAxisType, P);
@@ -645,12 +649,12 @@ void TGraphStyle_Layout::IsSpecified_Legend(TGraphTypes aGraphType,
     aHasUnits = P.DeciUnits.U != ut_SCI;
 }
 
-void TGraphStyle_Layout::Copy_GraphType(TGraphTypes aSourceGraphType,
-                                        TGraphTypes aTargetGraphType)
+void TGraphStyle_Layout::Copy_GraphType(TGraphTypes aSourceGraphType, TGraphTypes aTargetGraphType)
 {
     if (aSourceGraphType == aTargetGraphType)
         return;
-    if (!Enum_InRange<TGraphTypes>(aSourceGraphType) || !Enum_InRange<TGraphTypes>(aTargetGraphType))
+    if (!Enum_InRange<TGraphTypes>(aSourceGraphType) ||
+        !Enum_InRange<TGraphTypes>(aTargetGraphType))
         throw ERangeError();
     if (aSourceGraphType != gt_Ballon && aTargetGraphType != gt_Ballon)
         FGrid.GridStyles[aTargetGraphType] = FGrid.GridStyles[aSourceGraphType];
@@ -669,8 +673,7 @@ void TGraphStyle_Layout::Copy_GraphType(TGraphTypes aSourceGraphType,
 
 TGraphStyle_Picture::TGraphStyle_Picture(const QString &aName)
     : TGraphStyle_Base(aName, gst_Picture)
-{
-}
+{}
 
 void TGraphStyle_Picture::StreamWriter(TKStreamer &Stream) const
 {

@@ -144,8 +144,7 @@ public:
     // target as it is.
     void Get_DefaultRangeAxis(TGraphTypes aGraphType, TGraphAxisTypes aGraphAxisType,
                               TStyleRangeRec &aRange) const;
-    TGraphDefRangeSet Get_DefRangeSet(TGraphTypes aGraphType,
-                                      TGraphAxisTypes aGraphAxisType) const;
+    TGraphDefRangeSet Get_DefRangeSet(TGraphTypes aGraphType, TGraphAxisTypes aGraphAxisType) const;
     bool Has_PolarType() const;
     TGraphPolarTypes Get_PolarType() const;
     // Cartesian zL and zR, contour y and balloon y.

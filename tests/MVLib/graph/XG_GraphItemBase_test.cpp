@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -171,17 +173,19 @@ TEST(GraphItemLists, EmptyListsDoNothing)
     EXPECT_FALSE(Single);
 }
 
+// Items as "S1h": selected or not ('S', '.'), group digit, hit by the press
+// or not ('h', '-'). After the press, each item as its shown state ('S'
+// committed, 'p' pending only, '.' neither) and its pending change ('+', '-',
+// '0').
 struct MouseDownCase
 {
     const char *Name;
-    std::vector<ItemSpec> Items;
+    const char *Items;
     bool Add;
     bool SingleBefore;
-    bool Hit;
-    std::vector<int32_t> DoSelect; // after the press
-    std::string ShownAfterPress;
+    const char *Press;
     bool Single;
-    std::string ShownAfterRelease;
+    const char *Release;
 };
 
 void PrintTo(const MouseDownCase &C, std::ostream *os)
@@ -189,77 +193,72 @@ void PrintTo(const MouseDownCase &C, std::ostream *os)
     *os << C.Name;
 }
 
-class MouseDownRule : public ::testing::TestWithParam<MouseDownCase>
+std::vector<ItemSpec> Parse(const std::string &aItems)
 {
-};
+    std::vector<ItemSpec> V;
+    for (size_t I = 0; I + 3 <= aItems.size(); I += 4)
+        V.push_back({aItems[I] == 'S', aItems[I + 1] - '0', aItems[I + 2] == 'h'});
+    return V;
+}
+
+std::string PressState(const TObjList &aList)
+{
+    const std::string Sel = Shown(aList);
+    const std::vector<int32_t> P = Pending(aList);
+    std::string S;
+    for (size_t I = 0; I < P.size(); ++I) {
+        if (I > 0)
+            S += ' ';
+        S += Sel[I];
+        S += P[I] == 1 ? '+' : P[I] == -1 ? '-' : '0';
+    }
+    return S;
+}
+
+class MouseDownRule : public ::testing::TestWithParam<MouseDownCase>
+{};
 
 TEST_P(MouseDownRule, PressThenRelease)
 {
     const MouseDownCase &C = GetParam();
     TObjList List;
-    Fill(List, C.Items);
+    const std::vector<ItemSpec> Items = Parse(C.Items);
+    Fill(List, Items);
     bool Single = C.SingleBefore;
-    EXPECT_EQ(GraphItems_MouseDownCheck(List, {5, 7}, C.Add, Single), C.Hit);
-    EXPECT_EQ(Pending(List), C.DoSelect);
-    EXPECT_EQ(Shown(List), C.ShownAfterPress);
+    const bool AnyHit =
+        std::any_of(Items.begin(), Items.end(), [](const ItemSpec &I) { return I.Hit; });
+    EXPECT_EQ(GraphItems_MouseDownCheck(List, {5, 7}, C.Add, Single), AnyHit);
+    EXPECT_EQ(PressState(List), C.Press);
     EXPECT_EQ(Single, C.Single);
     Release(List);
-    EXPECT_EQ(Shown(List), C.ShownAfterRelease);
+    EXPECT_EQ(Shown(List), C.Release);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     GraphItemLists, MouseDownRule,
     ::testing::Values(
-        // A plain press on an unselected item selects it alone at once.
-        MouseDownCase{"PlainOnUnselected",
-                      {{true, 0, false}, {false, 0, true}, {true, 0, false}},
-                      false, false, true, {0, 0, 0}, ".S.", false, ".S."},
+        // A plain press on an unselected item selects it alone at once...
+        MouseDownCase{"PlainOnUnselected", "S0- .0h S0-", false, false, ".0 S0 .0", false, ".S."},
         // ...and leaves no resize permission from an earlier press behind.
-        MouseDownCase{"PlainOnUnselectedAfterASinglePress",
-                      {{true, 0, false}, {false, 0, true}},
-                      false, true, true, {0, 0}, ".S", false, ".S"},
+        MouseDownCase{"PlainOnUnselectedAfterASinglePress", "S0- .0h", false, true, ".0 S0", false,
+                      ".S"},
         // A plain press on a selected item keeps the group until the release.
-        MouseDownCase{"PlainOnSelected",
-                      {{true, 0, false}, {true, 0, true}, {true, 0, false}},
-                      false, false, true, {-1, 0, -1}, "SSS", false, ".S."},
-        MouseDownCase{"PlainOnTheOneSelected",
-                      {{false, 0, false}, {true, 0, true}},
-                      false, false, true, {0, 0}, ".S", true, ".S"},
-        MouseDownCase{"PlainOnNothing",
-                      {{true, 0, false}, {false, 0, false}, {true, 0, false}},
-                      false, true, false, {-1, 0, -1}, "S.S", false, "..."},
-        MouseDownCase{"PlainOnNothingWithNothingSelected",
-                      {{false, 0, false}},
-                      false, true, false, {0}, ".", false, "."},
+        MouseDownCase{"PlainOnSelected", "S0- S0h S0-", false, false, "S- S0 S-", false, ".S."},
+        MouseDownCase{"PlainOnTheOneSelected", ".0- S0h", false, false, ".0 S0", true, ".S"},
+        MouseDownCase{"PlainOnNothing", "S0- .0- S0-", false, true, "S- .0 S-", false, "..."},
+        MouseDownCase{"PlainOnNothingWithNothingSelected", ".0-", false, true, ".0", false, "."},
         // Only the first hit counts; later hits are other items.
-        MouseDownCase{"SeveralHits",
-                      {{true, 0, false}, {false, 0, true}, {true, 0, true}},
-                      false, false, true, {0, 0, 0}, ".S.", false, ".S."},
-        MouseDownCase{"SeveralHitsFirstSelected",
-                      {{true, 0, true}, {true, 0, true}},
-                      false, false, true, {0, -1}, "SS", false, "S."},
+        MouseDownCase{"SeveralHits", "S0- .0h S0h", false, false, ".0 S0 .0", false, ".S."},
+        MouseDownCase{"SeveralHitsFirstSelected", "S0h S0h", false, false, "S0 S-", false, "S."},
         // The add modifier toggles the hit item on release.
-        MouseDownCase{"AddUnselected",
-                      {{true, 2, false}, {false, 2, true}},
-                      true, false, true, {0, 1}, "Sp", false, "SS"},
-        MouseDownCase{"AddSelected",
-                      {{true, 2, false}, {true, 2, true}},
-                      true, false, true, {0, -1}, "SS", false, "S."},
-        MouseDownCase{"AddOnNothing",
-                      {{true, 2, false}, {false, 2, false}},
-                      true, false, false, {0, 0}, "S.", true, "S."},
-        MouseDownCase{"AddWithNothingSelectedUsesGroupZero",
-                      {{false, 0, true}},
-                      true, false, true, {1}, "p", false, "S"},
+        MouseDownCase{"AddUnselected", "S2- .2h", true, false, "S0 p+", false, "SS"},
+        MouseDownCase{"AddSelected", "S2- S2h", true, false, "S0 S-", false, "S."},
+        MouseDownCase{"AddOnNothing", "S2- .2-", true, false, "S0 .0", true, "S."},
+        MouseDownCase{"AddWithNothingSelectedUsesGroupZero", ".0h", true, false, "p+", false, "S"},
         // An item of another group starts a new selection: a plain press.
-        MouseDownCase{"AddOnAnotherGroup",
-                      {{true, 1, false}, {true, 1, false}, {false, 3, true}},
-                      true, true, true, {0, 0, 0}, "..S", false, "..S"},
-        MouseDownCase{"AddWithNothingSelectedOnAnotherGroup",
-                      {{false, 3, true}},
-                      true, false, true, {0}, "S", false, "S"},
+        MouseDownCase{"AddOnAnotherGroup", "S1- S1- .3h", true, true, ".0 .0 S0", false, "..S"},
+        MouseDownCase{"AddWithNothingSelectedOnAnotherGroup", ".3h", true, false, "S0", false, "S"},
         // Any hit of another group drops the modifier, not only the first.
-        MouseDownCase{"AddWithALaterHitOfAnotherGroup",
-                      {{true, 1, true}, {true, 1, false}, {false, 4, true}},
-                      true, false, true, {0, -1, 0}, "SS.", false, "S.."}),
+        MouseDownCase{"AddWithALaterHitOfAnotherGroup", "S1h S1- .4h", true, false, "S0 S- .0",
+                      false, "S.."}),
     [](const ::testing::TestParamInfo<MouseDownCase> &I) { return std::string(I.param.Name); });

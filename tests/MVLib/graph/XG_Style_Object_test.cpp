@@ -204,8 +204,8 @@ QByteArray LegacyBlockBytes(int64_t aStart, double aFixeddB, double aDecadesdB, 
                             int32_t aOrdiLog, bool aDynAbsc, bool aDynOrdi, int32_t aXDeci,
                             int32_t aYDeci, int32_t aZDeci)
 {
-    const QByteArray Inner =
-        TBytes::Block(1, TBytes().I32(0).I32(0).I32(0).F64(aFixeddB).F64(aDecadesdB).B, aStart + 12);
+    const QByteArray Inner = TBytes::Block(
+        1, TBytes().I32(0).I32(0).I32(0).F64(aFixeddB).F64(aDecadesdB).B, aStart + 12);
     return TBytes::Block(1,
                          TBytes()
                              .Append(Inner)
@@ -275,11 +275,16 @@ TEST(GraphStyleBase, BaseBlockGoldenBytes)
                                        "0807060504030201"
                                        "01000000"
                                        "00000000"
-                                       "03000000" "506963"
-                                       "0c000000" "50696320616e636573746f72"
-                                       "0a000000" "506963206265666f7265"
-                                       "08000000" "506963206e6f6465"
-                                       "07000000" "506963206f6c64"
+                                       "03000000"
+                                       "506963"
+                                       "0c000000"
+                                       "50696320616e636573746f72"
+                                       "0a000000"
+                                       "506963206265666f7265"
+                                       "08000000"
+                                       "506963206e6f6465"
+                                       "07000000"
+                                       "506963206f6c64"
                                        "66000000"));
     EXPECT_EQ(Base, BaseBlockBytes(S, gst_Picture));
 
@@ -682,13 +687,15 @@ TEST(GraphStyleStream, LayoutBlockGoldenBytes)
              Put(S, [](int64_t Start) {
                  const QByteArray Inner1 = TBytes::Block(1, TBytes().Zeros(32).B, Start + 16);
                  const QByteArray Inner2 = TBytes::Block(1, TBytes().Zeros(32).B, Start + 68);
-                 return TBytes::Block(
-                     1, TBytes().Zeros(4).Append(Inner1).Zeros(4).Append(Inner2).B, Start);
+                 return TBytes::Block(1, TBytes().Zeros(4).Append(Inner1).Zeros(4).Append(Inner2).B,
+                                      Start);
              });
          }},
         {li_RangeLevel,
          [](TKStreamer &S) {
-             Put(S, [](int64_t Start) { return TBytes::Block(1, TBytes().F64(42).F64(3.5).B, Start); });
+             Put(S, [](int64_t Start) {
+                 return TBytes::Block(1, TBytes().F64(42).F64(3.5).B, Start);
+             });
          }},
         {li_Ballon,
          [](TKStreamer &S) {
@@ -741,14 +748,14 @@ TEST(GraphStyleStream, PictureGoldenBytesAndRoundTrip)
 TEST(GraphStyleStream, AFirstVersionLayoutTakesTheLegacyValues)
 {
     auto Source = SampleLayout(); // its legends and levels are not in the stream
-    const QByteArray Bytes = LayoutBytes(*Source, 1, li_Legends,
-                                         {{li_Legacy, [](TKStreamer &S) {
-                                               Put(S, [](int64_t Start) {
-                                                   return LegacyBlockBytes(Start, 60, 10, gla_oct_3,
-                                                                           glo_LinBinary, true,
-                                                                           false, 5, 7, 1);
-                                               });
-                                           }}});
+    const QByteArray Bytes =
+        LayoutBytes(*Source, 1, li_Legends,
+                    {{li_Legacy, [](TKStreamer &S) {
+                          Put(S, [](int64_t Start) {
+                              return LegacyBlockBytes(Start, 60, 10, gla_oct_3, glo_LinBinary, true,
+                                                      false, 5, 7, 1);
+                          });
+                      }}});
     auto L = NewLayout("Target");
     L->FLegends.Ballon.zAxis.DeciUnits.D = 9;
     L->FLegends.Cartesian.xAxis.LegendStr = "kept";
@@ -768,7 +775,8 @@ TEST(GraphStyleStream, AFirstVersionLayoutTakesTheLegacyValues)
     EXPECT_EQ(G.Ballon.zAxis.DeciUnits.D, 9);
     EXPECT_EQ(G.Cartesian.xAxis.LegendStr, "kept");
     EXPECT_EQ(L->FRangeLevel, (TStyleRangeLevelRec{60, 0.5}));
-    EXPECT_EQ(L->FCompatibility, (TStyleOldAxisCompatibilityRec{true, 10, gla_oct_3, glo_LinBinary}));
+    EXPECT_EQ(L->FCompatibility,
+              (TStyleOldAxisCompatibilityRec{true, 10, gla_oct_3, glo_LinBinary}));
     EXPECT_EQ(L->FDefRange, DefRange);
     EXPECT_EQ(L->FFont, Source->FFont);
     EXPECT_EQ(L->FUserIcons, Source->FUserIcons);
@@ -832,10 +840,10 @@ TEST(GraphStyleStream, TheSixthGridVersionRenumbersTheBalloonGrid)
     auto Source = SampleLayout();
     for (const auto &[Stored, Expected] : Map) {
         auto L = NewLayout("Target");
-        ReadInto(*L, LayoutBytes(*Source, 3, li_Count,
-                                 {{li_Grid, [&, Stored = Stored](TKStreamer &S) {
-                                       WriteGridVersion6(Source->FGrid, Stored, S);
-                                   }}}));
+        ReadInto(
+            *L, LayoutBytes(*Source, 3, li_Count, {{li_Grid, [&, Stored = Stored](TKStreamer &S) {
+                                                        WriteGridVersion6(Source->FGrid, Stored, S);
+                                                    }}}));
         EXPECT_EQ(L->FGrid.GridStyleBallon, Expected) << "stored " << Stored;
         EXPECT_EQ(L->FGrid.GridStyles, Source->FGrid.GridStyles);
         EXPECT_EQ(L->FFont, Source->FFont) << "the blocks after it are read in step";
@@ -903,8 +911,7 @@ void PrintTo(const HostileIcons &H, std::ostream *os)
 }
 
 class HostileUserIcons : public ::testing::TestWithParam<HostileIcons>
-{
-};
+{};
 
 } // namespace
 
@@ -912,22 +919,21 @@ TEST_P(HostileUserIcons, AreABrokenStreamAndChangeNothing)
 {
     const HostileIcons &H = GetParam();
     auto Source = SampleLayout();
-    const QByteArray Bytes = LayoutBytes(
-        *Source, 3, li_Count, {{li_UserIcons, [&](TKStreamer &S) {
-                                    S.WriteBegin(1);
-                                    S.WriteBoolean(true);
-                                    S.WriteBoolean(false);
-                                    S.WriteType(qct_TopRight);
-                                    S.WriteInt(H.NameLength1);
-                                    S.WriteBytes("icon", 4);
-                                    S.WriteType(uif_Png);
-                                    S.WriteInt(H.Count1);
-                                    S.WriteBytes("abcd", 4);
-                                    S.WriteString("second");
-                                    S.WriteType(uif_Bmp);
-                                    S.WriteInt(H.Count2);
-                                    S.WriteEnd();
-                                }}});
+    const QByteArray Bytes = LayoutBytes(*Source, 3, li_Count, {{li_UserIcons, [&](TKStreamer &S) {
+                                                                     S.WriteBegin(1);
+                                                                     S.WriteBoolean(true);
+                                                                     S.WriteBoolean(false);
+                                                                     S.WriteType(qct_TopRight);
+                                                                     S.WriteInt(H.NameLength1);
+                                                                     S.WriteBytes("icon", 4);
+                                                                     S.WriteType(uif_Png);
+                                                                     S.WriteInt(H.Count1);
+                                                                     S.WriteBytes("abcd", 4);
+                                                                     S.WriteString("second");
+                                                                     S.WriteType(uif_Bmp);
+                                                                     S.WriteInt(H.Count2);
+                                                                     S.WriteEnd();
+                                                                 }}});
     auto L = NewLayout("Target");
     SetAdmin(*L, 12, "Target");
     const QStringList Before = Names(*L);
@@ -950,22 +956,21 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(GraphStyleStream, AGoodIconBlockBuiltLikeTheHostileOnesReads)
 {
     auto Source = SampleLayout();
-    const QByteArray Bytes = LayoutBytes(
-        *Source, 3, li_Count, {{li_UserIcons, [&](TKStreamer &S) {
-                                    S.WriteBegin(1);
-                                    S.WriteBoolean(true);
-                                    S.WriteBoolean(false);
-                                    S.WriteType(qct_TopRight);
-                                    S.WriteInt(4);
-                                    S.WriteBytes("icon", 4);
-                                    S.WriteType(uif_Png);
-                                    S.WriteInt(4);
-                                    S.WriteBytes("abcd", 4);
-                                    S.WriteString("second");
-                                    S.WriteType(uif_Bmp);
-                                    S.WriteInt(0);
-                                    S.WriteEnd();
-                                }}});
+    const QByteArray Bytes = LayoutBytes(*Source, 3, li_Count, {{li_UserIcons, [&](TKStreamer &S) {
+                                                                     S.WriteBegin(1);
+                                                                     S.WriteBoolean(true);
+                                                                     S.WriteBoolean(false);
+                                                                     S.WriteType(qct_TopRight);
+                                                                     S.WriteInt(4);
+                                                                     S.WriteBytes("icon", 4);
+                                                                     S.WriteType(uif_Png);
+                                                                     S.WriteInt(4);
+                                                                     S.WriteBytes("abcd", 4);
+                                                                     S.WriteString("second");
+                                                                     S.WriteType(uif_Bmp);
+                                                                     S.WriteInt(0);
+                                                                     S.WriteEnd();
+                                                                 }}});
     auto L = NewLayout("Target");
     ReadInto(*L, Bytes);
     EXPECT_EQ(L->FUserIcons.Name1, "icon");
@@ -1004,8 +1009,8 @@ TEST(GraphStyleLayout, TheSpacerIsSetInPixelsAndKeptInItsUnit)
     // At 96 dots per inch a millimetre is 3.78 pixels.
     Set_MarginDPI(96);
     const std::vector<SpacerCase> Cases = {
-        {mu_Millimeter, 5, 1, 4},   {mu_Millimeter, 19, 5, 19}, {mu_Millimeter, 0, 0, 0},
-        {mu_Inch, 48, 0.5, 48},     {mu_Inch, 5, 5.0 / 96, 5},  {mu_Pixel, 5, 5, 5},
+        {mu_Millimeter, 5, 1, 4},  {mu_Millimeter, 19, 5, 19}, {mu_Millimeter, 0, 0, 0},
+        {mu_Inch, 48, 0.5, 48},    {mu_Inch, 5, 5.0 / 96, 5},  {mu_Pixel, 5, 5, 5},
         {mu_Pixel, 123, 123, 123},
     };
     for (const SpacerCase &C : Cases) {
@@ -1195,8 +1200,7 @@ void PrintTo(const GraphTypeCopyCase &C, std::ostream *os)
 }
 
 class CopyGraphType : public ::testing::TestWithParam<GraphTypeCopyCase>
-{
-};
+{};
 
 int32_t ExpectedCode(TGraphTypes aType, TGraphAxisTypes aAxis, const GraphTypeCopyCase &C,
                      const std::vector<AxisMove> &aMoves)
@@ -1225,8 +1229,7 @@ TEST_P(CopyGraphType, MovesTheSourceTypesSettingsIntoTheTargetsPlaces)
                     << Pair;
             }
             if (IsRangePair(Type, Axis)) {
-                EXPECT_EQ(RangeCode(*L, Type, Axis), ExpectedCode(Type, Axis, C, C.Ranges))
-                    << Pair;
+                EXPECT_EQ(RangeCode(*L, Type, Axis), ExpectedCode(Type, Axis, C, C.Ranges)) << Pair;
             }
         }
     }
@@ -1239,34 +1242,42 @@ TEST_P(CopyGraphType, MovesTheSourceTypesSettingsIntoTheTargetsPlaces)
 INSTANTIATE_TEST_SUITE_P(
     GraphStyleLayout, CopyGraphType,
     ::testing::Values(
-        GraphTypeCopyCase{gt_Polar, gt_Cartesian,
+        GraphTypeCopyCase{gt_Polar,
+                          gt_Cartesian,
                           {{gar_zLAxis, gar_zLAxis}, {gar_zRAxis, gar_zRAxis}},
                           {{gar_zLAxis, gar_zLAxis}, {gar_zRAxis, gar_zRAxis}}},
-        GraphTypeCopyCase{gt_Contour, gt_Cartesian,
+        GraphTypeCopyCase{gt_Contour,
+                          gt_Cartesian,
                           {{gar_xAxis, gar_xAxis}, {gar_zLAxis, gar_zAxis}},
                           {{gar_xAxis, gar_xAxis}, {gar_zLAxis, gar_zAxis}}},
-        GraphTypeCopyCase{gt_Ballon, gt_Cartesian, {{gar_zLAxis, gar_zAxis}},
-                          {{gar_zLAxis, gar_zAxis}}},
-        GraphTypeCopyCase{gt_Cartesian, gt_Polar,
+        GraphTypeCopyCase{
+            gt_Ballon, gt_Cartesian, {{gar_zLAxis, gar_zAxis}}, {{gar_zLAxis, gar_zAxis}}},
+        GraphTypeCopyCase{gt_Cartesian,
+                          gt_Polar,
                           {{gar_zLAxis, gar_zLAxis}, {gar_zRAxis, gar_zRAxis}},
                           {{gar_zLAxis, gar_zLAxis}, {gar_zRAxis, gar_zRAxis}}},
-        GraphTypeCopyCase{gt_Contour, gt_Polar,
+        GraphTypeCopyCase{gt_Contour,
+                          gt_Polar,
                           {{gar_xAxis, gar_xAxis}, {gar_zLAxis, gar_zAxis}},
                           {{gar_zLAxis, gar_zAxis}}},
-        GraphTypeCopyCase{gt_Ballon, gt_Polar, {{gar_zLAxis, gar_zAxis}},
-                          {{gar_zLAxis, gar_zAxis}}},
-        GraphTypeCopyCase{gt_Cartesian, gt_Contour,
+        GraphTypeCopyCase{
+            gt_Ballon, gt_Polar, {{gar_zLAxis, gar_zAxis}}, {{gar_zLAxis, gar_zAxis}}},
+        GraphTypeCopyCase{gt_Cartesian,
+                          gt_Contour,
                           {{gar_xAxis, gar_xAxis}, {gar_zAxis, gar_zLAxis}},
                           {{gar_xAxis, gar_xAxis}, {gar_zAxis, gar_zLAxis}}},
-        GraphTypeCopyCase{gt_Polar, gt_Contour,
+        GraphTypeCopyCase{gt_Polar,
+                          gt_Contour,
                           {{gar_xAxis, gar_xAxis}, {gar_zAxis, gar_zLAxis}},
                           {{gar_zAxis, gar_zLAxis}}},
-        GraphTypeCopyCase{gt_Ballon, gt_Contour, {{gar_zAxis, gar_zAxis}}, {{gar_zAxis, gar_zAxis}}},
-        GraphTypeCopyCase{gt_Cartesian, gt_Ballon, {{gar_zAxis, gar_zLAxis}},
-                          {{gar_zAxis, gar_zLAxis}}},
-        GraphTypeCopyCase{gt_Polar, gt_Ballon, {{gar_zAxis, gar_zLAxis}},
-                          {{gar_zAxis, gar_zLAxis}}},
-        GraphTypeCopyCase{gt_Contour, gt_Ballon, {{gar_zAxis, gar_zAxis}}, {{gar_zAxis, gar_zAxis}}}));
+        GraphTypeCopyCase{
+            gt_Ballon, gt_Contour, {{gar_zAxis, gar_zAxis}}, {{gar_zAxis, gar_zAxis}}},
+        GraphTypeCopyCase{
+            gt_Cartesian, gt_Ballon, {{gar_zAxis, gar_zLAxis}}, {{gar_zAxis, gar_zLAxis}}},
+        GraphTypeCopyCase{
+            gt_Polar, gt_Ballon, {{gar_zAxis, gar_zLAxis}}, {{gar_zAxis, gar_zLAxis}}},
+        GraphTypeCopyCase{
+            gt_Contour, gt_Ballon, {{gar_zAxis, gar_zAxis}}, {{gar_zAxis, gar_zAxis}}}));
 
 TEST(GraphStyleLayout, CopyingAGraphTypeOntoItselfChangesNothing)
 {
