@@ -1,5 +1,7 @@
 #include "MVLib/graph/XG_Filer.h"
 
+#include "MVLib/K_FileVersion.h"
+#include "MVLib/graph/XG_HSL_Utils.h"
 #include "MVLib/graph/XG_Utils_Procs.h"
 
 #include <algorithm>
@@ -21,6 +23,21 @@ constexpr int32_t cStepArrVersion = 3;
 constexpr int32_t cAxisTypeArrVersion = 1;
 constexpr int32_t cIsoGridVersion = 1;
 constexpr int32_t cRenderLevelVersion = 1;
+constexpr int32_t cGridStyleVersion = 7;
+constexpr int32_t cOldLayoutVersion = 1;
+constexpr int32_t cLegendFormatVersion = 1;
+constexpr int32_t cLegendsVersion = 5;
+constexpr int32_t cFlagSetVersion = 1;
+constexpr int32_t cStyleRangeVersion = 3;
+constexpr int32_t cDefRangeVersion = 7;
+constexpr int32_t cRangeLevelVersion = 1;
+constexpr int32_t cSpacingVersion = 2;
+constexpr int32_t cFontSubVersion = 1;
+constexpr int32_t cFontVersion = 2;
+constexpr int32_t cReservedVersion = 1;
+constexpr int32_t cCurveStyleVersion = 5;
+constexpr int32_t cCopyPicVersion = 2;
+constexpr int32_t cUserIconsVersion = 1;
 
 // The histories hold ten entries; a stored count says how many follow.
 constexpr int32_t cHistoryCount = 10;
@@ -378,5 +395,634 @@ void StreamReader_ContourRenderLevelArr(TKStreamer &S, TContourRenderLevelArr &A
     S.ReadBegin(cRenderLevelVersion);
     for (TBodeTypes b : cOldBodeOrder)
         StreamReader_ContourRenderLevelRec(S, A[b]);
+    S.ReadEnd();
+}
+
+// ---------------------------------------------------------------------------
+// Layout-style and picture-style records
+
+namespace {
+
+// Members in ordinal order, one Boolean each, behind their count.
+template <typename E>
+void Write_FlagSet(TSet<E> aSet, TKStreamer &S)
+{
+    S.WriteBegin(cFlagSetVersion);
+    S.WriteInt(int32_t(EnumCount<E>));
+    for (size_t i = 0; i < EnumCount<E>; ++i)
+        S.WriteBoolean(aSet.contains(E(i)));
+    S.WriteEnd();
+}
+
+template <typename E>
+void Read_FlagSet(TKStreamer &S, TSet<E> &aSet)
+{
+    aSet = {};
+    S.ReadBegin(cFlagSetVersion);
+    int32_t n = 0;
+    S.ReadInt(n, 0, 0);
+    if (n == int32_t(EnumCount<E>)) {
+        for (size_t i = 0; i < EnumCount<E>; ++i) {
+            bool on = false;
+            S.ReadBoolean(on, 0, 0);
+            if (on)
+                aSet.include(E(i));
+        }
+    } else {
+        // Flags of another set layout: stepped over, within the stream only.
+        S.ReadDummyBytes(n, 0, 0);
+    }
+    S.ReadEnd();
+}
+
+// The version-6 numbering of the balloon grid styles.
+constexpr std::array<TGridStyleBallonTypes, 4> cBallonStylesOfVersion6 = {
+    gsb_None, gsb_GridLabels, gsb_Grid, gsb_Labels};
+
+void Read_GridStyleBallon(TKStreamer &S, int32_t aVersion, TGridStyleBallonTypes &aStyle)
+{
+    if (aVersion != 6) {
+        Read_Enum(S, aStyle, 6);
+        return;
+    }
+    int32_t ordinal = -1;
+    S.ReadInt(ordinal, 6, 0);
+    if (ordinal >= 0 && ordinal < int32_t(cBallonStylesOfVersion6.size()))
+        aStyle = cBallonStylesOfVersion6[size_t(ordinal)];
+}
+
+// A user icon: its format, then its size and that many bytes.
+void Write_UserIcon(TUserIconFormatTypes aFormat, const QByteArray &aStream, TKStreamer &S)
+{
+    S.WriteType(aFormat);
+    S.WriteInt(int32_t(aStream.size()));
+    if (!aStream.isEmpty())
+        S.WriteBlockMem(aStream.constData(), aStream.size());
+}
+
+void Read_UserIcon(TKStreamer &S, TUserIconFormatTypes &aFormat, QByteArray &aStream)
+{
+    Read_Enum(S, aFormat);
+    int32_t size = 0;
+    S.ReadInt(size, 0, 0);
+    aStream.clear();
+    if (size < 0 || size > Stream_BytesLeft(S))
+        throw EBrokenStream();
+    if (size == 0)
+        return;
+    aStream.resize(size);
+    S.ReadBlockMem(aStream.data(), size, 0, 0);
+}
+
+void Set_Decimals(int32_t aDecimals, std::initializer_list<TGraphLegendFormatRec *> aFormats)
+{
+    for (TGraphLegendFormatRec *F : aFormats)
+        F->DeciUnits.D = aDecimals;
+}
+
+} // namespace
+
+void StreamWriter_StyleGridStyleRec(const TStyleGridStyleRec &R, TKStreamer &S)
+{
+    S.WriteBegin(cGridStyleVersion);
+    S.WriteType(R.GridStyles[gt_Cartesian]);
+    S.WriteType(R.GridStyles[gt_Polar]);
+    S.WriteType(R.GridStyles[gt_Contour]);
+    S.WriteType(R.SizingType);
+    S.WriteZahl(R.AspectRatio);
+    S.WriteType(R.GraphFrameType);
+    S.WriteInt(R.GraphLineWidth);
+    S.WriteType(R.LegendLayout);
+    S.WriteType(R.HeaderAlign);
+    Write_BkGroundHSLs(S, R.BkGroundHSLs);
+    Write_GridLineHSLs(S, R.GridLineHSLs);
+    Write_GridItemHSLs(S, R.GridItemHSLs);
+    S.WriteType(R.UnitBracketType);
+    S.WriteBoolean(R.ShowBodeType);
+    S.WriteBoolean(R.LogDynAbsc);
+    S.WriteBoolean(R.LogDynOrdi);
+    S.WriteType(R.RightOrdi);
+    S.WriteBoolean(R.HorizLegendCentered);
+    S.WriteType(R.GridStyleBallon);
+    S.WriteBoolean(R.ShowCoordAxisBallon);
+    S.WriteEnd();
+}
+
+void StreamReader_StyleGridStyleRec(TKStreamer &S, TStyleGridStyleRec &R)
+{
+    const int32_t version = S.ReadBegin(cGridStyleVersion);
+    Read_Enum(S, R.GridStyles[gt_Cartesian]);
+    Read_Enum(S, R.GridStyles[gt_Polar]);
+    Read_Enum(S, R.GridStyles[gt_Contour]);
+    Read_Enum(S, R.SizingType);
+    S.ReadZahl(R.AspectRatio, 0, 0);
+    Read_Enum(S, R.GraphFrameType);
+    S.ReadInt(R.GraphLineWidth, 0, 0);
+    Read_Enum(S, R.LegendLayout);
+    Read_Enum(S, R.HeaderAlign);
+    Read_BkGroundHSLs(S, R.BkGroundHSLs);
+    Read_GridLineHSLs(S, R.GridLineHSLs);
+    Read_GridItemHSLs(S, R.GridItemHSLs);
+    Read_Enum(S, R.UnitBracketType, 2);
+    S.ReadBoolean(R.ShowBodeType, 2, 0);
+    S.ReadBoolean(R.LogDynAbsc, 3, 0);
+    S.ReadBoolean(R.LogDynOrdi, 3, 0);
+    Read_Enum(S, R.RightOrdi, 4);
+    S.ReadBoolean(R.HorizLegendCentered, 5, 0);
+    Read_GridStyleBallon(S, version, R.GridStyleBallon);
+    S.ReadBoolean(R.ShowCoordAxisBallon, 6, 0);
+    S.ReadEnd();
+}
+
+void StreamWriter_OldLayoutBase(const TStyleOldLayoutRec &R, TKStreamer &S)
+{
+    S.WriteBegin(cOldLayoutVersion);
+    for (int i = 0; i < 3; ++i)
+        S.WriteInt(0);
+    S.WriteZahl(R.FixeddB);
+    S.WriteZahl(R.DecadesdB);
+    S.WriteEnd();
+}
+
+void StreamReader_OldLayoutBase(TKStreamer &S, TStyleOldLayoutRec &R)
+{
+    S.ReadBegin(cOldLayoutVersion);
+    S.ReadDummyBytes(3 * 4, 0, 0);
+    S.ReadZahl(R.FixeddB, 0, 0);
+    S.ReadZahl(R.DecadesdB, 0, 0);
+    S.ReadEnd();
+}
+
+void StreamWriter_OldLayoutRec(const TStyleOldLayoutRec &R, TKStreamer &S)
+{
+    S.WriteBegin(cOldLayoutVersion);
+    StreamWriter_OldLayoutBase(R, S);
+    S.WriteType(R.LogAbscType);
+    S.WriteType(R.LogOrdiType);
+    S.WriteBoolean(R.LogDynAbsc);
+    S.WriteBoolean(R.LogDynOrdi);
+    S.WriteBoolean(false);
+    S.WriteBoolean(false);
+    S.WriteInt(R.AbscDecimals);
+    S.WriteInt(R.ContourYDecimals);
+    S.WriteInt(R.ValueDecimals);
+    S.WriteEnd();
+}
+
+void StreamReader_OldLayoutRec(TKStreamer &S, TStyleOldLayoutRec &R)
+{
+    S.ReadBegin(cOldLayoutVersion);
+    StreamReader_OldLayoutBase(S, R);
+    Read_Enum(S, R.LogAbscType);
+    Read_Enum(S, R.LogOrdiType);
+    S.ReadBoolean(R.LogDynAbsc, 0, 0);
+    S.ReadBoolean(R.LogDynOrdi, 0, 0);
+    S.ReadDummyBytes(2, 0, 0);
+    S.ReadInt(R.AbscDecimals, 0, 0);
+    S.ReadInt(R.ContourYDecimals, 0, 0);
+    S.ReadInt(R.ValueDecimals, 0, 0);
+    S.ReadEnd();
+}
+
+void GridStyle_ToOldLayout(const TStyleGridStyleRec &aGrid, TStyleOldLayoutRec &aOld)
+{
+    aOld.LogDynAbsc = aGrid.LogDynAbsc;
+    aOld.LogDynOrdi = aGrid.LogDynOrdi;
+}
+
+void OldLayout_ToGridStyle(const TStyleOldLayoutRec &aOld, TStyleGridStyleRec &aGrid)
+{
+    aGrid.LogDynAbsc = aOld.LogDynAbsc;
+    aGrid.LogDynOrdi = aOld.LogDynOrdi;
+}
+
+void Legends_ToOldLayout(const TStyleLegendsRec &aLegends, TStyleOldLayoutRec &aOld)
+{
+    aOld.AbscDecimals = aLegends.Cartesian.xAxis.DeciUnits.D;
+    aOld.ValueDecimals = aLegends.Cartesian.zLAxis.DeciUnits.D;
+    aOld.ContourYDecimals = aLegends.Contour.yAxis.DeciUnits.D;
+}
+
+void OldLayout_ToLegends(const TStyleOldLayoutRec &aOld, TStyleLegendsRec &aLegends)
+{
+    Set_Decimals(aOld.AbscDecimals, {&aLegends.Cartesian.xAxis, &aLegends.Polar.xAxis,
+                                     &aLegends.Contour.xAxis});
+    Set_Decimals(aOld.ValueDecimals,
+                 {&aLegends.Cartesian.zLAxis, &aLegends.Cartesian.zRAxis, &aLegends.Polar.zLAxis,
+                  &aLegends.Polar.zRAxis, &aLegends.Contour.zAxis});
+    Set_Decimals(aOld.ContourYDecimals, {&aLegends.Contour.yAxis});
+}
+
+// The fixed level goes out as it is and the decades as their span in dB, so
+// that reading a first layout gives both back.
+void RangeLevel_ToOldLayout(const TStyleRangeLevelRec &aLevel, TStyleOldLayoutRec &aOld)
+{
+    aOld.FixeddB = aLevel.FixeddB;
+    aOld.DecadesdB = aLevel.FixedDecades * 20;
+}
+
+void OldLayout_ToRangeLevel(const TStyleOldLayoutRec &aOld, TStyleRangeLevelRec &aLevel)
+{
+    aLevel.FixeddB = aOld.FixeddB;
+    aLevel.FixedDecades = aOld.DecadesdB * 0.05;
+}
+
+void OldLayout_ToCompatibility(const TStyleOldLayoutRec &aOld,
+                               TStyleOldAxisCompatibilityRec &aCompatibility)
+{
+    aCompatibility.Applicable = true;
+    aCompatibility.dB_Oct = aOld.DecadesdB;
+    aCompatibility.LogAbscType = aOld.LogAbscType;
+    aCompatibility.LogOrdiType = aOld.LogOrdiType;
+}
+
+void StreamWriter_GraphLegendFormatRec(const TGraphLegendFormatRec &R, TKStreamer &S)
+{
+    S.WriteBegin(cLegendFormatVersion);
+    S.WriteType(R.DeciUnits.U);
+    S.WriteInt(R.DeciUnits.D);
+    S.WriteString(R.LegendStr);
+    S.WriteBoolean(R.DefRangeActive);
+    S.WriteEnd();
+}
+
+void StreamReader_GraphLegendFormatRec(TKStreamer &S, TGraphLegendFormatRec &R)
+{
+    S.ReadBegin(cLegendFormatVersion);
+    Read_Enum(S, R.DeciUnits.U);
+    S.ReadInt(R.DeciUnits.D, 0, 0);
+    S.ReadString(R.LegendStr, 0, 0, 0);
+    S.ReadBoolean(R.DefRangeActive, 0, 0);
+    S.ReadEnd();
+}
+
+void StreamWriter_StyleLegendsRec(const TStyleLegendsRec &R, TKStreamer &S)
+{
+    S.WriteBegin(cLegendsVersion);
+    for (const TGraphLegendFormatRec *F :
+         {&R.Cartesian.xAxis, &R.Cartesian.zLAxis, &R.Cartesian.zRAxis, &R.Polar.xAxis,
+          &R.Polar.zLAxis, &R.Polar.zRAxis, &R.Contour.xAxis, &R.Contour.yAxis, &R.Contour.zAxis})
+        StreamWriter_GraphLegendFormatRec(*F, S);
+    S.WriteDummyBytes(1);
+    StreamWriter_GraphLegendFormatRec(R.Ballon.yAxis, S);
+    StreamWriter_GraphLegendFormatRec(R.Ballon.zAxis, S);
+    StreamWriter_GraphLegendFormatRec(R.Ballon.xAxis, S);
+    S.WriteEnd();
+}
+
+void StreamReader_StyleLegendsRec(TKStreamer &S, TStyleLegendsRec &R)
+{
+    const int32_t version = S.ReadBegin(cLegendsVersion);
+    for (TGraphLegendFormatRec *F :
+         {&R.Cartesian.xAxis, &R.Cartesian.zLAxis, &R.Cartesian.zRAxis, &R.Polar.xAxis,
+          &R.Polar.zLAxis, &R.Polar.zRAxis, &R.Contour.xAxis, &R.Contour.yAxis, &R.Contour.zAxis})
+        StreamReader_GraphLegendFormatRec(S, *F);
+    S.ReadDummyBytes(1, 2, 0);
+    if (version >= 3) {
+        StreamReader_GraphLegendFormatRec(S, R.Ballon.yAxis);
+        StreamReader_GraphLegendFormatRec(S, R.Ballon.zAxis);
+    }
+    if (version >= 5)
+        StreamReader_GraphLegendFormatRec(S, R.Ballon.xAxis);
+    S.ReadEnd();
+}
+
+void StreamWriter_GraphDefRangeSet(TGraphDefRangeSet aSet, TKStreamer &S)
+{
+    Write_FlagSet(aSet, S);
+}
+
+void StreamReader_GraphDefRangeSet(TKStreamer &S, TGraphDefRangeSet &aSet)
+{
+    Read_FlagSet(S, aSet);
+}
+
+void StreamWriter_GraphDoExtPaintSet(TGraphDoExtPaintSet aSet, TKStreamer &S)
+{
+    Write_FlagSet(aSet, S);
+}
+
+void StreamReader_GraphDoExtPaintSet(TKStreamer &S, TGraphDoExtPaintSet &aSet)
+{
+    Read_FlagSet(S, aSet);
+}
+
+void StreamWriter_StyleRangeRec(const TStyleRangeRec &R, TKStreamer &S)
+{
+    S.WriteBegin(cStyleRangeVersion);
+    S.WriteType(R.BodeType);
+    S.WriteType(R.AxisType);
+    S.WriteRange(R.Range);
+    S.WriteDummyBytes(16);
+    S.WriteZahl(R.LigShift);
+    StreamWriter_GraphStepRec(R.Step, S);
+    S.WriteDummyBytes(1);
+    StreamWriter_GraphDefRangeSet(R.DefRangeSet, S);
+    S.WriteEnd();
+}
+
+void StreamReader_StyleRangeRec(TKStreamer &S, TStyleRangeRec &R)
+{
+    const int32_t version = S.ReadBegin(cStyleRangeVersion);
+    Read_Enum(S, R.BodeType);
+    Read_Enum(S, R.AxisType);
+    S.ReadRange(R.Range, 0, 0);
+    S.ReadDummyBytes(16, 0, 0);
+    S.ReadZahl(R.LigShift, 0, 0);
+    StreamReader_GraphStepRec(S, R.Step);
+    S.ReadDummyBytes(1, 2, 0);
+    if (version >= 3)
+        StreamReader_GraphDefRangeSet(S, R.DefRangeSet);
+    S.ReadEnd();
+}
+
+void StreamWriter_StyleDefRangeRec(const TStyleDefRangeRec &R, TKStreamer &S)
+{
+    S.WriteBegin(cDefRangeVersion);
+    StreamWriter_StyleRangeRec(R.Cartesian.xAxis, S);
+    StreamWriter_StyleRangeRec(R.Cartesian.zLAxis, S);
+    StreamWriter_StyleRangeRec(R.Cartesian.zRAxis, S);
+    StreamWriter_IsoGridRec(R.Cartesian.Iso_zLAxis, S);
+    StreamWriter_IsoGridRec(R.Cartesian.Iso_zRAxis, S);
+    S.WriteType(R.Polar.PolarType);
+    StreamWriter_StyleRangeRec(R.Polar.zLAxis, S);
+    StreamWriter_StyleRangeRec(R.Polar.zRAxis, S);
+    StreamWriter_StyleRangeRec(R.Contour.xAxis, S);
+    StreamWriter_StyleRangeRec(R.Contour.yAxis, S);
+    StreamWriter_StyleRangeRec(R.Contour.zAxis, S);
+    StreamWriter_IsoGridRec(R.Contour.Iso_yAxis, S);
+    S.WriteDummyBytes(1);
+    S.WriteDummyBytes(1);
+    StreamWriter_StyleRangeRec(R.Ballon.zAxis, S);
+    S.WriteBoolean(R.Polar.HasPolarType);
+    StreamWriter_StyleRangeRec(R.Ballon.xAxis, S);
+    StreamWriter_StyleRangeRec(R.Ballon.yAxis, S);
+    StreamWriter_IsoGridRec(R.Ballon.Iso_yAxis, S);
+    S.WriteEnd();
+}
+
+void StreamReader_StyleDefRangeRec(TKStreamer &S, TStyleDefRangeRec &R)
+{
+    const int32_t version = S.ReadBegin(cDefRangeVersion);
+    StreamReader_StyleRangeRec(S, R.Cartesian.xAxis);
+    StreamReader_StyleRangeRec(S, R.Cartesian.zLAxis);
+    StreamReader_StyleRangeRec(S, R.Cartesian.zRAxis);
+    StreamReader_IsoGridRec(S, R.Cartesian.Iso_zLAxis);
+    StreamReader_IsoGridRec(S, R.Cartesian.Iso_zRAxis);
+    Read_Enum(S, R.Polar.PolarType);
+    StreamReader_StyleRangeRec(S, R.Polar.zLAxis);
+    StreamReader_StyleRangeRec(S, R.Polar.zRAxis);
+    StreamReader_StyleRangeRec(S, R.Contour.xAxis);
+    StreamReader_StyleRangeRec(S, R.Contour.yAxis);
+    StreamReader_StyleRangeRec(S, R.Contour.zAxis);
+    StreamReader_IsoGridRec(S, R.Contour.Iso_yAxis);
+    S.ReadDummyBytes(1, 2, 0);
+    S.ReadDummyBytes(1, 3, 0);
+    if (version >= 4)
+        StreamReader_StyleRangeRec(S, R.Ballon.zAxis);
+    S.ReadBoolean(R.Polar.HasPolarType, 6, 0);
+    if (version >= 7) {
+        StreamReader_StyleRangeRec(S, R.Ballon.xAxis);
+        StreamReader_StyleRangeRec(S, R.Ballon.yAxis);
+        StreamReader_IsoGridRec(S, R.Ballon.Iso_yAxis);
+    }
+    S.ReadEnd();
+}
+
+void StreamWriter_StyleRangeLevelRec(const TStyleRangeLevelRec &R, TKStreamer &S)
+{
+    S.WriteBegin(cRangeLevelVersion);
+    S.WriteZahl(R.FixeddB);
+    S.WriteZahl(R.FixedDecades);
+    S.WriteEnd();
+}
+
+void StreamReader_StyleRangeLevelRec(TKStreamer &S, TStyleRangeLevelRec &R)
+{
+    S.ReadBegin(cRangeLevelVersion);
+    S.ReadZahl(R.FixeddB, 0, 0);
+    S.ReadZahl(R.FixedDecades, 0, 0);
+    S.ReadEnd();
+}
+
+void StreamWriter_StyleSpacingRec(const TStyleSpacingRec &R, TKStreamer &S)
+{
+    S.WriteBegin(cSpacingVersion);
+    S.WriteType(R.Units);
+    S.WriteZahl(R.Spacer);
+    S.WriteZahl(R.NumLegLeft);
+    S.WriteZahl(R.Top);
+    S.WriteZahl(R.NumLegRight);
+    S.WriteZahl(R.Bottom);
+    S.WriteZahl(R.ContourLevelLegendWidth);
+    S.WriteInt(R.BallonGridSpacing);
+    S.WriteEnd();
+}
+
+void StreamReader_StyleSpacingRec(TKStreamer &S, TStyleSpacingRec &R)
+{
+    S.ReadBegin(cSpacingVersion);
+    Read_Enum(S, R.Units);
+    S.ReadZahl(R.Spacer, 0, 0);
+    S.ReadZahl(R.NumLegLeft, 0, 0);
+    S.ReadZahl(R.Top, 0, 0);
+    S.ReadZahl(R.NumLegRight, 0, 0);
+    S.ReadZahl(R.Bottom, 0, 0);
+    S.ReadZahl(R.ContourLevelLegendWidth, 0, 0);
+    S.ReadInt(R.BallonGridSpacing, 2, 0);
+    S.ReadEnd();
+}
+
+void StreamWriter_StyleGraphFontSubRec(const TStyleGraphFontSubRec &R, TKStreamer &S)
+{
+    S.WriteBegin(cFontSubVersion);
+    S.WriteInt(R.SizeDiff);
+    WriteFontStyleSet(R.StyleSet, S);
+    S.WriteBoolean(R.ColorAuto);
+    S.WriteColor(R.Color);
+    S.WriteEnd();
+}
+
+void StreamReader_StyleGraphFontSubRec(TKStreamer &S, TStyleGraphFontSubRec &R)
+{
+    S.ReadBegin(cFontSubVersion);
+    S.ReadInt(R.SizeDiff, 0, 0);
+    if (R.SizeDiff >= 100)
+        R.SizeDiff = 0;
+    ReadFontStyleSet(S, R.StyleSet);
+    S.ReadBoolean(R.ColorAuto, 0, 0);
+    S.ReadColor(R.Color, 0, 0);
+    S.ReadEnd();
+}
+
+void StreamWriter_StyleGraphFontRec(const TStyleGraphFontRec &R, TKStreamer &S)
+{
+    S.WriteBegin(cFontVersion);
+    S.WriteString(R.Name);
+    S.WriteInt(R.Size);
+    S.WriteBoolean(R.SizeGraphDyn);
+    S.WriteBoolean(R.SizeLegendDyn);
+    for (const TStyleGraphFontSubRec &F : R.Fonts)
+        StreamWriter_StyleGraphFontSubRec(F, S);
+    S.WriteEnd();
+}
+
+void StreamReader_StyleGraphFontRec(TKStreamer &S, TStyleGraphFontRec &R)
+{
+    const int32_t version = S.ReadBegin(cFontVersion);
+    S.ReadString(R.Name, 0, 0, 0);
+    S.ReadInt(R.Size, 0, 0);
+    S.ReadBoolean(R.SizeGraphDyn, 0, 0);
+    S.ReadBoolean(R.SizeLegendDyn, 0, 0);
+    for (TGraphLegendTypes t : {glg_Numbers, glg_Header, glg_Legends, glg_Marker})
+        StreamReader_StyleGraphFontSubRec(S, R.Fonts[t]);
+    if (version >= 2)
+        StreamReader_StyleGraphFontSubRec(S, R.Fonts[glg_CurveLegends]);
+    else
+        R.Fonts[glg_CurveLegends] = R.Fonts[glg_Legends];
+    S.ReadEnd();
+}
+
+void StreamWriter_ReservedPair(TKStreamer &S)
+{
+    S.WriteBegin(cReservedVersion);
+    S.WriteDummyBytes(16);
+    S.WriteDummyBytes(16);
+    S.WriteEnd();
+}
+
+void StreamReader_ReservedPair(TKStreamer &S)
+{
+    S.ReadBegin(cReservedVersion);
+    S.ReadDummyBytes(16, 0, 0);
+    S.ReadDummyBytes(16, 0, 0);
+    S.ReadEnd();
+}
+
+void StreamWriter_ReservedLayout(TKStreamer &S)
+{
+    S.WriteBegin(cReservedVersion);
+    S.WriteDummyBytes(4);
+    StreamWriter_ReservedPair(S);
+    S.WriteDummyBytes(4);
+    StreamWriter_ReservedPair(S);
+    S.WriteEnd();
+}
+
+void StreamReader_ReservedLayout(TKStreamer &S)
+{
+    S.ReadBegin(cReservedVersion);
+    S.ReadDummyBytes(4, 0, 0);
+    StreamReader_ReservedPair(S);
+    S.ReadDummyBytes(4, 0, 0);
+    StreamReader_ReservedPair(S);
+    S.ReadEnd();
+}
+
+void StreamWriter_StyleCurveRec(const TStyleCurveRec &R, TKStreamer &S)
+{
+    S.WriteBegin(cCurveStyleVersion);
+    S.WriteType(R.StyleMain);
+    S.WriteType(R.StyleSub);
+    S.WriteInt(R.LineWidth);
+    S.WriteBoolean(R.HaveSymbols);
+    S.WriteType(R.Outline);
+    Write_CurveHSLs(S, R.HSLs);
+    S.WriteType(R.SymbolDensity);
+    S.WriteBoolean(R.DrawDimmed);
+    S.WriteType(R.BarType);
+    S.WriteType(R.SpikeType);
+    S.WriteBoolean(R.BarFromBottom);
+    S.WriteInt(R.NumColumns);
+    S.WriteEnd();
+}
+
+void StreamReader_StyleCurveRec(TKStreamer &S, TStyleCurveRec &R)
+{
+    const int32_t version = S.ReadBegin(cCurveStyleVersion);
+    Read_Enum(S, R.StyleMain);
+    Read_Enum(S, R.StyleSub);
+    S.ReadInt(R.LineWidth, 0, 0);
+    S.ReadBoolean(R.HaveSymbols, 0, 0);
+    Read_Enum(S, R.Outline);
+    Read_CurveHSLs(S, R.HSLs);
+    Read_Enum(S, R.SymbolDensity, 2);
+    S.ReadBoolean(R.DrawDimmed, 2, 0);
+    Read_Enum(S, R.BarType, 3);
+    Read_Enum(S, R.SpikeType, 3);
+    S.ReadBoolean(R.BarFromBottom, 3, 0);
+    S.ReadInt(R.NumColumns, 4, 0);
+    if (version <= 4 && R.NumColumns == 1)
+        R.NumColumns = 0;
+    S.ReadEnd();
+}
+
+void StreamWriter_ReservedBallon(const TStyleBallonRec &, TKStreamer &S)
+{
+    S.WriteBegin(cReservedVersion);
+    S.WriteDummyBytes(8);
+    S.WriteEnd();
+}
+
+void StreamReader_ReservedBallon(TKStreamer &S, TStyleBallonRec &)
+{
+    S.ReadBegin(cReservedVersion);
+    S.ReadDummyBytes(8, 0, 0);
+    S.ReadEnd();
+}
+
+void StreamWriter_GraphCopyPicRec(const TGraphCopyPicRec &R, TKStreamer &S)
+{
+    S.WriteBegin(cCopyPicVersion);
+    S.WriteType(R.Units);
+    S.WriteZahl(R.GraphWidth);
+    S.WriteZahl(R.GraphHeight);
+    StreamWriter_GraphDoExtPaintSet(R.DoItems, S);
+    S.WriteType(R.UserIconPos);
+    S.WriteType(R.Bmp_PixelFormat);
+    S.WriteDummyBytes(4);
+    S.WriteType(R.CopyFormat);
+    S.WriteType(R.SizingMode);
+    S.WriteEnd();
+}
+
+void StreamReader_GraphCopyPicRec(TKStreamer &S, TGraphCopyPicRec &R)
+{
+    S.ReadBegin(cCopyPicVersion);
+    Read_Enum(S, R.Units);
+    S.ReadZahl(R.GraphWidth, 0, 0);
+    S.ReadZahl(R.GraphHeight, 0, 0);
+    StreamReader_GraphDoExtPaintSet(S, R.DoItems);
+    Read_Enum(S, R.UserIconPos);
+    Read_Enum(S, R.Bmp_PixelFormat);
+    S.ReadDummyBytes(4, 0, 0);
+    Read_Enum(S, R.CopyFormat);
+    Read_Enum(S, R.SizingMode, 2);
+    S.ReadEnd();
+}
+
+void StreamWriter_GraphUserIconsRec(const TGraphUserIconsRec &R, TKStreamer &S)
+{
+    S.WriteBegin(cUserIconsVersion);
+    S.WriteBoolean(R.Show);
+    S.WriteBoolean(R.Transparent);
+    S.WriteType(R.IconPos);
+    S.WriteString(R.Name1);
+    Write_UserIcon(R.IconFormat1, R.Stream1, S);
+    S.WriteString(R.Name2);
+    Write_UserIcon(R.IconFormat2, R.Stream2, S);
+    S.WriteEnd();
+}
+
+void StreamReader_GraphUserIconsRec(TKStreamer &S, TGraphUserIconsRec &R)
+{
+    S.ReadBegin(cUserIconsVersion);
+    S.ReadBoolean(R.Show, 0, 0);
+    S.ReadBoolean(R.Transparent, 0, 0);
+    Read_Enum(S, R.IconPos);
+    S.ReadString(R.Name1, 0, 0, 0);
+    Read_UserIcon(S, R.IconFormat1, R.Stream1);
+    S.ReadString(R.Name2, 0, 0, 0);
+    Read_UserIcon(S, R.IconFormat2, R.Stream2);
     S.ReadEnd();
 }

@@ -4,6 +4,7 @@
 // files; a reader takes a field only from blocks that hold it.
 
 #include "MVLib/K_Streamer.h"
+#include "MVLib/graph/XG_Style_Utils.h"
 #include "MVLib/graph/XG_Utils.h"
 
 #include <array>
@@ -74,3 +75,98 @@ void StreamWriter_ContourRenderLevelRec(const TContourRenderLevelRec &R, TKStrea
 void StreamReader_ContourRenderLevelRec(TKStreamer &S, TContourRenderLevelRec &R);
 void StreamWriter_ContourRenderLevelArr(const TContourRenderLevelArr &A, TKStreamer &S);
 void StreamReader_ContourRenderLevelArr(TKStreamer &S, TContourRenderLevelArr &A);
+
+// ---------------------------------------------------------------------------
+// Layout-style and picture-style records
+
+// The version-6 grid block numbered the balloon grid styles otherwise; its
+// ordinals are put into the current numbering on reading.
+void StreamWriter_StyleGridStyleRec(const TStyleGridStyleRec &R, TKStreamer &S);
+void StreamReader_StyleGridStyleRec(TKStreamer &S, TStyleGridStyleRec &R);
+
+// The settings of the first layout version, still written so that older
+// programs read a layout. A value-initialised record holds what a first
+// layout started from.
+struct TStyleOldLayoutRec
+{
+    double FixeddB = 50;
+    // FixedDecades in dB (decades × 20); a first layout meant it as the
+    // slope in dB per octave as well.
+    double DecadesdB = 5;
+    TGraphOldLogAbscTypes LogAbscType = gla_Continuous;
+    TGraphOldLogOrdiTypes LogOrdiType = glo_LogDecades;
+    bool LogDynAbsc = true;
+    bool LogDynOrdi = true;
+    int32_t AbscDecimals = 3;
+    int32_t ContourYDecimals = 3;
+    int32_t ValueDecimals = 3;
+    bool operator==(const TStyleOldLayoutRec &) const = default;
+};
+
+void StreamWriter_OldLayoutRec(const TStyleOldLayoutRec &R, TKStreamer &S);
+void StreamReader_OldLayoutRec(TKStreamer &S, TStyleOldLayoutRec &R);
+// The inner block: three reserved ordinals, then FixeddB and DecadesdB.
+void StreamWriter_OldLayoutBase(const TStyleOldLayoutRec &R, TKStreamer &S);
+void StreamReader_OldLayoutBase(TKStreamer &S, TStyleOldLayoutRec &R);
+
+// Into the legacy record before it is written, and back out of it after a
+// first-version layout was read.
+void GridStyle_ToOldLayout(const TStyleGridStyleRec &aGrid, TStyleOldLayoutRec &aOld);
+void OldLayout_ToGridStyle(const TStyleOldLayoutRec &aOld, TStyleGridStyleRec &aGrid);
+void Legends_ToOldLayout(const TStyleLegendsRec &aLegends, TStyleOldLayoutRec &aOld);
+void OldLayout_ToLegends(const TStyleOldLayoutRec &aOld, TStyleLegendsRec &aLegends);
+void RangeLevel_ToOldLayout(const TStyleRangeLevelRec &aLevel, TStyleOldLayoutRec &aOld);
+void OldLayout_ToRangeLevel(const TStyleOldLayoutRec &aOld, TStyleRangeLevelRec &aLevel);
+void OldLayout_ToCompatibility(const TStyleOldLayoutRec &aOld,
+                               TStyleOldAxisCompatibilityRec &aCompatibility);
+
+void StreamWriter_GraphLegendFormatRec(const TGraphLegendFormatRec &R, TKStreamer &S);
+void StreamReader_GraphLegendFormatRec(TKStreamer &S, TGraphLegendFormatRec &R);
+void StreamWriter_StyleLegendsRec(const TStyleLegendsRec &R, TKStreamer &S);
+void StreamReader_StyleLegendsRec(TKStreamer &S, TStyleLegendsRec &R);
+
+// Flag sets are stored member by member. A set stored with another member
+// count reads as empty; its flags are stepped over within the stream.
+void StreamWriter_GraphDefRangeSet(TGraphDefRangeSet aSet, TKStreamer &S);
+void StreamReader_GraphDefRangeSet(TKStreamer &S, TGraphDefRangeSet &aSet);
+void StreamWriter_GraphDoExtPaintSet(TGraphDoExtPaintSet aSet, TKStreamer &S);
+void StreamReader_GraphDoExtPaintSet(TKStreamer &S, TGraphDoExtPaintSet &aSet);
+
+void StreamWriter_StyleRangeRec(const TStyleRangeRec &R, TKStreamer &S);
+void StreamReader_StyleRangeRec(TKStreamer &S, TStyleRangeRec &R);
+void StreamWriter_StyleDefRangeRec(const TStyleDefRangeRec &R, TKStreamer &S);
+void StreamReader_StyleDefRangeRec(TKStreamer &S, TStyleDefRangeRec &R);
+void StreamWriter_StyleRangeLevelRec(const TStyleRangeLevelRec &R, TKStreamer &S);
+void StreamReader_StyleRangeLevelRec(TKStreamer &S, TStyleRangeLevelRec &R);
+void StreamWriter_StyleSpacingRec(const TStyleSpacingRec &R, TKStreamer &S);
+void StreamReader_StyleSpacingRec(TKStreamer &S, TStyleSpacingRec &R);
+
+// A stored SizeDiff of 100 or more reads as 0.
+void StreamWriter_StyleGraphFontSubRec(const TStyleGraphFontSubRec &R, TKStreamer &S);
+void StreamReader_StyleGraphFontSubRec(TKStreamer &S, TStyleGraphFontSubRec &R);
+// A first-version block has no curve-legend font: it becomes the legend font.
+void StreamWriter_StyleGraphFontRec(const TStyleGraphFontRec &R, TKStreamer &S);
+void StreamReader_StyleGraphFontRec(TKStreamer &S, TStyleGraphFontRec &R);
+
+// Zero bytes only, where older programs expect a block.
+void StreamWriter_ReservedLayout(TKStreamer &S);
+void StreamReader_ReservedLayout(TKStreamer &S);
+void StreamWriter_ReservedPair(TKStreamer &S);
+void StreamReader_ReservedPair(TKStreamer &S);
+
+// Blocks of version 4 or older knew no columns: a count of 1 there means none.
+void StreamWriter_StyleCurveRec(const TStyleCurveRec &R, TKStreamer &S);
+void StreamReader_StyleCurveRec(TKStreamer &S, TStyleCurveRec &R);
+
+// The balloon settings hold nothing yet; their block keeps 8 zero bytes.
+void StreamWriter_ReservedBallon(const TStyleBallonRec &R, TKStreamer &S);
+void StreamReader_ReservedBallon(TKStreamer &S, TStyleBallonRec &R);
+
+// GraphType and Ctrl are not stored.
+void StreamWriter_GraphCopyPicRec(const TGraphCopyPicRec &R, TKStreamer &S);
+void StreamReader_GraphCopyPicRec(TKStreamer &S, TGraphCopyPicRec &R);
+
+// An icon size is checked against the bytes left before its buffer is sized:
+// a negative size, or one the stream cannot hold, is a broken stream.
+void StreamWriter_GraphUserIconsRec(const TGraphUserIconsRec &R, TKStreamer &S);
+void StreamReader_GraphUserIconsRec(TKStreamer &S, TGraphUserIconsRec &R);

@@ -582,3 +582,917 @@ TEST(AxisRecordStream, IsoGridRecordGoldenBytes)
                          "000000000000fc3f"
                          "65000000"));
 }
+
+// ---------------------------------------------------------------------------
+// Layout-style and picture-style records
+
+namespace {
+
+// Appends a block that the library writes, as it stands at this offset: its
+// end position counts from the start of the bytes.
+void AppendWritten(TBytes &b, const std::function<void(TKStreamer &)> &aWrite)
+{
+    auto S = TKStreamer::Create_Memory();
+    S->WriteDummyBytes(int32_t(b.B.size()));
+    aWrite(*S);
+    b.Append(streambytes::BytesOf(*S).mid(b.B.size()));
+}
+
+TStyleGridStyleRec SampleGrid()
+{
+    TStyleGridStyleRec R;
+    Init_StyleGridStyleRec(R);
+    R.GridStyles = {gs_OutsideTicks, gs_Inside, gs_InsideTicks, gs_Outside};
+    R.SizingType = gsz_AspectRatio;
+    R.AspectRatio = 1.25;
+    R.GraphFrameType = gft_Groove;
+    R.GraphLineWidth = 3;
+    R.LegendLayout = gll_Vert;
+    R.HeaderAlign = ghat_Center;
+    R.BkGroundHSLs[gbk_Contour].HSL = HSL_Make(1, 2, 3);
+    R.GridLineHSLs[ggl_BallonLatArc].PenWidth = 4;
+    R.GridItemHSLs[ggi_BallonDot].HSL = HSL_Make(9, 8, 7);
+    R.UnitBracketType = ubt_Rect;
+    R.ShowBodeType = true;
+    R.LogDynAbsc = true;
+    R.LogDynOrdi = false;
+    R.RightOrdi = gro_Detached_Top;
+    R.HorizLegendCentered = true;
+    R.GridStyleBallon = gsb_Grid;
+    R.ShowCoordAxisBallon = true;
+    return R;
+}
+
+// The grid block's fields of a block version; what that version lacks is
+// not written.
+void AppendGrid(TBytes &b, int32_t aVersion, const TStyleGridStyleRec &R, int32_t aBallonOrdinal)
+{
+    b.Block(aVersion, [&] {
+        b.I32(R.GridStyles[gt_Cartesian]).I32(R.GridStyles[gt_Polar]).I32(R.GridStyles[gt_Contour]);
+        b.I32(R.SizingType).F64(R.AspectRatio).I32(R.GraphFrameType).I32(R.GraphLineWidth);
+        b.I32(R.LegendLayout).I32(R.HeaderAlign);
+        AppendWritten(b, [&](TKStreamer &S) { Write_BkGroundHSLs(S, R.BkGroundHSLs); });
+        AppendWritten(b, [&](TKStreamer &S) { Write_GridLineHSLs(S, R.GridLineHSLs); });
+        AppendWritten(b, [&](TKStreamer &S) { Write_GridItemHSLs(S, R.GridItemHSLs); });
+        if (aVersion >= 2)
+            b.I32(R.UnitBracketType).Bool(R.ShowBodeType);
+        if (aVersion >= 3)
+            b.Bool(R.LogDynAbsc).Bool(R.LogDynOrdi);
+        if (aVersion >= 4)
+            b.I32(R.RightOrdi);
+        if (aVersion >= 5)
+            b.Bool(R.HorizLegendCentered);
+        if (aVersion >= 6)
+            b.I32(aBallonOrdinal).Bool(R.ShowCoordAxisBallon);
+    });
+}
+
+TGraphLegendFormatRec Legend(TUnitTypes aUnit, int32_t aDecimals, const char *aText, bool aActive)
+{
+    TGraphLegendFormatRec F;
+    F.DeciUnits = {aDecimals, aUnit};
+    F.LegendStr = QString::fromUtf8(aText);
+    F.DefRangeActive = aActive;
+    return F;
+}
+
+void AppendLegend(TBytes &b, const TGraphLegendFormatRec &F)
+{
+    b.Block(1, [&] { b.I32(F.DeciUnits.U).I32(F.DeciUnits.D).Str(F.LegendStr).Bool(F.DefRangeActive); });
+}
+
+// Each legend format of the style, in stored order, with decimals 1..12.
+TStyleLegendsRec SampleLegends()
+{
+    TStyleLegendsRec R;
+    int32_t d = 0;
+    for (TGraphLegendFormatRec *F :
+         {&R.Cartesian.xAxis, &R.Cartesian.zLAxis, &R.Cartesian.zRAxis, &R.Polar.xAxis,
+          &R.Polar.zLAxis, &R.Polar.zRAxis, &R.Contour.xAxis, &R.Contour.yAxis, &R.Contour.zAxis,
+          &R.Ballon.yAxis, &R.Ballon.zAxis, &R.Ballon.xAxis}) {
+        ++d;
+        *F = Legend(TUnitTypes(d % 5), d, d % 2 ? "Pegel µ" : "", d % 3 == 0);
+    }
+    return R;
+}
+
+TStyleRangeRec SampleRange(int32_t k)
+{
+    TStyleRangeRec R;
+    R.BodeType = TBodeTypes(k % 10);
+    R.AxisType = TAxisTypes(k % 13);
+    R.Step = Step(k + 0.5, TGraphStepLogTypes(k % 9), gsl_oct6, rmt_Manual, k * 2.0);
+    R.LigShift = k * 0.125;
+    R.Range = {-double(k), double(k) * 3};
+    R.DefRangeSet = TGraphDefRangeSet::fromMask(uint32_t(k) & 0x3f);
+    return R;
+}
+
+void AppendStep(TBytes &b, const TGraphStepRec &R)
+{
+    b.Block(2, [&] { b.F64(R.Lin).I32(R.Log).I32(R.Oct).Zeros(4).I32(R.RoundingMode).F64(R.Ratio); });
+}
+
+template <typename E>
+void AppendFlags(TBytes &b, TSet<E> aSet, int32_t aCount)
+{
+    b.Block(1, [&] {
+        b.I32(aCount);
+        for (int32_t i = 0; i < aCount; ++i)
+            b.Bool(aSet.contains(E(i)));
+    });
+}
+
+void AppendRange(TBytes &b, int32_t aVersion, const TStyleRangeRec &R)
+{
+    b.Block(aVersion, [&] {
+        b.I32(R.BodeType).I32(R.AxisType).F64(R.Range.min).F64(R.Range.max).Zeros(16);
+        b.F64(R.LigShift);
+        AppendStep(b, R.Step);
+        if (aVersion >= 2)
+            b.Zeros(1);
+        if (aVersion >= 3)
+            AppendFlags(b, R.DefRangeSet, 6);
+    });
+}
+
+TStyleDefRangeRec SampleDefRange()
+{
+    TStyleDefRangeRec R;
+    R.Cartesian = {SampleRange(1), SampleRange(2), SampleRange(3), Iso(ism_max, 1), Iso(ism_min, 2)};
+    R.Polar.PolarType = dpt_SemiLo;
+    R.Polar.HasPolarType = true;
+    R.Polar.zLAxis = SampleRange(4);
+    R.Polar.zRAxis = SampleRange(5);
+    R.Contour = {SampleRange(6), SampleRange(7), SampleRange(8), Iso(ism_center, 3)};
+    R.Ballon = {SampleRange(9), SampleRange(10), SampleRange(11), Iso(ism_max, 4)};
+    return R;
+}
+
+void AppendDefRange(TBytes &b, int32_t aVersion, const TStyleDefRangeRec &R)
+{
+    b.Block(aVersion, [&] {
+        for (const TStyleRangeRec *A : {&R.Cartesian.xAxis, &R.Cartesian.zLAxis, &R.Cartesian.zRAxis})
+            AppendRange(b, 3, *A);
+        AppendIso(b, R.Cartesian.Iso_zLAxis);
+        AppendIso(b, R.Cartesian.Iso_zRAxis);
+        b.I32(R.Polar.PolarType);
+        for (const TStyleRangeRec *A : {&R.Polar.zLAxis, &R.Polar.zRAxis, &R.Contour.xAxis,
+                                        &R.Contour.yAxis, &R.Contour.zAxis})
+            AppendRange(b, 3, *A);
+        AppendIso(b, R.Contour.Iso_yAxis);
+        if (aVersion >= 2)
+            b.Zeros(1);
+        if (aVersion >= 3)
+            b.Zeros(1);
+        if (aVersion >= 4)
+            AppendRange(b, 3, R.Ballon.zAxis);
+        if (aVersion >= 6)
+            b.Bool(R.Polar.HasPolarType);
+        if (aVersion >= 7) {
+            AppendRange(b, 3, R.Ballon.xAxis);
+            AppendRange(b, 3, R.Ballon.yAxis);
+            AppendIso(b, R.Ballon.Iso_yAxis);
+        }
+    });
+}
+
+TStyleGraphFontSubRec FontSub(int32_t aSizeDiff, TFontStyleSet aStyles, TColor aColor, bool aAuto)
+{
+    TStyleGraphFontSubRec R;
+    R.SizeDiff = aSizeDiff;
+    R.StyleSet = aStyles;
+    R.Color = aColor;
+    R.ColorAuto = aAuto;
+    return R;
+}
+
+void AppendFontSub(TBytes &b, const TStyleGraphFontSubRec &R)
+{
+    b.Block(1, [&] {
+        b.I32(R.SizeDiff);
+        b.Block(1, [&] {
+            b.I32(4);
+            for (TFontStyleTypes t : {gfsBold, gfsItalic, gfsUnderline, gfsStrikeOut})
+                b.Bool(R.StyleSet.contains(t));
+        });
+        b.Bool(R.ColorAuto).I32(int32_t(R.Color));
+    });
+}
+
+TStyleGraphFontRec SampleFont()
+{
+    TStyleGraphFontRec R;
+    R.Name = QStringLiteral("Liberation Sans");
+    R.Size = 9;
+    R.SizeGraphDyn = true;
+    R.SizeLegendDyn = false;
+    R.Fonts = {FontSub(1, {gfsBold}, 0x0000ff, false), FontSub(2, {gfsItalic}, 0x00ff00, true),
+               FontSub(-1, {}, 0xff0000, false), FontSub(0, {gfsUnderline, gfsStrikeOut}, 0x123456, true),
+               FontSub(3, {gfsBold, gfsItalic}, 0x654321, false)};
+    return R;
+}
+
+TStyleCurveRec SampleCurve()
+{
+    TStyleCurveRec R;
+    Init_StyleCurveRec(R);
+    R.StyleMain = gps_DashDot;
+    R.StyleSub = gps_Dot;
+    R.LineWidth = 2;
+    R.HaveSymbols = true;
+    R.Outline = go_Bars;
+    R.HSLs[5].HSL = HSL_Make(10, 20, 30);
+    R.SymbolDensity = gsd_Spread;
+    R.DrawDimmed = true;
+    R.BarType = cbt_Outlined;
+    R.SpikeType = cst_Arrow;
+    R.BarFromBottom = true;
+    R.NumColumns = 1;
+    return R;
+}
+
+void AppendCurve(TBytes &b, int32_t aVersion, const TStyleCurveRec &R)
+{
+    b.Block(aVersion, [&] {
+        b.I32(R.StyleMain).I32(R.StyleSub).I32(R.LineWidth).Bool(R.HaveSymbols).I32(R.Outline);
+        AppendWritten(b, [&](TKStreamer &S) { Write_CurveHSLs(S, R.HSLs); });
+        if (aVersion >= 2)
+            b.I32(R.SymbolDensity).Bool(R.DrawDimmed);
+        if (aVersion >= 3)
+            b.I32(R.BarType).I32(R.SpikeType).Bool(R.BarFromBottom);
+        if (aVersion >= 4)
+            b.I32(R.NumColumns);
+    });
+}
+
+TGraphCopyPicRec SampleCopyPic()
+{
+    TGraphCopyPicRec R;
+    R.Units = mu_Inch;
+    R.GraphWidth = 4.5;
+    R.GraphHeight = 3.25;
+    R.SizingMode = gsm_OuterFrame;
+    R.DoItems = {dxp_Marker, dxp_ShowHeader, dxp_Projection};
+    R.UserIconPos = qct_BottomLeft;
+    R.Bmp_PixelFormat = pf24bit;
+    R.CopyFormat = cpf_PNG;
+    return R;
+}
+
+TGraphUserIconsRec SampleIcons()
+{
+    TGraphUserIconsRec R;
+    R.Show = true;
+    R.Transparent = false;
+    R.IconPos = qct_BottomLeft;
+    R.Name1 = QStringLiteral("logo.png");
+    R.IconFormat1 = uif_Png;
+    R.Stream1 = QByteArray("\x89PNG\0\1", 6);
+    R.Name2 = QStringLiteral("");
+    R.IconFormat2 = uif_Unknown;
+    return R;
+}
+
+} // namespace
+
+TEST(LayoutRecordStream, GridStyleGoldenBytes)
+{
+    const TStyleGridStyleRec R = SampleGrid();
+    TBytes e;
+    AppendGrid(e, 7, R, gsb_Grid);
+    const QByteArray bytes = Written([&](TKStreamer &S) { StreamWriter_StyleGridStyleRec(R, S); });
+    EXPECT_EQ(streambytes::Hex(bytes), streambytes::Hex(e.B));
+
+    // The balloon grid style is not stored: the reader keeps its own.
+    TStyleGridStyleRec start;
+    start.GridStyles[gt_Ballon] = gs_InsideTicks;
+    TStyleGridStyleRec expected = R;
+    expected.GridStyles[gt_Ballon] = gs_InsideTicks;
+    EXPECT_EQ(ReadThenMarker(bytes, StreamReader_StyleGridStyleRec, start), expected);
+}
+
+TEST(LayoutRecordStream, OlderGridStylesKeepWhatTheyLack)
+{
+    const TStyleGridStyleRec R = SampleGrid();
+    TStyleGridStyleRec start;
+    Init_StyleGridStyleRec(start);
+    for (int32_t version = 1; version <= 7; ++version) {
+        TBytes e;
+        AppendGrid(e, version, R, version == 6 ? 2 : gsb_Grid);
+        const TStyleGridStyleRec got = ReadThenMarker(e.B, StreamReader_StyleGridStyleRec, start);
+        TStyleGridStyleRec expected = R;
+        expected.GridStyles[gt_Ballon] = start.GridStyles[gt_Ballon];
+        if (version < 2) {
+            expected.UnitBracketType = start.UnitBracketType;
+            expected.ShowBodeType = start.ShowBodeType;
+        }
+        if (version < 3) {
+            expected.LogDynAbsc = start.LogDynAbsc;
+            expected.LogDynOrdi = start.LogDynOrdi;
+        }
+        if (version < 4)
+            expected.RightOrdi = start.RightOrdi;
+        if (version < 5)
+            expected.HorizLegendCentered = start.HorizLegendCentered;
+        if (version < 6) {
+            expected.GridStyleBallon = start.GridStyleBallon;
+            expected.ShowCoordAxisBallon = start.ShowCoordAxisBallon;
+        }
+        EXPECT_EQ(got, expected) << "version " << version;
+    }
+}
+
+TEST(LayoutRecordStream, VersionSixBalloonGridStylesAreRenumbered)
+{
+    struct Case
+    {
+        int32_t Version;
+        int32_t Stored;
+        TGridStyleBallonTypes Read;
+    };
+    // The target starts at gsb_Labels, so that a kept value shows.
+    const Case cases[] = {
+        {6, 0, gsb_None},   {6, 1, gsb_GridLabels}, {6, 2, gsb_Grid},   {6, 3, gsb_Labels},
+        {6, 4, gsb_Labels}, {6, -1, gsb_Labels},    {7, 0, gsb_GridLabels}, {7, 3, gsb_None},
+        {7, 4, gsb_Labels},
+    };
+    const TStyleGridStyleRec R = SampleGrid();
+    for (const Case &c : cases) {
+        TBytes e;
+        AppendGrid(e, c.Version, R, c.Stored);
+        TStyleGridStyleRec start;
+        start.GridStyleBallon = gsb_Labels;
+        EXPECT_EQ(ReadFrom(e.B, StreamReader_StyleGridStyleRec, start).GridStyleBallon, c.Read)
+            << "version " << c.Version << ", stored " << c.Stored;
+    }
+}
+
+TEST(LayoutRecordStream, LegacyLayoutGoldenBytes)
+{
+    // A value-initialised record is what a first layout started from.
+    EXPECT_EQ(Written([](TKStreamer &S) { StreamWriter_OldLayoutRec(TStyleOldLayoutRec{}, S); }).toHex(),
+              QByteArray("65000000"
+                         "5000000000000000"
+                         "65000000"
+                         "3400000000000000"
+                         "000000000000000000000000"
+                         "0000000000004940"   // 50
+                         "0000000000001440"   // 5
+                         "65000000"
+                         "00000000"
+                         "00000000"
+                         "0101"
+                         "0000"
+                         "03000000"
+                         "03000000"
+                         "03000000"
+                         "65000000"));
+
+    TStyleOldLayoutRec R;
+    R.FixeddB = 60;
+    R.DecadesdB = 80;
+    R.LogAbscType = gla_oct_3;
+    R.LogOrdiType = glo_LinBinary;
+    R.LogDynAbsc = false;
+    R.LogDynOrdi = true;
+    R.AbscDecimals = 1;
+    R.ContourYDecimals = 2;
+    R.ValueDecimals = 4;
+    TBytes e;
+    e.Block(1, [&] {
+        e.Block(1, [&] { e.I32(0).I32(0).I32(0).F64(60).F64(80); });
+        e.I32(gla_oct_3).I32(glo_LinBinary).Bool(false).Bool(true).Bool(false).Bool(false);
+        e.I32(1).I32(2).I32(4);
+    });
+    const QByteArray bytes = Written([&](TKStreamer &S) { StreamWriter_OldLayoutRec(R, S); });
+    EXPECT_EQ(streambytes::Hex(bytes), streambytes::Hex(e.B));
+    EXPECT_EQ(ReadThenMarker(bytes, StreamReader_OldLayoutRec, TStyleOldLayoutRec{}), R);
+}
+
+TEST(LayoutRecordStream, LegacyLayoutKeepsTheFixedLevelAndTheDecades)
+{
+    // Writing: the fixed level first, the decades as their span in dB second.
+    TStyleRangeLevelRec level;
+    level.FixeddB = 60;
+    level.FixedDecades = 2.5;
+    TStyleGridStyleRec grid;
+    grid.LogDynAbsc = false;
+    grid.LogDynOrdi = true;
+    TStyleOldLayoutRec out;
+    RangeLevel_ToOldLayout(level, out);
+    GridStyle_ToOldLayout(grid, out);
+    EXPECT_EQ(out.FixeddB, 60);
+    EXPECT_EQ(out.DecadesdB, 50);
+    const QByteArray bytes = Written([&](TKStreamer &S) { StreamWriter_OldLayoutRec(out, S); });
+    EXPECT_EQ(bytes.mid(12 + 12 + 12, 16).toHex(), QByteArray("0000000000004e40" // 60
+                                                             "0000000000004940")); // 50
+
+    // Reading it back as a first layout gives both values again, and the
+    // second one as the old slope in dB per octave.
+    const TStyleOldLayoutRec in = ReadFrom(bytes, StreamReader_OldLayoutRec, TStyleOldLayoutRec{});
+    TStyleRangeLevelRec back;
+    TStyleGridStyleRec backGrid;
+    backGrid.LogDynAbsc = true;
+    backGrid.LogDynOrdi = false;
+    TStyleOldAxisCompatibilityRec compat;
+    OldLayout_ToRangeLevel(in, back);
+    OldLayout_ToGridStyle(in, backGrid);
+    OldLayout_ToCompatibility(in, compat);
+    EXPECT_EQ(back, level);
+    EXPECT_FALSE(backGrid.LogDynAbsc);
+    EXPECT_TRUE(backGrid.LogDynOrdi);
+    EXPECT_TRUE(compat.Applicable);
+    EXPECT_EQ(compat.dB_Oct, 50);
+    EXPECT_EQ(compat.LogAbscType, gla_Continuous);
+    EXPECT_EQ(compat.LogOrdiType, glo_LogDecades);
+
+    // A first layout as such a program wrote it: fixed level 70, 40 dB.
+    TBytes old;
+    old.Block(1, [&] {
+        old.Block(1, [&] { old.I32(0).I32(0).I32(0).F64(70).F64(40); });
+        old.I32(gla_oct_12).I32(glo_LinBinary).Bool(true).Bool(false).Zeros(2).I32(2).I32(1).I32(5);
+    });
+    const TStyleOldLayoutRec first = ReadFrom(old.B, StreamReader_OldLayoutRec, TStyleOldLayoutRec{});
+    OldLayout_ToRangeLevel(first, back);
+    OldLayout_ToCompatibility(first, compat);
+    EXPECT_EQ(back.FixeddB, 70);
+    EXPECT_EQ(back.FixedDecades, 2);
+    EXPECT_EQ(compat.dB_Oct, 40);
+    EXPECT_EQ(compat.LogAbscType, gla_oct_12);
+    EXPECT_EQ(compat.LogOrdiType, glo_LinBinary);
+}
+
+TEST(LayoutRecordStream, LegacyLayoutCarriesTheLegendDecimals)
+{
+    const TStyleLegendsRec legends = SampleLegends();
+    TStyleOldLayoutRec out;
+    Legends_ToOldLayout(legends, out);
+    EXPECT_EQ(out.AbscDecimals, legends.Cartesian.xAxis.DeciUnits.D);
+    EXPECT_EQ(out.ValueDecimals, legends.Cartesian.zLAxis.DeciUnits.D);
+    EXPECT_EQ(out.ContourYDecimals, legends.Contour.yAxis.DeciUnits.D);
+
+    TStyleOldLayoutRec in;
+    in.AbscDecimals = 20;
+    in.ContourYDecimals = 21;
+    in.ValueDecimals = 22;
+    TStyleLegendsRec R = legends;
+    OldLayout_ToLegends(in, R);
+    TStyleLegendsRec expected = legends;
+    for (TGraphLegendFormatRec *F :
+         {&expected.Cartesian.xAxis, &expected.Polar.xAxis, &expected.Contour.xAxis})
+        F->DeciUnits.D = 20;
+    expected.Contour.yAxis.DeciUnits.D = 21;
+    for (TGraphLegendFormatRec *F : {&expected.Cartesian.zLAxis, &expected.Cartesian.zRAxis,
+                                     &expected.Polar.zLAxis, &expected.Polar.zRAxis,
+                                     &expected.Contour.zAxis})
+        F->DeciUnits.D = 22;
+    EXPECT_EQ(R, expected); // the balloon legends keep theirs
+}
+
+TEST(LayoutRecordStream, LegendFormatsGoldenBytesAndOlderVersions)
+{
+    const TGraphLegendFormatRec F = Legend(TUnitTypes(3), 2, "Hz", true);
+    EXPECT_EQ(Written([&](TKStreamer &S) { StreamWriter_GraphLegendFormatRec(F, S); }).toHex(),
+              QByteArray("65000000"
+                         "1b00000000000000"
+                         "03000000"
+                         "02000000"
+                         "02000000"
+                         "487a"
+                         "01"
+                         "65000000"));
+
+    const TStyleLegendsRec R = SampleLegends();
+    const auto Stored = [&](TBytes &b, int32_t aVersion) {
+        b.Block(aVersion, [&] {
+            for (const TGraphLegendFormatRec *L :
+                 {&R.Cartesian.xAxis, &R.Cartesian.zLAxis, &R.Cartesian.zRAxis, &R.Polar.xAxis,
+                  &R.Polar.zLAxis, &R.Polar.zRAxis, &R.Contour.xAxis, &R.Contour.yAxis,
+                  &R.Contour.zAxis})
+                AppendLegend(b, *L);
+            if (aVersion >= 2)
+                b.Zeros(1);
+            if (aVersion >= 3) {
+                AppendLegend(b, R.Ballon.yAxis);
+                AppendLegend(b, R.Ballon.zAxis);
+            }
+            if (aVersion >= 5)
+                AppendLegend(b, R.Ballon.xAxis);
+        });
+    };
+    TBytes e;
+    Stored(e, 5);
+    const QByteArray bytes = Written([&](TKStreamer &S) { StreamWriter_StyleLegendsRec(R, S); });
+    EXPECT_EQ(streambytes::Hex(bytes), streambytes::Hex(e.B));
+
+    TStyleLegendsRec start;
+    Init_StyleLegendsRec(start);
+    for (int32_t version = 1; version <= 5; ++version) {
+        TBytes b;
+        Stored(b, version);
+        TStyleLegendsRec expected = R;
+        if (version < 3) {
+            expected.Ballon.yAxis = start.Ballon.yAxis;
+            expected.Ballon.zAxis = start.Ballon.zAxis;
+        }
+        if (version < 5)
+            expected.Ballon.xAxis = start.Ballon.xAxis;
+        EXPECT_EQ(ReadThenMarker(b.B, StreamReader_StyleLegendsRec, start), expected)
+            << "version " << version;
+    }
+}
+
+TEST(LayoutRecordStream, FlagSetsGoldenBytes)
+{
+    const TGraphDefRangeSet ranges{gdr_AxisType, gdr_Max, gdr_PolarRange};
+    EXPECT_EQ(Written([&](TKStreamer &S) { StreamWriter_GraphDefRangeSet(ranges, S); }).toHex(),
+              QByteArray("65000000"
+                         "1600000000000000"
+                         "06000000"
+                         "010000010001"
+                         "65000000"));
+    const TGraphDoExtPaintSet items{dxp_Annots, dxp_UserIcon, dxp_Projection};
+    EXPECT_EQ(Written([&](TKStreamer &S) { StreamWriter_GraphDoExtPaintSet(items, S); }).toHex(),
+              QByteArray("65000000"
+                         "1b00000000000000"
+                         "0b000000"
+                         "0100000000000100000001"
+                         "65000000"));
+    EXPECT_EQ(ReadThenMarker(Written([&](TKStreamer &S) { StreamWriter_GraphDefRangeSet(ranges, S); }),
+                             StreamReader_GraphDefRangeSet, TGraphDefRangeSet{}),
+              ranges);
+    EXPECT_EQ(ReadThenMarker(Written([&](TKStreamer &S) { StreamWriter_GraphDoExtPaintSet(items, S); }),
+                             StreamReader_GraphDoExtPaintSet, TGraphDoExtPaintSet{}),
+              items);
+}
+
+TEST(LayoutRecordStream, FlagSetsOfAnotherCountReadAsEmpty)
+{
+    struct Case
+    {
+        const char *Name;
+        int32_t Count;
+        int Flags; // flag bytes present in the block
+    };
+    const Case cases[] = {
+        {"five flags", 5, 5}, {"twelve flags", 12, 12}, {"none", 0, 0}, {"negative count", -3, 2}};
+    for (const Case &c : cases) {
+        TBytes b;
+        b.Block(1, [&] {
+            b.I32(c.Count);
+            for (int i = 0; i < c.Flags; ++i)
+                b.Bool(true);
+        });
+        const TGraphDefRangeSet full = TGraphDefRangeSet::fromMask(0x3f);
+        EXPECT_TRUE(ReadThenMarker(b.B, StreamReader_GraphDefRangeSet, full).isEmpty()) << c.Name;
+        const TGraphDoExtPaintSet all = TGraphDoExtPaintSet::fromMask(0x7ff);
+        EXPECT_TRUE(ReadThenMarker(b.B, StreamReader_GraphDoExtPaintSet, all).isEmpty()) << c.Name;
+    }
+}
+
+TEST(LayoutRecordStream, FlagCountsBeyondTheirBlockAreABrokenStream)
+{
+    // A count past the block (bytes of what follows) and one past the stream.
+    for (int32_t count : {20, 0x7fffffff}) {
+        TBytes b;
+        b.Block(1, [&] { b.I32(count).Bool(true).Bool(true); });
+        b.Zeros(40);
+        EXPECT_THROW(ReadFrom(b.B, StreamReader_GraphDefRangeSet, TGraphDefRangeSet{}), EBrokenStream)
+            << count;
+        EXPECT_THROW(ReadFrom(b.B, StreamReader_GraphDoExtPaintSet, TGraphDoExtPaintSet{}),
+                     EBrokenStream)
+            << count;
+    }
+}
+
+TEST(LayoutRecordStream, RangeRecordsGoldenBytesAndOlderVersions)
+{
+    const TStyleRangeRec R = SampleRange(45);
+    TBytes e;
+    AppendRange(e, 3, R);
+    const QByteArray bytes = Written([&](TKStreamer &S) { StreamWriter_StyleRangeRec(R, S); });
+    EXPECT_EQ(streambytes::Hex(bytes), streambytes::Hex(e.B));
+    EXPECT_EQ(ReadThenMarker(bytes, StreamReader_StyleRangeRec, TStyleRangeRec{}), R);
+
+    // Versions 1 and 2 have no default-range flags: the reader keeps its own.
+    for (int32_t version : {1, 2}) {
+        TBytes b;
+        AppendRange(b, version, R);
+        TStyleRangeRec start;
+        start.DefRangeSet = {gdr_LigCenter};
+        TStyleRangeRec expected = R;
+        expected.DefRangeSet = {gdr_LigCenter};
+        EXPECT_EQ(ReadThenMarker(b.B, StreamReader_StyleRangeRec, start), expected) << version;
+    }
+}
+
+TEST(LayoutRecordStream, DefaultRangesGoldenBytesAndOlderVersions)
+{
+    const TStyleDefRangeRec R = SampleDefRange();
+    TBytes e;
+    AppendDefRange(e, 7, R);
+    const QByteArray bytes = Written([&](TKStreamer &S) { StreamWriter_StyleDefRangeRec(R, S); });
+    EXPECT_EQ(streambytes::Hex(bytes), streambytes::Hex(e.B));
+
+    TStyleDefRangeRec start;
+    Init_StyleDefRangeRec(start);
+    for (int32_t version = 1; version <= 7; ++version) {
+        TBytes b;
+        AppendDefRange(b, version, R);
+        TStyleDefRangeRec expected = R;
+        if (version < 4)
+            expected.Ballon.zAxis = start.Ballon.zAxis;
+        if (version < 6)
+            expected.Polar.HasPolarType = start.Polar.HasPolarType;
+        if (version < 7) {
+            expected.Ballon.xAxis = start.Ballon.xAxis;
+            expected.Ballon.yAxis = start.Ballon.yAxis;
+            expected.Ballon.Iso_yAxis = start.Ballon.Iso_yAxis;
+        }
+        EXPECT_EQ(ReadThenMarker(b.B, StreamReader_StyleDefRangeRec, start), expected)
+            << "version " << version;
+    }
+}
+
+TEST(LayoutRecordStream, RangeLevelAndSpacingGoldenBytes)
+{
+    TStyleRangeLevelRec level;
+    level.FixeddB = 40;
+    level.FixedDecades = 3;
+    const QByteArray lb = Written([&](TKStreamer &S) { StreamWriter_StyleRangeLevelRec(level, S); });
+    EXPECT_EQ(lb.toHex(), QByteArray("65000000"
+                                     "1c00000000000000"
+                                     "0000000000004440"
+                                     "0000000000000840"
+                                     "65000000"));
+    EXPECT_EQ(ReadThenMarker(lb, StreamReader_StyleRangeLevelRec, TStyleRangeLevelRec{}), level);
+
+    TStyleSpacingRec sp;
+    sp.Units = mu_Pixel;
+    sp.Spacer = 1;
+    sp.NumLegLeft = 2;
+    sp.Top = 3;
+    sp.NumLegRight = 4;
+    sp.Bottom = 5;
+    sp.ContourLevelLegendWidth = 6;
+    sp.BallonGridSpacing = 7;
+    const auto Stored = [&](TBytes &b, int32_t aVersion) {
+        b.Block(aVersion, [&] {
+            b.I32(mu_Pixel).F64(1).F64(2).F64(3).F64(4).F64(5).F64(6);
+            if (aVersion >= 2)
+                b.I32(7);
+        });
+    };
+    TBytes e;
+    Stored(e, 2);
+    const QByteArray sb = Written([&](TKStreamer &S) { StreamWriter_StyleSpacingRec(sp, S); });
+    EXPECT_EQ(streambytes::Hex(sb), streambytes::Hex(e.B));
+    EXPECT_EQ(ReadThenMarker(sb, StreamReader_StyleSpacingRec, TStyleSpacingRec{}), sp);
+
+    TBytes old;
+    Stored(old, 1);
+    TStyleSpacingRec start;
+    start.BallonGridSpacing = 33;
+    TStyleSpacingRec expected = sp;
+    expected.BallonGridSpacing = 33;
+    EXPECT_EQ(ReadThenMarker(old.B, StreamReader_StyleSpacingRec, start), expected);
+}
+
+TEST(LayoutRecordStream, FontRecordsGoldenBytes)
+{
+    const TStyleGraphFontSubRec sub = FontSub(2, {gfsBold, gfsStrikeOut}, 0x00a0b0c0, true);
+    EXPECT_EQ(Written([&](TKStreamer &S) { StreamWriter_StyleGraphFontSubRec(sub, S); }).toHex(),
+              QByteArray("65000000"
+                         "2d00000000000000"
+                         "02000000"
+                         "65000000"
+                         "2400000000000000"
+                         "04000000"
+                         "01000001"
+                         "65000000"
+                         "01"
+                         "c0b0a000"
+                         "65000000"));
+
+    const TStyleGraphFontRec R = SampleFont();
+    TBytes e;
+    e.Block(2, [&] {
+        e.Str(R.Name).I32(R.Size).Bool(R.SizeGraphDyn).Bool(R.SizeLegendDyn);
+        for (const TStyleGraphFontSubRec &F : R.Fonts)
+            AppendFontSub(e, F);
+    });
+    const QByteArray bytes = Written([&](TKStreamer &S) { StreamWriter_StyleGraphFontRec(R, S); });
+    EXPECT_EQ(streambytes::Hex(bytes), streambytes::Hex(e.B));
+    EXPECT_EQ(ReadThenMarker(bytes, StreamReader_StyleGraphFontRec, TStyleGraphFontRec{}), R);
+}
+
+TEST(LayoutRecordStream, FirstVersionFontsTakeTheLegendFontForCurveLegends)
+{
+    const TStyleGraphFontRec R = SampleFont();
+    TBytes b;
+    b.Block(1, [&] {
+        b.Str(R.Name).I32(R.Size).Bool(R.SizeGraphDyn).Bool(R.SizeLegendDyn);
+        for (TGraphLegendTypes t : {glg_Numbers, glg_Header, glg_Legends, glg_Marker})
+            AppendFontSub(b, R.Fonts[t]);
+    });
+    TStyleGraphFontRec expected = R;
+    expected.Fonts[glg_CurveLegends] = R.Fonts[glg_Legends];
+    EXPECT_EQ(ReadThenMarker(b.B, StreamReader_StyleGraphFontRec, TStyleGraphFontRec{}), expected);
+}
+
+TEST(LayoutRecordStream, FontSizeDifferencesOfAHundredOrMoreReadAsZero)
+{
+    const std::pair<int32_t, int32_t> cases[] = {{99, 99}, {100, 0}, {250, 0}, {-5, -5}, {0, 0}};
+    for (const auto &[stored, read] : cases) {
+        TBytes b;
+        AppendFontSub(b, FontSub(stored, {gfsItalic}, 0x10, false));
+        const TStyleGraphFontSubRec R =
+            ReadThenMarker(b.B, StreamReader_StyleGraphFontSubRec, TStyleGraphFontSubRec{});
+        EXPECT_EQ(R.SizeDiff, read) << stored;
+        EXPECT_EQ(R.StyleSet, TFontStyleSet{gfsItalic}) << stored;
+    }
+}
+
+TEST(LayoutRecordStream, ReservedBlocksGoldenBytes)
+{
+    const QByteArray pair = QByteArray("65000000"
+                                       "2c00000000000000") +
+                            QByteArray(64, '0') + QByteArray("65000000");
+    EXPECT_EQ(Written([](TKStreamer &S) { StreamWriter_ReservedPair(S); }).toHex(), pair);
+    TBytes e;
+    e.Block(1, [&] {
+        e.Zeros(4);
+        e.Block(1, [&] { e.Zeros(32); });
+        e.Zeros(4);
+        e.Block(1, [&] { e.Zeros(32); });
+    });
+    const QByteArray layout = Written([](TKStreamer &S) { StreamWriter_ReservedLayout(S); });
+    EXPECT_EQ(streambytes::Hex(layout), streambytes::Hex(e.B));
+    EXPECT_EQ(layout.size(), 12 + 4 + 48 + 4 + 48 + 4);
+
+    const QByteArray ballon =
+        Written([](TKStreamer &S) { StreamWriter_ReservedBallon(TStyleBallonRec{}, S); });
+    EXPECT_EQ(ballon.toHex(), QByteArray("65000000"
+                                         "1400000000000000"
+                                         "0000000000000000"
+                                         "65000000"));
+
+    // Both read over their bytes, whatever a newer program put there.
+    TBytes filled;
+    filled.Block(1, [&] {
+        filled.I32(-1);
+        filled.Block(1, [&] { filled.I32(7).Zeros(28); });
+        filled.I32(-1);
+        filled.Block(2, [&] { filled.Zeros(40); });
+    });
+    filled.I32(0x5a5a5a5a);
+    auto S = streambytes::Reader(filled.B);
+    StreamReader_ReservedLayout(*S);
+    EXPECT_EQ(S->Stream()->pos(), filled.B.size() - 4);
+    TStyleBallonRec b;
+    EXPECT_EQ(ReadThenMarker(ballon, StreamReader_ReservedBallon, b), b);
+}
+
+TEST(LayoutRecordStream, CurveStyleGoldenBytesAndOlderVersions)
+{
+    TStyleCurveRec R = SampleCurve();
+    R.NumColumns = 3;
+    TBytes e;
+    AppendCurve(e, 5, R);
+    const QByteArray bytes = Written([&](TKStreamer &S) { StreamWriter_StyleCurveRec(R, S); });
+    EXPECT_EQ(streambytes::Hex(bytes), streambytes::Hex(e.B));
+    EXPECT_EQ(ReadThenMarker(bytes, StreamReader_StyleCurveRec, TStyleCurveRec{}), R);
+
+    TStyleCurveRec start;
+    Init_StyleCurveRec(start);
+    start.NumColumns = 2;
+    for (int32_t version = 1; version <= 5; ++version) {
+        TBytes b;
+        AppendCurve(b, version, R);
+        TStyleCurveRec expected = R;
+        if (version < 2) {
+            expected.SymbolDensity = start.SymbolDensity;
+            expected.DrawDimmed = start.DrawDimmed;
+        }
+        if (version < 3) {
+            expected.BarType = start.BarType;
+            expected.SpikeType = start.SpikeType;
+            expected.BarFromBottom = start.BarFromBottom;
+        }
+        if (version < 4)
+            expected.NumColumns = start.NumColumns;
+        EXPECT_EQ(ReadThenMarker(b.B, StreamReader_StyleCurveRec, start), expected)
+            << "version " << version;
+    }
+}
+
+TEST(LayoutRecordStream, OneColumnOfOlderCurveStylesMeansNone)
+{
+    struct Case
+    {
+        int32_t Version;
+        int32_t Stored; // or the reader's own count for versions that lack it
+        int32_t Read;
+    };
+    const Case cases[] = {{4, 1, 0}, {4, 2, 2}, {3, 1, 0}, {3, 4, 4}, {5, 1, 1}, {5, 0, 0}};
+    for (const Case &c : cases) {
+        TStyleCurveRec R = SampleCurve();
+        R.NumColumns = c.Stored;
+        TBytes b;
+        AppendCurve(b, c.Version, R);
+        TStyleCurveRec start;
+        start.NumColumns = c.Stored;
+        EXPECT_EQ(ReadFrom(b.B, StreamReader_StyleCurveRec, start).NumColumns, c.Read)
+            << "version " << c.Version << ", columns " << c.Stored;
+    }
+}
+
+TEST(LayoutRecordStream, PictureStyleGoldenBytesAndFirstVersion)
+{
+    const TGraphCopyPicRec R = SampleCopyPic();
+    const auto Stored = [&](TBytes &b, int32_t aVersion) {
+        b.Block(aVersion, [&] {
+            b.I32(mu_Inch).F64(4.5).F64(3.25);
+            AppendFlags(b, R.DoItems, 11);
+            b.I32(qct_BottomLeft).I32(pf24bit).Zeros(4).I32(cpf_PNG);
+            if (aVersion >= 2)
+                b.I32(gsm_OuterFrame);
+        });
+    };
+    TBytes e;
+    Stored(e, 2);
+    const QByteArray bytes = Written([&](TKStreamer &S) { StreamWriter_GraphCopyPicRec(R, S); });
+    EXPECT_EQ(streambytes::Hex(bytes), streambytes::Hex(e.B));
+
+    // The graph type and the control flags are not stored.
+    TGraphCopyPicRec start;
+    start.GraphType = gt_Contour;
+    start.Ctrl = {cxp_Printer};
+    TGraphCopyPicRec expected = R;
+    expected.GraphType = gt_Contour;
+    expected.Ctrl = {cxp_Printer};
+    EXPECT_EQ(ReadThenMarker(bytes, StreamReader_GraphCopyPicRec, start), expected);
+
+    TBytes old;
+    Stored(old, 1);
+    expected.SizingMode = start.SizingMode;
+    EXPECT_EQ(ReadThenMarker(old.B, StreamReader_GraphCopyPicRec, start), expected);
+}
+
+TEST(LayoutRecordStream, UserIconsGoldenBytes)
+{
+    const TGraphUserIconsRec R = SampleIcons();
+    EXPECT_EQ(Written([&](TKStreamer &S) { StreamWriter_GraphUserIconsRec(R, S); }).toHex(),
+              QByteArray("65000000"
+                         "3800000000000000"
+                         "01"
+                         "00"
+                         "03000000"
+                         "08000000"
+                         "6c6f676f2e706e67"
+                         "05000000"
+                         "06000000"
+                         "89504e470001"
+                         "00000000"
+                         "00000000"
+                         "00000000"
+                         "65000000"));
+    TGraphUserIconsRec start;
+    start.Stream2 = QByteArray("old");
+    EXPECT_EQ(ReadThenMarker(Written([&](TKStreamer &S) { StreamWriter_GraphUserIconsRec(R, S); }),
+                             StreamReader_GraphUserIconsRec, start),
+              R);
+}
+
+TEST(LayoutRecordStream, IconSizesTheStreamCannotHoldAreABrokenStream)
+{
+    struct Case
+    {
+        const char *Name;
+        int32_t Size1;
+        int32_t Size2;
+    };
+    const Case cases[] = {
+        {"first icon past the end", 64, 0},
+        {"first icon of the largest size", 0x7fffffff, 0},
+        {"negative size", -2, 0},
+        {"second icon past the end", 2, 0x40000000},
+    };
+    for (const Case &c : cases) {
+        TBytes b;
+        b.I32(101).I64(0x7fffffff); // an end position nothing is checked against first
+        b.Bool(true).Bool(true).I32(qct_TopLeft);
+        b.Str("a").I32(uif_Png).I32(c.Size1);
+        if (c.Size1 == 2)
+            b.Zeros(2).Str("b").I32(uif_Bmp).I32(c.Size2);
+        b.Zeros(16);
+        TGraphUserIconsRec R;
+        R.Stream1 = QByteArray("keep");
+        R.Stream2 = QByteArray("keep");
+        auto S = streambytes::Reader(b.B);
+        EXPECT_THROW(StreamReader_GraphUserIconsRec(*S, R), EBrokenStream) << c.Name;
+        // Nothing was sized for the bad icon.
+        EXPECT_TRUE(c.Size1 == 2 ? R.Stream2.isEmpty() : R.Stream1.isEmpty()) << c.Name;
+    }
+}
