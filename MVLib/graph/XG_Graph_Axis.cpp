@@ -946,6 +946,9 @@ void TKAxisZLR::SwapAxis(TCurveDataGraph *CD)
         from = right, to = left, side = olt_Left;
     } else
         return;
+    // Refused before the curve leaves its list, so that it is never lost.
+    if (from->HasSharedxAxis() || to->HasSharedxAxis() || CD->xAxisShared())
+        throw EMVSystem(359);
     to->Add_Curve(from->Remove_Curve(CD));
     CD->Set_OrdiLocation(side);
 }
