@@ -436,8 +436,8 @@ void Read_FlagSet(TKStreamer &S, TSet<E> &aSet)
 }
 
 // The version-6 numbering of the balloon grid styles.
-constexpr std::array<TGridStyleBallonTypes, 4> cBallonStylesOfVersion6 = {
-    gsb_None, gsb_GridLabels, gsb_Grid, gsb_Labels};
+constexpr std::array<TGridStyleBallonTypes, 4> cBallonStylesOfVersion6 = {gsb_None, gsb_GridLabels,
+                                                                          gsb_Grid, gsb_Labels};
 
 void Read_GridStyleBallon(TKStreamer &S, int32_t aVersion, TGridStyleBallonTypes &aStyle)
 {
@@ -605,8 +605,8 @@ void Legends_ToOldLayout(const TStyleLegendsRec &aLegends, TStyleOldLayoutRec &a
 
 void OldLayout_ToLegends(const TStyleOldLayoutRec &aOld, TStyleLegendsRec &aLegends)
 {
-    Set_Decimals(aOld.AbscDecimals, {&aLegends.Cartesian.xAxis, &aLegends.Polar.xAxis,
-                                     &aLegends.Contour.xAxis});
+    Set_Decimals(aOld.AbscDecimals,
+                 {&aLegends.Cartesian.xAxis, &aLegends.Polar.xAxis, &aLegends.Contour.xAxis});
     Set_Decimals(aOld.ValueDecimals,
                  {&aLegends.Cartesian.zLAxis, &aLegends.Cartesian.zRAxis, &aLegends.Polar.zLAxis,
                   &aLegends.Polar.zRAxis, &aLegends.Contour.zAxis});
