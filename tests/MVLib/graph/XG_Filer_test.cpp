@@ -367,6 +367,12 @@ TEST(AxisRecordStream, HistoryCountBeyondTheStreamIsABrokenStream)
     TBytes b;
     b.I32(101).I64(1000).I32(10).F64(1).F64(2); // claims ten entries, holds one
     EXPECT_THROW(ReadFrom(b.B, StreamReader_AxisPrevRangeArr, TAxisPrevRangeArr{}), EBrokenStream);
+
+    // Ten range arrays claimed, one held.
+    TBytes m;
+    m.I32(101).I64(1000).I32(10);
+    m.Block(2, [&] { m.Zeros(160); });
+    EXPECT_THROW(ReadFrom(m.B, StreamReader_AxisPrevRangeMat, TAxisPrevRangeMat{}), EBrokenStream);
 }
 
 TEST(AxisRecordStream, HistoryMatrixGoldenBytesAndClampedCount)
@@ -1194,6 +1200,27 @@ TEST(LayoutRecordStream, RangeRecordsGoldenBytesAndOlderVersions)
         TStyleRangeRec expected = R;
         expected.DefRangeSet = {gdr_LigCenter};
         EXPECT_EQ(ReadThenMarker(b.B, StreamReader_StyleRangeRec, start), expected) << version;
+    }
+}
+
+TEST(LayoutRecordStream, DamagedViewsAndAxisTypesOfADefaultRangeKeepTheTarget)
+{
+    const std::pair<int32_t, int32_t> cases[] = {{10, 13}, {-1, -1}, {1000, 99}};
+    for (const std::pair<int32_t, int32_t> &c : cases) {
+        TBytes r;
+        r.Block(3, [&] {
+            r.I32(c.first).I32(c.second).F64(1).F64(2).Zeros(16).F64(0);
+            AppendStep(r, Step(1, gsl_None, gsl_None, rmt_Auto, 0));
+            r.Zeros(1);
+            AppendFlags(r, TGraphDefRangeSet{}, 6);
+        });
+        TStyleRangeRec start;
+        start.BodeType = btLevelPhase;
+        start.AxisType = dat_oct;
+        const TStyleRangeRec R = ReadThenMarker(r.B, StreamReader_StyleRangeRec, start);
+        EXPECT_EQ(R.BodeType, btLevelPhase) << c.first;
+        EXPECT_EQ(R.AxisType, dat_oct) << c.second;
+        EXPECT_EQ(R.Range, (TMinMaxRec{1, 2})) << c.first;
     }
 }
 
