@@ -49,7 +49,10 @@ void Watch_Free(const volatile void *) {}
 class TAllocWatch
 {
 public:
-    explicit TAllocWatch(qsizetype aInputSize) { gAllocLimit = 2 * size_t(aInputSize) + cFixedBuffers; }
+    explicit TAllocWatch(qsizetype aInputSize)
+    {
+        gAllocLimit = 2 * size_t(aInputSize) + cFixedBuffers;
+    }
     ~TAllocWatch() { gAllocLimit = 0; }
     TAllocWatch(const TAllocWatch &) = delete;
     TAllocWatch &operator=(const TAllocWatch &) = delete;
@@ -79,8 +82,7 @@ void Require_Enum(E aValue)
 
 template <typename Rec>
 void No_Check(const Rec &)
-{
-}
+{}
 
 void Check_Types(const TAxisTypeArr &A)
 {
