@@ -1,11 +1,15 @@
-// Arbitrary bytes read as one of the graph records: the first byte is the
-// index of the record kind in the table below, the rest is the stream. Readers
+// Arbitrary bytes read as one of the graph records, or as the blocks of one of
+// the axes on a plain graph with the style's default records: the first byte
+// is the index of the kind in the table below, the rest is the stream. Readers
 // may only fail with the library's own exceptions; no allocation may exceed
-// what the input can account for; a record that was read holds only views
-// and axis types that exist, and writes and reads back to the same bytes.
+// what the input can account for; a record or an axis that was read holds
+// only views and axis types that exist, and writes and reads back to the same
+// bytes.
 
 #include "MVLib/K_Streamer.h"
 #include "MVLib/graph/XG_Filer.h"
+#include "MVLib/graph/XG_Graph_Axis.h"
+#include "tests/support/AxisGraphLink.h"
 
 #include <QBuffer>
 
@@ -17,6 +21,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <memory>
+#include <type_traits>
 
 namespace {
 
@@ -236,6 +241,130 @@ void Reserved(const QByteArray &aBytes)
     }
 }
 
+// ---------------------------------------------------------------------------
+// Axes
+
+void Check_AxisBase(const TKAxisBase &A)
+{
+    Require_Enum(A.Get_AxisType());
+    Require_Enum(A.Get_PolarType());
+}
+
+void Check_Axis(const TKAxisX &A)
+{
+    Check_AxisBase(A);
+    Check_Step(A.Get_Step());
+}
+
+void Check_Axis(const TKAxisY &A)
+{
+    Check_AxisBase(A);
+    Check_Step(A.Get_Step());
+    Check_Iso(A.Get_IsoGrid());
+}
+
+void Check_Axis(const TKAxisZ &A)
+{
+    Check_AxisBase(A);
+    Require_Enum(A.Get_BodeType());
+    Check_Types(A.AxisTypes());
+    Check_Steps(A.Steps());
+    Check_Isos(A.IsoGrids());
+    Require(A.Get_AxisType() == A.AxisTypes()[A.Get_BodeType()]);
+}
+
+void Check_Axis(const TKAxisZLR &A)
+{
+    Check_Axis(static_cast<const TKAxisZ &>(A));
+    Check_Axis(*A.ZAxisR);
+}
+
+// Ranging works on whatever was read.
+void Use_Axis(TKAxisX &A)
+{
+    A.Get_Range();
+    A.Reset_Range();
+    A.IncreaseRange();
+    A.Set_AutoRange(max_Full, cZeroMinMax);
+}
+
+void Use_Axis(TKAxisY &A)
+{
+    A.Get_Range();
+    A.Reset_Range();
+    A.IncreaseRange();
+    A.Set_AutoRange(max_Shift, cZeroMinMax);
+}
+
+void Use_Axis(TKAxisZ &A)
+{
+    for (std::size_t i = 0; i < EnumCount<TBodeTypes>; ++i)
+        A.Get_Range_Bode(TBodeTypes(i));
+    A.Reset_Range();
+    A.Reset_PrevRange();
+}
+
+void Use_Axis(TKAxisZLR &A)
+{
+    Use_Axis(static_cast<TKAxisZ &>(A));
+    Use_Axis(*A.ZAxisR);
+}
+
+// A graph of one type with the x axis and the axis under test.
+template <typename Axis>
+struct TAxisGraph
+{
+    axislink::TPlainAxisLink Link;
+    TKAxisX X{&Link};
+    std::unique_ptr<Axis> A;
+
+    explicit TAxisGraph(TGraphTypes aGraphType)
+    {
+        Link.GraphType = aGraphType;
+        Link.XAxis = &X;
+        if constexpr (std::is_same_v<Axis, TKAxisX>) {
+            A = std::make_unique<TKAxisX>(&Link);
+            Link.XAxis = A.get();
+        } else if constexpr (std::is_same_v<Axis, TKAxisY>) {
+            A = std::make_unique<TKAxisY>(&X, &Link);
+            Link.YAxis = A.get();
+        } else if constexpr (std::is_same_v<Axis, TKAxisZ>) {
+            A = std::make_unique<TKAxisZ>(&X, &Link, gar_zLAxis);
+            Link.ZLAxis = A.get();
+        } else {
+            A = std::make_unique<TKAxisZLR>(&X, &Link);
+            Link.ZLAxis = A.get();
+            Link.ZRAxis = A->ZAxisR.get();
+        }
+    }
+};
+
+// The axis read from the bytes on a graph of the given type (an old base block
+// may change it); then checked, written, read back into a fresh graph with the
+// same style records and written again, and used.
+template <typename Axis, TGraphTypes GraphType>
+void AxisBlocks(const QByteArray &aBytes)
+{
+    TAxisGraph<Axis> G(GraphType);
+    try {
+        TAllocWatch Watch(aBytes.size());
+        G.A->StreamReader(*Reader(aBytes));
+    } catch (const EMVException &) {
+        return;
+    }
+    Check_Axis(*G.A);
+    Require_Enum(G.Link.GraphType);
+    const QByteArray Once = Written([&](TKStreamer &S) { G.A->StreamWriter(S); });
+    TAxisGraph<Axis> H(G.Link.GraphType);
+    H.Link.Legends = G.Link.Legends;
+    H.Link.Grid = G.Link.Grid;
+    H.A->StreamReader(*Reader(Once));
+    Check_Axis(*H.A);
+    Require(Written([&](TKStreamer &S) { H.A->StreamWriter(S); }) == Once);
+    Use_Axis(*G.A);
+    Check_Axis(*G.A);
+}
+
 struct TRecordKind
 {
     const char *Name;
@@ -275,6 +404,12 @@ constexpr TRecordKind cKinds[] = {
     {"paint flags", Record<TGraphDoExtPaintSet, StreamReader_GraphDoExtPaintSet, StreamWriter_GraphDoExtPaintSet>},
     {"picture style", Record<TGraphCopyPicRec, StreamReader_GraphCopyPicRec, StreamWriter_GraphCopyPicRec, Check_CopyPic>},
     {"user icons", Record<TGraphUserIconsRec, StreamReader_GraphUserIconsRec, StreamWriter_GraphUserIconsRec, Check_Icons>},
+    {"x axis", AxisBlocks<TKAxisX, gt_Cartesian>},
+    {"polar x axis", AxisBlocks<TKAxisX, gt_Polar>},
+    {"y axis", AxisBlocks<TKAxisY, gt_Contour>},
+    {"value axis", AxisBlocks<TKAxisZ, gt_Cartesian>},
+    {"polar value axis", AxisBlocks<TKAxisZ, gt_Polar>},
+    {"left and right value axes", AxisBlocks<TKAxisZLR, gt_Cartesian>},
 };
 // clang-format on
 
