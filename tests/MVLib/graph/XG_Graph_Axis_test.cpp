@@ -1467,9 +1467,7 @@ TEST(AxisZAutoRange, ConstantCurvesAreWidenedFirst)
     AddCurve(*f.Z->CurveDataList(), {1, 2, 3}, {3, 3, 3});
     f.Z->Set_BodeType(btReal);
     f.Z->AutoRange_Values(max_Full, zRecord(f, btReal));
-    const TMinMaxRec r = f.Z->Get_Range();
-    EXPECT_EQ(r.min, 0);
-    EXPECT_GE(r.max, 3);
+    EXPECT_EQ(f.Z->Get_Range(), MM(0, 3));
 }
 
 TEST(AxisZAutoRange, AmplitudeLevelAndTheirPhaseTwinGetOneRange)
