@@ -54,6 +54,9 @@ constexpr int32_t cEditPanelWidth = 777;
 
 constexpr double cOpenMin = 1e-15;
 constexpr double cOpenMax = 1e15;
+// Beyond a full turn the half-angle sine of a coverage turns negative, and
+// so would the speaker counts.
+constexpr double cMaxCoverage = 360;
 
 QLabel *New_Label(QWidget *aParent, const QString &aText, const char *aName = nullptr)
 {
@@ -157,7 +160,7 @@ TMVNEdit *TForm_Main::New_NEdit(QWidget *aParent, const char *aName, QLabel *aLa
     edit->Set_Alignment(Qt::AlignCenter);
     edit->setToolTipDuration(cHintHidePause);
     edit->Set_AA_MinLimit(aBlankAsZero ? 0 : cOpenMin);
-    edit->Set_AA_MaxLimit(cOpenMax);
+    edit->Set_AA_MaxLimit(aIsAngle ? cMaxCoverage : cOpenMax);
     edit->Set_AA_Decimals(aIsAngle ? 2 : 3);
     edit->Set_AA_Units(aIsAngle ? ut_Degree : ut_SCI);
     edit->Set_AA_BlankAsZero(aBlankAsZero);
@@ -582,16 +585,26 @@ bool TForm_Main::Validate_Inputs()
     return true;
 }
 
+void TForm_Main::Read_Field(TMVNEdit *aEdit, const TWrittenValue &aWritten, double &aValue)
+{
+    // The text shows the value rounded: read back, an untouched field would
+    // change the venue (12 m shown as "39.37" ft reads back as 11.99998 m).
+    if (aEdit->Text() == aWritten.Text)
+        aValue = aWritten.Value;
+    else
+        aEdit->GetNumber(aValue, true);
+}
+
 void TForm_Main::Read_Inputs()
 {
     const auto venueFields = VenueFields();
     const auto venueValues = VenueValues(FVenueDim);
     for (size_t i = 0; i < venueFields.size(); ++i)
-        venueFields[i]->GetNumber(*venueValues[i], true);
+        Read_Field(venueFields[i], FWrittenVenue[i], *venueValues[i]);
     const auto speakerFields = SpeakerFields();
     const auto speakerValues = SpeakerValues(FSpeaker);
     for (size_t i = 0; i < speakerFields.size(); ++i)
-        speakerFields[i]->GetNumber(*speakerValues[i], true);
+        Read_Field(speakerFields[i], FWrittenSpeaker[i], *speakerValues[i]);
     FVenueDim.AudienceType = Radio_Standing->isChecked() ? aud_Standing : aud_Seated;
     FFOH.IsVisible = Check_ShowFOH->isChecked();
     FSR.IsVisible = Check_ShowSR->isChecked();
@@ -727,6 +740,12 @@ void TForm_Main::Clear_Outputs()
         edit->clear();
 }
 
+TForm_Main::TWrittenValue TForm_Main::Write_Field(TMVNEdit *aEdit, double aValue)
+{
+    aEdit->SetNumber(aValue);
+    return {aValue, aEdit->Text()};
+}
+
 void TForm_Main::Write_Inputs()
 {
     const bool wasInternal = FIsInternal;
@@ -735,11 +754,11 @@ void TForm_Main::Write_Inputs()
     const auto venueFields = VenueFields();
     const auto venueValues = VenueValues(FVenueDim);
     for (size_t i = 0; i < venueFields.size(); ++i)
-        venueFields[i]->SetNumber(*venueValues[i]);
+        FWrittenVenue[i] = Write_Field(venueFields[i], *venueValues[i]);
     const auto speakerFields = SpeakerFields();
     const auto speakerValues = SpeakerValues(FSpeaker);
     for (size_t i = 0; i < speakerFields.size(); ++i)
-        speakerFields[i]->SetNumber(*speakerValues[i]);
+        FWrittenSpeaker[i] = Write_Field(speakerFields[i], *speakerValues[i]);
     Radio_Standing->setChecked(FVenueDim.AudienceType == aud_Standing);
     Radio_Seated->setChecked(FVenueDim.AudienceType != aud_Standing);
     Check_ShowFOH->setChecked(FFOH.IsVisible);

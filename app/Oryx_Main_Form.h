@@ -129,6 +129,16 @@ private:
     void Check_Show_Click();
     void Timer_On();
 
+    // A field's value as written into it and the text that shows it. Until
+    // the text changes the field stands for that value, to the last bit.
+    struct TWrittenValue
+    {
+        double Value = 0;
+        QString Text;
+    };
+    static TWrittenValue Write_Field(TMVNEdit *aEdit, double aValue);
+    static void Read_Field(TMVNEdit *aEdit, const TWrittenValue &aWritten, double &aValue);
+
     void Write_Inputs();
     bool Validate_Inputs();
     void Read_Inputs();
@@ -151,6 +161,8 @@ private:
     TOryxSRRec FSR;
     TOryxTopRec FTop;
     TOryxLISIRec FLISI;
+    std::array<TWrittenValue, 9> FWrittenVenue;
+    std::array<TWrittenValue, 6> FWrittenSpeaker;
     TObjList FDrawElements;
     TForm_DrawGL *FForm_DrawGL = nullptr;
     QTimer *FTimer = nullptr;

@@ -270,7 +270,7 @@ TEST_F(MainForm, UnitsSwitchConvertsOrKeepsTheNumbers)
         const char *fohStep;
     };
     const Case cases[] = {
-        {true, "65.617", "1.64", 65.617, "9.84 ft"},
+        {true, "65.617", "1.64", 20 / 0.3048, "9.84 ft"},
         {false, "20", "0.5", 20, "6 ft"},
     };
     for (const Case &c : cases) {
@@ -286,7 +286,8 @@ TEST_F(MainForm, UnitsSwitchConvertsOrKeepsTheNumbers)
         EXPECT_TRUE(form.Timer()->isActive());
         EXPECT_TRUE(form.MainFiler().NeedsSaving());
         form.Timer_Timer();
-        EXPECT_NEAR(form.VenueDim().Length, c.recordLength, 1e-9);
+        // The field shows three decimals; the record keeps the converted length.
+        EXPECT_EQ(form.VenueDim().Length, c.recordLength);
         EXPECT_EQ(Results()["NEd_FOHstep"], QString::fromLatin1(c.fohStep));
         FForm.reset();
         CurrentUnitType = ztu_Meter;
@@ -493,7 +494,7 @@ TEST_F(MainForm, HooksGiveTheProgramsIdentity)
 struct FieldCase
 {
     const char *name;
-    double min;
+    double min, max;
     int32_t decimals;
     TUnitTypes unit;
     bool blankAsZero;
@@ -505,27 +506,27 @@ TEST_F(MainForm, FieldsCarryTheirLimitsDecimalsAndSteps)
 {
     Start();
     const FieldCase cases[] = {
-        {"NEd_VenueLength", 1e-15, 3, ut_SCI, false, 0.1, "&Length"},
-        {"NEd_VenueWidth", 1e-15, 3, ut_SCI, false, 0.1, "&Width"},
-        {"NEd_VenueHeight", 1e-15, 3, ut_SCI, false, 0.1, "&Height"},
-        {"NEd_StageWidth", 1e-15, 3, ut_SCI, false, 0.1, "W&idth"},
-        {"NEd_StageFloor", 1e-15, 3, ut_SCI, false, 0.1, "&Floor"},
-        {"NEd_StageHeight", 1e-15, 3, ut_SCI, false, 0.1, "H&eight"},
-        {"NEd_AisleFront", 0, 3, ut_SCI, true, 0.1, "&Front"},
-        {"NEd_AisleSide", 0, 3, ut_SCI, true, 0.1, "&Side"},
-        {"NEd_AisleRear", 0, 3, ut_SCI, true, 0.1, "&Rear"},
-        {"NEd_FOH_hcov", 1e-15, 2, ut_Degree, false, 1, "H&oriz"},
-        {"NEd_FOH_vcov", 1e-15, 2, ut_Degree, false, 1, "&Vert"},
-        {"NEd_SR_hcov", 1e-15, 2, ut_Degree, false, 1, "Hor&iz"},
-        {"NEd_SR_vcov", 1e-15, 2, ut_Degree, false, 1, "V&ert"},
-        {"NEd_Top_f2r_cov", 1e-15, 2, ut_Degree, false, 1, "Front to &Back"},
-        {"NEd_Top_s2s_cov", 1e-15, 2, ut_Degree, false, 1, "Left &to Right"},
+        {"NEd_VenueLength", 1e-15, 1e15, 3, ut_SCI, false, 0.1, "&Length"},
+        {"NEd_VenueWidth", 1e-15, 1e15, 3, ut_SCI, false, 0.1, "&Width"},
+        {"NEd_VenueHeight", 1e-15, 1e15, 3, ut_SCI, false, 0.1, "&Height"},
+        {"NEd_StageWidth", 1e-15, 1e15, 3, ut_SCI, false, 0.1, "W&idth"},
+        {"NEd_StageFloor", 1e-15, 1e15, 3, ut_SCI, false, 0.1, "&Floor"},
+        {"NEd_StageHeight", 1e-15, 1e15, 3, ut_SCI, false, 0.1, "H&eight"},
+        {"NEd_AisleFront", 0, 1e15, 3, ut_SCI, true, 0.1, "&Front"},
+        {"NEd_AisleSide", 0, 1e15, 3, ut_SCI, true, 0.1, "&Side"},
+        {"NEd_AisleRear", 0, 1e15, 3, ut_SCI, true, 0.1, "&Rear"},
+        {"NEd_FOH_hcov", 1e-15, 360, 2, ut_Degree, false, 1, "H&oriz"},
+        {"NEd_FOH_vcov", 1e-15, 360, 2, ut_Degree, false, 1, "&Vert"},
+        {"NEd_SR_hcov", 1e-15, 360, 2, ut_Degree, false, 1, "Hor&iz"},
+        {"NEd_SR_vcov", 1e-15, 360, 2, ut_Degree, false, 1, "V&ert"},
+        {"NEd_Top_f2r_cov", 1e-15, 360, 2, ut_Degree, false, 1, "Front to &Back"},
+        {"NEd_Top_s2s_cov", 1e-15, 360, 2, ut_Degree, false, 1, "Left &to Right"},
     };
     for (const FieldCase &c : cases) {
         SCOPED_TRACE(c.name);
         auto *edit = Find<TMVNEdit>(c.name);
         EXPECT_EQ(edit->AA_MinLimit(), c.min);
-        EXPECT_EQ(edit->AA_MaxLimit(), 1e15);
+        EXPECT_EQ(edit->AA_MaxLimit(), c.max);
         EXPECT_EQ(edit->AA_Decimals(), c.decimals);
         EXPECT_EQ(edit->AA_Units(), c.unit);
         EXPECT_EQ(edit->AA_BlankAsZero(), c.blankAsZero);
@@ -557,6 +558,191 @@ TEST_F(MainForm, FailedComputationShowsTheErrorAndKeepsTheScene)
         EXPECT_TRUE(text.isEmpty()) << name.toStdString();
     EXPECT_EQ(form.DrawElements().Items(0), room);
     EXPECT_EQ(form.FOH().Qty, qty);
+}
+
+} // namespace
+
+namespace {
+
+// The advice of the form: every count, spacing and height, in metres.
+struct TAdvice
+{
+    TOryxFOHRec FOH;
+    TOryxSRRec SR;
+    TOryxTopRec Top;
+};
+
+TAdvice Advice_Of(const TForm_Main &aForm)
+{
+    return {aForm.FOH(), aForm.SR(), aForm.Top()};
+}
+
+void Expect_SameAdvice(const TAdvice &a, const TAdvice &b)
+{
+    EXPECT_EQ(a.FOH.Qty, b.FOH.Qty);
+    EXPECT_EQ(a.FOH.Step, b.FOH.Step);
+    EXPECT_EQ(a.FOH.Height, b.FOH.Height);
+    EXPECT_EQ(a.SR.FrontQty, b.SR.FrontQty);
+    EXPECT_EQ(a.SR.SideQty, b.SR.SideQty);
+    EXPECT_EQ(a.SR.RearQty, b.SR.RearQty);
+    EXPECT_EQ(a.SR.FrontStep, b.SR.FrontStep);
+    EXPECT_EQ(a.SR.SideStep, b.SR.SideStep);
+    EXPECT_EQ(a.SR.RearStep, b.SR.RearStep);
+    EXPECT_EQ(a.SR.HasTop, b.SR.HasTop);
+    EXPECT_EQ(a.SR.Height_Top, b.SR.Height_Top);
+    EXPECT_EQ(a.Top.TotalQty, b.Top.TotalQty);
+    EXPECT_EQ(a.Top.F2RStep, b.Top.F2RStep);
+    EXPECT_EQ(a.Top.S2SStep, b.Top.S2SStep);
+    EXPECT_EQ(a.Top.Height, b.Top.Height);
+}
+
+// Switched to feet with conversion, saved and reopened, the venue keeps its
+// advice: the fields show three decimals, the record keeps the lengths.
+TEST_F(MainForm, SwitchingToFeetKeepsTheAdvice)
+{
+    struct Case
+    {
+        const char *name;
+        const char *stageWidth; // typed in metres first, or nothing
+        int32_t fohQty;
+    };
+    const Case cases[] = {
+        {"default venue", nullptr, 5},
+        {"a stage of five steps", "15", 6},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TForm_Main &form = Start();
+        if (c.stageWidth) {
+            Type("NEd_StageWidth", QString::fromLatin1(c.stageWidth));
+            form.Timer_Timer();
+        }
+        const TAdvice metric = Advice_Of(form);
+        const TOryxVenueDimRec venue = form.VenueDim();
+        EXPECT_EQ(metric.FOH.Qty, c.fohQty);
+
+        Answer_Units(ztu_Feet, true);
+        form.Execute_Options_Units();
+        form.Timer_Timer();
+        EXPECT_EQ(Find<TMVNEdit>("NEd_StageWidth")->Text(),
+                  c.stageWidth ? QStringLiteral("49.213") : QStringLiteral("39.37"));
+        EXPECT_EQ(form.VenueDim().Stage_Width, venue.Stage_Width / 0.3048);
+        Expect_SameAdvice(Advice_Of(form), metric);
+
+        const QString file = FRoot + "/Feet.oryn";
+        form.Save_Direct(file);
+        FForm.reset();
+        CurrentUnitType = ztu_Meter;
+        TForm_Main &again = Start();
+        ASSERT_TRUE(again.OpenDirect(file));
+        again.Timer_Timer();
+        EXPECT_EQ(CurrentUnitType, ztu_Feet);
+        EXPECT_EQ(again.VenueDim().Length, venue.Length / 0.3048);
+        Expect_SameAdvice(Advice_Of(again), metric);
+        FForm.reset();
+        CurrentUnitType = ztu_Meter;
+    }
+}
+
+// Only a field whose text changed is read back; the others keep their
+// converted lengths, also when a changed text is typed back.
+TEST_F(MainForm, OnlyAChangedFieldIsReadBack)
+{
+    TForm_Main &form = Start();
+    Answer_Units(ztu_Feet, true);
+    form.Execute_Options_Units();
+    form.Timer_Timer();
+    Type("NEd_VenueHeight", "30");
+    form.Timer_Timer();
+    EXPECT_EQ(form.VenueDim().Height, 30);
+    EXPECT_EQ(form.VenueDim().Length, 20 / 0.3048);
+    EXPECT_EQ(form.VenueDim().Stage_Height, 8 / 0.3048);
+    EXPECT_EQ(form.VenueDim().Aisle_Rear, 0.5 / 0.3048);
+
+    // A spin changes the text too.
+    auto *width = Find<TMVNEdit>("NEd_VenueWidth");
+    QTest::mouseClick(width->UpRightButton(), Qt::LeftButton);
+    form.Timer_Timer();
+    EXPECT_EQ(width->Text(), QStringLiteral("49.3"));
+    EXPECT_EQ(form.VenueDim().Width, 49.3);
+
+    // The written text again stands for the written length.
+    Type("NEd_VenueHeight", "26.247");
+    Type("NEd_VenueWidth", "49.213");
+    form.Timer_Timer();
+    EXPECT_EQ(form.VenueDim().Height, 8 / 0.3048);
+    EXPECT_EQ(form.VenueDim().Width, 15 / 0.3048);
+}
+
+const char *const cCoverageFields[] = {"NEd_FOH_hcov", "NEd_SR_hcov",     "NEd_FOH_vcov",
+                                       "NEd_SR_vcov",  "NEd_Top_f2r_cov", "NEd_Top_s2s_cov"};
+
+// No result field shows a negative count (the counts have no minimum).
+void Expect_NoNegativeCount(const Texts &aResults)
+{
+    for (const auto &[name, text] : aResults)
+        EXPECT_FALSE(text.startsWith(QLatin1Char('-'))) << name.toStdString() << " " << text.toStdString();
+}
+
+// A coverage beyond a full turn is out of range, as typed or spun.
+TEST_F(MainForm, CoveragesTakeAtMostAFullTurn)
+{
+    TForm_Main &form = Start();
+    for (const char *name : cCoverageFields) {
+        SCOPED_TRACE(name);
+        const QString kept = Find<TMVNEdit>(name)->Text();
+        for (const char *text : {"400", "360.01", "700"}) {
+            Type(name, QString::fromLatin1(text));
+            form.Timer_Timer();
+            EXPECT_EQ(Find<QGroupBox>("Group_Error")->title(),
+                      QStringLiteral("Entered values are out of range "))
+                << text;
+            Expect_NoNegativeCount(Results());
+            EXPECT_TRUE(Results()["NEd_FOHqty"].isEmpty()) << text;
+        }
+        // Spinning stops at the full turn.
+        Type(name, QStringLiteral("359.5"));
+        auto *edit = Find<TMVNEdit>(name);
+        QTest::mouseClick(edit->UpRightButton(), Qt::LeftButton);
+        QTest::mouseClick(edit->UpRightButton(), Qt::LeftButton);
+        EXPECT_EQ(edit->Text(), QStringLiteral("360"));
+        Type(name, QStringLiteral("350"));
+        form.Timer_Timer();
+        EXPECT_EQ(Find<QGroupBox>("Group_Error")->title(), QString());
+        EXPECT_FALSE(Results()["NEd_FOHqty"].isEmpty());
+        Expect_NoNegativeCount(Results());
+        Type(name, kept);
+    }
+}
+
+// The golden project with one of its coverages replaced.
+QString WithCoverage(const QString &aFolder, double aOld, double aNew)
+{
+    QByteArray bytes = Bytes_Of(Fixture("Default.oryn"));
+    const auto raw = [](double x) { return QByteArray(reinterpret_cast<const char *>(&x), 8); };
+    const qsizetype at = bytes.indexOf(raw(aOld));
+    EXPECT_GE(at, 0);
+    EXPECT_EQ(bytes.indexOf(raw(aOld), at + 1), -1) << "the coverage is found once";
+    bytes.replace(at, 8, raw(aNew));
+    const QString file = aFolder + "/Coverage.oryn";
+    QFile f(file);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return file;
+}
+
+TEST_F(MainForm, ProjectWithCoverageBeyondAFullTurnOpensAndShowsTheError)
+{
+    TForm_Main &form = Start();
+    const QString file = WithCoverage(FRoot, 120, 400); // the surrounds' horizontal coverage
+    ASSERT_TRUE(form.OpenDirect(file));
+    EXPECT_EQ(Find<TMVNEdit>("NEd_SR_hcov")->Text(), QStringLiteral("400"));
+    form.Timer_Timer();
+    EXPECT_EQ(Find<QGroupBox>("Group_Error")->title(),
+              QStringLiteral("Entered values are out of range "));
+    for (const auto &[name, text] : Results())
+        EXPECT_TRUE(text.isEmpty()) << name.toStdString();
+    EXPECT_TRUE(FBoxes.empty());
 }
 
 } // namespace
