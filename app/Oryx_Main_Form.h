@@ -110,12 +110,15 @@ public:
 
 protected:
     void showEvent(QShowEvent *aEvent) override;
+    void changeEvent(QEvent *aEvent) override;
     bool MessageHandler(const TMVMessageEvent &aMsg) override;
     void dragEnterEvent(QDragEnterEvent *aEvent) override;
     void dropEvent(QDropEvent *aEvent) override;
 
 private:
     void Setup_FormMain();
+    // Every field as wide as the widest value it takes, in the form's font.
+    void Fit_FieldWidths();
     QGroupBox *Setup_Venue();
     QGroupBox *Setup_Speakers();
     QFrame *Setup_Layout();

@@ -9,6 +9,7 @@
 #include "support/ModalAnswer.h"
 #include "support/MainFormFixture.h"
 #include "support/VenueScene.h"
+#include "support/LineEditText.h"
 #include "app/Oryx_Main_Actions.h"
 #include "MVLib/KI_Main_Filer.h"
 
@@ -31,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <memory>
 #include <vector>
 
@@ -743,6 +745,212 @@ TEST_F(MainForm, ProjectWithCoverageBeyondAFullTurnOpensAndShowsTheError)
     for (const auto &[name, text] : Results())
         EXPECT_TRUE(text.isEmpty()) << name.toStdString();
     EXPECT_TRUE(FBoxes.empty());
+}
+
+} // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// What a person sees of the fields and captions
+
+// A case of venue values: typed in metres, then switched to feet with
+// conversion when asked.
+struct TShownCase
+{
+    const char *name;
+    TZTUnitTypes start;
+    std::vector<std::pair<const char *, const char *>> typed;
+    bool toFeet;
+};
+
+const TShownCase cShownCases[] = {
+    {"default, metres", ztu_Meter, {}, false},
+    {"default, feet", ztu_Feet, {}, false},
+    {"default converted to feet", ztu_Meter, {}, true},
+    {"35 m hall in feet", ztu_Meter, {{"NEd_VenueLength", "35"}}, true},
+    {"100 m hall in feet", ztu_Meter, {{"NEd_VenueLength", "100"}, {"NEd_VenueWidth", "99.999"}}, true},
+    {"widest metres",
+     ztu_Meter,
+     {{"NEd_VenueLength", "888.888"},
+      {"NEd_VenueWidth", "888.888"},
+      {"NEd_VenueHeight", "88.888"},
+      {"NEd_StageWidth", "888.888"},
+      {"NEd_StageFloor", "8.888"},
+      {"NEd_StageHeight", "88.888"},
+      {"NEd_AisleFront", "88.888"},
+      {"NEd_AisleSide", "88.888"},
+      {"NEd_AisleRear", "88.888"},
+      {"NEd_FOH_hcov", "358.88"},
+      {"NEd_Top_s2s_cov", "0.88"}},
+     false},
+    {"a kilometre hall in feet",
+     ztu_Meter,
+     {{"NEd_VenueLength", "999.999"}, {"NEd_VenueWidth", "300"}, {"NEd_VenueHeight", "100"}},
+     true},
+};
+
+std::vector<QLineEdit *> Shown_Fields(TForm_Main &aForm)
+{
+    std::vector<QLineEdit *> edits;
+    for (TMVNEdit *edit : aForm.findChildren<TMVNEdit *>())
+        edits.push_back(edit->Edit());
+    for (QLineEdit *edit : aForm.findChildren<QLineEdit *>())
+        if (edit->objectName().startsWith(QLatin1String("NEd_")))
+            edits.push_back(edit);
+    return edits;
+}
+
+// Every input and result field shows its whole text, and the fields that
+// the program wrote show it from its start (a typed one has the cursor at
+// the end of what was typed).
+void Expect_WholeValues(TForm_Main &aForm, const std::set<QString> &aTyped = {})
+{
+    aForm.grab(); // lays the lines out as painted
+    const std::vector<QLineEdit *> edits = Shown_Fields(aForm);
+    EXPECT_EQ(edits.size(), 30u);
+    for (QLineEdit *edit : edits) {
+        const QString name = edit->objectName() == QLatin1String("Edit")
+                                 ? edit->parentWidget()->objectName()
+                                 : edit->objectName();
+        EXPECT_TRUE(LineEdit_ShowsWholeText(*edit))
+            << name.toStdString() << " \"" << edit->text().toStdString() << "\" needs "
+            << LineEdit_TextNeeds(*edit, edit->text()) << " of " << LineEdit_TextLine(*edit).width();
+        if (!aTyped.count(name))
+            EXPECT_TRUE(LineEdit_ShowsTextStart(*edit)) << name.toStdString();
+    }
+}
+
+// The text a caption shows: labels without their mnemonic marks, check boxes
+// with their box.
+QRect CaptionText(const QWidget *aWidget)
+{
+    if (const auto *label = qobject_cast<const QLabel *>(aWidget)) {
+        const QString text = QString(label->text()).remove(QLatin1Char('&'));
+        const QSize size(label->fontMetrics().horizontalAdvance(text), label->fontMetrics().height());
+        return QStyle::alignedRect(label->layoutDirection(), label->alignment(), size,
+                                   label->contentsRect())
+            .translated(label->pos());
+    }
+    if (const auto *check = qobject_cast<const QCheckBox *>(aWidget))
+        return QRect(check->pos(), QSize(check->sizeHint().width(), check->height()));
+    return {};
+}
+
+std::string Describe(const QWidget *aWidget)
+{
+    const QString text = aWidget->property("text").toString();
+    return (text.isEmpty() ? aWidget->objectName() : text).toStdString();
+}
+
+bool SameRow(const QRect &a, const QRect &b)
+{
+    return a.top() <= b.bottom() && b.top() <= a.bottom();
+}
+
+// In every group: no two controls overlap, every caption shows its whole
+// text, and captions on one row keep at least an M apart, so that two never
+// read as one.
+void Expect_ReadableGroups(TForm_Main &aForm)
+{
+    const QWidget *panel = aForm.Panel_Edit;
+    std::vector<QRect> groupRects;
+    for (const char *groupName :
+         {"Group_InputVenue", "Radio_Audience", "Group_InputSpeakers", "Group_Layout"}) {
+        SCOPED_TRACE(groupName);
+        auto *group = aForm.findChild<QGroupBox *>(QString::fromLatin1(groupName));
+        ASSERT_TRUE(group);
+        const QRect inForm(group->mapTo(&aForm, QPoint(0, 0)), group->size());
+        EXPECT_TRUE(aForm.rect().contains(inForm)) << "the group is wholly in the window";
+        EXPECT_TRUE(QRect(panel->mapTo(&aForm, QPoint(0, 0)), panel->size()).contains(inForm));
+        if (std::string(groupName) != "Radio_Audience")
+            groupRects.push_back(inForm);
+
+        std::vector<const QWidget *> controls;
+        for (const QWidget *child : group->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (child->isVisible())
+                controls.push_back(child);
+        ASSERT_GE(controls.size(), 2u);
+        const int em = group->fontMetrics().horizontalAdvance(QLatin1Char('M'));
+        for (size_t i = 0; i < controls.size(); ++i) {
+            const QWidget *a = controls[i];
+            EXPECT_TRUE(group->contentsRect().contains(a->geometry())) << a->objectName().toStdString();
+            if (const auto *label = qobject_cast<const QLabel *>(a)) {
+                EXPECT_TRUE(label->geometry().contains(CaptionText(label)))
+                    << label->text().toStdString() << " is cut";
+            }
+            for (size_t j = i + 1; j < controls.size(); ++j) {
+                const QWidget *b = controls[j];
+                const auto what = [&] { return Describe(a) + " / " + Describe(b); };
+                EXPECT_FALSE(a->geometry().intersects(b->geometry())) << what();
+                const QRect ta = CaptionText(a), tb = CaptionText(b);
+                if (ta.isNull() || tb.isNull() || !SameRow(ta, tb))
+                    continue;
+                const int gap = std::max(ta.left() - tb.right(), tb.left() - ta.right()) - 1;
+                EXPECT_GE(gap, em) << what();
+            }
+        }
+    }
+    for (size_t i = 0; i < groupRects.size(); ++i)
+        for (size_t j = i + 1; j < groupRects.size(); ++j)
+            EXPECT_FALSE(groupRects[i].intersects(groupRects[j])) << i << " " << j;
+}
+
+// The form as it starts and made as small as it goes, for every case.
+TEST_F(MainForm, FieldsShowWholeValuesAndCaptionsStayApartAtDefaultAndMinimumSize)
+{
+    for (const TShownCase &c : cShownCases) {
+        SCOPED_TRACE(c.name);
+        TForm_Main &form = Start(c.start);
+        for (const auto &[field, text] : c.typed)
+            Type(field, QString::fromLatin1(text));
+        form.Timer_Timer();
+        if (c.toFeet) {
+            Answer_Units(ztu_Feet, true);
+            form.Execute_Options_Units();
+            form.Timer_Timer();
+        }
+        EXPECT_EQ(Find<QGroupBox>("Group_Error")->title(), QString());
+        EXPECT_FALSE(Results()["NEd_FOHqty"].isEmpty());
+        std::set<QString> typed;
+        if (!c.toFeet)
+            for (const auto &entry : c.typed)
+                typed.insert(QString::fromLatin1(entry.first));
+        {
+            SCOPED_TRACE("default size");
+            EXPECT_GE(form.width(), 1183);
+            Expect_WholeValues(form, typed);
+            Expect_ReadableGroups(form);
+        }
+        {
+            SCOPED_TRACE("minimum size");
+            form.resize(1, 1);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(form.size(), form.minimumSize());
+            EXPECT_GE(form.Panel_Graph->width(), 240) << "the 3D view keeps its room";
+            EXPECT_TRUE(form.Form_DrawGL()->isVisible());
+            Expect_WholeValues(form, typed);
+            Expect_ReadableGroups(form);
+        }
+        FForm.reset();
+        CurrentUnitType = ztu_Meter;
+    }
+}
+
+// The texts the cases above rely on, as the fields show them.
+TEST_F(MainForm, LargeHallsInFeetShowAllTheirDigits)
+{
+    TForm_Main &form = Start();
+    Type("NEd_VenueLength", "35");
+    Type("NEd_VenueWidth", "100");
+    Type("NEd_VenueHeight", "999.999");
+    form.Timer_Timer();
+    Answer_Units(ztu_Feet, true);
+    form.Execute_Options_Units();
+    EXPECT_EQ(Find<TMVNEdit>("NEd_VenueLength")->Text(), QStringLiteral("114.829"));
+    EXPECT_EQ(Find<TMVNEdit>("NEd_VenueWidth")->Text(), QStringLiteral("328.084"));
+    EXPECT_EQ(Find<TMVNEdit>("NEd_VenueHeight")->Text(), QStringLiteral("3.281e3"));
+    Expect_WholeValues(form);
 }
 
 } // namespace
