@@ -816,8 +816,9 @@ void Expect_WholeValues(TForm_Main &aForm, const std::set<QString> &aTyped = {})
         EXPECT_TRUE(LineEdit_ShowsWholeText(*edit))
             << name.toStdString() << " \"" << edit->text().toStdString() << "\" needs "
             << LineEdit_TextNeeds(*edit, edit->text()) << " of " << LineEdit_TextLine(*edit).width();
-        if (!aTyped.count(name))
+        if (!aTyped.count(name)) {
             EXPECT_TRUE(LineEdit_ShowsTextStart(*edit)) << name.toStdString();
+        }
     }
 }
 
