@@ -954,4 +954,32 @@ TEST_F(MainForm, LargeHallsInFeetShowAllTheirDigits)
     Expect_WholeValues(form);
 }
 
+// Values wider than any hall's show their leading digits, which carry the
+// magnitude, in the inputs and in the results.
+TEST_F(MainForm, ValuesWiderThanTheirFieldsShowTheirStart)
+{
+    TForm_Main &form = Start();
+    Type("NEd_VenueHeight", "300e3");
+    Type("NEd_StageHeight", "300e3");
+    form.Timer_Timer();
+    Answer_Units(ztu_Feet, true);
+    form.Execute_Options_Units();
+    form.Timer_Timer();
+    form.grab();
+    for (const char *name : {"NEd_VenueHeight", "NEd_StageHeight"}) {
+        SCOPED_TRACE(name);
+        QLineEdit &edit = *Find<TMVNEdit>(name)->Edit();
+        EXPECT_EQ(edit.text(), QStringLiteral("984.252e3"));
+        EXPECT_FALSE(LineEdit_ShowsWholeText(edit));
+        EXPECT_TRUE(LineEdit_ShowsTextStart(edit));
+    }
+    for (const char *name : {"NEd_FOHz", "NEd_Top_Height"}) {
+        SCOPED_TRACE(name);
+        QLineEdit &edit = *Find<QLineEdit>(name);
+        EXPECT_EQ(edit.text(), QStringLiteral("984251.97 ft"));
+        EXPECT_FALSE(LineEdit_ShowsWholeText(edit));
+        EXPECT_TRUE(LineEdit_ShowsTextStart(edit));
+    }
+}
+
 } // namespace
