@@ -265,8 +265,9 @@ int32_t LineEdit_WidthForText(const QLineEdit &aEdit, const QString &aText)
                           ? aEdit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &panel, &aEdit)
                           : 0;
     panel.state |= QStyle::State_Sunken;
-    const int frame = panel.rect.width() -
-                      aEdit.style()->subElementRect(QStyle::SE_LineEditContents, &panel, &aEdit).width();
+    const int frame =
+        panel.rect.width() -
+        aEdit.style()->subElementRect(QStyle::SE_LineEditContents, &panel, &aEdit).width();
     const QMargins textMargins = aEdit.textMargins();
     const QMargins contentsMargins = aEdit.contentsMargins();
     return text + 2 * cLineMargin + textMargins.left() + textMargins.right() + frame +

@@ -21,7 +21,6 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-
 namespace {
 
 QFont Make_Font(const QFont &aBase, const QString &aName, int aPoints, bool aBold)

@@ -1,17 +1,17 @@
 #include "app/Oryx_Main_Form.h"
 
+#include "MVLib/KI_Main_Filer.h"
+#include "app/Oryx_Main_Actions.h"
 #include "app/Oryx_Units_Form.h"
 #include "app/view3d/Oryx_DrawGL_Form.h"
 #include "app/view3d/Oryx_DrawGL_Room.h"
 #include "app/view3d/Oryx_DrawGL_Speaker.h"
 #include "platform/P_MessageBox.h"
 #include "support/DefaultVenueLines.h"
-#include "support/ModalAnswer.h"
-#include "support/MainFormFixture.h"
-#include "support/VenueScene.h"
 #include "support/LineEditText.h"
-#include "app/Oryx_Main_Actions.h"
-#include "MVLib/KI_Main_Filer.h"
+#include "support/MainFormFixture.h"
+#include "support/ModalAnswer.h"
+#include "support/VenueScene.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,8 +32,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace {
@@ -683,7 +683,8 @@ const char *const cCoverageFields[] = {"NEd_FOH_hcov", "NEd_SR_hcov",     "NEd_F
 void Expect_NoNegativeCount(const Texts &aResults)
 {
     for (const auto &[name, text] : aResults)
-        EXPECT_FALSE(text.startsWith(QLatin1Char('-'))) << name.toStdString() << " " << text.toStdString();
+        EXPECT_FALSE(text.startsWith(QLatin1Char('-')))
+            << name.toStdString() << " " << text.toStdString();
 }
 
 // A coverage beyond a full turn is out of range, as typed or spun.
@@ -769,7 +770,10 @@ const TShownCase cShownCases[] = {
     {"default, feet", ztu_Feet, {}, false},
     {"default converted to feet", ztu_Meter, {}, true},
     {"35 m hall in feet", ztu_Meter, {{"NEd_VenueLength", "35"}}, true},
-    {"100 m hall in feet", ztu_Meter, {{"NEd_VenueLength", "100"}, {"NEd_VenueWidth", "99.999"}}, true},
+    {"100 m hall in feet",
+     ztu_Meter,
+     {{"NEd_VenueLength", "100"}, {"NEd_VenueWidth", "99.999"}},
+     true},
     {"widest metres",
      ztu_Meter,
      {{"NEd_VenueLength", "888.888"},
@@ -815,7 +819,8 @@ void Expect_WholeValues(TForm_Main &aForm, const std::set<QString> &aTyped = {})
                                  : edit->objectName();
         EXPECT_TRUE(LineEdit_ShowsWholeText(*edit))
             << name.toStdString() << " \"" << edit->text().toStdString() << "\" needs "
-            << LineEdit_TextNeeds(*edit, edit->text()) << " of " << LineEdit_TextLine(*edit).width();
+            << LineEdit_TextNeeds(*edit, edit->text()) << " of "
+            << LineEdit_TextLine(*edit).width();
         if (!aTyped.count(name)) {
             EXPECT_TRUE(LineEdit_ShowsTextStart(*edit)) << name.toStdString();
         }
@@ -828,7 +833,8 @@ QRect CaptionText(const QWidget *aWidget)
 {
     if (const auto *label = qobject_cast<const QLabel *>(aWidget)) {
         const QString text = QString(label->text()).remove(QLatin1Char('&'));
-        const QSize size(label->fontMetrics().horizontalAdvance(text), label->fontMetrics().height());
+        const QSize size(label->fontMetrics().horizontalAdvance(text),
+                         label->fontMetrics().height());
         return QStyle::alignedRect(label->layoutDirection(), label->alignment(), size,
                                    label->contentsRect())
             .translated(label->pos());
@@ -875,7 +881,8 @@ void Expect_ReadableGroups(TForm_Main &aForm)
         const int em = group->fontMetrics().horizontalAdvance(QLatin1Char('M'));
         for (size_t i = 0; i < controls.size(); ++i) {
             const QWidget *a = controls[i];
-            EXPECT_TRUE(group->contentsRect().contains(a->geometry())) << a->objectName().toStdString();
+            EXPECT_TRUE(group->contentsRect().contains(a->geometry()))
+                << a->objectName().toStdString();
             if (const auto *label = qobject_cast<const QLabel *>(a)) {
                 EXPECT_TRUE(label->geometry().contains(CaptionText(label)))
                     << label->text().toStdString() << " is cut";

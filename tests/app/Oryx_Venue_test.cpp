@@ -929,7 +929,8 @@ TEST_F(Venue, VenueInFeetComputesAsTheSameVenueInMetres)
     const Case cases[] = {
         {"default venue", [](TOryxVenueDimRec &) {}},
         {"35 m hall", [](TOryxVenueDimRec &v) { v.Length = 35; }},
-        {"standing, low", [](TOryxVenueDimRec &v) {
+        {"standing, low",
+         [](TOryxVenueDimRec &v) {
              v.AudienceType = aud_Standing;
              v.Height = 4;
              v.Stage_Height = 4;

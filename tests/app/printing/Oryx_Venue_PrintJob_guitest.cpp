@@ -226,7 +226,8 @@ TEST_F(VenueSheet, PictureFillsTheFittedRectangleEdgesIncluded)
         const QRect picture = ExtentOf(image, qRgb(255, 255, 255));
         EXPECT_EQ(picture.width(), c.width);
         EXPECT_EQ(picture.height(), c.width);
-        EXPECT_EQ(picture, QRect(QPoint(fitted.Left, fitted.Top), QPoint(fitted.Right, fitted.Bottom)));
+        EXPECT_EQ(picture,
+                  QRect(QPoint(fitted.Left, fitted.Top), QPoint(fitted.Right, fitted.Bottom)));
     }
 }
 
