@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QFocusEvent>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include <QResizeEvent>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QToolButton>
 #include <QWheelEvent>
 
@@ -248,6 +250,30 @@ bool TMVSpinButtons::eventFilter(QObject *aWatched, QEvent *aEvent)
     return QWidget::eventFilter(aWatched, aEvent);
 }
 
+int32_t LineEdit_WidthForText(const QLineEdit &aEdit, const QString &aText)
+{
+    // As the edit lays out its line (2 pixels of margin on either side).
+    constexpr int cLineMargin = 2;
+    const QFontMetricsF metrics(aEdit.font());
+    const auto pixels = [](double aWidth) { return int(std::ceil(std::max(aWidth, 0.0))); };
+    const int text = pixels(metrics.horizontalAdvance(aText)) + 1 +
+                     pixels(-metrics.minLeftBearing()) + pixels(-metrics.minRightBearing());
+    QStyleOptionFrame panel;
+    panel.initFrom(&aEdit);
+    panel.rect = QRect(0, 0, 1000, std::max(aEdit.height(), 1));
+    panel.lineWidth = aEdit.hasFrame()
+                          ? aEdit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &panel, &aEdit)
+                          : 0;
+    panel.state |= QStyle::State_Sunken;
+    const int frame =
+        panel.rect.width() -
+        aEdit.style()->subElementRect(QStyle::SE_LineEditContents, &panel, &aEdit).width();
+    const QMargins textMargins = aEdit.textMargins();
+    const QMargins contentsMargins = aEdit.contentsMargins();
+    return text + 2 * cLineMargin + textMargins.left() + textMargins.right() + frame +
+           contentsMargins.left() + contentsMargins.right();
+}
+
 // ---------------------------------------------------------------------------
 // TMVCustomEdit
 
@@ -280,7 +306,10 @@ QString TMVCustomEdit::Text() const
 
 void TMVCustomEdit::Set_Text(const QString &aText)
 {
+    // The edit puts the cursor behind the text and scrolls to it: a field too
+    // narrow would hide the leading digits, which carry the magnitude.
     FEdit->setText(aText);
+    FEdit->setCursorPosition(0);
 }
 
 void TMVCustomEdit::Clear()

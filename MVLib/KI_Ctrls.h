@@ -33,6 +33,11 @@ class QLineEdit;
 class QToolButton;
 class QWheelEvent;
 
+// The width at which aEdit shows aText whole: the text's advance in the
+// edit's font, a pixel for the cursor, the bearings that reach outside, the
+// line's own margin and the edit's text margins, contents margins and frame.
+int32_t LineEdit_WidthForText(const QLineEdit &aEdit, const QString &aText);
+
 // The private message that a field posts to itself on F3 to open its pop-up.
 inline constexpr int32_t MVM_ShowPropertyForm = 0x9001;
 
@@ -105,6 +110,7 @@ public:
     QLineEdit *Edit() const { return FEdit; }
 
     QString Text() const;
+    // Shows the text from its start, also when the field is narrower.
     void Set_Text(const QString &aText);
     void Clear();
     // Text typed (or written) since the field was last filled by SetNumber.

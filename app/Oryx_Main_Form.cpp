@@ -51,9 +51,22 @@ constexpr int32_t cHintHidePause = 30000;
 constexpr int32_t cClientWidth = 1183;
 constexpr int32_t cClientHeight = 552;
 constexpr int32_t cEditPanelWidth = 777;
+// The 3D view keeps room for a picture however small the window gets.
+constexpr int32_t cGraphMinWidth = 240;
+
+// The widest texts the fields take, 8 standing for the widest digit: a
+// length of a hall below a kilometre with three decimals (in feet too,
+// 3280.84 ft shows as "3.281e3"), a coverage of up to a full turn with two,
+// and a result in feet with two and its unit. A longer text shows its start.
+const QString cWidestLength = QStringLiteral("888.888");
+const QString cWidestCoverage = QStringLiteral("888.88");
+const QString cWidestResult = QStringLiteral("8888.88 ft");
 
 constexpr double cOpenMin = 1e-15;
 constexpr double cOpenMax = 1e15;
+// Beyond a full turn the half-angle sine of a coverage turns negative, and
+// so would the speaker counts.
+constexpr double cMaxCoverage = 360;
 
 QLabel *New_Label(QWidget *aParent, const QString &aText, const char *aName = nullptr)
 {
@@ -70,6 +83,29 @@ QLabel *New_Header(QWidget *aParent, const QString &aText)
     font.setBold(true);
     label->setFont(font);
     return label;
+}
+
+QString With_WidestDigit(const QFontMetrics &aMetrics, QString aPattern)
+{
+    QChar widest = QLatin1Char('0');
+    for (char digit = '1'; digit <= '9'; ++digit)
+        if (aMetrics.horizontalAdvance(QLatin1Char(digit)) > aMetrics.horizontalAdvance(widest))
+            widest = QLatin1Char(digit);
+    return aPattern.replace(QLatin1Char('8'), widest);
+}
+
+// Wide enough for aWidest: a field narrower than its value hides digits.
+void Fit_Width(QWidget *aField, const QLineEdit &aEdit, const QString &aWidest)
+{
+    aField->setMinimumWidth(
+        LineEdit_WidthForText(aEdit, With_WidestDigit(aEdit.fontMetrics(), aWidest)));
+}
+
+// A result is read from its start, as the input fields are.
+void Show_Result(QLineEdit *aEdit, const QString &aText)
+{
+    aEdit->setText(aText);
+    aEdit->setCursorPosition(0);
 }
 
 QLineEdit *New_Result(QWidget *aParent, const char *aName)
@@ -157,7 +193,7 @@ TMVNEdit *TForm_Main::New_NEdit(QWidget *aParent, const char *aName, QLabel *aLa
     edit->Set_Alignment(Qt::AlignCenter);
     edit->setToolTipDuration(cHintHidePause);
     edit->Set_AA_MinLimit(aBlankAsZero ? 0 : cOpenMin);
-    edit->Set_AA_MaxLimit(cOpenMax);
+    edit->Set_AA_MaxLimit(aIsAngle ? cMaxCoverage : cOpenMax);
     edit->Set_AA_Decimals(aIsAngle ? 2 : 3);
     edit->Set_AA_Units(aIsAngle ? ut_Degree : ut_SCI);
     edit->Set_AA_BlankAsZero(aBlankAsZero);
@@ -226,12 +262,33 @@ void TForm_Main::Setup_FormMain()
 
     Panel_Graph = new QFrame(Splitter_Main);
     Panel_Graph->setObjectName(QStringLiteral("Panel_Graph"));
+    Panel_Graph->setMinimumWidth(cGraphMinWidth);
     auto *graph = new QVBoxLayout(Panel_Graph);
     graph->setContentsMargins(0, 0, 0, 0);
     Splitter_Main->addWidget(Panel_Edit);
     Splitter_Main->addWidget(Panel_Graph);
     Splitter_Main->setStretchFactor(1, 1);
     Splitter_Main->setSizes({cEditPanelWidth, cClientWidth - cEditPanelWidth - 8});
+    Fit_FieldWidths();
+}
+
+void TForm_Main::Fit_FieldWidths()
+{
+    if (NEd_Top_Height == nullptr)
+        return; // the form's font is set before its fields are made
+    for (TMVNEdit *edit : VenueFields())
+        Fit_Width(edit, *edit->Edit(), cWidestLength);
+    for (TMVNEdit *edit : SpeakerFields())
+        Fit_Width(edit, *edit->Edit(), cWidestCoverage);
+    for (QLineEdit *edit : ResultFields())
+        Fit_Width(edit, *edit, cWidestResult);
+}
+
+void TForm_Main::changeEvent(QEvent *aEvent)
+{
+    TForm_MainBase::changeEvent(aEvent);
+    if (aEvent->type() == QEvent::FontChange || aEvent->type() == QEvent::StyleChange)
+        Fit_FieldWidths();
 }
 
 QGroupBox *TForm_Main::Setup_Venue()
@@ -343,28 +400,35 @@ QFrame *TForm_Main::Setup_Layout()
     panel->addWidget(group);
     auto *grid = new QGridLayout(group);
 
-    auto label = [group](const char *aText) {
+    auto label = [group](const char *aText, Qt::Alignment aAlign = Qt::AlignRight) {
         QLabel *l = New_Label(group, QString::fromLatin1(aText));
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setAlignment(aAlign | Qt::AlignVCenter);
         return l;
     };
+    // The three sections side by side, an empty column between them, so that
+    // a caption never reads as one with the section before it.
+    constexpr int cFOH = 0, cSR = 3, cTop = 8;
+    const int gap = group->fontMetrics().height();
+    grid->setColumnMinimumWidth(cSR - 1, gap);
+    grid->setColumnMinimumWidth(cTop - 1, gap);
+
     // Front of house
-    grid->addWidget(New_Header(group, QStringLiteral("Front of House")), 0, 0, 1, 2);
+    grid->addWidget(New_Header(group, QStringLiteral("Front of House")), 0, cFOH, 1, 2);
     NEd_FOHqty = New_Result(group, "NEd_FOHqty");
     NEd_FOHstep = New_Result(group, "NEd_FOHstep");
     NEd_FOHz = New_Result(group, "NEd_FOHz");
-    grid->addWidget(label("Qty"), 1, 0);
-    grid->addWidget(NEd_FOHqty, 1, 1);
-    grid->addWidget(label("Horiz Spacing"), 2, 0);
-    grid->addWidget(NEd_FOHstep, 2, 1);
-    grid->addWidget(label("Height"), 3, 0);
-    grid->addWidget(NEd_FOHz, 3, 1);
+    grid->addWidget(label("Qty"), 1, cFOH);
+    grid->addWidget(NEd_FOHqty, 1, cFOH + 1);
+    grid->addWidget(label("Horiz Spacing"), 2, cFOH);
+    grid->addWidget(NEd_FOHstep, 2, cFOH + 1);
+    grid->addWidget(label("Height"), 3, cFOH);
+    grid->addWidget(NEd_FOHz, 3, cFOH + 1);
 
-    // Surrounds
-    grid->addWidget(New_Header(group, QStringLiteral("Surrounds")), 0, 2, 1, 4);
-    grid->addWidget(label("Front"), 1, 3);
-    grid->addWidget(label("Sides"), 1, 4);
-    grid->addWidget(label("Rear"), 1, 5);
+    // Surrounds: a column per wall, headed by the wall's name
+    grid->addWidget(New_Header(group, QStringLiteral("Surrounds")), 0, cSR, 1, 4);
+    grid->addWidget(label("Front", Qt::AlignHCenter), 1, cSR + 1);
+    grid->addWidget(label("Sides", Qt::AlignHCenter), 1, cSR + 2);
+    grid->addWidget(label("Rear", Qt::AlignHCenter), 1, cSR + 3);
     NEd_SR_FrontQty = New_Result(group, "NEd_SR_FrontQty");
     NEd_SR_SideQty = New_Result(group, "NEd_SR_SideQty");
     NEd_SR_RearQty = New_Result(group, "NEd_SR_RearQty");
@@ -373,33 +437,33 @@ QFrame *TForm_Main::Setup_Layout()
     NEd_SR_RearStep = New_Result(group, "NEd_SR_RearStep");
     NEd_SR_z = New_Result(group, "NEd_SR_z");
     NEd_SRtop_z = New_Result(group, "NEd_SRtop_z");
-    grid->addWidget(label("Qty"), 2, 2);
-    grid->addWidget(NEd_SR_FrontQty, 2, 3);
-    grid->addWidget(NEd_SR_SideQty, 2, 4);
-    grid->addWidget(NEd_SR_RearQty, 2, 5);
-    grid->addWidget(label("Spacing"), 3, 2);
-    grid->addWidget(NEd_SR_FrontStep, 3, 3);
-    grid->addWidget(NEd_SR_SideStep, 3, 4);
-    grid->addWidget(NEd_SR_RearStep, 3, 5);
-    grid->addWidget(label("1st Layer Height"), 4, 2, 1, 2);
-    grid->addWidget(NEd_SR_z, 4, 4);
-    grid->addWidget(label("2nd Layer"), 5, 2, 1, 2);
-    grid->addWidget(NEd_SRtop_z, 5, 4);
+    grid->addWidget(label("Qty"), 2, cSR);
+    grid->addWidget(NEd_SR_FrontQty, 2, cSR + 1);
+    grid->addWidget(NEd_SR_SideQty, 2, cSR + 2);
+    grid->addWidget(NEd_SR_RearQty, 2, cSR + 3);
+    grid->addWidget(label("Spacing"), 3, cSR);
+    grid->addWidget(NEd_SR_FrontStep, 3, cSR + 1);
+    grid->addWidget(NEd_SR_SideStep, 3, cSR + 2);
+    grid->addWidget(NEd_SR_RearStep, 3, cSR + 3);
+    grid->addWidget(label("1st Layer Height"), 4, cSR, 1, 2);
+    grid->addWidget(NEd_SR_z, 4, cSR + 2);
+    grid->addWidget(label("2nd Layer"), 5, cSR, 1, 2);
+    grid->addWidget(NEd_SRtop_z, 5, cSR + 2);
 
     // Top surrounds
-    grid->addWidget(New_Header(group, QStringLiteral("Top Surrounds")), 0, 6, 1, 2);
+    grid->addWidget(New_Header(group, QStringLiteral("Top Surrounds")), 0, cTop, 1, 2);
     NEd_Top_f2r_step = New_Result(group, "NEd_Top_f2r_step");
     NEd_Top_s2s_step = New_Result(group, "NEd_Top_s2s_step");
     NEd_Top_Qty = New_Result(group, "NEd_Top_Qty");
     NEd_Top_Height = New_Result(group, "NEd_Top_Height");
-    grid->addWidget(label("F-B Spacing"), 1, 6);
-    grid->addWidget(NEd_Top_f2r_step, 1, 7);
-    grid->addWidget(label("L-R Spacing"), 2, 6);
-    grid->addWidget(NEd_Top_s2s_step, 2, 7);
-    grid->addWidget(label("Qty"), 3, 6);
-    grid->addWidget(NEd_Top_Qty, 3, 7);
-    grid->addWidget(label("Height"), 4, 6);
-    grid->addWidget(NEd_Top_Height, 4, 7);
+    grid->addWidget(label("F-B Spacing"), 1, cTop);
+    grid->addWidget(NEd_Top_f2r_step, 1, cTop + 1);
+    grid->addWidget(label("L-R Spacing"), 2, cTop);
+    grid->addWidget(NEd_Top_s2s_step, 2, cTop + 1);
+    grid->addWidget(label("Qty"), 3, cTop);
+    grid->addWidget(NEd_Top_Qty, 3, cTop + 1);
+    grid->addWidget(label("Height"), 4, cTop);
+    grid->addWidget(NEd_Top_Height, 4, cTop + 1);
     return Panel_Layout;
 }
 
@@ -582,16 +646,26 @@ bool TForm_Main::Validate_Inputs()
     return true;
 }
 
+void TForm_Main::Read_Field(TMVNEdit *aEdit, const TWrittenValue &aWritten, double &aValue)
+{
+    // The text shows the value rounded: read back, an untouched field would
+    // change the venue (12 m shown as "39.37" ft reads back as 11.99998 m).
+    if (aEdit->Text() == aWritten.Text)
+        aValue = aWritten.Value;
+    else
+        aEdit->GetNumber(aValue, true);
+}
+
 void TForm_Main::Read_Inputs()
 {
     const auto venueFields = VenueFields();
     const auto venueValues = VenueValues(FVenueDim);
     for (size_t i = 0; i < venueFields.size(); ++i)
-        venueFields[i]->GetNumber(*venueValues[i], true);
+        Read_Field(venueFields[i], FWrittenVenue[i], *venueValues[i]);
     const auto speakerFields = SpeakerFields();
     const auto speakerValues = SpeakerValues(FSpeaker);
     for (size_t i = 0; i < speakerFields.size(); ++i)
-        speakerFields[i]->GetNumber(*speakerValues[i], true);
+        Read_Field(speakerFields[i], FWrittenSpeaker[i], *speakerValues[i]);
     FVenueDim.AudienceType = Radio_Standing->isChecked() ? aud_Standing : aud_Seated;
     FFOH.IsVisible = Check_ShowFOH->isChecked();
     FSR.IsVisible = Check_ShowSR->isChecked();
@@ -703,21 +777,21 @@ void TForm_Main::Show_Outputs()
 {
     auto length = [](double x) { return Format_LengthFromMetres(true, x); };
     auto qty = [](int32_t n) { return QString::number(n); };
-    NEd_FOHqty->setText(qty(FFOH.Qty));
-    NEd_FOHstep->setText(length(FFOH.Step));
-    NEd_FOHz->setText(length(FFOH.Height));
-    NEd_SR_FrontQty->setText(qty(FSR.FrontQty));
-    NEd_SR_SideQty->setText(qty(FSR.SideQty));
-    NEd_SR_RearQty->setText(qty(FSR.RearQty));
-    NEd_SR_FrontStep->setText(FSR.FrontQty >= 2 ? length(FSR.FrontStep) : QString());
-    NEd_SR_SideStep->setText(FSR.SideQty >= 2 ? length(FSR.SideStep) : QString());
-    NEd_SR_RearStep->setText(FSR.RearQty >= 2 ? length(FSR.RearStep) : QString());
-    NEd_SR_z->setText(length(FSR.Height));
-    NEd_SRtop_z->setText(FSR.HasTop ? length(FSR.Height_Top) : QString());
-    NEd_Top_f2r_step->setText(FTop.F2RQty >= 2 ? length(FTop.F2RStep) : QString());
-    NEd_Top_s2s_step->setText(FTop.S2SQty >= 2 ? length(FTop.S2SStep) : QString());
-    NEd_Top_Qty->setText(qty(FTop.TotalQty));
-    NEd_Top_Height->setText(length(FTop.Height));
+    Show_Result(NEd_FOHqty, qty(FFOH.Qty));
+    Show_Result(NEd_FOHstep, length(FFOH.Step));
+    Show_Result(NEd_FOHz, length(FFOH.Height));
+    Show_Result(NEd_SR_FrontQty, qty(FSR.FrontQty));
+    Show_Result(NEd_SR_SideQty, qty(FSR.SideQty));
+    Show_Result(NEd_SR_RearQty, qty(FSR.RearQty));
+    Show_Result(NEd_SR_FrontStep, FSR.FrontQty >= 2 ? length(FSR.FrontStep) : QString());
+    Show_Result(NEd_SR_SideStep, FSR.SideQty >= 2 ? length(FSR.SideStep) : QString());
+    Show_Result(NEd_SR_RearStep, FSR.RearQty >= 2 ? length(FSR.RearStep) : QString());
+    Show_Result(NEd_SR_z, length(FSR.Height));
+    Show_Result(NEd_SRtop_z, FSR.HasTop ? length(FSR.Height_Top) : QString());
+    Show_Result(NEd_Top_f2r_step, FTop.F2RQty >= 2 ? length(FTop.F2RStep) : QString());
+    Show_Result(NEd_Top_s2s_step, FTop.S2SQty >= 2 ? length(FTop.S2SStep) : QString());
+    Show_Result(NEd_Top_Qty, qty(FTop.TotalQty));
+    Show_Result(NEd_Top_Height, length(FTop.Height));
 }
 
 void TForm_Main::Clear_Outputs()
@@ -725,6 +799,12 @@ void TForm_Main::Clear_Outputs()
     Group_Error->setTitle({});
     for (QLineEdit *edit : ResultFields())
         edit->clear();
+}
+
+TForm_Main::TWrittenValue TForm_Main::Write_Field(TMVNEdit *aEdit, double aValue)
+{
+    aEdit->SetNumber(aValue);
+    return {aValue, aEdit->Text()};
 }
 
 void TForm_Main::Write_Inputs()
@@ -735,11 +815,11 @@ void TForm_Main::Write_Inputs()
     const auto venueFields = VenueFields();
     const auto venueValues = VenueValues(FVenueDim);
     for (size_t i = 0; i < venueFields.size(); ++i)
-        venueFields[i]->SetNumber(*venueValues[i]);
+        FWrittenVenue[i] = Write_Field(venueFields[i], *venueValues[i]);
     const auto speakerFields = SpeakerFields();
     const auto speakerValues = SpeakerValues(FSpeaker);
     for (size_t i = 0; i < speakerFields.size(); ++i)
-        speakerFields[i]->SetNumber(*speakerValues[i]);
+        FWrittenSpeaker[i] = Write_Field(speakerFields[i], *speakerValues[i]);
     Radio_Standing->setChecked(FVenueDim.AudienceType == aud_Standing);
     Radio_Seated->setChecked(FVenueDim.AudienceType != aud_Standing);
     Check_ShowFOH->setChecked(FFOH.IsVisible);

@@ -110,12 +110,15 @@ public:
 
 protected:
     void showEvent(QShowEvent *aEvent) override;
+    void changeEvent(QEvent *aEvent) override;
     bool MessageHandler(const TMVMessageEvent &aMsg) override;
     void dragEnterEvent(QDragEnterEvent *aEvent) override;
     void dropEvent(QDropEvent *aEvent) override;
 
 private:
     void Setup_FormMain();
+    // Every field as wide as the widest value it takes, in the form's font.
+    void Fit_FieldWidths();
     QGroupBox *Setup_Venue();
     QGroupBox *Setup_Speakers();
     QFrame *Setup_Layout();
@@ -128,6 +131,16 @@ private:
     void Radio_Click();
     void Check_Show_Click();
     void Timer_On();
+
+    // A field's value as written into it and the text that shows it. Until
+    // the text changes the field stands for that value, to the last bit.
+    struct TWrittenValue
+    {
+        double Value = 0;
+        QString Text;
+    };
+    static TWrittenValue Write_Field(TMVNEdit *aEdit, double aValue);
+    static void Read_Field(TMVNEdit *aEdit, const TWrittenValue &aWritten, double &aValue);
 
     void Write_Inputs();
     bool Validate_Inputs();
@@ -151,6 +164,8 @@ private:
     TOryxSRRec FSR;
     TOryxTopRec FTop;
     TOryxLISIRec FLISI;
+    std::array<TWrittenValue, 9> FWrittenVenue;
+    std::array<TWrittenValue, 6> FWrittenSpeaker;
     TObjList FDrawElements;
     TForm_DrawGL *FForm_DrawGL = nullptr;
     QTimer *FTimer = nullptr;

@@ -362,10 +362,26 @@ void Convert_VenueDim(TOryxVenueDimRec &aVenue, TZTUnitTypes ToUnit, TZTUnitType
         ConvertLength(ToUnit, FromUnit, *length);
 }
 
+namespace {
+
+// A length below a nanometre stays as it is rather than become none.
+double RoundToNanometre(double aMetres)
+{
+    constexpr double cPerMetre = 1e9;
+    const double rounded = std::round(aMetres * cPerMetre) / cPerMetre;
+    return rounded == 0 ? aMetres : rounded;
+}
+
+} // namespace
+
 void VenueDim_ToMetres(const TOryxVenueDimRec &aSource, TOryxVenueDimRec &aDest)
 {
     aDest = aSource;
+    if (CurrentUnitType == ztu_Meter)
+        return;
     Convert_VenueDim(aDest, ztu_Meter, CurrentUnitType);
+    for (double *length : VenueLengths(aDest))
+        *length = RoundToNanometre(*length);
 }
 
 void Convert_Speaker(TOryxSpeakerRec &, TZTUnitTypes, TZTUnitTypes)

@@ -168,6 +168,9 @@ double Get_HorizDistance(const T3Vector &v);
 double Get_VertDistance(const T3Vector &v);
 
 void Convert_VenueDim(TOryxVenueDimRec &aVenue, TZTUnitTypes ToUnit, TZTUnitTypes FromUnit);
+// A copy in metres. Lengths converted from feet are rounded to the nearest
+// nanometre: a length and its round trip through feet differ in the last bit
+// (12 m comes back as 12.000000000000002), and a count must not flip on it.
 void VenueDim_ToMetres(const TOryxVenueDimRec &aSource, TOryxVenueDimRec &aDest);
 void Convert_Speaker(TOryxSpeakerRec &aSpeaker, TZTUnitTypes ToUnit, TZTUnitTypes FromUnit);
 void Speaker_ToMetres(const TOryxSpeakerRec &aSource, TOryxSpeakerRec &aDest);

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QPageLayout>
+#include <QPageSetupDialog>
 #include <QPainter>
 #include <QSet>
 
@@ -165,4 +166,47 @@ int Exec_PrinterDialog(QDialog &aDialog)
 TPrinterDialogRunner Set_PrinterDialogRunner(TPrinterDialogRunner aRunner)
 {
     return std::exchange(DialogRunner(), std::move(aRunner));
+}
+
+namespace {
+
+// The page set-up dialog warns about every printer that is not a print queue,
+// because the dialogs of other systems cannot set up a PDF printer; here its
+// page widget serves the PDF printer as it does in the print dialog. While the
+// dialog takes the printer, that one warning is dropped.
+class TNonNativeWarningFilter
+{
+public:
+    TNonNativeWarningFilter() { Previous() = qInstallMessageHandler(&Filter); }
+    ~TNonNativeWarningFilter() { qInstallMessageHandler(Previous()); }
+    TNonNativeWarningFilter(const TNonNativeWarningFilter &) = delete;
+    TNonNativeWarningFilter &operator=(const TNonNativeWarningFilter &) = delete;
+
+private:
+    static QtMessageHandler &Previous()
+    {
+        static QtMessageHandler previous = nullptr;
+        return previous;
+    }
+    static void Filter(QtMsgType aType, const QMessageLogContext &aContext, const QString &aText)
+    {
+        if (aType == QtWarningMsg && aText.contains(QLatin1String("non-native printers")))
+            return;
+        if (Previous())
+            Previous()(aType, aContext, aText);
+        else
+            qt_message_output(aType, aContext, aText);
+    }
+};
+
+} // namespace
+
+int Exec_PrinterSetupDialog(QPrinter &aPrinter, QWidget *aOwner)
+{
+    std::unique_ptr<QPageSetupDialog> dialog;
+    {
+        const TNonNativeWarningFilter filter;
+        dialog = std::make_unique<QPageSetupDialog>(&aPrinter, aOwner);
+    }
+    return Exec_PrinterDialog(*dialog);
 }

@@ -14,6 +14,7 @@
 
 class QDialog;
 class QPainter;
+class QWidget;
 
 // Device capabilities in printer pixels, for the printer's current
 // orientation. The printable area is HorzRes x VertRes pixels with its corner
@@ -104,3 +105,9 @@ private:
 using TPrinterDialogRunner = std::function<int(QDialog &aDialog)>;
 int Exec_PrinterDialog(QDialog &aDialog);
 TPrinterDialogRunner Set_PrinterDialogRunner(TPrinterDialogRunner aRunner);
+
+// The printer set-up: paper, orientation and margins in the page set-up
+// dialog (owned by aOwner), through the runner above. The PDF printer gets
+// the same dialog as a printer of the system: a print dialog there would
+// offer to print where only the page is set.
+int Exec_PrinterSetupDialog(QPrinter &aPrinter, QWidget *aOwner);

@@ -15,15 +15,11 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
-#include <QPageSetupDialog>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
-
-#include <memory>
 
 namespace {
 
@@ -355,15 +351,8 @@ void TForm_Print::Button_Setup_Click()
 {
     if (FPrinting || Printer_Printing(Current_Printer()))
         return;
-    // As the print job does: the page set-up dialog serves only printers of
-    // the system, a PDF printer is set up in the print dialog.
     QWidget *owner = parentWidget() ? parentWidget() : this;
-    std::unique_ptr<QDialog> dialog;
-    if (Current_Printer().outputFormat() == QPrinter::NativeFormat)
-        dialog = std::make_unique<QPageSetupDialog>(&Current_Printer(), owner);
-    else
-        dialog = std::make_unique<QPrintDialog>(&Current_Printer(), owner);
-    if (Exec_PrinterDialog(*dialog) != QDialog::Accepted)
+    if (Exec_PrinterSetupDialog(Current_Printer(), owner) != QDialog::Accepted)
         return;
     FIsInternal = true;
     Spinner_NumCopies->setValue(1);

@@ -111,10 +111,9 @@ void TZTVenuePrintJob::DrawVenuePicture(QPainter &TheCanvas, const TRect &TheRec
         FDrawGLForm->DrawForPrinting(bitmap);
     TRect fitted;
     FitRectInRect(TheRect, {0, 0, cPictureSide - 1, cPictureSide - 1}, false, fitted);
-    // The fitted rectangle ends before its right and bottom edges.
-    StretchDrawDIB(TheCanvas,
-                   {fitted.Left, fitted.Top, Int_Sub(fitted.Right, 1), Int_Sub(fitted.Bottom, 1)},
-                   bitmap);
+    // Fitted from the picture's own rectangle, which holds its last row and
+    // column, the result holds its right and bottom edges too.
+    StretchDrawDIB(TheCanvas, fitted, bitmap);
 }
 
 void TZTVenuePrintJob::DrawVenueTexts(QPainter &TheCanvas, const TRect &TheRect)

@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QPageLayout>
-#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -728,15 +727,7 @@ void TCustomPrintJob::PrintDialog()
 
 void TCustomPrintJob::PrinterSetupDialog()
 {
-    // The page set-up dialog serves only printers of the system; a PDF
-    // printer is set up in the print dialog.
-    QWidget *owner = qobject_cast<QWidget *>(parent());
-    std::unique_ptr<QDialog> dialog;
-    if (Printer().outputFormat() == QPrinter::NativeFormat)
-        dialog = std::make_unique<QPageSetupDialog>(&Printer(), owner);
-    else
-        dialog = std::make_unique<QPrintDialog>(&Printer(), owner);
-    if (Exec_PrinterDialog(*dialog) != QDialog::Accepted)
+    if (Exec_PrinterSetupDialog(Printer(), qobject_cast<QWidget *>(parent())) != QDialog::Accepted)
         return;
     Update();
     PrinterSetupChange();

@@ -1,8 +1,10 @@
 #include "MVLib/KI_Ctrls.h"
 
+#include "MVLib/K_Parse.h"
 #include "MVLib/K_Procs_Help.h"
 #include "MVLib/XI_EditProp_Form.h"
 #include "platform/P_MessageBox.h"
+#include "support/LineEditText.h"
 #include "support/ModalAnswer.h"
 
 #include "SettingsSandbox.h" // readable Qt strings in failure messages
@@ -1037,6 +1039,45 @@ TEST_F(NEditForm, TheSpinPairSitsInsideTheFieldBesideTheText)
     Field->Set_AA_Show_Buttons(false);
     EXPECT_EQ(Field->Edit()->textMargins().left(), 2);
     EXPECT_EQ(Field->Edit()->textMargins().right(), 2);
+}
+
+// A field narrower than its text shows the text's start, where the leading
+// digits are, not its end; at the width worked out for a text it shows the
+// text whole, a pixel narrower it does not.
+TEST_F(NEditForm, ShowsTheStartOfItsTextAndIsMadeWideEnoughForIt)
+{
+    Show();
+    SetField(0, 1e15);
+    QLineEdit &edit = *Field->Edit();
+    const QStringList texts = {QStringLiteral("328.084"), QStringLiteral("114.829"),
+                               QStringLiteral("888.888e3")};
+    for (const QString &text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        Field->resize(60, 24);
+        double value = 0;
+        ASSERT_EQ(Str_ToValue(text, ut_SCI, value), if_Value);
+        Field->SetNumber(value);
+        EXPECT_EQ(Field->Text(), text);
+        Field->grab();
+        EXPECT_FALSE(LineEdit_ShowsWholeText(edit));
+        EXPECT_TRUE(LineEdit_ShowsTextStart(edit));
+        Field->Set_Text(text + text);
+        Field->grab();
+        EXPECT_TRUE(LineEdit_ShowsTextStart(edit));
+
+        Field->Set_Text(text);
+        const int32_t width = LineEdit_WidthForText(edit, text);
+        Field->resize(width, 24);
+        Field->grab();
+        EXPECT_TRUE(LineEdit_ShowsWholeText(edit));
+        EXPECT_TRUE(LineEdit_ShowsTextStart(edit));
+        Field->resize(width - 1, 24);
+        EXPECT_FALSE(LineEdit_ShowsWholeText(edit));
+    }
+    // Without the spin pair the field needs its width less.
+    const int32_t withPair = LineEdit_WidthForText(edit, texts[0]);
+    Field->Set_AA_Show_Buttons(false);
+    EXPECT_EQ(LineEdit_WidthForText(edit, texts[0]), withPair - 34);
 }
 
 TEST_F(NEditForm, MarginUnitsAndCopiedProperties)

@@ -1,16 +1,17 @@
 #include "app/Oryx_Main_Form.h"
 
+#include "MVLib/KI_Main_Filer.h"
+#include "app/Oryx_Main_Actions.h"
 #include "app/Oryx_Units_Form.h"
 #include "app/view3d/Oryx_DrawGL_Form.h"
 #include "app/view3d/Oryx_DrawGL_Room.h"
 #include "app/view3d/Oryx_DrawGL_Speaker.h"
 #include "platform/P_MessageBox.h"
 #include "support/DefaultVenueLines.h"
-#include "support/ModalAnswer.h"
+#include "support/LineEditText.h"
 #include "support/MainFormFixture.h"
+#include "support/ModalAnswer.h"
 #include "support/VenueScene.h"
-#include "app/Oryx_Main_Actions.h"
-#include "MVLib/KI_Main_Filer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,6 +33,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace {
@@ -270,7 +272,7 @@ TEST_F(MainForm, UnitsSwitchConvertsOrKeepsTheNumbers)
         const char *fohStep;
     };
     const Case cases[] = {
-        {true, "65.617", "1.64", 65.617, "9.84 ft"},
+        {true, "65.617", "1.64", 20 / 0.3048, "9.84 ft"},
         {false, "20", "0.5", 20, "6 ft"},
     };
     for (const Case &c : cases) {
@@ -286,7 +288,8 @@ TEST_F(MainForm, UnitsSwitchConvertsOrKeepsTheNumbers)
         EXPECT_TRUE(form.Timer()->isActive());
         EXPECT_TRUE(form.MainFiler().NeedsSaving());
         form.Timer_Timer();
-        EXPECT_NEAR(form.VenueDim().Length, c.recordLength, 1e-9);
+        // The field shows three decimals; the record keeps the converted length.
+        EXPECT_EQ(form.VenueDim().Length, c.recordLength);
         EXPECT_EQ(Results()["NEd_FOHstep"], QString::fromLatin1(c.fohStep));
         FForm.reset();
         CurrentUnitType = ztu_Meter;
@@ -493,7 +496,7 @@ TEST_F(MainForm, HooksGiveTheProgramsIdentity)
 struct FieldCase
 {
     const char *name;
-    double min;
+    double min, max;
     int32_t decimals;
     TUnitTypes unit;
     bool blankAsZero;
@@ -505,27 +508,27 @@ TEST_F(MainForm, FieldsCarryTheirLimitsDecimalsAndSteps)
 {
     Start();
     const FieldCase cases[] = {
-        {"NEd_VenueLength", 1e-15, 3, ut_SCI, false, 0.1, "&Length"},
-        {"NEd_VenueWidth", 1e-15, 3, ut_SCI, false, 0.1, "&Width"},
-        {"NEd_VenueHeight", 1e-15, 3, ut_SCI, false, 0.1, "&Height"},
-        {"NEd_StageWidth", 1e-15, 3, ut_SCI, false, 0.1, "W&idth"},
-        {"NEd_StageFloor", 1e-15, 3, ut_SCI, false, 0.1, "&Floor"},
-        {"NEd_StageHeight", 1e-15, 3, ut_SCI, false, 0.1, "H&eight"},
-        {"NEd_AisleFront", 0, 3, ut_SCI, true, 0.1, "&Front"},
-        {"NEd_AisleSide", 0, 3, ut_SCI, true, 0.1, "&Side"},
-        {"NEd_AisleRear", 0, 3, ut_SCI, true, 0.1, "&Rear"},
-        {"NEd_FOH_hcov", 1e-15, 2, ut_Degree, false, 1, "H&oriz"},
-        {"NEd_FOH_vcov", 1e-15, 2, ut_Degree, false, 1, "&Vert"},
-        {"NEd_SR_hcov", 1e-15, 2, ut_Degree, false, 1, "Hor&iz"},
-        {"NEd_SR_vcov", 1e-15, 2, ut_Degree, false, 1, "V&ert"},
-        {"NEd_Top_f2r_cov", 1e-15, 2, ut_Degree, false, 1, "Front to &Back"},
-        {"NEd_Top_s2s_cov", 1e-15, 2, ut_Degree, false, 1, "Left &to Right"},
+        {"NEd_VenueLength", 1e-15, 1e15, 3, ut_SCI, false, 0.1, "&Length"},
+        {"NEd_VenueWidth", 1e-15, 1e15, 3, ut_SCI, false, 0.1, "&Width"},
+        {"NEd_VenueHeight", 1e-15, 1e15, 3, ut_SCI, false, 0.1, "&Height"},
+        {"NEd_StageWidth", 1e-15, 1e15, 3, ut_SCI, false, 0.1, "W&idth"},
+        {"NEd_StageFloor", 1e-15, 1e15, 3, ut_SCI, false, 0.1, "&Floor"},
+        {"NEd_StageHeight", 1e-15, 1e15, 3, ut_SCI, false, 0.1, "H&eight"},
+        {"NEd_AisleFront", 0, 1e15, 3, ut_SCI, true, 0.1, "&Front"},
+        {"NEd_AisleSide", 0, 1e15, 3, ut_SCI, true, 0.1, "&Side"},
+        {"NEd_AisleRear", 0, 1e15, 3, ut_SCI, true, 0.1, "&Rear"},
+        {"NEd_FOH_hcov", 1e-15, 360, 2, ut_Degree, false, 1, "H&oriz"},
+        {"NEd_FOH_vcov", 1e-15, 360, 2, ut_Degree, false, 1, "&Vert"},
+        {"NEd_SR_hcov", 1e-15, 360, 2, ut_Degree, false, 1, "Hor&iz"},
+        {"NEd_SR_vcov", 1e-15, 360, 2, ut_Degree, false, 1, "V&ert"},
+        {"NEd_Top_f2r_cov", 1e-15, 360, 2, ut_Degree, false, 1, "Front to &Back"},
+        {"NEd_Top_s2s_cov", 1e-15, 360, 2, ut_Degree, false, 1, "Left &to Right"},
     };
     for (const FieldCase &c : cases) {
         SCOPED_TRACE(c.name);
         auto *edit = Find<TMVNEdit>(c.name);
         EXPECT_EQ(edit->AA_MinLimit(), c.min);
-        EXPECT_EQ(edit->AA_MaxLimit(), 1e15);
+        EXPECT_EQ(edit->AA_MaxLimit(), c.max);
         EXPECT_EQ(edit->AA_Decimals(), c.decimals);
         EXPECT_EQ(edit->AA_Units(), c.unit);
         EXPECT_EQ(edit->AA_BlankAsZero(), c.blankAsZero);
@@ -557,6 +560,433 @@ TEST_F(MainForm, FailedComputationShowsTheErrorAndKeepsTheScene)
         EXPECT_TRUE(text.isEmpty()) << name.toStdString();
     EXPECT_EQ(form.DrawElements().Items(0), room);
     EXPECT_EQ(form.FOH().Qty, qty);
+}
+
+} // namespace
+
+namespace {
+
+// The advice of the form: every count, spacing and height, in metres.
+struct TAdvice
+{
+    TOryxFOHRec FOH;
+    TOryxSRRec SR;
+    TOryxTopRec Top;
+};
+
+TAdvice Advice_Of(const TForm_Main &aForm)
+{
+    return {aForm.FOH(), aForm.SR(), aForm.Top()};
+}
+
+void Expect_SameAdvice(const TAdvice &a, const TAdvice &b)
+{
+    EXPECT_EQ(a.FOH.Qty, b.FOH.Qty);
+    EXPECT_EQ(a.FOH.Step, b.FOH.Step);
+    EXPECT_EQ(a.FOH.Height, b.FOH.Height);
+    EXPECT_EQ(a.SR.FrontQty, b.SR.FrontQty);
+    EXPECT_EQ(a.SR.SideQty, b.SR.SideQty);
+    EXPECT_EQ(a.SR.RearQty, b.SR.RearQty);
+    EXPECT_EQ(a.SR.FrontStep, b.SR.FrontStep);
+    EXPECT_EQ(a.SR.SideStep, b.SR.SideStep);
+    EXPECT_EQ(a.SR.RearStep, b.SR.RearStep);
+    EXPECT_EQ(a.SR.HasTop, b.SR.HasTop);
+    EXPECT_EQ(a.SR.Height_Top, b.SR.Height_Top);
+    EXPECT_EQ(a.Top.TotalQty, b.Top.TotalQty);
+    EXPECT_EQ(a.Top.F2RStep, b.Top.F2RStep);
+    EXPECT_EQ(a.Top.S2SStep, b.Top.S2SStep);
+    EXPECT_EQ(a.Top.Height, b.Top.Height);
+}
+
+// Switched to feet with conversion, saved and reopened, the venue keeps its
+// advice: the fields show three decimals, the record keeps the lengths.
+TEST_F(MainForm, SwitchingToFeetKeepsTheAdvice)
+{
+    struct Case
+    {
+        const char *name;
+        const char *stageWidth; // typed in metres first, or nothing
+        int32_t fohQty;
+    };
+    const Case cases[] = {
+        {"default venue", nullptr, 5},
+        {"a stage of five steps", "15", 6},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TForm_Main &form = Start();
+        if (c.stageWidth) {
+            Type("NEd_StageWidth", QString::fromLatin1(c.stageWidth));
+            form.Timer_Timer();
+        }
+        const TAdvice metric = Advice_Of(form);
+        const TOryxVenueDimRec venue = form.VenueDim();
+        EXPECT_EQ(metric.FOH.Qty, c.fohQty);
+
+        Answer_Units(ztu_Feet, true);
+        form.Execute_Options_Units();
+        form.Timer_Timer();
+        EXPECT_EQ(Find<TMVNEdit>("NEd_StageWidth")->Text(),
+                  c.stageWidth ? QStringLiteral("49.213") : QStringLiteral("39.37"));
+        EXPECT_EQ(form.VenueDim().Stage_Width, venue.Stage_Width / 0.3048);
+        Expect_SameAdvice(Advice_Of(form), metric);
+
+        const QString file = FRoot + "/Feet.oryn";
+        form.Save_Direct(file);
+        FForm.reset();
+        CurrentUnitType = ztu_Meter;
+        TForm_Main &again = Start();
+        ASSERT_TRUE(again.OpenDirect(file));
+        again.Timer_Timer();
+        EXPECT_EQ(CurrentUnitType, ztu_Feet);
+        EXPECT_EQ(again.VenueDim().Length, venue.Length / 0.3048);
+        Expect_SameAdvice(Advice_Of(again), metric);
+        FForm.reset();
+        CurrentUnitType = ztu_Meter;
+    }
+}
+
+// Only a field whose text changed is read back; the others keep their
+// converted lengths, also when a changed text is typed back.
+TEST_F(MainForm, OnlyAChangedFieldIsReadBack)
+{
+    TForm_Main &form = Start();
+    Answer_Units(ztu_Feet, true);
+    form.Execute_Options_Units();
+    form.Timer_Timer();
+    Type("NEd_VenueHeight", "30");
+    form.Timer_Timer();
+    EXPECT_EQ(form.VenueDim().Height, 30);
+    EXPECT_EQ(form.VenueDim().Length, 20 / 0.3048);
+    EXPECT_EQ(form.VenueDim().Stage_Height, 8 / 0.3048);
+    EXPECT_EQ(form.VenueDim().Aisle_Rear, 0.5 / 0.3048);
+
+    // A spin changes the text too.
+    auto *width = Find<TMVNEdit>("NEd_VenueWidth");
+    QTest::mouseClick(width->UpRightButton(), Qt::LeftButton);
+    form.Timer_Timer();
+    EXPECT_EQ(width->Text(), QStringLiteral("49.3"));
+    EXPECT_EQ(form.VenueDim().Width, 49.3);
+
+    // The written text again stands for the written length.
+    Type("NEd_VenueHeight", "26.247");
+    Type("NEd_VenueWidth", "49.213");
+    form.Timer_Timer();
+    EXPECT_EQ(form.VenueDim().Height, 8 / 0.3048);
+    EXPECT_EQ(form.VenueDim().Width, 15 / 0.3048);
+}
+
+const char *const cCoverageFields[] = {"NEd_FOH_hcov", "NEd_SR_hcov",     "NEd_FOH_vcov",
+                                       "NEd_SR_vcov",  "NEd_Top_f2r_cov", "NEd_Top_s2s_cov"};
+
+// No result field shows a negative count (the counts have no minimum).
+void Expect_NoNegativeCount(const Texts &aResults)
+{
+    for (const auto &[name, text] : aResults)
+        EXPECT_FALSE(text.startsWith(QLatin1Char('-')))
+            << name.toStdString() << " " << text.toStdString();
+}
+
+// A coverage beyond a full turn is out of range, as typed or spun.
+TEST_F(MainForm, CoveragesTakeAtMostAFullTurn)
+{
+    TForm_Main &form = Start();
+    for (const char *name : cCoverageFields) {
+        SCOPED_TRACE(name);
+        const QString kept = Find<TMVNEdit>(name)->Text();
+        for (const char *text : {"400", "360.01", "700"}) {
+            Type(name, QString::fromLatin1(text));
+            form.Timer_Timer();
+            EXPECT_EQ(Find<QGroupBox>("Group_Error")->title(),
+                      QStringLiteral("Entered values are out of range "))
+                << text;
+            Expect_NoNegativeCount(Results());
+            EXPECT_TRUE(Results()["NEd_FOHqty"].isEmpty()) << text;
+        }
+        // Spinning stops at the full turn.
+        Type(name, QStringLiteral("359.5"));
+        auto *edit = Find<TMVNEdit>(name);
+        QTest::mouseClick(edit->UpRightButton(), Qt::LeftButton);
+        QTest::mouseClick(edit->UpRightButton(), Qt::LeftButton);
+        EXPECT_EQ(edit->Text(), QStringLiteral("360"));
+        Type(name, QStringLiteral("350"));
+        form.Timer_Timer();
+        EXPECT_EQ(Find<QGroupBox>("Group_Error")->title(), QString());
+        EXPECT_FALSE(Results()["NEd_FOHqty"].isEmpty());
+        Expect_NoNegativeCount(Results());
+        Type(name, kept);
+    }
+}
+
+// The golden project with one of its coverages replaced.
+QString WithCoverage(const QString &aFolder, double aOld, double aNew)
+{
+    QByteArray bytes = Bytes_Of(Fixture("Default.oryn"));
+    const auto raw = [](double x) { return QByteArray(reinterpret_cast<const char *>(&x), 8); };
+    const qsizetype at = bytes.indexOf(raw(aOld));
+    EXPECT_GE(at, 0);
+    EXPECT_EQ(bytes.indexOf(raw(aOld), at + 1), -1) << "the coverage is found once";
+    bytes.replace(at, 8, raw(aNew));
+    const QString file = aFolder + "/Coverage.oryn";
+    QFile f(file);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return file;
+}
+
+TEST_F(MainForm, ProjectWithCoverageBeyondAFullTurnOpensAndShowsTheError)
+{
+    TForm_Main &form = Start();
+    const QString file = WithCoverage(FRoot, 120, 400); // the surrounds' horizontal coverage
+    ASSERT_TRUE(form.OpenDirect(file));
+    EXPECT_EQ(Find<TMVNEdit>("NEd_SR_hcov")->Text(), QStringLiteral("400"));
+    form.Timer_Timer();
+    EXPECT_EQ(Find<QGroupBox>("Group_Error")->title(),
+              QStringLiteral("Entered values are out of range "));
+    for (const auto &[name, text] : Results())
+        EXPECT_TRUE(text.isEmpty()) << name.toStdString();
+    EXPECT_TRUE(FBoxes.empty());
+}
+
+} // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// What a person sees of the fields and captions
+
+// A case of venue values: typed in metres, then switched to feet with
+// conversion when asked.
+struct TShownCase
+{
+    const char *name;
+    TZTUnitTypes start;
+    std::vector<std::pair<const char *, const char *>> typed;
+    bool toFeet;
+};
+
+const TShownCase cShownCases[] = {
+    {"default, metres", ztu_Meter, {}, false},
+    {"default, feet", ztu_Feet, {}, false},
+    {"default converted to feet", ztu_Meter, {}, true},
+    {"35 m hall in feet", ztu_Meter, {{"NEd_VenueLength", "35"}}, true},
+    {"100 m hall in feet",
+     ztu_Meter,
+     {{"NEd_VenueLength", "100"}, {"NEd_VenueWidth", "99.999"}},
+     true},
+    {"widest metres",
+     ztu_Meter,
+     {{"NEd_VenueLength", "888.888"},
+      {"NEd_VenueWidth", "888.888"},
+      {"NEd_VenueHeight", "88.888"},
+      {"NEd_StageWidth", "888.888"},
+      {"NEd_StageFloor", "8.888"},
+      {"NEd_StageHeight", "88.888"},
+      {"NEd_AisleFront", "88.888"},
+      {"NEd_AisleSide", "88.888"},
+      {"NEd_AisleRear", "88.888"},
+      {"NEd_FOH_hcov", "358.88"},
+      {"NEd_Top_s2s_cov", "0.88"}},
+     false},
+    {"a kilometre hall in feet",
+     ztu_Meter,
+     {{"NEd_VenueLength", "999.999"}, {"NEd_VenueWidth", "300"}, {"NEd_VenueHeight", "100"}},
+     true},
+};
+
+std::vector<QLineEdit *> Shown_Fields(TForm_Main &aForm)
+{
+    std::vector<QLineEdit *> edits;
+    for (TMVNEdit *edit : aForm.findChildren<TMVNEdit *>())
+        edits.push_back(edit->Edit());
+    for (QLineEdit *edit : aForm.findChildren<QLineEdit *>())
+        if (edit->objectName().startsWith(QLatin1String("NEd_")))
+            edits.push_back(edit);
+    return edits;
+}
+
+// Every input and result field shows its whole text, and the fields that
+// the program wrote show it from its start (a typed one has the cursor at
+// the end of what was typed).
+void Expect_WholeValues(TForm_Main &aForm, const std::set<QString> &aTyped = {})
+{
+    aForm.grab(); // lays the lines out as painted
+    const std::vector<QLineEdit *> edits = Shown_Fields(aForm);
+    EXPECT_EQ(edits.size(), 30u);
+    for (QLineEdit *edit : edits) {
+        const QString name = edit->objectName() == QLatin1String("Edit")
+                                 ? edit->parentWidget()->objectName()
+                                 : edit->objectName();
+        EXPECT_TRUE(LineEdit_ShowsWholeText(*edit))
+            << name.toStdString() << " \"" << edit->text().toStdString() << "\" needs "
+            << LineEdit_TextNeeds(*edit, edit->text()) << " of "
+            << LineEdit_TextLine(*edit).width();
+        if (!aTyped.count(name)) {
+            EXPECT_TRUE(LineEdit_ShowsTextStart(*edit)) << name.toStdString();
+        }
+    }
+}
+
+// The text a caption shows: labels without their mnemonic marks, check boxes
+// with their box.
+QRect CaptionText(const QWidget *aWidget)
+{
+    if (const auto *label = qobject_cast<const QLabel *>(aWidget)) {
+        const QString text = QString(label->text()).remove(QLatin1Char('&'));
+        const QSize size(label->fontMetrics().horizontalAdvance(text),
+                         label->fontMetrics().height());
+        return QStyle::alignedRect(label->layoutDirection(), label->alignment(), size,
+                                   label->contentsRect())
+            .translated(label->pos());
+    }
+    if (const auto *check = qobject_cast<const QCheckBox *>(aWidget))
+        return QRect(check->pos(), QSize(check->sizeHint().width(), check->height()));
+    return {};
+}
+
+std::string Describe(const QWidget *aWidget)
+{
+    const QString text = aWidget->property("text").toString();
+    return (text.isEmpty() ? aWidget->objectName() : text).toStdString();
+}
+
+bool SameRow(const QRect &a, const QRect &b)
+{
+    return a.top() <= b.bottom() && b.top() <= a.bottom();
+}
+
+// In every group: no two controls overlap, every caption shows its whole
+// text, and captions on one row keep at least an M apart, so that two never
+// read as one.
+void Expect_ReadableGroups(TForm_Main &aForm)
+{
+    const QWidget *panel = aForm.Panel_Edit;
+    std::vector<QRect> groupRects;
+    for (const char *groupName :
+         {"Group_InputVenue", "Radio_Audience", "Group_InputSpeakers", "Group_Layout"}) {
+        SCOPED_TRACE(groupName);
+        auto *group = aForm.findChild<QGroupBox *>(QString::fromLatin1(groupName));
+        ASSERT_TRUE(group);
+        const QRect inForm(group->mapTo(&aForm, QPoint(0, 0)), group->size());
+        EXPECT_TRUE(aForm.rect().contains(inForm)) << "the group is wholly in the window";
+        EXPECT_TRUE(QRect(panel->mapTo(&aForm, QPoint(0, 0)), panel->size()).contains(inForm));
+        if (std::string(groupName) != "Radio_Audience")
+            groupRects.push_back(inForm);
+
+        std::vector<const QWidget *> controls;
+        for (const QWidget *child : group->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (child->isVisible())
+                controls.push_back(child);
+        ASSERT_GE(controls.size(), 2u);
+        const int em = group->fontMetrics().horizontalAdvance(QLatin1Char('M'));
+        for (size_t i = 0; i < controls.size(); ++i) {
+            const QWidget *a = controls[i];
+            EXPECT_TRUE(group->contentsRect().contains(a->geometry()))
+                << a->objectName().toStdString();
+            if (const auto *label = qobject_cast<const QLabel *>(a)) {
+                EXPECT_TRUE(label->geometry().contains(CaptionText(label)))
+                    << label->text().toStdString() << " is cut";
+            }
+            for (size_t j = i + 1; j < controls.size(); ++j) {
+                const QWidget *b = controls[j];
+                const auto what = [&] { return Describe(a) + " / " + Describe(b); };
+                EXPECT_FALSE(a->geometry().intersects(b->geometry())) << what();
+                const QRect ta = CaptionText(a), tb = CaptionText(b);
+                if (ta.isNull() || tb.isNull() || !SameRow(ta, tb))
+                    continue;
+                const int gap = std::max(ta.left() - tb.right(), tb.left() - ta.right()) - 1;
+                EXPECT_GE(gap, em) << what();
+            }
+        }
+    }
+    for (size_t i = 0; i < groupRects.size(); ++i)
+        for (size_t j = i + 1; j < groupRects.size(); ++j)
+            EXPECT_FALSE(groupRects[i].intersects(groupRects[j])) << i << " " << j;
+}
+
+// The form as it starts and made as small as it goes, for every case.
+TEST_F(MainForm, FieldsShowWholeValuesAndCaptionsStayApartAtDefaultAndMinimumSize)
+{
+    for (const TShownCase &c : cShownCases) {
+        SCOPED_TRACE(c.name);
+        TForm_Main &form = Start(c.start);
+        for (const auto &[field, text] : c.typed)
+            Type(field, QString::fromLatin1(text));
+        form.Timer_Timer();
+        if (c.toFeet) {
+            Answer_Units(ztu_Feet, true);
+            form.Execute_Options_Units();
+            form.Timer_Timer();
+        }
+        EXPECT_EQ(Find<QGroupBox>("Group_Error")->title(), QString());
+        EXPECT_FALSE(Results()["NEd_FOHqty"].isEmpty());
+        std::set<QString> typed;
+        if (!c.toFeet)
+            for (const auto &entry : c.typed)
+                typed.insert(QString::fromLatin1(entry.first));
+        {
+            SCOPED_TRACE("default size");
+            EXPECT_GE(form.width(), 1183);
+            Expect_WholeValues(form, typed);
+            Expect_ReadableGroups(form);
+        }
+        {
+            SCOPED_TRACE("minimum size");
+            form.resize(1, 1);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(form.size(), form.minimumSize());
+            EXPECT_GE(form.Panel_Graph->width(), 240) << "the 3D view keeps its room";
+            EXPECT_TRUE(form.Form_DrawGL()->isVisible());
+            Expect_WholeValues(form, typed);
+            Expect_ReadableGroups(form);
+        }
+        FForm.reset();
+        CurrentUnitType = ztu_Meter;
+    }
+}
+
+// The texts the cases above rely on, as the fields show them.
+TEST_F(MainForm, LargeHallsInFeetShowAllTheirDigits)
+{
+    TForm_Main &form = Start();
+    Type("NEd_VenueLength", "35");
+    Type("NEd_VenueWidth", "100");
+    Type("NEd_VenueHeight", "999.999");
+    form.Timer_Timer();
+    Answer_Units(ztu_Feet, true);
+    form.Execute_Options_Units();
+    EXPECT_EQ(Find<TMVNEdit>("NEd_VenueLength")->Text(), QStringLiteral("114.829"));
+    EXPECT_EQ(Find<TMVNEdit>("NEd_VenueWidth")->Text(), QStringLiteral("328.084"));
+    EXPECT_EQ(Find<TMVNEdit>("NEd_VenueHeight")->Text(), QStringLiteral("3.281e3"));
+    Expect_WholeValues(form);
+}
+
+// Values wider than any hall's show their leading digits, which carry the
+// magnitude, in the inputs and in the results.
+TEST_F(MainForm, ValuesWiderThanTheirFieldsShowTheirStart)
+{
+    TForm_Main &form = Start();
+    Type("NEd_VenueHeight", "300e3");
+    Type("NEd_StageHeight", "300e3");
+    form.Timer_Timer();
+    Answer_Units(ztu_Feet, true);
+    form.Execute_Options_Units();
+    form.Timer_Timer();
+    form.grab();
+    for (const char *name : {"NEd_VenueHeight", "NEd_StageHeight"}) {
+        SCOPED_TRACE(name);
+        QLineEdit &edit = *Find<TMVNEdit>(name)->Edit();
+        EXPECT_EQ(edit.text(), QStringLiteral("984.252e3"));
+        EXPECT_FALSE(LineEdit_ShowsWholeText(edit));
+        EXPECT_TRUE(LineEdit_ShowsTextStart(edit));
+    }
+    for (const char *name : {"NEd_FOHz", "NEd_Top_Height"}) {
+        SCOPED_TRACE(name);
+        QLineEdit &edit = *Find<QLineEdit>(name);
+        EXPECT_EQ(edit.text(), QStringLiteral("984251.97 ft"));
+        EXPECT_FALSE(LineEdit_ShowsWholeText(edit));
+        EXPECT_TRUE(LineEdit_ShowsTextStart(edit));
+    }
 }
 
 } // namespace

@@ -915,6 +915,63 @@ TEST_F(Venue, VenueToMetresConvertsTheTenLengths)
     EXPECT_EQ(metres.Aisle_Rear, 0.5);
 }
 
+// A venue converted to feet computes as the same venue in metres, to the
+// bit, although the lengths come back from feet a bit off: 15 m as
+// 14.999999999999998, on which a stage of five 3 m steps keeps one speaker
+// fewer.
+TEST_F(Venue, VenueInFeetComputesAsTheSameVenueInMetres)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(TOryxVenueDimRec &)> change;
+    };
+    const Case cases[] = {
+        {"default venue", [](TOryxVenueDimRec &) {}},
+        {"35 m hall", [](TOryxVenueDimRec &v) { v.Length = 35; }},
+        {"standing, low",
+         [](TOryxVenueDimRec &v) {
+             v.AudienceType = aud_Standing;
+             v.Height = 4;
+             v.Stage_Height = 4;
+         }},
+        {"a stage five steps wide", [](TOryxVenueDimRec &v) { v.Stage_Width = 15; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CurrentUnitType = ztu_Meter;
+        TOryxVenueDimRec metric = venue;
+        c.change(metric);
+        const Layout inMetres = Compute(metric, speaker);
+        TOryxVenueDimRec feet = metric;
+        Convert_VenueDim(feet, ztu_Feet, ztu_Meter);
+        CurrentUnitType = ztu_Feet;
+        const Layout inFeet = Compute(feet, speaker);
+        EXPECT_EQ(inFeet.venue.Length, metric.Length);
+        EXPECT_EQ(inFeet.venue.Stage_Width, metric.Stage_Width);
+        EXPECT_EQ(inFeet.foh.Qty, inMetres.foh.Qty);
+        EXPECT_EQ(inFeet.foh.Step, inMetres.foh.Step);
+        EXPECT_EQ(inFeet.sr.FrontQty, inMetres.sr.FrontQty);
+        EXPECT_EQ(inFeet.sr.SideQty, inMetres.sr.SideQty);
+        EXPECT_EQ(inFeet.sr.RearQty, inMetres.sr.RearQty);
+        EXPECT_EQ(inFeet.sr.SideStep, inMetres.sr.SideStep);
+        EXPECT_EQ(inFeet.top.TotalQty, inMetres.top.TotalQty);
+        EXPECT_EQ(inFeet.top.F2RStep, inMetres.top.F2RStep);
+        EXPECT_EQ(inFeet.needsSecondLayer, inMetres.needsSecondLayer);
+    }
+    // The round trip is off in the last bit; a length below a nanometre is
+    // kept rather than lost.
+    TOryxVenueDimRec feet = venue;
+    feet.Stage_Width = 12 / 0.3048;
+    feet.Aisle_Rear = 1e-12;
+    EXPECT_NE(feet.Stage_Width * 0.3048, 12);
+    CurrentUnitType = ztu_Feet;
+    TOryxVenueDimRec metres;
+    VenueDim_ToMetres(feet, metres);
+    EXPECT_EQ(metres.Stage_Width, 12);
+    EXPECT_EQ(metres.Aisle_Rear, 1e-12 * 0.3048);
+}
+
 TEST_F(Venue, CoveragesHaveNoLengthUnit)
 {
     CurrentUnitType = ztu_Feet;

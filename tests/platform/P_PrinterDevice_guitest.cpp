@@ -1,7 +1,13 @@
 #include "platform/P_PrinterDevice.h"
 
+#include "support/ModalAnswer.h"
+
+#include <QAbstractButton>
+#include <QDialog>
 #include <QPageLayout>
+#include <QPageSetupDialog>
 #include <QPainter>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -86,6 +92,58 @@ TEST(PrinterDocument, IsOpenForItsLifeAndLeavesThePrinterReady)
     printer.setOutputFileName(dir.filePath(QStringLiteral("missing/doc.pdf")));
     EXPECT_THROW(TPrinterDocument refused(printer), EPrinterError);
     EXPECT_FALSE(Printer_Printing(printer));
+}
+
+} // namespace
+
+namespace {
+
+// The set-up dialog of every printer sets the page and offers no printing.
+TEST(PrinterSetupDialog, SetsThePageOfThePdfPrinterWithoutOfferingToPrint)
+{
+    QTemporaryDir dir;
+    TFakePrinter fake(TPrinterCaps{}, dir.filePath(QStringLiteral("doc.pdf")));
+    QPrinter pdf;
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    for (QPrinter *printer : {static_cast<QPrinter *>(&fake), &pdf}) {
+        QString dialogClass, title;
+        QStringList buttons;
+        const TPrinterDialogRunner saved = Set_PrinterDialogRunner([&](QDialog &aDialog) {
+            dialogClass = QString::fromLatin1(aDialog.metaObject()->className());
+            title = aDialog.windowTitle();
+            for (const QAbstractButton *button : aDialog.findChildren<QAbstractButton *>())
+                if (button->isVisibleTo(&aDialog))
+                    buttons << button->text().remove(QLatin1Char('&'));
+            return int(QDialog::Rejected);
+        });
+        EXPECT_EQ(Exec_PrinterSetupDialog(*printer, nullptr), int(QDialog::Rejected));
+        Set_PrinterDialogRunner(saved);
+        EXPECT_EQ(dialogClass, QStringLiteral("QPageSetupDialog"));
+        EXPECT_NE(title, QStringLiteral("Print"));
+        EXPECT_FALSE(buttons.isEmpty());
+        EXPECT_FALSE(buttons.contains(QStringLiteral("Print"))) << buttons.join(u',').toStdString();
+        EXPECT_EQ(printer->outputFormat(), QPrinter::PdfFormat);
+    }
+}
+
+// Confirmed, the dialog writes what it shows into the PDF printer.
+TEST(PrinterSetupDialog, ConfirmedTurnsThePdfPrintersPage)
+{
+    QPrinter pdf;
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    pdf.setPageOrientation(QPageLayout::Portrait);
+    bool answered = false;
+    Answer_NextModal<QPageSetupDialog>([&](QPageSetupDialog *aDialog) {
+        for (QRadioButton *radio : aDialog->findChildren<QRadioButton *>())
+            if (radio->text().remove(QLatin1Char('&')) == QStringLiteral("Landscape"))
+                radio->click();
+        answered = true;
+        aDialog->accept();
+    });
+    EXPECT_EQ(Exec_PrinterSetupDialog(pdf, nullptr), int(QDialog::Accepted));
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(pdf.pageLayout().orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(pdf.outputFormat(), QPrinter::PdfFormat);
 }
 
 } // namespace

@@ -278,14 +278,17 @@ TEST_F(PrintFormTest, ConfirmedSetupResetsTheCopiesAndRefreshesThePreview)
 {
     Open();
     Form->Spinner_NumCopies->setValue(7);
-    QString dialogClass;
+    QString dialogClass, title;
     Set_PrinterDialogRunner([&](QDialog &aDialog) {
         dialogClass = QString::fromLatin1(aDialog.metaObject()->className());
+        title = aDialog.windowTitle();
         FPrinter->setPageOrientation(QPageLayout::Landscape);
         return int(QDialog::Accepted);
     });
     Form->Button_Setup->click();
-    EXPECT_FALSE(dialogClass.isEmpty());
+    // The fake printer writes PDF: set-up sets its page and does not print.
+    EXPECT_EQ(dialogClass, QStringLiteral("QPageSetupDialog"));
+    EXPECT_NE(title, QStringLiteral("Print"));
     EXPECT_EQ(Form->Spinner_NumCopies->value(), 1);
     QImage page;
     Form->Preview()->GetContentBitmap(page);

@@ -164,3 +164,71 @@ TEST_F(VenueSheet, KeepsCopiesOfItsListsAndOnePage)
 }
 
 } // namespace
+
+namespace {
+
+// A Letter sheet at 300 dpi with an unprintable border of 50 pixels all
+// round.
+TPrinterCaps LetterCaps()
+{
+    TPrinterCaps caps;
+    caps.PhysicalWidth = 2550;
+    caps.PhysicalHeight = 3300;
+    caps.PhysicalOffsetX = 50;
+    caps.PhysicalOffsetY = 50;
+    caps.HorzRes = 2450;
+    caps.VertRes = 3200;
+    return caps;
+}
+
+// The bounding box of the pixels of aColour.
+QRect ExtentOf(const QImage &aImage, QRgb aColour)
+{
+    QRect box;
+    for (int y = 0; y < aImage.height(); ++y)
+        for (int x = 0; x < aImage.width(); ++x)
+            if (aImage.pixel(x, y) == aColour)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// The picture covers its fitted rectangle with both edges, as its own
+// rectangle (0, 0, 1499, 1499) holds its last row and column.
+TEST_F(VenueSheet, PictureFillsTheFittedRectangleEdgesIncluded)
+{
+    struct Case
+    {
+        const char *name;
+        TPrinterCaps caps;
+        TPageOrientation orientation;
+        int width; // of the picture, in printer pixels
+    };
+    const Case cases[] = {
+        {"Letter portrait", LetterCaps(), orPortrait, 2197},
+        {"Letter landscape", LetterCaps(), orLandscape, 1843},
+        {"A4 portrait", A4Caps(), orPortrait, 2127},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        UsePrinter(c.caps, true);
+        auto job = MakeJob();
+        job->Set_Orientation(c.orientation);
+        const TRect page = job->GetPageRect();
+        TRect fitted;
+        FitRectInRect(page, {0, 0, 1499, 1499}, false, fitted);
+        // Without a 3D view the picture is white; the sheet under it is not.
+        QImage image(page.Right + 8, page.Bottom + 8, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        {
+            QPainter canvas(&image);
+            job->DrawVenuePicture(canvas, page);
+        }
+        const QRect picture = ExtentOf(image, qRgb(255, 255, 255));
+        EXPECT_EQ(picture.width(), c.width);
+        EXPECT_EQ(picture.height(), c.width);
+        EXPECT_EQ(picture,
+                  QRect(QPoint(fitted.Left, fitted.Top), QPoint(fitted.Right, fitted.Bottom)));
+    }
+}
+
+} // namespace

@@ -631,8 +631,14 @@ TEST_F(PrintJob, DialogsPrintTheChosenRangeOrNothing)
     FJob.PrintDialog();
     EXPECT_EQ(trace.Started, (std::vector<int32_t>{2, 3}));
     EXPECT_EQ(setupChanges, 1);
+    QString setupClass;
+    Set_PrinterDialogRunner([&setupClass](QDialog &dialog) {
+        setupClass = QString::fromLatin1(dialog.metaObject()->className());
+        return int(QDialog::Accepted);
+    });
     FJob.PrinterSetupDialog();
     EXPECT_EQ(setupChanges, 2);
+    EXPECT_EQ(setupClass, QStringLiteral("QPageSetupDialog")) << "the PDF printer sets its page";
     Set_PrinterDialogRunner(saved);
 }
 
