@@ -1,0 +1,65 @@
+#pragma once
+// Curve values in pixels: single values onto a rectangle or a size, a curve
+// component as the polyline of a Cartesian or a polar graph, and a curve
+// family resampled onto the node grid of the contour graph.
+//
+// Every run of points goes through one axis map per axis (TAxisScaleMap),
+// built once for the run, with the lin-log parameter 0.1 of all axes. Pixels
+// are rounded half to even and clamped to -32000..32000: a position far off
+// the plot lands on the limit of its own side, and only a value that has no
+// position at all (NaN) takes the routine's fallback pixel. No double that is
+// not finite is ever turned into an integer.
+
+#include "MVLib/graph/XG_CurveDataGraph.h"
+#include "MVLib/graph/XG_Utils.h"
+
+#include <vector>
+
+// Positions over a value range on an axis type, with the axis' lig centre.
+// onto Left..Right; NaN gives Left
+int32_t MapValue_X(TAxisTypes aAxisType, const TMinMaxRec &aRange, const TRect &aRect,
+                   double aValue, double aLigCenter);
+// reversed onto Top..Bottom (the range maximum at Top); NaN gives Bottom
+int32_t MapValue_Y(TAxisTypes aAxisType, const TMinMaxRec &aRange, const TRect &aRect,
+                   double aValue, double aLigCenter);
+// onto 0..W; NaN gives 0
+int32_t MapValue_Width(TAxisTypes aAxisType, const TMinMaxRec &aRange, const TWHRec &aSize,
+                       double aValue, double aLigCenter);
+// reversed onto 0..H (the maximum at 0); NaN gives H
+int32_t MapValue_Height(TAxisTypes aAxisType, const TMinMaxRec &aRange, const TWHRec &aSize,
+                        double aValue, double aLigCenter);
+
+// The first double of a value in a view (real part, amplitude, magnitude or
+// level) for component 1, the second (imaginary part or phase) otherwise.
+double Get_BodeComponent(int32_t aComponent, const Complex &z);
+
+// Stores P at aPoints[aCount] and counts it; the array grows when it has no
+// room left.
+void Append_Point(const TPoint &P, int32_t &aCount, std::vector<TPoint> &aPoints);
+
+// The pixel of x = 0 and value = 0, held inside the rectangle: the base line
+// of spikes and bars.
+void Get_OriginPixel(const TRect &aRect, const TMinMaxRec &axRange, const TMinMaxRec &azRange,
+                     TAxisTypes azAxisType, TAxisTypes axAxisType, double azLigCenter,
+                     double axLigCenter, TPoint &P);
+
+// The polyline of one component of a curve over the x range: the first point
+// of every pixel column inside the plot and the last point of the run, with
+// the values held inside the clip rectangle's Top..Bottom. aCount is the
+// number of points put into aPoints; a failure while mapping leaves none.
+// The phase is drawn on a linear scale whatever the value axis.
+void Map_CurveCartesian(const TRect &aGraphRect, const TRect &aClipRect, const TMinMaxRec &axRange,
+                        int32_t &aCount, std::vector<TPoint> &aPoints, const TCurveDataGraph &CD,
+                        int32_t aComponent, TBodeTypes aBodeType, TAxisTypes azAxisType,
+                        TAxisTypes axAxisType, double azLigCenter, double axLigCenter,
+                        const TMinMaxRec &azRange);
+
+// Every point of a curve around the polar centre aPol.P() of radius aPol.R0():
+// the abscissa an angle in degrees (0 straight up, growing counter-clockwise),
+// the value a radius from 2 % of R0 (the range minimum, and a value with no
+// position) to R0. A half-circle graph keeps the points on its half of the plot
+// rectangle. aPoints ends with as many points as were mapped: a failure cuts
+// the line there. A point whose angle has no direction lies at the centre.
+void Map_CurvePolar(const TRect &aGraphRect, const T4Point &aPol, const TMinMaxRec &azRange,
+                    std::vector<TPoint> &aPoints, const TCurveDataGraph &CD, int32_t aComponent,
+                    TBodeTypes aBodeType, TAxisTypes azAxisType, double azLigCenter);
