@@ -51,22 +51,36 @@ public:
     void Run(int32_t i1, int32_t i2)
     {
         Take_IfInPlot(i1, Column(FCD.Get_xAxisValue(i1)));
-        for (int32_t i = i1 + 1; i < i2; ++i) {
-            // Only a position inside the window can round to a new column
-            // inside the plot; NaN fails both tests and is rounded too, to
-            // land on its fallback column.
-            const double pos = std::clamp(FxMap.ToPos(FCD.Get_xAxisValue(i)), -32000.0, 32000.0);
-            if (pos < FLow || pos > FHigh)
-                continue;
-            const int32_t px = TAxisScaleMap::PosToPixel(pos, FGraphRect.Left);
-            if (px > FLast)
-                Take_IfInPlot(i, px);
+        // The points between run in blocks through the whole-array map.
+        double pos[cBlock];
+        for (int32_t i0 = i1 + 1; i0 < i2; i0 += cBlock) {
+            const int32_t n = std::min(cBlock, i2 - i0);
+            FCD.Get_xAxisValues(i0, n, pos);
+            FxMap.ToPos(pos, pos, std::size_t(n));
+            Take_NewColumns(i0, pos, n);
         }
         if (i2 > i1)
             Take_IfInPlot(i2, Column(FCD.Get_xAxisValue(i2)));
     }
 
 private:
+    static constexpr int32_t cBlock = 512;
+
+    // Only a position inside the window can round to a new column inside the
+    // plot, and only such a position is rounded; NaN fails both tests and is
+    // rounded too, to land on its fallback column.
+    void Take_NewColumns(int32_t i0, const double *pos, int32_t n)
+    {
+        for (int32_t k = 0; k < n; ++k) {
+            const double p = std::clamp(pos[k], -32000.0, 32000.0);
+            if (p < FLow || p > FHigh)
+                continue;
+            const int32_t px = TAxisScaleMap::PosToPixel(p, FGraphRect.Left);
+            if (px > FLast)
+                Take_IfInPlot(i0 + k, px);
+        }
+    }
+
     int32_t Column(double x) const { return Pixel(FxMap, x, FGraphRect.Left); }
 
     void Take_IfInPlot(int32_t i, int32_t px)
