@@ -118,6 +118,261 @@ private:
     double FHigh = 0;
 };
 
+// A thinned row (curve k) or column (point k) with its pixel.
+struct TGridLine
+{
+    int32_t k = 0;
+    int32_t Pixel = 0;
+};
+
+// Writes nodes into a contour map within the room it was allocated with.
+class TMapWriter
+{
+public:
+    explicit TMapWriter(TContourMapRec &aMap) : FMap(aMap) {}
+
+    int32_t Add_Row()
+    {
+        if (FMap.Rows >= RowRoom())
+            throw ERangeError();
+        return FMap.Rows++;
+    }
+    int32_t Add_Col()
+    {
+        if (FMap.Cols >= ColRoom())
+            throw ERangeError();
+        return FMap.Cols++;
+    }
+    void Set_Row(int32_t row, int32_t aPixel, double y)
+    {
+        Check(row, RowRoom());
+        FMap.Yp[std::size_t(row)] = aPixel;
+        FMap.y[std::size_t(row)] = y;
+    }
+    void Set_Col(int32_t col, int32_t aPixel, double x)
+    {
+        Check(col, ColRoom());
+        FMap.Xp[std::size_t(col)] = aPixel;
+        FMap.x[std::size_t(col)] = x;
+    }
+    void Set_z(int32_t row, int32_t col, double z)
+    {
+        Check(row, RowRoom());
+        TZahlVector &r = FMap.z[std::size_t(row)];
+        Check(col, int32_t(std::min(r.size(), std::size_t(ColRoom()))));
+        r[std::size_t(col)] = z;
+    }
+
+private:
+    static void Check(int32_t i, int32_t aRoom)
+    {
+        if (i < 0 || i >= aRoom)
+            throw ERangeError();
+    }
+    int32_t RowRoom() const
+    {
+        const std::size_t n = std::min({FMap.z.size(), FMap.y.size(), FMap.Yp.size()});
+        return int32_t(std::min(n, std::size_t(std::max(FMap.RowsMem, 0))));
+    }
+    int32_t ColRoom() const
+    {
+        return int32_t(std::min({FMap.x.size(), FMap.Xp.size(), std::size_t(INT32_MAX)}));
+    }
+
+    TContourMapRec &FMap;
+};
+
+// One resampling of a family: the walks over curves and points, the maps of
+// both axes built once, and the node writes in the order the borders need.
+class TContourResampling
+{
+public:
+    TContourResampling(const TRect &aGraphRect, const TMinMaxRec &axRange,
+                       const TMinMaxRec &ayRange, double axLigCenter, double ayLigCenter,
+                       TAxisTypes axAxisType, TAxisTypes ayAxisType, TBodeTypes aBodeType,
+                       const TCurveDataListGraph &CDs, TContourMapRec &aMap)
+        : FxRange(axRange), FyRange(ayRange), FW(aGraphRect.Right - aGraphRect.Left + 1),
+          FH(aGraphRect.Bottom - aGraphRect.Top + 1),
+          FxMap(Map_Horizontal(axAxisType, axRange, 0, FW, axLigCenter)),
+          FyMap(Map_Vertical(ayAxisType, ayRange, 0, FH, ayLigCenter)), FBodeType(aBodeType),
+          FCDs(CDs), FC0(*CDs.Get_Curve(0)), FMap(aMap)
+    {
+    }
+
+    // False when the ranges hold no point or no curve.
+    bool Find_Indexes()
+    {
+        int32_t imin = 0;
+        return FC0.RangeToIndex(FxRange, Fix1, Fix2, imin, Fixmax) &&
+               FCDs.RangeToIndex(FyRange, Fiy1, Fiy2, Fiymin, Fiymax);
+    }
+
+    void Run()
+    {
+        Thin_Rows();
+        Thin_Cols();
+        FRow0 = HasBottom() ? 1 : 0;
+        FCol0 = HasLeft() ? 1 : 0;
+        if (HasLeft())
+            Put_LeftColumn();
+        if (HasBottom())
+            Put_BottomRow();
+        Put_Inner();
+        if (HasRight())
+            Put_RightColumn();
+        if (HasTop())
+            Put_TopRow();
+        if (HasRight() && HasBottom())
+            Put_Corner(0, FMap.Cols - 1, FW, FH, FxRange.max, FyRange.min, FC0.Get_xAxisValue(Fixmax),
+                       Param(Fiymin));
+    }
+
+private:
+    bool HasLeft() const { return Fix1 > 0; }
+    bool HasRight() const { return Fix2 < Fixmax; }
+    bool HasBottom() const { return Fiy1 > Fiymin; }
+    bool HasTop() const { return Fiy2 < Fiymax; }
+
+    int32_t Col(double x) const { return Pixel(FxMap, x, 0); }
+    int32_t Row(double y) const { return Pixel(FyMap, y, FH); }
+    double Param(int32_t k) const { return FCDs.Get_yAxisValue(k, true); }
+    double Abscissa(int32_t i) const { return FC0.Get_xAxisValue(i); }
+    double Value(TCurveDataGraph *CD, double x) const
+    {
+        return CD->Get_Value_BodeType(FBodeType, x, false, false).x;
+    }
+    double InterValue(int32_t i, double y) const
+    {
+        return FCDs.Get_InterValue_BodeType(FBodeType, i, y, false).x;
+    }
+    double InterValue(double x, double y) const
+    {
+        return FCDs.Get_InterValue_BodeType(FBodeType, x, y, false).x;
+    }
+
+    // Rows go up the plot: a curve gives a row when its pixel lies above the
+    // last row's.
+    void Thin_Rows()
+    {
+        int32_t prev = FH + 1;
+        for (int32_t k = Fiy1; k <= Fiy2; ++k) {
+            const int32_t p = Row(Param(k));
+            if (p < prev) {
+                FRows.push_back({k, p});
+                prev = p;
+            }
+        }
+    }
+
+    void Thin_Cols()
+    {
+        int32_t prev = -1;
+        for (int32_t i = Fix1; i <= Fix2; ++i) {
+            const int32_t p = Col(Abscissa(i));
+            if (p > prev) {
+                FCols.push_back({i, p});
+                prev = p;
+            }
+        }
+    }
+
+    int32_t RowOf(std::size_t j) const { return FRow0 + int32_t(j); }
+    int32_t ColOf(std::size_t j) const { return FCol0 + int32_t(j); }
+
+    void Put_LeftColumn()
+    {
+        FWriter.Set_Col(FWriter.Add_Col(), 0, Abscissa(0));
+        for (std::size_t j = 0; j < FRows.size(); ++j) {
+            const int32_t row = RowOf(j);
+            FWriter.Set_z(row, 0, Value(FCDs.Get_Curve(FRows[j].k), FxRange.min));
+            FWriter.Set_Row(row, FRows[j].Pixel, Param(FRows[j].k));
+        }
+    }
+
+    void Put_BottomRow()
+    {
+        FWriter.Set_Row(FWriter.Add_Row(), FH, Param(Fiymin));
+        for (std::size_t j = 0; j < FCols.size(); ++j) {
+            const int32_t col = ColOf(j);
+            FWriter.Set_z(0, col, InterValue(FCols[j].k, FyRange.min));
+            FWriter.Set_Col(col, FCols[j].Pixel, Abscissa(FCols[j].k));
+        }
+        if (HasLeft())
+            Put_Corner(0, 0, 0, FH, FxRange.min, FyRange.min, Abscissa(0), Param(Fiymin));
+    }
+
+    void Put_Inner()
+    {
+        for (std::size_t j = 0; j < FRows.size(); ++j) {
+            const int32_t row = FWriter.Add_Row();
+            const int32_t k = FRows[j].k;
+            for (std::size_t m = 0; m < FCols.size(); ++m) {
+                const int32_t col = ColOf(m);
+                if (j == 0)
+                    FWriter.Add_Col();
+                FWriter.Set_z(row, col, FCDs.Get_CurveValue_BodeType(FBodeType, FCols[m].k, k, false).x);
+                FWriter.Set_Col(col, FCols[m].Pixel, Abscissa(FCols[m].k));
+            }
+            FWriter.Set_Row(row, FRows[j].Pixel, Param(k));
+        }
+    }
+
+    void Put_RightColumn()
+    {
+        const int32_t col = FWriter.Add_Col();
+        FWriter.Set_Col(col, FW, Abscissa(Fixmax));
+        for (std::size_t j = 0; j < FRows.size(); ++j) {
+            const int32_t row = RowOf(j);
+            FWriter.Set_z(row, col, Value(FCDs.Get_Curve(FRows[j].k), FxRange.max));
+            FWriter.Set_Row(row, FRows[j].Pixel, Param(FRows[j].k));
+        }
+    }
+
+    // Cut to the range where the next curve lies beyond it.
+    void Put_TopRow()
+    {
+        const double ytop = std::min(FyRange.max, Param(Fiy2 + 1));
+        const int32_t ptop = Row(ytop);
+        const int32_t row = FWriter.Add_Row();
+        FWriter.Set_Row(row, ptop, ytop);
+        for (std::size_t j = 0; j < FCols.size(); ++j) {
+            const int32_t col = ColOf(j);
+            FWriter.Set_z(row, col, InterValue(FCols[j].k, ytop));
+            FWriter.Set_Col(col, FCols[j].Pixel, Abscissa(FCols[j].k));
+        }
+        if (HasLeft())
+            Put_Corner(row, 0, 0, ptop, FxRange.min, ytop, Abscissa(0), ytop);
+        if (HasRight())
+            Put_Corner(row, FMap.Cols - 1, FW, ptop, FxRange.max, ytop, Abscissa(Fixmax), ytop);
+    }
+
+    // A node interpolated at (x, y), placed at the pixel (px, py) and
+    // labelled (ax, ay).
+    void Put_Corner(int32_t row, int32_t col, int32_t px, int32_t py, double x, double y,
+                    double ax, double ay)
+    {
+        FWriter.Set_z(row, col, InterValue(x, y));
+        FWriter.Set_Col(col, px, ax);
+        FWriter.Set_Row(row, py, ay);
+    }
+
+    const TMinMaxRec FxRange;
+    const TMinMaxRec FyRange;
+    const int32_t FW;
+    const int32_t FH;
+    const TAxisScaleMap FxMap;
+    const TAxisScaleMap FyMap;
+    const TBodeTypes FBodeType;
+    const TCurveDataListGraph &FCDs;
+    const TCurveDataGraph &FC0;
+    TContourMapRec &FMap;
+    TMapWriter FWriter{FMap};
+    int32_t Fix1 = 0, Fix2 = 0, Fixmax = 0;
+    int32_t Fiy1 = 0, Fiy2 = 0, Fiymin = 0, Fiymax = 0;
+    int32_t FRow0 = 0, FCol0 = 0;
+    std::vector<TGridLine> FRows, FCols;
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -239,4 +494,30 @@ void Map_CurvePolar(const TRect &aGraphRect, const T4Point &aPol, const TMinMaxR
     } catch (const std::exception &) {
     }
     aPoints.resize(std::size_t(count));
+}
+
+// ---------------------------------------------------------------------------
+// Contour grid
+
+void Resample_ToContourMap(const TRect &aGraphRect, const TMinMaxRec &axRange,
+                           const TMinMaxRec &ayRange, double axLigCenter, double ayLigCenter,
+                           TAxisTypes axAxisType, TAxisTypes ayAxisType, TBodeTypes aBodeType,
+                           const TCurveDataListGraph &CDs, TContourMapRec &aMap)
+{
+    if (!(axRange.min < axRange.max))
+        return;
+    const TCurveDataLock lock;
+    try {
+        if (CDs.Get_NumCurves() == 0)
+            return;
+        TContourResampling resampling(aGraphRect, axRange, ayRange, axLigCenter, ayLigCenter,
+                                      axAxisType, ayAxisType, aBodeType, CDs, aMap);
+        if (!resampling.Find_Indexes())
+            return;
+        aMap.Rows = 0;
+        aMap.Cols = 0;
+        resampling.Run();
+    } catch (const std::exception &) {
+        // The map keeps the rows and columns filled so far.
+    }
 }

@@ -11,12 +11,13 @@
 // not finite is ever turned into an integer.
 
 #include "MVLib/graph/XG_CurveDataGraph.h"
+#include "MVLib/graph/XG_CurveDataList.h"
 #include "MVLib/graph/XG_Utils.h"
 
 #include <vector>
 
-// Positions over a value range on an axis type, with the axis' lig centre.
-// onto Left..Right; NaN gives Left
+// A value's pixel over a value range on an axis type with the axis' lig
+// centre, onto Left..Right; NaN gives Left
 int32_t MapValue_X(TAxisTypes aAxisType, const TMinMaxRec &aRange, const TRect &aRect,
                    double aValue, double aLigCenter);
 // reversed onto Top..Bottom (the range maximum at Top); NaN gives Bottom
@@ -63,3 +64,21 @@ void Map_CurveCartesian(const TRect &aGraphRect, const TRect &aClipRect, const T
 void Map_CurvePolar(const TRect &aGraphRect, const T4Point &aPol, const TMinMaxRec &azRange,
                     std::vector<TPoint> &aPoints, const TCurveDataGraph &CD, int32_t aComponent,
                     TBodeTypes aBodeType, TAxisTypes azAxisType, double azLigCenter);
+
+// The family on the node grid of a contour plot of aGraphRect's size W x H
+// (both counted inclusively), in view aBodeType: one row per curve in the y
+// range whose pixel row is new and one column per point of the first curve in
+// the x range whose pixel column is new, each node the curve's value at the
+// point. Where the data go on beyond a range, border nodes frame the grid: a
+// left and a right column at pixels 0 and W with the values at the x range's
+// ends, a bottom row at pixel H with values interpolated at the y range's
+// minimum, and a top row at the next curve's parameter cut to the range. x of
+// a border column is the first or last abscissa, y of the bottom row the
+// parameter of the curve below the range. aMap comes allocated with room for
+// the curves in the y range plus 2 rows and the points plus 2 columns, with
+// Rows and Cols 0; a failure leaves the rows and columns filled so far, and no
+// node is ever written beyond the room.
+void Resample_ToContourMap(const TRect &aGraphRect, const TMinMaxRec &axRange,
+                           const TMinMaxRec &ayRange, double axLigCenter, double ayLigCenter,
+                           TAxisTypes axAxisType, TAxisTypes ayAxisType, TBodeTypes aBodeType,
+                           const TCurveDataListGraph &CDs, TContourMapRec &aMap);

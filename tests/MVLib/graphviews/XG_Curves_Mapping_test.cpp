@@ -469,3 +469,313 @@ TEST(PolarCurve, AFailureCutsTheLineBeforeIt)
     EXPECT_EQ(Polar(PolarCircle(100, 100, 50), {0, 10}, *c),
               (std::vector<TPoint>{{100, 50}, {50, 100}}));
 }
+
+// ---------------------------------------------------------------------------
+// Contour grid
+
+namespace {
+
+// Curve k at parameter ys[k] with points at xs, value z(k, i) at point i.
+void AddCurves(TCurveDataListGraph &L, const std::vector<double> &ys,
+               const std::vector<double> &xs, const std::function<double(int32_t, int32_t)> &z)
+{
+    for (std::size_t k = 0; k < ys.size(); ++k) {
+        TCurveDataGraph *c = L.Add_Curve(int32_t(xs.size()), false, QString());
+        for (std::size_t i = 0; i < xs.size(); ++i)
+            c->Point_Add(xs[i], z(int32_t(k), int32_t(i)), 0);
+        c->Set_yAxisOrgValue(ys[k]);
+    }
+    L.Check_Curves();
+}
+
+// The nodes in use, as the contour rendering reads them.
+struct TGrid
+{
+    std::vector<int32_t> Xp, Yp;
+    std::vector<double> x, y;
+    std::vector<std::vector<double>> z;
+    bool operator==(const TGrid &) const = default;
+};
+
+void PrintTo(const TGrid &g, std::ostream *os)
+{
+    *os << g.Yp.size() << " rows x " << g.Xp.size() << " columns\n Xp:";
+    for (int32_t v : g.Xp)
+        *os << ' ' << v;
+    *os << "\n x:";
+    for (double v : g.x)
+        *os << ' ' << v;
+    for (std::size_t r = 0; r < g.Yp.size(); ++r) {
+        *os << "\n Yp " << g.Yp[r] << " y " << g.y[r] << " z:";
+        for (double v : g.z[r])
+            *os << ' ' << v;
+    }
+}
+
+TGrid UsedGrid(const TContourMapRec &m)
+{
+    TGrid g;
+    const auto cols = std::size_t(m.Cols);
+    const auto rows = std::size_t(m.Rows);
+    g.Xp.assign(m.Xp.begin(), m.Xp.begin() + std::ptrdiff_t(cols));
+    g.x.assign(m.x.begin(), m.x.begin() + std::ptrdiff_t(cols));
+    g.Yp.assign(m.Yp.begin(), m.Yp.begin() + std::ptrdiff_t(rows));
+    g.y.assign(m.y.begin(), m.y.begin() + std::ptrdiff_t(rows));
+    for (std::size_t r = 0; r < rows; ++r)
+        g.z.emplace_back(m.z[r].begin(), m.z[r].begin() + std::ptrdiff_t(cols));
+    return g;
+}
+
+// A grid of rows (pixel, y) by columns (pixel, x) with z(row, col).
+TGrid Grid(const std::vector<std::pair<int32_t, double>> &rows,
+           const std::vector<std::pair<int32_t, double>> &cols,
+           const std::function<double(std::size_t, std::size_t)> &z)
+{
+    TGrid g;
+    for (const auto &[p, x] : cols) {
+        g.Xp.push_back(p);
+        g.x.push_back(x);
+    }
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        g.Yp.push_back(rows[r].first);
+        g.y.push_back(rows[r].second);
+        g.z.emplace_back();
+        for (std::size_t c = 0; c < cols.size(); ++c)
+            g.z.back().push_back(z(r, c));
+    }
+    return g;
+}
+
+TContourMapRec Resampled(const TCurveDataListGraph &L, const TRect &aRect, const TMinMaxRec &xr,
+                         const TMinMaxRec &yr, int32_t aRowsMem, int32_t aColsMem)
+{
+    TContourMapRec m;
+    Alloc_ContourMapRec(aRowsMem, aColsMem, m);
+    Resample_ToContourMap(aRect, xr, yr, 0, 0, dat_lin, dat_lin, btReal, L, m);
+    return m;
+}
+
+// Five curves at y = 0, 10, .. 40 over x = 0 .. 10, holding 10 y + x: the
+// bilinear interpolation is exact. The plot is 100 x 40 pixels (W = 100,
+// H = 40).
+class ContourGrid : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        AddCurves(L, Ramp(5, 0, 10), Ramp(11, 0, 1),
+                  [](int32_t k, int32_t i) { return 100.0 * k + i; });
+    }
+
+    TGrid Resample(const TMinMaxRec &xr, const TMinMaxRec &yr)
+    {
+        const TContourMapRec m = Resampled(L, cRect, xr, yr, 5 + 2, 11 + 2);
+        EXPECT_EQ(m.RowsMem, 7);
+        return UsedGrid(m);
+    }
+
+    static double z(double x, double y) { return 10 * y + x; }
+
+    static constexpr TRect cRect{10, 20, 109, 59};
+    TCurveDataListGraph L{nullptr};
+};
+
+} // namespace
+
+TEST_F(ContourGrid, RangesOverAllDataGiveNoBorders)
+{
+    std::vector<std::pair<int32_t, double>> rows, cols;
+    for (int32_t k = 0; k < 5; ++k)
+        rows.push_back({40 - 10 * k, 10.0 * k});
+    for (int32_t i = 0; i <= 10; ++i)
+        cols.push_back({10 * i, double(i)});
+    EXPECT_EQ(Resample({0, 10}, {0, 40}),
+              Grid(rows, cols, [&](std::size_t r, std::size_t c) {
+                  return z(cols[c].second, rows[r].second);
+              }));
+}
+
+TEST_F(ContourGrid, ZoomedInXGivesLeftAndRightBorderColumns)
+{
+    // Points 3 .. 7 lie in 2.5 .. 7.5; the borders hold the values at the
+    // range's ends, at pixels 0 and W, labelled with the first and the last
+    // abscissa of the data.
+    std::vector<std::pair<int32_t, double>> rows, cols{{0, 0}};
+    for (int32_t k = 0; k < 5; ++k)
+        rows.push_back({40 - 10 * k, 10.0 * k});
+    for (int32_t i = 3; i <= 7; ++i)
+        cols.push_back({20 * i - 50, double(i)});
+    cols.push_back({100, 10});
+    const std::vector<double> xAt{2.5, 3, 4, 5, 6, 7, 7.5};
+    EXPECT_EQ(Resample({2.5, 7.5}, {0, 40}), Grid(rows, cols, [&](std::size_t r, std::size_t c) {
+                  return z(xAt[c], rows[r].second);
+              }));
+}
+
+TEST_F(ContourGrid, ZoomedInYGivesBottomAndTopBorderRows)
+{
+    // Curves 1 .. 3 lie in 5 .. 35; the bottom row holds the values at 5 at
+    // pixel H, labelled with the first curve's parameter; the top row those
+    // at the range's maximum 35, below the next curve at 40.
+    const std::vector<std::pair<int32_t, double>> rows{{40, 0}, {33, 10}, {20, 20}, {7, 30}, {0, 35}};
+    const std::vector<double> yAt{5, 10, 20, 30, 35};
+    std::vector<std::pair<int32_t, double>> cols;
+    for (int32_t i = 0; i <= 10; ++i)
+        cols.push_back({10 * i, double(i)});
+    EXPECT_EQ(Resample({0, 10}, {5, 35}), Grid(rows, cols, [&](std::size_t r, std::size_t c) {
+                  return z(cols[c].second, yAt[r]);
+              }));
+}
+
+TEST_F(ContourGrid, ZoomedInBothWaysFillsTheFourCorners)
+{
+    const std::vector<std::pair<int32_t, double>> rows{{40, 0}, {33, 10}, {20, 20}, {7, 30}, {0, 35}};
+    const std::vector<double> yAt{5, 10, 20, 30, 35};
+    std::vector<std::pair<int32_t, double>> cols{{0, 0}};
+    for (int32_t i = 3; i <= 7; ++i)
+        cols.push_back({20 * i - 50, double(i)});
+    cols.push_back({100, 10});
+    const std::vector<double> xAt{2.5, 3, 4, 5, 6, 7, 7.5};
+    const TGrid g = Resample({2.5, 7.5}, {5, 35});
+    EXPECT_EQ(g, Grid(rows, cols, [&](std::size_t r, std::size_t c) { return z(xAt[c], yAt[r]); }));
+    // The corners spelled out: interpolated in x and y at once.
+    ASSERT_EQ(g.z.size(), 5u);
+    EXPECT_DOUBLE_EQ(g.z[0][0], 52.5);
+    EXPECT_DOUBLE_EQ(g.z[0][6], 57.5);
+    EXPECT_DOUBLE_EQ(g.z[4][0], 352.5);
+    EXPECT_DOUBLE_EQ(g.z[4][6], 357.5);
+}
+
+TEST_F(ContourGrid, OneBorderAtATime)
+{
+    // Each border on its own: which one exists follows from where the data go
+    // on beyond the ranges.
+    struct TCase
+    {
+        TMinMaxRec xr, yr;
+        int32_t rows, cols;
+        std::vector<int32_t> Xp, Yp;
+    };
+    const TCase cases[] = {
+        {{2.5, 10}, {0, 40}, 5, 9, {0, 7, 20, 33, 47, 60, 73, 87, 100}, {40, 30, 20, 10, 0}},
+        {{0, 7.5}, {0, 40}, 5, 9, {0, 13, 27, 40, 53, 67, 80, 93, 100}, {40, 30, 20, 10, 0}},
+        {{0, 10}, {5, 40}, 5, 11, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100}, {40, 34, 23, 11, 0}},
+        {{0, 10}, {0, 35}, 5, 11, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100}, {40, 29, 17, 6, 0}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.xr.min + c.xr.max * 100 + c.yr.min * 10000 + c.yr.max * 1000000);
+        const TGrid g = Resample(c.xr, c.yr);
+        EXPECT_EQ(int32_t(g.Yp.size()), c.rows);
+        EXPECT_EQ(int32_t(g.Xp.size()), c.cols);
+        EXPECT_EQ(g.Xp, c.Xp);
+        EXPECT_EQ(g.Yp, c.Yp);
+    }
+    // The right border column alone is labelled with the last abscissa, and
+    // the bottom-left node of a left border is the value at the range's start.
+    EXPECT_EQ(Resample({0, 7.5}, {0, 40}).x.back(), 10);
+    EXPECT_DOUBLE_EQ(Resample({2.5, 10}, {0, 40}).z[0][0], 2.5);
+}
+
+TEST_F(ContourGrid, RowsAndColumnsKeepTheirFirstCurveAndPoint)
+{
+    // 30 curves and 41 points onto a 4 x 3 pixel grid: each row takes the
+    // first curve whose pixel is new going up, each column the first point
+    // whose pixel is new going right (halves to the even pixel).
+    TCurveDataListGraph M(nullptr);
+    AddCurves(M, Ramp(30, 0, 1), Ramp(41, 0, 0.1),
+              [](int32_t k, int32_t i) { return 100.0 * k + i; });
+    const TContourMapRec m = Resampled(M, {0, 0, 3, 2}, {0, 4}, {0, 29}, 32, 43);
+    const TGrid g = UsedGrid(m);
+    const std::vector<int32_t> ks{0, 5, 15, 25}, is{0, 6, 15, 26, 35};
+    std::vector<std::pair<int32_t, double>> rows, cols;
+    for (std::size_t r = 0; r < ks.size(); ++r)
+        rows.push_back({3 - int32_t(r), double(ks[r])});
+    for (std::size_t c = 0; c < is.size(); ++c)
+        cols.push_back({int32_t(c), M.Get_xAxisValue(is[c])});
+    EXPECT_EQ(g, Grid(rows, cols, [&](std::size_t r, std::size_t c) {
+                  return 100.0 * ks[r] + is[c];
+              }));
+}
+
+TEST_F(ContourGrid, ParametersCarryTheFamilysYScaling)
+{
+    L.Set_yScaling(TCurveScaleAxisRec{false, 2, 1});
+    const TGrid g = Resample({0, 10}, {1, 81});
+    EXPECT_EQ(g.y, (std::vector<double>{1, 21, 41, 61, 81}));
+    EXPECT_EQ(g.Yp, (std::vector<int32_t>{40, 30, 20, 10, 0}));
+}
+
+TEST_F(ContourGrid, NothingToResampleLeavesTheMapAsItCame)
+{
+    struct TCase
+    {
+        TMinMaxRec xr, yr;
+    };
+    const TCase cases[] = {
+        {{5, 5}, {0, 40}},   {{7, 3}, {0, 40}},   {{kNaN, 3}, {0, 40}}, // no x range
+        {{20, 30}, {0, 40}}, {{-9, -1}, {0, 40}},                        // no point in it
+        {{0, 10}, {50, 60}}, {{0, 10}, {-9, -1}},                        // no curve in it
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.xr.min * 100 + c.yr.min);
+        const TContourMapRec m = Resampled(L, cRect, c.xr, c.yr, 7, 13);
+        TContourMapRec untouched;
+        Alloc_ContourMapRec(7, 13, untouched);
+        EXPECT_EQ(m, untouched);
+    }
+    TCurveDataListGraph empty(nullptr);
+    const TContourMapRec m = Resampled(empty, cRect, {0, 10}, {0, 40}, 7, 13);
+    EXPECT_EQ(m.Rows, 0);
+    EXPECT_EQ(m.Cols, 0);
+}
+
+TEST_F(ContourGrid, AMapWithTooLittleRoomKeepsWhatFitted)
+{
+    // Three rows of room for five curves: the first three inner rows.
+    TContourMapRec m = Resampled(L, cRect, {0, 10}, {0, 40}, 3, 13);
+    EXPECT_EQ(m.Rows, 3);
+    EXPECT_EQ(m.Cols, 11);
+    TGrid g = UsedGrid(m);
+    EXPECT_EQ(g.Yp, (std::vector<int32_t>{40, 30, 20}));
+    EXPECT_DOUBLE_EQ(g.z[2][10], 210);
+    // Four columns of room for eleven points: the first row stops there.
+    m = Resampled(L, cRect, {0, 10}, {0, 40}, 7, 4);
+    EXPECT_EQ(m.Rows, 1);
+    EXPECT_EQ(m.Cols, 4);
+    g = UsedGrid(m);
+    EXPECT_EQ(g.z, (std::vector<std::vector<double>>{{0, 1, 2, 3}}));
+    // No room at all.
+    m = Resampled(L, cRect, {2.5, 7.5}, {5, 35}, 0, 0);
+    EXPECT_EQ(m.Rows, 0);
+    EXPECT_EQ(m.Cols, 0);
+}
+
+TEST(ContourGridPeriodic, AWindowThroughZeroDegreesTakesCurvesAcrossTheSeam)
+{
+    // Azimuths 0 .. 350 in steps of 10 over four points, holding 100 k + i.
+    TCurveDataListGraph L(nullptr);
+    AddCurves(L, Ramp(36, 0, 10), Ramp(4, 0, 1),
+              [](int32_t k, int32_t i) { return 100.0 * k + i; });
+    for (int32_t k = 0; k < L.Get_NumCurves(); ++k) {
+        L.Get_Curve(k)->ExtParam.CoordType = gcs_Spherical;
+        L.Get_Curve(k)->ExtParam.AsYAxis = cpy_x3;
+    }
+    L.Set_IsPeriodic(true);
+    ASSERT_TRUE(L.IsPeriodic());
+    // -45 .. 45 onto H = 90: row(y) = 45 - y.
+    const TContourMapRec m = Resampled(L, {0, 0, 3, 89}, {0, 3}, {-45, 45}, 9 + 2, 4 + 2);
+    const TGrid g = UsedGrid(m);
+    // Below the window lies the curve at 310 (-50), above it the one at 50.
+    std::vector<std::pair<int32_t, double>> rows{{90, -50}};
+    std::vector<double> curveAt{31.5};
+    for (int32_t a = -40; a <= 40; a += 10) {
+        rows.push_back({45 - a, double(a)});
+        curveAt.push_back(a < 0 ? 36 + a / 10 : a / 10);
+    }
+    rows.push_back({0, 45});
+    curveAt.push_back(4.5);
+    const std::vector<std::pair<int32_t, double>> cols{{0, 0}, {1, 1}, {3, 2}, {4, 3}};
+    EXPECT_EQ(g, Grid(rows, cols, [&](std::size_t r, std::size_t c) {
+                  return 100 * curveAt[r] + double(c);
+              }));
+}
