@@ -16,17 +16,16 @@
 
 #include <vector>
 
-// A value's pixel over a value range on an axis type with the axis' lig
-// centre, onto Left..Right; NaN gives Left
+// The pixel of a value over a value range on an axis type, with the axis'
+// lig centre. X: onto Left..Right, NaN at Left. Y: reversed onto Top..Bottom
+// (the range maximum at Top), NaN at Bottom. Width: onto 0..W, NaN at 0.
+// Height: reversed onto 0..H, NaN at H.
 int32_t MapValue_X(TAxisTypes aAxisType, const TMinMaxRec &aRange, const TRect &aRect,
                    double aValue, double aLigCenter);
-// reversed onto Top..Bottom (the range maximum at Top); NaN gives Bottom
 int32_t MapValue_Y(TAxisTypes aAxisType, const TMinMaxRec &aRange, const TRect &aRect,
                    double aValue, double aLigCenter);
-// onto 0..W; NaN gives 0
 int32_t MapValue_Width(TAxisTypes aAxisType, const TMinMaxRec &aRange, const TWHRec &aSize,
                        double aValue, double aLigCenter);
-// reversed onto 0..H (the maximum at 0); NaN gives H
 int32_t MapValue_Height(TAxisTypes aAxisType, const TMinMaxRec &aRange, const TWHRec &aSize,
                         double aValue, double aLigCenter);
 

@@ -353,6 +353,10 @@ TEST(CartesianCurve, AFailureWhileMappingLeavesNoLine)
         return 1;
     };
     EXPECT_TRUE(Cartesian({0, 0, 4, 4}, {0, 4}, *c, {0, 4}).empty());
+    // Only the points the line keeps are read: a value that fails at a point
+    // the thinning drops (x = 3, the second of column 2) is never asked for.
+    EXPECT_EQ(Cartesian({0, 0, 3, 4}, {0, 4}, *c, {0, 4}),
+              (std::vector<TPoint>{{0, 4}, {1, 3}, {2, 2}, {3, 0}}));
 }
 
 TEST(CartesianCurve, AnyWayToTheLineGivesThePointByPointLine)
