@@ -43,7 +43,7 @@ void Probe(const TCurveDataListGraph &L)
     if (L.Get_Extrema(btAmpl, L.xRange(), {-10, 10}, false, z))
         sum += z.min + z.max;
     int32_t ax = 0, ayi = 0;
-    if (L.Get_xyAxisIndex_MinMax(btReal, mm_Max, L.xRange(), {350, 10}, ax, ayi))
+    if (L.Get_xyAxisIndex_MinMax(btReal, mm_Max, L.xRange(), {350, 370}, ax, ayi))
         sum += ax + ayi;
     gSink = sum;
 }

@@ -818,3 +818,454 @@ TEST(CurveFamilyStream, DamagedCountsAreABrokenStream)
     Read(L, FamilyBlock(r), true);
     EXPECT_EQ(L.Get_NumCurves(), 1);
 }
+
+// ---------------------------------------------------------------------------
+// The y parameter
+
+TEST(CurveFamilyY, ScalingMapsBothWaysAndCountsAStretchOfZeroAsNone)
+{
+    TCurveDataListGraph L(nullptr);
+    AddCurves(L, {0, 10, 20}, 2, false);
+    struct TCase
+    {
+        TCurveScaleAxisRec scaling;
+        bool periodic;
+        double stored, shown;
+    };
+    for (const TCase &t : {TCase{{false, 1, 0}, false, 10, 10}, TCase{{false, 2, 5}, false, 10, 25},
+                           TCase{{false, 0, 5}, false, 10, 15}, TCase{{false, 0, 0}, false, 10, 10},
+                           TCase{{false, 2, 5}, true, 10, 15}, TCase{{false, -1, 0}, false, 10, -10}}) {
+        L.Set_yAxisParams(ut_Degree, t.scaling, t.periodic);
+        EXPECT_EQ(L.Scale_yValue(t.stored), t.shown) << t.scaling.Stretch << " " << t.scaling.Shift;
+        EXPECT_EQ(L.Unscale_yValue(t.shown), t.stored)
+            << t.scaling.Stretch << " " << t.scaling.Shift;
+    }
+    L.Set_yScaling({false, 0, 5});
+    EXPECT_TRUE(L.yScaling().HasScale);
+    L.Set_yAxisParams(ut_Degree, {false, 1, 0}, false);
+    EXPECT_FALSE(L.yScaling().HasScale);
+    L.Set_yAxisParams(ut_Degree, {false, 0, 5}, false);
+    EXPECT_EQ(L.yRange(), (TMinMaxRec{5, 25}));
+    EXPECT_EQ(L.Get_yAxisIndex(15.0), 1);
+}
+
+TEST(CurveFamilyY, PeriodicIndexesWrapAndUnrollByPeriods)
+{
+    TCurveDataListGraph L(nullptr);
+    AddCurves(L, Steps(0, 10, 36), 2, false);
+    L.Set_yAxisParams(ut_Degree, {}, true);
+    struct TCase
+    {
+        int32_t index;
+        double y;
+        int32_t curve;
+    };
+    for (const TCase &t : {TCase{0, 0, 0}, TCase{35, 350, 35}, TCase{36, 360, 0}, TCase{-1, -10, 35},
+                           TCase{-36, -360, 0}, TCase{-37, -370, 35}, TCase{73, 730, 1}}) {
+        EXPECT_EQ(L.Get_yAxisValue(t.index, false), t.y) << t.index;
+        EXPECT_EQ(L.Get_Curve(t.index), L.Get_Curve(t.curve)) << t.index;
+    }
+    TCurveDataListGraph plain(nullptr);
+    AddCurves(plain, {0, 10}, 1, false);
+    EXPECT_THROW(plain.Get_Curve(2), ERangeError);
+    EXPECT_THROW(plain.Get_yAxisValue(-1, false), ERangeError);
+    EXPECT_EQ(L.Get_NumCurves({0, 720}), 108);
+    EXPECT_EQ(L.Get_NumCurves({0, 359}), 36);
+    EXPECT_EQ(plain.Get_NumCurves({0, 720}), 2);
+    EXPECT_THROW(L.Get_NumCurves({0, 1e12}), ERangeError);
+}
+
+TEST(CurveFamilyY, IndexIsTheCurveAtOrBelow)
+{
+    TCurveDataListGraph L(nullptr);
+    AddCurves(L, {30, 0, 20, 10}, 2, false); // sorted on y by Check_Curves
+    for (int32_t k = 0; k < 4; ++k)
+        EXPECT_EQ(L.Get_yAxisValue(k, false), 10.0 * k);
+    struct TCase
+    {
+        double y;
+        int32_t index;
+        bool inside;
+    };
+    for (const TCase &t : {TCase{-5, 0, false}, TCase{0, 0, true}, TCase{9.99, 0, true},
+                           TCase{10, 1, true}, TCase{25, 2, true}, TCase{30, 3, true},
+                           TCase{31, 3, false}}) {
+        int32_t i = -1;
+        double y = t.y;
+        EXPECT_EQ(L.Get_yAxisIndex(i, y), t.inside) << t.y;
+        EXPECT_EQ(i, t.index) << t.y;
+    }
+    int32_t i1 = 0, i2 = 0;
+    TMinMaxRec r{5, 25};
+    EXPECT_TRUE(L.Get_yAxisIndex(i1, i2, r));
+    EXPECT_EQ(i1, 0);
+    EXPECT_EQ(i2, 2);
+    EXPECT_TRUE(L.IsValueInyAxisRange(30, dat_lin));
+    EXPECT_FALSE(L.IsValueInyAxisRange(31, dat_lin));
+    EXPECT_FALSE(L.IsValueInyAxisRange(5, dat_log)); // 0 .. 30 is no log range
+    EXPECT_TRUE(L.ValidData({0, 1}, {5, 25}, true));
+    EXPECT_FALSE(L.ValidData({0, 1}, {5, 35}, true));
+}
+
+TEST(CurveFamilyY, CorrectRangeFindsTheCurvesInsideAndAround)
+{
+    TCurveDataListGraph L(nullptr);
+    AddCurves(L, {0, 10, 20, 30}, 2, false);
+    struct TCase
+    {
+        TMinMaxRec in;
+        bool result;
+        int32_t i1, i2, imin, imax;
+        TMinMaxRec out;
+    };
+    for (const TCase &t : {TCase{{12, 25}, true, 2, 2, 0, 3, {20, 20}},
+                           TCase{{-5, 40}, true, 0, 3, 0, 3, {0, 30}},
+                           TCase{{10, 20}, true, 1, 2, 0, 3, {10, 20}},
+                           TCase{{10.0000001, 20}, true, 1, 2, 0, 3, {10, 20}},
+                           TCase{{40, 50}, false, -1, -1, 0, 3, {40, 50}},
+                           TCase{{15, 15}, false, -1, -1, 0, 3, {15, 15}}}) {
+        TMinMaxRec r = t.in;
+        int32_t i1 = 9, i2 = 9, imin = 9, imax = 9;
+        EXPECT_EQ(L.CorrectRange(r, i1, i2, imin, imax), t.result) << t.in.min << " " << t.in.max;
+        EXPECT_EQ((std::vector<int32_t>{i1, i2, imin, imax}),
+                  (std::vector<int32_t>{t.i1, t.i2, t.imin, t.imax}))
+            << t.in.min << " " << t.in.max;
+        EXPECT_EQ(r, t.out) << t.in.min << " " << t.in.max;
+        int32_t j1 = 0, j2 = 0;
+        EXPECT_EQ(L.RangeToIndex(t.in, j1, j2), t.result);
+        EXPECT_EQ(j1, t.i1);
+    }
+}
+
+TEST(CurveFamilyY, PeriodicCorrectRangeUnrollsThePeriods)
+{
+    TCurveDataListGraph L(nullptr);
+    AddCurves(L, Steps(0, 10, 36), 2, false);
+    L.Set_yAxisParams(ut_Degree, {}, true);
+    struct TCase
+    {
+        TMinMaxRec in;
+        int32_t i1, i2, imin, imax;
+        TMinMaxRec out;
+    };
+    for (const TCase &t : {TCase{{-360, 0}, -36, 0, -36, 0, {-360, 0}},
+                           TCase{{-355, 0}, -35, 0, -36, 0, {-350, 0}},
+                           TCase{{345, 372}, 35, 37, 34, 38, {350, 370}},
+                           TCase{{5, 25}, 1, 2, 0, 3, {10, 20}}}) {
+        TMinMaxRec r = t.in;
+        int32_t i1 = 0, i2 = 0, imin = 0, imax = 0;
+        EXPECT_TRUE(L.CorrectRange(r, i1, i2, imin, imax));
+        EXPECT_EQ((std::vector<int32_t>{i1, i2, imin, imax}),
+                  (std::vector<int32_t>{t.i1, t.i2, t.imin, t.imax}))
+            << t.in.min << " " << t.in.max;
+        EXPECT_EQ(r, t.out) << t.in.min << " " << t.in.max;
+    }
+}
+
+TEST(CurveFamilyY, ShownRangesSuitEachAxisType)
+{
+    struct TCase
+    {
+        const char *what;
+        std::vector<double> ys;
+        TAxisTypes axis;
+        bool valid;
+        TMinMaxRec range;
+    };
+    const std::vector<TCase> cases = {
+        {"linear", {-20, -10, 10, 20}, dat_lin, true, {-20, 20}},
+        {"log from 0 starts at the second curve", {0, 25, 50, 100}, dat_log, true, {25, 100}},
+        {"log across 0 starts above it", {-20, -10, 10, 20}, dat_log, true, {10, 20}},
+        {"log of positives", {5, 10}, dat_log, true, {5, 10}},
+        {"log of negatives has no range", {-5, -1}, dat_log, false, {-5, -1}},
+        {"one curve at 0 on a log axis", {0}, dat_log, false, {0, 0}},
+        {"negative log across 0 ends below it", {-20, -10, 10, 20}, dat_lon, true, {-20, -10}},
+        {"negative log ending at 0", {-30, -20, 0}, dat_lon, true, {-30, -20}},
+        {"negative log from 0 has no range", {0, 10, 20}, dat_lon, false, {0, 0}},
+        {"one curve at 0 on a negative log axis", {0}, dat_lon, false, {0, 0}},
+    };
+    for (const TCase &t : cases) {
+        TCurveDataListGraph L(nullptr);
+        AddCurves(L, t.ys, 2, false);
+        TMinMaxRec r;
+        EXPECT_EQ(L.Get_yRange_Show(t.axis, r), t.valid) << t.what;
+        if (t.valid)
+            EXPECT_EQ(r, t.range) << t.what;
+    }
+}
+
+TEST(CurveFamilyY, CanPeriodicWantsAnAngleCoveringTheCircle)
+{
+    struct TCase
+    {
+        const char *what;
+        std::vector<double> ys;
+        TCoordSystemTypes system;
+        TCurveParamTypes asY;
+        bool can;
+    };
+    for (const TCase &t : {TCase{"0 .. 350 azimuth", Steps(0, 10, 36), gcs_Spherical, cpy_x3, true},
+                           TCase{"-180 .. 170", Steps(-180, 10, 36), gcs_Spherical, cpy_x3, true},
+                           TCase{"polar angle", Steps(0, 10, 36), gcs_Spherical, cpy_x2, true},
+                           TCase{"cylinder angle", Steps(0, 10, 36), gcs_Cylindrical, cpy_x3, true},
+                           TCase{"cylinder height", Steps(0, 10, 36), gcs_Cylindrical, cpy_x2, false},
+                           TCase{"Cartesian", Steps(0, 10, 36), gcs_Cartesian, cpy_x3, false},
+                           TCase{"90 .. 350", Steps(90, 10, 27), gcs_Spherical, cpy_x3, false},
+                           TCase{"0 .. 360", Steps(0, 10, 37), gcs_Spherical, cpy_x3, false}}) {
+        TCurveDataListGraph L(nullptr);
+        AddCurves(L, t.ys, 2, false);
+        for (int32_t k = 0; k < L.Get_NumCurves(); ++k) {
+            L.Get_Curve(k)->ExtParam.CoordType = t.system;
+            L.Get_Curve(k)->ExtParam.AsYAxis = t.asY;
+        }
+        EXPECT_EQ(L.CanPeriodic(), t.can) << t.what;
+        L.Set_IsPeriodic(true);
+        EXPECT_EQ(L.IsPeriodic(), t.can) << t.what;
+        L.Set_IsPeriodic(false);
+        EXPECT_FALSE(L.IsPeriodic());
+    }
+}
+
+TEST(CurveFamilyY, FamilyStoredFromMinus180IsShiftedInside)
+{
+    TCurveDataListGraph L(nullptr);
+    AddCurves(L, Steps(-180, 10, 36), 2, false);
+    MakeAngular(L);
+    EXPECT_TRUE(L.Needs180Shift());
+    EXPECT_DOUBLE_EQ(L.yCenter(), 0);
+    L.Set_IsPeriodic(true);
+    ASSERT_TRUE(L.IsPeriodic());
+    EXPECT_EQ(L.Get_yOffset180(), 180);
+    EXPECT_EQ(L.Get_yRangeInternal(), (TMinMaxRec{0, 350}));
+    EXPECT_EQ(L.yRange(), (TMinMaxRec{-180, 180}));
+    EXPECT_EQ(L.Get_yRange_180(), (TMinMaxRec{-180, 180}));
+    EXPECT_EQ(L.Get_yAxisValue(0, true), -180);
+    EXPECT_EQ(L.Get_yAxisValue(36, true), 180);
+    EXPECT_EQ(L.Get_yAxisIndex(-175.0), 0);
+    EXPECT_EQ(L.Get_yAxisIndex(175.0), 35);
+    EXPECT_EQ(L.Get_yAxisIndex(185.0), 0);
+    TMinMaxRec r;
+    EXPECT_TRUE(L.Get_yRange_Show(dat_lin, r));
+    EXPECT_EQ(r, (TMinMaxRec{-180, 180}));
+    EXPECT_FALSE(L.Get_yRange_Show(dat_log, r));
+}
+
+TEST(CurveFamilyY, DefaultValuesSpreadOverTheParametersRange)
+{
+    struct TCase
+    {
+        int32_t n;
+        TCoordSystemTypes system;
+        TCurveParamTypes asY;
+        double first, step;
+    };
+    for (const TCase &t : {TCase{36, gcs_Spherical, cpy_x3, 0, 10},
+                           TCase{12, gcs_Spherical, cpy_x3, -90, 180.0 / 11},
+                           TCase{24, gcs_Cylindrical, cpy_x3, 0, 15},
+                           TCase{10, gcs_Spherical, cpy_x2, 0, 10},
+                           TCase{5, gcs_Cartesian, cpy_x1, 0, 0.25}}) {
+        TCurveDataListGraph L(nullptr);
+        AddCurves(L, std::vector<double>(std::size_t(t.n), 7.0), 1, false);
+        EXPECT_FALSE(L.Check_YAxisValues());
+        for (int32_t k = 0; k < t.n; ++k) {
+            L.Get_Curve(k)->ExtParam.CoordType = t.system;
+            L.Get_Curve(k)->ExtParam.AsYAxis = t.asY;
+        }
+        L.Default_YAxisValues();
+        for (int32_t k = 0; k < t.n; ++k) {
+            const TCurveDataGraph &c = *L.Get_Curve(k);
+            EXPECT_NEAR(c.yAxisOrgValue(), t.first + k * t.step, 1e-9) << t.n << " " << k;
+            EXPECT_EQ(c.ExtParam.Params()[t.asY], c.yAxisOrgValue());
+        }
+        EXPECT_TRUE(L.Check_YAxisValues());
+        EXPECT_NEAR(L.yMax(), t.first + (t.n - 1) * t.step, 1e-9);
+    }
+    TCurveDataListGraph one(nullptr);
+    AddCurves(one, {7}, 1, false);
+    one.Default_YAxisValues();
+    EXPECT_EQ(one.Get_Curve(0)->yAxisOrgValue(), 7);
+    EXPECT_EQ(one.LinearGrid_dy(), 0);
+    EXPECT_EQ(one.Min_dy(), 0);
+    TCurveDataListGraph three(nullptr);
+    AddCurves(three, {0, 4, 5}, 1, false);
+    EXPECT_EQ(three.LinearGrid_dy(), 4);
+    EXPECT_EQ(three.Min_dy(), 1);
+}
+
+// ---------------------------------------------------------------------------
+// Values between curves
+
+TEST(CurveFamilyInterpolation, BetweenCurvesAtAPoint)
+{
+    TCurveDataListGraph L(nullptr), R(nullptr);
+    AddCurves(L, {0, 10, 20}, 3, true);
+    AddCurves(R, {0, 10, 20}, 3, false);
+    struct TCase
+    {
+        double y;
+        double re; // at point 1 curve k holds 10 k + 1 (and -1 as imaginary part)
+    };
+    for (const TCase &t : {TCase{0, 1}, TCase{5, 6}, TCase{10, 11}, TCase{17.5, 18.5},
+                           TCase{20, 21},
+                           TCase{-5, -4},  // extrapolated along the first two curves
+                           TCase{25, 21}}) // the last curve beyond it
+    {
+        // Part by part.
+        EXPECT_EQ(L.Get_InterValue_BodeType(btComplex, 1, t.y, false), (Complex{t.re, -1})) << t.y;
+        EXPECT_EQ(R.Get_InterValue_BodeType(btReal, 1, t.y, true).x, t.re) << t.y;
+        EXPECT_EQ(R.Get_Ampl(1, t.y), t.re) << t.y;
+    }
+    // The curve values come in the view asked for.
+    EXPECT_DOUBLE_EQ(R.Get_InterValue_BodeType(btLevel, 1, 10, false).x, 20 * std::log10(11.0));
+    EXPECT_EQ(L.Get_CurveValue_BodeType(btImag, 2, 1, false).x, -2);
+}
+
+TEST(CurveFamilyInterpolation, PeriodicFamilyJoinsItsLastCurveToItsFirst)
+{
+    TCurveDataListGraph L(nullptr);
+    AddCurves(L, Steps(0, 10, 36), 2, false);
+    L.Set_yAxisParams(ut_Degree, {}, true);
+    // At point 1, curve k holds 10 k + 1: 351 at 350 degrees, 1 at 0 = 360.
+    for (double y : {355.0, -5.0, 715.0, -365.0})
+        EXPECT_EQ(L.Get_InterValue_BodeType(btReal, 1, y, false).x, 176) << y;
+    EXPECT_EQ(L.Get_InterValue_BodeType(btReal, 1, 5, false).x, 6);
+    EXPECT_EQ(L.Get_InterValue_BodeType(btReal, 1, 350, false).x, 351);
+    EXPECT_EQ(L.Get_InterValue_BodeType(btReal, 1, 360, false).x, 1);
+    EXPECT_EQ(L.Get_Ampl(1, 357.5), 88.5);
+    // Between points as well: at x = 0.5 curve 35 holds 350.5, curve 0 0.5.
+    EXPECT_EQ(L.Get_InterValue_BodeType(btReal, 0.5, 355, false).x, 175.5);
+    EXPECT_EQ(L.Get_Ampl(0.5, 355), 175.5);
+
+    // A circle whose first curve lies above 0: below it lies the seam from
+    // the last curve, not an extrapolation of the first two.
+    TCurveDataListGraph M(nullptr);
+    AddCurves(M, Steps(10, 10, 35), 2, false); // 10 .. 350
+    M.Set_yAxisParams(ut_Degree, {}, true);
+    // Curve 34 (350) holds 341 at point 1, curve 0 (10, taken as 370) holds 1.
+    EXPECT_EQ(M.Get_InterValue_BodeType(btReal, 1, 5, false).x, 86);
+    EXPECT_EQ(M.Get_InterValue_BodeType(btReal, 1, 360, false).x, 171);
+}
+
+TEST(CurveFamilyInterpolation, BetweenPointsAndCurves)
+{
+    TCurveDataListGraph L(nullptr);
+    AddCurves(L, {0, 10}, 3, false); // curve 0: 0, 1, 2; curve 1: 10, 11, 12 at x = 0, 1, 2
+    struct TCase
+    {
+        double x, y, z;
+    };
+    for (const TCase &t : {TCase{0.5, 5, 5.5}, TCase{0, 0, 0}, TCase{1, 10, 11},
+                           TCase{1.25, 2.5, 3.75},
+                           TCase{2.5, 5, 7},    // beyond the last point: that point's values
+                           TCase{-1, 5, 5},     // below the first point: the first point's
+                           TCase{0.5, 15, 10.5}, // beyond the last curve: along it in x
+                           TCase{2, 15, 12}}) {
+        EXPECT_DOUBLE_EQ(L.Get_InterValue_BodeType(btReal, t.x, t.y, false).x, t.z)
+            << t.x << " " << t.y;
+        EXPECT_DOUBLE_EQ(L.Get_Ampl(t.x, t.y), t.z) << t.x << " " << t.y;
+    }
+    // Rear amplitude: the centre curve, or the mean of the outer ones.
+    EXPECT_EQ(L.Get_Ampl_Rear(1), 11);
+    TCurveDataListGraph M(nullptr);
+    AddCurves(M, {-10, 0, 10}, 3, false);
+    EXPECT_EQ(M.Get_Ampl_Rear(1), (1 + 21) / 2.0);
+    EXPECT_EQ(M.Get_Ampl_Rear(1.0), (1 + 21) / 2.0);
+}
+
+// ---------------------------------------------------------------------------
+// Extrema over windows
+
+TEST(CurveFamilyExtrema, WindowsInXAndYSkipHiddenCurves)
+{
+    TCurveDataListGraph L(nullptr);
+    AddCurves(L, {0, 10, 20, 30}, 3, false); // curve k: 10 k .. 10 k + 2
+    TMinMaxRec z{-99, 99};
+    EXPECT_TRUE(L.Get_Extrema(btReal, false, z));
+    EXPECT_EQ(z, (TMinMaxRec{0, 32}));
+    EXPECT_TRUE(L.Get_Extrema(btReal, {0, 2}, {5, 25}, false, z));
+    EXPECT_EQ(z, (TMinMaxRec{0, 22}));
+    L.Get_Curve(2)->Set_HideCurve(true);
+    EXPECT_TRUE(L.Get_Extrema(btReal, {1, 2}, {5, 25}, false, z));
+    EXPECT_EQ(z, (TMinMaxRec{1, 12}));
+    EXPECT_TRUE(L.Get_Extrema(btReal, false, z));
+    EXPECT_EQ(z, (TMinMaxRec{0, 32}));
+    // Not a range in y: every curve.
+    EXPECT_TRUE(L.Get_Extrema(btReal, {0, 2}, {7, 7}, false, z));
+    EXPECT_EQ(z, (TMinMaxRec{0, 32}));
+    // A window in x beyond the data: all points.
+    EXPECT_TRUE(L.Get_Extrema(btReal, {50, 60}, {5, 25}, false, z));
+    EXPECT_EQ(z, (TMinMaxRec{0, 12}));
+
+    // A hidden curve after the best one leaves the visible best.
+    int32_t ax = -5, ay = -5;
+    EXPECT_TRUE(L.Get_xyAxisIndex_MinMax(btReal, mm_Max, {0, 2}, {5, 25}, ax, ay));
+    EXPECT_EQ(ax, 2);
+    EXPECT_EQ(ay, 1);
+    EXPECT_TRUE(L.Get_xyAxisIndex_MinMax(btReal, mm_Min, {1, 2}, {0, 30}, ax, ay));
+    EXPECT_EQ(ax, 1);
+    EXPECT_EQ(ay, 0);
+    for (int32_t k = 0; k < 4; ++k)
+        L.Get_Curve(k)->Set_HideCurve(true);
+    EXPECT_FALSE(L.Get_Extrema(btReal, false, z));
+    EXPECT_EQ(z, TMinMaxRec{});
+    EXPECT_FALSE(L.Get_xyAxisIndex_MinMax(btReal, mm_Max, {0, 2}, {5, 25}, ax, ay));
+    EXPECT_EQ(ax, -1);
+    EXPECT_EQ(ay, -1);
+}
+
+TEST(CurveFamilyExtrema, WindowThroughZeroDegreesTakesTheCurvesOnBothSides)
+{
+    TCurveDataListGraph L(nullptr);
+    AddCurves(L, Steps(0, 10, 36), 3, false); // curve k: 10 k .. 10 k + 2
+    L.Set_yAxisParams(ut_Degree, {}, true);
+    const TMinMaxRec window{350, 370}; // curves 35, 0 and 1
+    TMinMaxRec z{-1000, 1000};
+    EXPECT_TRUE(L.Get_Extrema(btReal, {0, 2}, window, false, z));
+    EXPECT_EQ(z, (TMinMaxRec{0, 352}));
+    int32_t ax = 0, ay = 0;
+    EXPECT_TRUE(L.Get_xyAxisIndex_MinMax(btReal, mm_Min, {0, 2}, window, ax, ay));
+    EXPECT_EQ(ax, 0);
+    EXPECT_EQ(ay, 0);
+
+    // Curve 0 hidden: the window still holds curves 1 and 35, and the range
+    // the caller came with plays no part.
+    L.Get_Curve(0)->Set_HideCurve(true);
+    z = {-1000, 1000};
+    EXPECT_TRUE(L.Get_Extrema(btReal, {0, 2}, window, false, z));
+    EXPECT_EQ(z, (TMinMaxRec{10, 352}));
+    EXPECT_TRUE(L.Get_xyAxisIndex_MinMax(btReal, mm_Min, {0, 2}, window, ax, ay));
+    EXPECT_EQ(ax, 0);
+    EXPECT_EQ(ay, 1);
+    EXPECT_TRUE(L.Get_xyAxisIndex_MinMax(btReal, mm_Max, {0, 2}, window, ax, ay));
+    EXPECT_EQ(ax, 2);
+    EXPECT_EQ(ay, 35);
+
+    // Nothing in the window qualifies: no range, and failure.
+    L.Get_Curve(1)->Set_HideCurve(true);
+    L.Get_Curve(35)->Set_HideCurve(true);
+    z = {-1000, 1000};
+    EXPECT_FALSE(L.Get_Extrema(btReal, {0, 2}, window, false, z));
+    EXPECT_EQ(z, TMinMaxRec{});
+    EXPECT_FALSE(L.Get_xyAxisIndex_MinMax(btReal, mm_Max, {0, 2}, window, ax, ay));
+}
+
+TEST(CurveFamily, PropertySheetAddsTheYAxis)
+{
+    TCurveDataListGraph L(nullptr);
+    AddCurves(L, Steps(0, 10, 36), 2, false);
+    MakeAngular(L);
+    L.Set_yUnit(ut_Degree);
+    L.Set_IsPeriodic(true);
+    QStringList lines;
+    L.Add_DataProperties(lines, TGraphPropertySet{gpy_yAxis});
+    ASSERT_GE(lines.size(), 11);
+    EXPECT_EQ(lines.mid(0, 5), (QStringList{" ", "y-axis", "  Number of data sets = 36",
+                                            "  Periodic modulo 360 deg", "  Linear"}));
+    EXPECT_TRUE(lines[5].startsWith(QStringLiteral("  dy = 10"))) << lines[5].toStdString();
+    EXPECT_TRUE(lines[6].startsWith(QStringLiteral("  Range = 0"))) << lines[6].toStdString();
+    EXPECT_EQ(lines[8], QStringLiteral("  Scaling"));
+    QStringList all;
+    L.Add_DataProperties(all, TGraphPropertySet{});
+    EXPECT_GT(all.size(), lines.size());
+    EXPECT_EQ(all.mid(all.size() - lines.size()), lines);
+}
