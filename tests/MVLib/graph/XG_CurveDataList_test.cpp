@@ -1269,3 +1269,29 @@ TEST(CurveFamily, PropertySheetAddsTheYAxis)
     EXPECT_GT(all.size(), lines.size());
     EXPECT_EQ(all.mid(all.size() - lines.size()), lines);
 }
+
+TEST(CurveFamilyStream, SortLeavesAnAbscissaWhoseCurvesCannotFollow)
+{
+    // The second curve stores fewer values than the first counts points: the
+    // sort would run beyond its array, so the abscissa stays as it was.
+    TCurveDataListGraph shared(nullptr);
+    MakeShared(shared, {3, 1, 2}, 1);
+    TCurveDataGraph shorter(nullptr, TCurvePointsRec{2, true, false, false, nullptr}, false);
+    shorter.Points_Add_Zero();
+    TFamilyBlockRec r;
+    r.N = 3;
+    r.x = {3, 1, 2};
+    r.Curves = {shared.Get_Curve(0), &shorter};
+    TCurveDataListGraph L(nullptr);
+    Read(L, FamilyBlock(r), true);
+    ASSERT_EQ(L.Get_NumCurves(), 2);
+    EXPECT_TRUE(L.Check_Curves());
+    const TCurvePointsRec &x = L.SharedxAxis();
+    EXPECT_EQ((std::vector<double>(x.R, x.R + 3)), (std::vector<double>{3, 1, 2}));
+    EXPECT_EQ(L.Get_Curve(0)->Get_Value_Org(0).x, 0);
+    // Once every curve holds the points, the sort goes ahead.
+    L.Get_Curve(1)->Extend_SharedxAxis(L.SharedxAxis());
+    EXPECT_TRUE(L.Check_Curves());
+    EXPECT_EQ((std::vector<double>(x.R, x.R + 3)), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(L.Get_Curve(0)->Get_Value_Org(0).x, 1);
+}
