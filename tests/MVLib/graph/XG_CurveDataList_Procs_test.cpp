@@ -288,11 +288,11 @@ TEST(ProcWinLimitCurves, SpanTheWindowInTheAxisScale)
         TAxisTypes axis;
         double first, last;
     };
-    for (const TCase &t : {TCase{"linear window", 0, 11, true, dat_lin, 2, 8},
-                           TCase{"log from the first positive sample", 0, 11, false, dat_log, 1, 10},
-                           TCase{"log bands are log", 0, 11, false, dat_oct, 1, 10},
-                           TCase{"negative log to the last sample below zero", -10, 16, false,
-                                 dat_lon, -10, -1}}) {
+    for (const TCase &t :
+         {TCase{"linear window", 0, 11, true, dat_lin, 2, 8},
+          TCase{"log from the first positive sample", 0, 11, false, dat_log, 1, 10},
+          TCase{"log bands are log", 0, 11, false, dat_oct, 1, 10},
+          TCase{"negative log to the last sample below zero", -10, 16, false, dat_lon, -10, -1}}) {
         TFakeGraph g;
         TCurveDataListGraph L(&g);
         Fill(*L.Add_Curve(t.n, false, QString()), t.x0, t.n, Double);
@@ -310,10 +310,11 @@ TEST(ProcWinLimitCurves, SpanTheWindowInTheAxisScale)
             EXPECT_EQ(lower.Get_Value_Org(k).x, -3);
         }
         const double x1 = upper.Get_xAxisValue(1), x2 = upper.Get_xAxisValue(2);
-        if (t.axis == dat_lin)
+        if (t.axis == dat_lin) {
             EXPECT_NEAR(x2 - x1, x1 - t.first, 1e-12) << t.what;
-        else
+        } else {
             EXPECT_NEAR(x2 / x1, x1 / t.first, 1e-12) << t.what;
+        }
     }
 }
 

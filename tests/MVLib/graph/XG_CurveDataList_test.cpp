@@ -197,7 +197,8 @@ TEST(CurveFamily, SharedFamilyRefusesWhatWouldPartItsCurves)
         {"Setup_MarkerStrings", [&] { L.Setup_MarkerStrings(true, false, 1, 2, btReal, 3); }, 865},
         {"Add_Curve(points)", [&] { L.Add_Curve(3, false, QString()); }, 370},
         {"Add_Curve(own curve)",
-         [&] { L.Add_Curve(std::make_unique<TCurveDataGraph>(nullptr, 3, false, QString())); }, 359},
+         [&] { L.Add_Curve(std::make_unique<TCurveDataGraph>(nullptr, 3, false, QString())); },
+         359},
     };
     for (const TCase &t : cases)
         EXPECT_EQ(SystemCode(t.f), t.code) << t.what;
@@ -327,9 +328,8 @@ TEST(CurveFamily, LookupsFindTheFirstMatchingCurve)
         TCurveDataGraph *found;
     };
     for (const TCase &t : {TCase{0, -1, 0, c[0]}, TCase{1, -1, 0, c[0]}, TCase{2, -1, 0, c[2]},
-                           TCase{3, -1, 0, c[3]}, TCase{4, -1, 0, nullptr},
-                           TCase{0, 1, 5, c[2]}, TCase{2, 1, 5, c[3]}, TCase{0, 2, 1, c[3]},
-                           TCase{0, 2, 9, nullptr}})
+                           TCase{3, -1, 0, c[3]}, TCase{4, -1, 0, nullptr}, TCase{0, 1, 5, c[2]},
+                           TCase{2, 1, 5, c[3]}, TCase{0, 2, 1, c[3]}, TCase{0, 2, 9, nullptr}})
         EXPECT_EQ(L.Get_CurveOnRefID(77, t.occurrence, t.tagIndex, t.tagValue), t.found)
             << t.occurrence << " " << t.tagIndex;
     EXPECT_EQ(L.Get_CurveOnTag(1, 5), c[2]);
@@ -488,9 +488,9 @@ TEST(CurveFamilyShared, CreatedCurvesAreNumberedByIndexAndAddedOnesFollow)
     for (int32_t k = 0; k < 3; ++k)
         EXPECT_EQ(L.Get_Curve(k)->yAxisOrgValue(), k);
     ExpectAllOnTheArray(L);
-    EXPECT_EQ(L.Get_CreateSharedCurveRec(),
-              (TCreateSharedCurveRec{3, 3, {dom_Freq, dbl_Rms, 2.0}, false, ut_Frequency,
-                                     ut_Pressure}));
+    EXPECT_EQ(
+        L.Get_CreateSharedCurveRec(),
+        (TCreateSharedCurveRec{3, 3, {dom_Freq, dbl_Rms, 2.0}, false, ut_Frequency, ut_Pressure}));
 
     TCurveDataGraph *added = L.Add_SharedCurve();
     EXPECT_EQ(added, L.Get_Curve(3));
@@ -700,10 +700,7 @@ TEST(CurveFamilyStream, EveryVersionReadsItsFields)
             EXPECT_EQ(L.HistoryStr(), QStringLiteral("H"));
             EXPECT_EQ(L.NameStr(), QStringLiteral("Fam"));
             EXPECT_EQ(L.OrgInfoStr(), v >= 2 ? QStringLiteral("Org") : QString());
-            if (v >= 2)
-                EXPECT_EQ(L.OrgDate(), r.OrgDate);
-            else
-                EXPECT_EQ(L.OrgDate(), std::floor(DateTime_Now()));
+            EXPECT_EQ(L.OrgDate(), v >= 2 ? r.OrgDate : std::floor(DateTime_Now()));
             EXPECT_EQ(L.yUnit(), v >= 3 ? ut_Degree : ut_SCI);
             EXPECT_EQ(L.FLinkIDStr, v >= 4 ? QStringLiteral("Link") : QString());
             EXPECT_EQ(L.MergeAngle(), v >= 7 ? 12.5 : 1.0);
@@ -716,7 +713,8 @@ TEST(CurveFamilyStream, EveryVersionReadsItsFields)
             if (shared)
                 ExpectAllOnTheArray(L);
             EXPECT_EQ(L.Get_Curve(1)->Get_Value_Org(2), from.Get_Curve(1)->Get_Value_Org(2));
-            EXPECT_EQ(L.Get_Curve(1)->Get_xAxisValue_Org(2), from.Get_Curve(1)->Get_xAxisValue_Org(2));
+            EXPECT_EQ(L.Get_Curve(1)->Get_xAxisValue_Org(2),
+                      from.Get_Curve(1)->Get_xAxisValue_Org(2));
         }
     }
 }
@@ -780,9 +778,13 @@ TEST(CurveFamilyStream, DamagedCountsAreABrokenStream)
              r.x.clear();
          }},
         {"shared curve counting beyond the abscissa",
-         [&](TFamilyBlockRec &r) { r.Curves = {shared.Get_Curve(0), &longer}; }},
+         [&](TFamilyBlockRec &r) {
+             r.Curves = {shared.Get_Curve(0), &longer};
+         }},
         {"own curve in a shared family",
-         [&](TFamilyBlockRec &r) { r.Curves = {shared.Get_Curve(0), own.Get_Curve(0)}; }},
+         [&](TFamilyBlockRec &r) {
+             r.Curves = {shared.Get_Curve(0), own.Get_Curve(0)};
+         }},
         {"shared curve in an own family",
          [&](TFamilyBlockRec &r) {
              r.N = 0;
@@ -832,9 +834,10 @@ TEST(CurveFamilyY, ScalingMapsBothWaysAndCountsAStretchOfZeroAsNone)
         bool periodic;
         double stored, shown;
     };
-    for (const TCase &t : {TCase{{false, 1, 0}, false, 10, 10}, TCase{{false, 2, 5}, false, 10, 25},
-                           TCase{{false, 0, 5}, false, 10, 15}, TCase{{false, 0, 0}, false, 10, 10},
-                           TCase{{false, 2, 5}, true, 10, 15}, TCase{{false, -1, 0}, false, 10, -10}}) {
+    for (const TCase &t :
+         {TCase{{false, 1, 0}, false, 10, 10}, TCase{{false, 2, 5}, false, 10, 25},
+          TCase{{false, 0, 5}, false, 10, 15}, TCase{{false, 0, 0}, false, 10, 10},
+          TCase{{false, 2, 5}, true, 10, 15}, TCase{{false, -1, 0}, false, 10, -10}}) {
         L.Set_yAxisParams(ut_Degree, t.scaling, t.periodic);
         EXPECT_EQ(L.Scale_yValue(t.stored), t.shown) << t.scaling.Stretch << " " << t.scaling.Shift;
         EXPECT_EQ(L.Unscale_yValue(t.shown), t.stored)
@@ -860,8 +863,9 @@ TEST(CurveFamilyY, PeriodicIndexesWrapAndUnrollByPeriods)
         double y;
         int32_t curve;
     };
-    for (const TCase &t : {TCase{0, 0, 0}, TCase{35, 350, 35}, TCase{36, 360, 0}, TCase{-1, -10, 35},
-                           TCase{-36, -360, 0}, TCase{-37, -370, 35}, TCase{73, 730, 1}}) {
+    for (const TCase &t :
+         {TCase{0, 0, 0}, TCase{35, 350, 35}, TCase{36, 360, 0}, TCase{-1, -10, 35},
+          TCase{-36, -360, 0}, TCase{-37, -370, 35}, TCase{73, 730, 1}}) {
         EXPECT_EQ(L.Get_yAxisValue(t.index, false), t.y) << t.index;
         EXPECT_EQ(L.Get_Curve(t.index), L.Get_Curve(t.curve)) << t.index;
     }
@@ -887,9 +891,9 @@ TEST(CurveFamilyY, IndexIsTheCurveAtOrBelow)
         int32_t index;
         bool inside;
     };
-    for (const TCase &t : {TCase{-5, 0, false}, TCase{0, 0, true}, TCase{9.99, 0, true},
-                           TCase{10, 1, true}, TCase{25, 2, true}, TCase{30, 3, true},
-                           TCase{31, 3, false}}) {
+    for (const TCase &t :
+         {TCase{-5, 0, false}, TCase{0, 0, true}, TCase{9.99, 0, true}, TCase{10, 1, true},
+          TCase{25, 2, true}, TCase{30, 3, true}, TCase{31, 3, false}}) {
         int32_t i = -1;
         double y = t.y;
         EXPECT_EQ(L.Get_yAxisIndex(i, y), t.inside) << t.y;
@@ -918,12 +922,12 @@ TEST(CurveFamilyY, CorrectRangeFindsTheCurvesInsideAndAround)
         int32_t i1, i2, imin, imax;
         TMinMaxRec out;
     };
-    for (const TCase &t : {TCase{{12, 25}, true, 2, 2, 0, 3, {20, 20}},
-                           TCase{{-5, 40}, true, 0, 3, 0, 3, {0, 30}},
-                           TCase{{10, 20}, true, 1, 2, 0, 3, {10, 20}},
-                           TCase{{10.0000001, 20}, true, 1, 2, 0, 3, {10, 20}},
-                           TCase{{40, 50}, false, -1, -1, 0, 3, {40, 50}},
-                           TCase{{15, 15}, false, -1, -1, 0, 3, {15, 15}}}) {
+    for (const TCase &t :
+         {TCase{{12, 25}, true, 2, 2, 0, 3, {20, 20}}, TCase{{-5, 40}, true, 0, 3, 0, 3, {0, 30}},
+          TCase{{10, 20}, true, 1, 2, 0, 3, {10, 20}},
+          TCase{{10.0000001, 20}, true, 1, 2, 0, 3, {10, 20}},
+          TCase{{40, 50}, false, -1, -1, 0, 3, {40, 50}},
+          TCase{{15, 15}, false, -1, -1, 0, 3, {15, 15}}}) {
         TMinMaxRec r = t.in;
         int32_t i1 = 9, i2 = 9, imin = 9, imax = 9;
         EXPECT_EQ(L.CorrectRange(r, i1, i2, imin, imax), t.result) << t.in.min << " " << t.in.max;
@@ -948,10 +952,9 @@ TEST(CurveFamilyY, PeriodicCorrectRangeUnrollsThePeriods)
         int32_t i1, i2, imin, imax;
         TMinMaxRec out;
     };
-    for (const TCase &t : {TCase{{-360, 0}, -36, 0, -36, 0, {-360, 0}},
-                           TCase{{-355, 0}, -35, 0, -36, 0, {-350, 0}},
-                           TCase{{345, 372}, 35, 37, 34, 38, {350, 370}},
-                           TCase{{5, 25}, 1, 2, 0, 3, {10, 20}}}) {
+    for (const TCase &t :
+         {TCase{{-360, 0}, -36, 0, -36, 0, {-360, 0}}, TCase{{-355, 0}, -35, 0, -36, 0, {-350, 0}},
+          TCase{{345, 372}, 35, 37, 34, 38, {350, 370}}, TCase{{5, 25}, 1, 2, 0, 3, {10, 20}}}) {
         TMinMaxRec r = t.in;
         int32_t i1 = 0, i2 = 0, imin = 0, imax = 0;
         EXPECT_TRUE(L.CorrectRange(r, i1, i2, imin, imax));
@@ -989,8 +992,9 @@ TEST(CurveFamilyY, ShownRangesSuitEachAxisType)
         AddCurves(L, t.ys, 2, false);
         TMinMaxRec r;
         EXPECT_EQ(L.Get_yRange_Show(t.axis, r), t.valid) << t.what;
-        if (t.valid)
+        if (t.valid) {
             EXPECT_EQ(r, t.range) << t.what;
+        }
     }
 }
 
@@ -1004,14 +1008,15 @@ TEST(CurveFamilyY, CanPeriodicWantsAnAngleCoveringTheCircle)
         TCurveParamTypes asY;
         bool can;
     };
-    for (const TCase &t : {TCase{"0 .. 350 azimuth", Steps(0, 10, 36), gcs_Spherical, cpy_x3, true},
-                           TCase{"-180 .. 170", Steps(-180, 10, 36), gcs_Spherical, cpy_x3, true},
-                           TCase{"polar angle", Steps(0, 10, 36), gcs_Spherical, cpy_x2, true},
-                           TCase{"cylinder angle", Steps(0, 10, 36), gcs_Cylindrical, cpy_x3, true},
-                           TCase{"cylinder height", Steps(0, 10, 36), gcs_Cylindrical, cpy_x2, false},
-                           TCase{"Cartesian", Steps(0, 10, 36), gcs_Cartesian, cpy_x3, false},
-                           TCase{"90 .. 350", Steps(90, 10, 27), gcs_Spherical, cpy_x3, false},
-                           TCase{"0 .. 360", Steps(0, 10, 37), gcs_Spherical, cpy_x3, false}}) {
+    for (const TCase &t :
+         {TCase{"0 .. 350 azimuth", Steps(0, 10, 36), gcs_Spherical, cpy_x3, true},
+          TCase{"-180 .. 170", Steps(-180, 10, 36), gcs_Spherical, cpy_x3, true},
+          TCase{"polar angle", Steps(0, 10, 36), gcs_Spherical, cpy_x2, true},
+          TCase{"cylinder angle", Steps(0, 10, 36), gcs_Cylindrical, cpy_x3, true},
+          TCase{"cylinder height", Steps(0, 10, 36), gcs_Cylindrical, cpy_x2, false},
+          TCase{"Cartesian", Steps(0, 10, 36), gcs_Cartesian, cpy_x3, false},
+          TCase{"90 .. 350", Steps(90, 10, 27), gcs_Spherical, cpy_x3, false},
+          TCase{"0 .. 360", Steps(0, 10, 37), gcs_Spherical, cpy_x3, false}}) {
         TCurveDataListGraph L(nullptr);
         AddCurves(L, t.ys, 2, false);
         for (int32_t k = 0; k < L.Get_NumCurves(); ++k) {
@@ -1059,11 +1064,11 @@ TEST(CurveFamilyY, DefaultValuesSpreadOverTheParametersRange)
         TCurveParamTypes asY;
         double first, step;
     };
-    for (const TCase &t : {TCase{36, gcs_Spherical, cpy_x3, 0, 10},
-                           TCase{12, gcs_Spherical, cpy_x3, -90, 180.0 / 11},
-                           TCase{24, gcs_Cylindrical, cpy_x3, 0, 15},
-                           TCase{10, gcs_Spherical, cpy_x2, 0, 10},
-                           TCase{5, gcs_Cartesian, cpy_x1, 0, 0.25}}) {
+    for (const TCase &t :
+         {TCase{36, gcs_Spherical, cpy_x3, 0, 10},
+          TCase{12, gcs_Spherical, cpy_x3, -90, 180.0 / 11},
+          TCase{24, gcs_Cylindrical, cpy_x3, 0, 15}, TCase{10, gcs_Spherical, cpy_x2, 0, 10},
+          TCase{5, gcs_Cartesian, cpy_x1, 0, 0.25}}) {
         TCurveDataListGraph L(nullptr);
         AddCurves(L, std::vector<double>(std::size_t(t.n), 7.0), 1, false);
         EXPECT_FALSE(L.Check_YAxisValues());
@@ -1106,9 +1111,8 @@ TEST(CurveFamilyInterpolation, BetweenCurvesAtAPoint)
         double re; // at point 1 curve k holds 10 k + 1 (and -1 as imaginary part)
     };
     for (const TCase &t : {TCase{0, 1}, TCase{5, 6}, TCase{10, 11}, TCase{17.5, 18.5},
-                           TCase{20, 21},
-                           TCase{-5, -4},  // extrapolated along the first two curves
-                           TCase{25, 21}}) // the last curve beyond it
+                           TCase{20, 21}, TCase{-5, -4}, // extrapolated along the first two curves
+                           TCase{25, 21}})               // the last curve beyond it
     {
         // Part by part.
         EXPECT_EQ(L.Get_InterValue_BodeType(btComplex, 1, t.y, false), (Complex{t.re, -1})) << t.y;
@@ -1154,12 +1158,12 @@ TEST(CurveFamilyInterpolation, BetweenPointsAndCurves)
     {
         double x, y, z;
     };
-    for (const TCase &t : {TCase{0.5, 5, 5.5}, TCase{0, 0, 0}, TCase{1, 10, 11},
-                           TCase{1.25, 2.5, 3.75},
-                           TCase{2.5, 5, 7},    // beyond the last point: that point's values
-                           TCase{-1, 5, 5},     // below the first point: the first point's
-                           TCase{0.5, 15, 10.5}, // beyond the last curve: along it in x
-                           TCase{2, 15, 12}}) {
+    for (const TCase &t :
+         {TCase{0.5, 5, 5.5}, TCase{0, 0, 0}, TCase{1, 10, 11}, TCase{1.25, 2.5, 3.75},
+          TCase{2.5, 5, 7},     // beyond the last point: that point's values
+          TCase{-1, 5, 5},      // below the first point: the first point's
+          TCase{0.5, 15, 10.5}, // beyond the last curve: along it in x
+          TCase{2, 15, 12}}) {
         EXPECT_DOUBLE_EQ(L.Get_InterValue_BodeType(btReal, t.x, t.y, false).x, t.z)
             << t.x << " " << t.y;
         EXPECT_DOUBLE_EQ(L.Get_Ampl(t.x, t.y), t.z) << t.x << " " << t.y;
