@@ -292,6 +292,7 @@ TEST(ProcWinLimitCurves, SpanTheWindowInTheAxisScale)
          {TCase{"linear window", 0, 11, true, dat_lin, 2, 8},
           TCase{"log from the first positive sample", 0, 11, false, dat_log, 1, 10},
           TCase{"log bands are log", 0, 11, false, dat_oct, 1, 10},
+          TCase{"lin-log window", 0, 11, true, dat_lig, 2, 8},
           TCase{"negative log to the last sample below zero", -10, 16, false, dat_lon, -10, -1}}) {
         TFakeGraph g;
         TCurveDataListGraph L(&g);
@@ -312,6 +313,9 @@ TEST(ProcWinLimitCurves, SpanTheWindowInTheAxisScale)
         const double x1 = upper.Get_xAxisValue(1), x2 = upper.Get_xAxisValue(2);
         if (t.axis == dat_lin) {
             EXPECT_NEAR(x2 - x1, x1 - t.first, 1e-12) << t.what;
+        } else if (t.axis == dat_lig) {
+            // Lin-log: steps neither equal nor of equal ratio, but growing.
+            EXPECT_GT(x2 - x1, x1 - t.first) << t.what;
         } else {
             EXPECT_NEAR(x2 / x1, x1 / t.first, 1e-12) << t.what;
         }
