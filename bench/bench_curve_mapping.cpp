@@ -106,8 +106,8 @@ void Paired(benchmark::State &state, TOurs ours, TOther other)
 int32_t MapCurve(const TCurveDataGraph &CD, std::vector<TPoint> &aPoints)
 {
     int32_t count = 0;
-    Map_CurveCartesian(cPlot, cPlot, cXRange, count, aPoints, CD, 1, btReal, dat_lin, dat_lin, 0,
-                       0, cZRange);
+    Map_CurveCartesian(cPlot, cPlot, cXRange, count, aPoints, CD, 1, btReal, dat_lin, dat_lin, 0, 0,
+                       cZRange);
     return count;
 }
 
@@ -131,8 +131,9 @@ int32_t MapPlain(const TData &d, std::vector<TPoint> &aPoints)
         const int32_t px = Pixel(cPlot.Left + (d.x[i] - cXRange.min) * kx, cPlot.Left);
         if (px < cPlot.Left || px > cPlot.Right || !(i == 0 || i == n - 1 || px > last))
             continue;
-        const int32_t py = std::clamp(Pixel(cPlot.Bottom - (d.z[i] - cZRange.min) * kz, cPlot.Bottom),
-                                      cPlot.Top, cPlot.Bottom);
+        const int32_t py =
+            std::clamp(Pixel(cPlot.Bottom - (d.z[i] - cZRange.min) * kz, cPlot.Bottom), cPlot.Top,
+                       cPlot.Bottom);
         aPoints[std::size_t(count++)] = {px, py};
         last = px;
     }

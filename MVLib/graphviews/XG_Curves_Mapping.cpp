@@ -17,8 +17,8 @@ TAxisTypes ComponentAxisType(int32_t aComponent, TBodeTypes aBodeType, TAxisType
     return aAxisType;
 }
 
-TAxisScaleMap Map_Horizontal(TAxisTypes aAxisType, const TMinMaxRec &aRange, double aLo,
-                             double aHi, double aLigCenter)
+TAxisScaleMap Map_Horizontal(TAxisTypes aAxisType, const TMinMaxRec &aRange, double aLo, double aHi,
+                             double aLigCenter)
 {
     return TAxisScaleMap(aAxisType, 0, aRange, {aLo, aHi}, aLigCenter, c0_1);
 }
@@ -196,8 +196,7 @@ public:
           FxMap(Map_Horizontal(axAxisType, axRange, 0, FW, axLigCenter)),
           FyMap(Map_Vertical(ayAxisType, ayRange, 0, FH, ayLigCenter)), FBodeType(aBodeType),
           FCDs(CDs), FC0(*CDs.Get_Curve(0)), FMap(aMap)
-    {
-    }
+    {}
 
     // False when the ranges hold no point or no curve.
     bool Find_Indexes()
@@ -223,8 +222,8 @@ public:
         if (HasTop())
             Put_TopRow();
         if (HasRight() && HasBottom())
-            Put_Corner(0, FMap.Cols - 1, FW, FH, FxRange.max, FyRange.min, FC0.Get_xAxisValue(Fixmax),
-                       Param(Fiymin));
+            Put_Corner(0, FMap.Cols - 1, FW, FH, FxRange.max, FyRange.min,
+                       FC0.Get_xAxisValue(Fixmax), Param(Fiymin));
     }
 
 private:
@@ -310,7 +309,8 @@ private:
                 const int32_t col = ColOf(m);
                 if (j == 0)
                     FWriter.Add_Col();
-                FWriter.Set_z(row, col, FCDs.Get_CurveValue_BodeType(FBodeType, FCols[m].k, k, false).x);
+                FWriter.Set_z(row, col,
+                              FCDs.Get_CurveValue_BodeType(FBodeType, FCols[m].k, k, false).x);
                 FWriter.Set_Col(col, FCols[m].Pixel, Abscissa(FCols[m].k));
             }
             FWriter.Set_Row(row, FRows[j].Pixel, Param(k));
@@ -348,8 +348,8 @@ private:
 
     // A node interpolated at (x, y), placed at the pixel (px, py) and
     // labelled (ax, ay).
-    void Put_Corner(int32_t row, int32_t col, int32_t px, int32_t py, double x, double y,
-                    double ax, double ay)
+    void Put_Corner(int32_t row, int32_t col, int32_t px, int32_t py, double x, double y, double ax,
+                    double ay)
     {
         FWriter.Set_z(row, col, InterValue(x, y));
         FWriter.Set_Col(col, px, ax);

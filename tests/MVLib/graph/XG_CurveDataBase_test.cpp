@@ -226,8 +226,8 @@ TEST(CurveDataBase, AbscissaScalingStretchesThenShifts)
 TEST(CurveDataBase, AbscissaRunsReadAsSinglePointsDo)
 {
     auto c = RealCurve({1, 5, 9, 13}, {0, 0, 0, 0});
-    for (const TCurveScaleAxisRec &s :
-         {TCurveScaleAxisRec{}, TCurveScaleAxisRec{false, 2, 10}, TCurveScaleAxisRec{false, 0, 5}}) {
+    for (const TCurveScaleAxisRec &s : {TCurveScaleAxisRec{}, TCurveScaleAxisRec{false, 2, 10},
+                                        TCurveScaleAxisRec{false, 0, 5}}) {
         c->Scaling.ScaleXAxis = s;
         Update_CurveScaleFlags(c->Scaling);
         double x[3] = {-1, -1, -1};

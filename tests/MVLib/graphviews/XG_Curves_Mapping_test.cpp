@@ -86,8 +86,7 @@ std::vector<TPoint> PointByPoint(const TRect &aGraphRect, const TRect &aClipRect
         azAxisType = dat_lin;
     int32_t last = 0;
     for (int32_t i = i1; i <= i2; ++i) {
-        const int32_t px =
-            MapValue_X(axAxisType, axRange, aGraphRect, CD.Get_xAxisValue(i), axLig);
+        const int32_t px = MapValue_X(axAxisType, axRange, aGraphRect, CD.Get_xAxisValue(i), axLig);
         const double v = Get_BodeComponent(aComponent, CD.Get_Value_BodeType(aBodeType, i, false));
         int32_t py = MapValue_Y(azAxisType, azRange, aGraphRect, v, azLig);
         if (px < aGraphRect.Left || px > aGraphRect.Right)
@@ -169,7 +168,7 @@ TEST(ValueToPixel, RectangleAndSizeMappingsWithTheirFallbacks)
         {0, 10, 220, 0, 200},
         {100, 110, 120, 100, 100},
         {200, 210, 20, 200, 0},
-        {2.5, 12, 218, 2, 198},  // halves go to the even neighbour
+        {2.5, 12, 218, 2, 198}, // halves go to the even neighbour
         {3.5, 14, 216, 4, 196},
         {-0.5, 10, 220, 0, 200},
         // Far beyond the plot: the limit on the value's own side
@@ -276,10 +275,10 @@ TEST(CartesianCurve, ValuesBeyondThePlotAreHeldInTheClipRectangle)
     const std::vector<TPoint> line =
         Cartesian(plot, clip, {0, 10}, *c, 1, btReal, dat_lin, dat_lin, 0, 0, {0, 100});
     const std::vector<TPoint> expected{
-        {0, 150}, {2, 50}, // above the plot but inside the clip rectangle
-        {4, 0},   {6, 0},  // far above: the clip rectangle's top, never its bottom
-        {8, 200},          // far below
-        {10, 200},         // no position: the plot's bottom
+        {0, 150},  {2, 50}, // above the plot but inside the clip rectangle
+        {4, 0},    {6, 0},  // far above: the clip rectangle's top, never its bottom
+        {8, 200},           // far below
+        {10, 200},          // no position: the plot's bottom
     };
     EXPECT_EQ(line, expected);
 }
@@ -371,6 +370,7 @@ TEST(CartesianCurve, AnyWayToTheLineGivesThePointByPointLine)
         int32_t n;
         TRect plot, clip;
     };
+    // clang-format off
     const TCase cases[] = {
         {dat_lin, dat_lin, {-3, 7}, {-1, 1}, {-5, 10}, 0, 0, 5000, {3, 4, 401, 300}, {3, 0, 401, 320}},
         {dat_log, dat_log, {20, 20000}, {1e-3, 10}, {10, 30000}, 0, 0, 20000, {0, 0, 999, 500},
@@ -383,6 +383,7 @@ TEST(CartesianCurve, AnyWayToTheLineGivesThePointByPointLine)
         {dat_lin, dat_lin, {0, 1}, {-1, 1}, {0, 1}, 0, 0, 50, {0, 0, 1799, 600}, {0, 0, 1799, 600}},
         {dat_lin, dat_lin, {0, 1}, {-1, 1}, {0, 1}, 0, 0, 3000, {-20, 0, 40, 60}, {-20, 0, 40, 60}},
     };
+    // clang-format on
     std::mt19937_64 gen(11);
     std::uniform_real_distribution<double> u(0, 1);
     for (const TCase &k : cases) {
@@ -425,7 +426,7 @@ TEST(PolarCurve, RadiiAreHeldBetweenCentreAndRim)
     const auto c = RealCurve(nullptr, Ramp(6, 0, 0.1), {0, -5, 5, 1e300, kInf, kNaN});
     const std::vector<TPoint> line = Polar(pol, {0, 10}, *c);
     ASSERT_EQ(line.size(), 6u);
-    EXPECT_EQ(line[0], (TPoint{100, 99})); // the range minimum: 2 % of the radius
+    EXPECT_EQ(line[0], (TPoint{100, 99}));  // the range minimum: 2 % of the radius
     EXPECT_EQ(line[1], (TPoint{100, 100})); // below it: down to the centre
     EXPECT_EQ(line[2].Y, 100 - 25);
     EXPECT_EQ(line[3].Y, 50); // far beyond: the rim
@@ -451,8 +452,8 @@ TEST(PolarCurve, PhaseOnALogAxisAndAnglesWithoutDirection)
     const T4Point pol = PolarCircle(100, 100, 50);
     const auto c = ComplexCurve({0, 90, kInf}, {{0, 100}, {0, -1}, {0, 100}});
     // Phase 90 of -200..200 on a linear scale: 1 + 49 * 290 / 400 pixels out.
-    const std::vector<TPoint> phase = Polar(pol, {-200, 200}, *c, {0, 0, 200, 200}, 2,
-                                            btAmplPhase, dat_log);
+    const std::vector<TPoint> phase =
+        Polar(pol, {-200, 200}, *c, {0, 0, 200, 200}, 2, btAmplPhase, dat_log);
     ASSERT_EQ(phase.size(), 3u);
     EXPECT_EQ(phase[0], (TPoint{100, 100 - 37}));
     EXPECT_EQ(phase[1], (TPoint{100 - 14, 100}));
@@ -480,8 +481,8 @@ TEST(PolarCurve, AFailureCutsTheLineBeforeIt)
 namespace {
 
 // Curve k at parameter ys[k] with points at xs, value z(k, i) at point i.
-void AddCurves(TCurveDataListGraph &L, const std::vector<double> &ys,
-               const std::vector<double> &xs, const std::function<double(int32_t, int32_t)> &z)
+void AddCurves(TCurveDataListGraph &L, const std::vector<double> &ys, const std::vector<double> &xs,
+               const std::function<double(int32_t, int32_t)> &z)
 {
     for (std::size_t k = 0; k < ys.size(); ++k) {
         TCurveDataGraph *c = L.Add_Curve(int32_t(xs.size()), false, QString());
@@ -593,8 +594,7 @@ TEST_F(ContourGrid, RangesOverAllDataGiveNoBorders)
         rows.push_back({40 - 10 * k, 10.0 * k});
     for (int32_t i = 0; i <= 10; ++i)
         cols.push_back({10 * i, double(i)});
-    EXPECT_EQ(Resample({0, 10}, {0, 40}),
-              Grid(rows, cols, [&](std::size_t r, std::size_t c) {
+    EXPECT_EQ(Resample({0, 10}, {0, 40}), Grid(rows, cols, [&](std::size_t r, std::size_t c) {
                   return z(cols[c].second, rows[r].second);
               }));
 }
@@ -621,7 +621,8 @@ TEST_F(ContourGrid, ZoomedInYGivesBottomAndTopBorderRows)
     // Curves 1 .. 3 lie in 5 .. 35; the bottom row holds the values at 5 at
     // pixel H, labelled with the first curve's parameter; the top row those
     // at the range's maximum 35, below the next curve at 40.
-    const std::vector<std::pair<int32_t, double>> rows{{40, 0}, {33, 10}, {20, 20}, {7, 30}, {0, 35}};
+    const std::vector<std::pair<int32_t, double>> rows{
+        {40, 0}, {33, 10}, {20, 20}, {7, 30}, {0, 35}};
     const std::vector<double> yAt{5, 10, 20, 30, 35};
     std::vector<std::pair<int32_t, double>> cols;
     for (int32_t i = 0; i <= 10; ++i)
@@ -633,7 +634,8 @@ TEST_F(ContourGrid, ZoomedInYGivesBottomAndTopBorderRows)
 
 TEST_F(ContourGrid, ZoomedInBothWaysFillsTheFourCorners)
 {
-    const std::vector<std::pair<int32_t, double>> rows{{40, 0}, {33, 10}, {20, 20}, {7, 30}, {0, 35}};
+    const std::vector<std::pair<int32_t, double>> rows{
+        {40, 0}, {33, 10}, {20, 20}, {7, 30}, {0, 35}};
     const std::vector<double> yAt{5, 10, 20, 30, 35};
     std::vector<std::pair<int32_t, double>> cols{{0, 0}};
     for (int32_t i = 3; i <= 7; ++i)
@@ -660,12 +662,14 @@ TEST_F(ContourGrid, OneBorderAtATime)
         int32_t rows, cols;
         std::vector<int32_t> Xp, Yp;
     };
+    // clang-format off
     const TCase cases[] = {
         {{2.5, 10}, {0, 40}, 5, 9, {0, 7, 20, 33, 47, 60, 73, 87, 100}, {40, 30, 20, 10, 0}},
         {{0, 7.5}, {0, 40}, 5, 9, {0, 13, 27, 40, 53, 67, 80, 93, 100}, {40, 30, 20, 10, 0}},
         {{0, 10}, {5, 40}, 5, 11, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100}, {40, 34, 23, 11, 0}},
         {{0, 10}, {0, 35}, 5, 11, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100}, {40, 29, 17, 6, 0}},
     };
+    // clang-format on
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.xr.min + c.xr.max * 100 + c.yr.min * 10000 + c.yr.max * 1000000);
         const TGrid g = Resample(c.xr, c.yr);
@@ -696,9 +700,8 @@ TEST_F(ContourGrid, RowsAndColumnsKeepTheirFirstCurveAndPoint)
         rows.push_back({3 - int32_t(r), double(ks[r])});
     for (std::size_t c = 0; c < is.size(); ++c)
         cols.push_back({int32_t(c), M.Get_xAxisValue(is[c])});
-    EXPECT_EQ(g, Grid(rows, cols, [&](std::size_t r, std::size_t c) {
-                  return 100.0 * ks[r] + is[c];
-              }));
+    EXPECT_EQ(
+        g, Grid(rows, cols, [&](std::size_t r, std::size_t c) { return 100.0 * ks[r] + is[c]; }));
 }
 
 TEST_F(ContourGrid, ParametersCarryTheFamilysYScaling)
@@ -717,8 +720,8 @@ TEST_F(ContourGrid, NothingToResampleLeavesTheMapAsItCame)
     };
     const TCase cases[] = {
         {{5, 5}, {0, 40}},   {{7, 3}, {0, 40}},   {{kNaN, 3}, {0, 40}}, // no x range
-        {{20, 30}, {0, 40}}, {{-9, -1}, {0, 40}},                        // no point in it
-        {{0, 10}, {50, 60}}, {{0, 10}, {-9, -1}},                        // no curve in it
+        {{20, 30}, {0, 40}}, {{-9, -1}, {0, 40}},                       // no point in it
+        {{0, 10}, {50, 60}}, {{0, 10}, {-9, -1}},                       // no curve in it
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.xr.min * 100 + c.yr.min);
@@ -779,7 +782,6 @@ TEST(ContourGridPeriodic, AWindowThroughZeroDegreesTakesCurvesAcrossTheSeam)
     rows.push_back({0, 45});
     curveAt.push_back(4.5);
     const std::vector<std::pair<int32_t, double>> cols{{0, 0}, {1, 1}, {3, 2}, {4, 3}};
-    EXPECT_EQ(g, Grid(rows, cols, [&](std::size_t r, std::size_t c) {
-                  return 100 * curveAt[r] + double(c);
-              }));
+    EXPECT_EQ(g, Grid(rows, cols,
+                      [&](std::size_t r, std::size_t c) { return 100 * curveAt[r] + double(c); }));
 }
