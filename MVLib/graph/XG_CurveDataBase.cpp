@@ -428,6 +428,21 @@ double TCurveDataBase::Get_xAxisValue(int32_t Index) const
     return Scale_xAxis(Get_xAxisValue_Org(Index));
 }
 
+void TCurveDataBase::Get_xAxisValues(int32_t aFirst, int32_t aCount, double *aValues) const
+{
+    if (aCount <= 0)
+        return;
+    if (aFirst < 0 || aCount > FXAxis.N - aFirst || FXAxis.R == nullptr)
+        throw ERangeError();
+    const double *x = FXAxis.R + aFirst;
+    if (!Scaling.ScaleXAxis.HasScale) {
+        std::copy(x, x + aCount, aValues);
+        return;
+    }
+    for (int32_t i = 0; i < aCount; ++i)
+        aValues[i] = Scale_xAxis(x[i]);
+}
+
 TMinMaxRec TCurveDataBase::GetxRange() const
 {
     return TMinMaxRec{Scale_xAxis(FXRange.min), Scale_xAxis(FXRange.max)};

@@ -122,6 +122,10 @@ public:
     // Abscissa
     double Get_xAxisValue_Org(int32_t Index) const;
     double Get_xAxisValue(int32_t Index) const;
+    // The abscissas of aCount points from aFirst on, each as Get_xAxisValue
+    // gives it, for callers that walk whole curves; ERangeError when the run
+    // leaves the array.
+    void Get_xAxisValues(int32_t aFirst, int32_t aCount, double *aValues) const;
     double Get_DeltaX() const;
     TMinMaxRec Calc_DeltaXMinMax(bool IgnoreDeltaZeros) const;
     bool UniqueAbscPoints() const;

@@ -223,6 +223,27 @@ TEST(CurveDataBase, AbscissaScalingStretchesThenShifts)
     EXPECT_EQ(c->Get_NumPointsInRange(12, 20), 2);
 }
 
+TEST(CurveDataBase, AbscissaRunsReadAsSinglePointsDo)
+{
+    auto c = RealCurve({1, 5, 9, 13}, {0, 0, 0, 0});
+    for (const TCurveScaleAxisRec &s : {TCurveScaleAxisRec{}, TCurveScaleAxisRec{false, 2, 10},
+                                        TCurveScaleAxisRec{false, 0, 5}}) {
+        c->Scaling.ScaleXAxis = s;
+        Update_CurveScaleFlags(c->Scaling);
+        double x[3] = {-1, -1, -1};
+        c->Get_xAxisValues(1, 3, x);
+        for (int32_t i = 0; i < 3; ++i)
+            EXPECT_EQ(x[i], c->Get_xAxisValue(i + 1)) << s.Stretch;
+    }
+    double x[4] = {};
+    c->Get_xAxisValues(2, 0, x); // nothing to read
+    EXPECT_THROW(c->Get_xAxisValues(2, 3, x), ERangeError);
+    EXPECT_THROW(c->Get_xAxisValues(-1, 2, x), ERangeError);
+    EXPECT_THROW(c->Get_xAxisValues(1, std::numeric_limits<int32_t>::max(), x), ERangeError);
+    TCurveDataBase empty(0, false);
+    EXPECT_THROW(empty.Get_xAxisValues(0, 1, x), ERangeError);
+}
+
 TEST(CurveDataBase, StretchZeroIsNoStretchAndANegativeOneIsRefused)
 {
     auto c = RealCurve({1, 2, 3}, {0, 0, 0});
