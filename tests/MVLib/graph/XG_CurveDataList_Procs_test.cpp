@@ -365,3 +365,19 @@ TEST(CropFamily, WindowRangesOfTheFamily)
     EXPECT_EQ(i1, 0);
     EXPECT_EQ(i2, 0);
 }
+
+TEST(CropFamily, ACurveOnTheSharedAbscissaIsNotCutAlone)
+{
+    TCurveDataListGraph L(nullptr);
+    MakeShared(L, 10, 2);
+    TCurveDataGraph &c = *L.Get_Curve(0);
+    try {
+        Crop_CurveToIndexRange({2, 5}, 2, 5, 0, 9, c);
+        FAIL() << "cut alone";
+    } catch (const EMVSystem &e) {
+        EXPECT_EQ(e.code(), 226);
+    }
+    EXPECT_EQ(L.SharedxAxis().N, 10);
+    EXPECT_EQ(c.NumPoints(), 10);
+    EXPECT_EQ(L.Get_Curve(1)->Get_xAxisValue(5), 5);
+}
