@@ -46,7 +46,7 @@ void Append_Escaped(QByteArray &aOut, const QString &aText, bool aInTable)
             aOut += "\\'3b";
         } else if (U >= 0x20 && U < 0x7F) {
             aOut += char(U);
-        } else if (U >= 0x80 && U != QChar::ObjectReplacementCharacter) {
+        } else if (U >= 0x7F && U != QChar::ObjectReplacementCharacter) {
             aOut += "\\u" + QByteArray::number(int16_t(U)) + '?';
         }
     }
@@ -212,11 +212,13 @@ QByteArray LegendSample_RTF(const QTextDocument &aDoc, const QTextCharFormat &aF
 QByteArray LegendRef_RTF(const QTextDocument &aDoc, const QTextCharFormat &aFormat,
                          const QByteArray &aLook, const TRichTextGraph *aGraph)
 {
-    QByteArray Out = "{\\field{\\*\\fldinst ";
+    // The look stands before the field: a reader makes the reference when the
+    // result begins.
+    QByteArray Out = '{' + aLook + "{\\field{\\*\\fldinst ";
     Out += cLegendRefFieldName;
     Out += ' ';
     Append_Escaped(Out, aFormat.stringProperty(cLegendRefTagProperty), false);
-    Out += "}{\\fldrslt{" + aLook;
+    Out += "}{\\fldrslt ";
     const QByteArray Sample = LegendSample_RTF(aDoc, aFormat, aGraph);
     Out += Sample.isEmpty() ? QByteArray(cLegendRefText) : Sample;
     return Out + "}}}";
@@ -413,9 +415,11 @@ private:
     bool DestinationWord(const QByteArray &aWord);
     bool LookWord(const QByteArray &aWord, bool aHasParam, int aParam);
     void Char(QChar aChar);
+    void Dispatch(QChar aChar);
     void TextChar(QChar aChar);
     void TableChar(QChar aChar);
     void EndParagraph();
+    void Set_Alignment(Qt::Alignment aAlign);
     void Insert_Reference();
     void Apply_Unicode(int aParam);
     bool ConsumeFallback();
@@ -520,10 +524,10 @@ void TRtfReader::ReadControl()
     case '\'': {
         const int High = FPos < FIn.size() ? HexDigit(FIn[FPos]) : -1;
         const int Low = FPos + 1 < FIn.size() ? HexDigit(FIn[FPos + 1]) : -1;
-        if (High >= 0 && Low >= 0) {
-            FPos += 2;
+        // A broken escape takes its digits with it.
+        FPos += High < 0 ? 0 : (Low < 0 ? 1 : 2);
+        if (High >= 0 && Low >= 0)
             Char(Windows1252(uint8_t(High * 16 + Low)));
-        }
         break;
     }
     case '*':
@@ -629,7 +633,7 @@ void TRtfReader::ControlWord(const QByteArray &aWord, bool aHasParam, int aParam
         return;
     }
     if (const char16_t Special = SpecialChar(aWord))
-        TextChar(QChar(Special));
+        Dispatch(QChar(Special));
 }
 
 // Handles the words that start a destination; false for every other word.
@@ -685,16 +689,14 @@ bool TRtfReader::LookWord(const QByteArray &aWord, bool aHasParam, int aParam)
         S.Look.Underline = false;
     else if (aWord == "cf")
         S.Look.Color = aParam;
-    else if (aWord == "pard")
-        S.Align = Qt::AlignLeft;
-    else if (aWord == "ql")
-        S.Align = Qt::AlignLeft;
+    else if (aWord == "pard" || aWord == "ql")
+        Set_Alignment(Qt::AlignLeft);
     else if (aWord == "qc")
-        S.Align = Qt::AlignHCenter;
+        Set_Alignment(Qt::AlignHCenter);
     else if (aWord == "qr")
-        S.Align = Qt::AlignRight;
+        Set_Alignment(Qt::AlignRight);
     else if (aWord == "qj")
-        S.Align = Qt::AlignJustify;
+        Set_Alignment(Qt::AlignJustify);
     else
         return false;
     return true;
@@ -712,15 +714,20 @@ bool TRtfReader::ConsumeFallback()
 void TRtfReader::Apply_Unicode(int aParam)
 {
     const int Code = aParam < 0 ? aParam + 65536 : aParam;
-    FUcSkip = 0;
     if (Code > 0 && Code < 65536)
-        Char(QChar(char16_t(Code)));
+        Dispatch(QChar(char16_t(Code)));
     FUcSkip = State().Uc;
 }
 
 void TRtfReader::Char(QChar aChar)
 {
-    if (ConsumeFallback() || Skipping())
+    if (!ConsumeFallback())
+        Dispatch(aChar);
+}
+
+void TRtfReader::Dispatch(QChar aChar)
+{
+    if (Skipping() || (aChar.unicode() < 0x20 && aChar != QLatin1Char('\t')))
         return;
     const TRtfDest Dest = State().Dest;
     if (Dest == rd_FontTable || Dest == rd_ColorTable)
@@ -765,6 +772,15 @@ void TRtfReader::TextChar(QChar aChar)
     if (P.Runs.empty() || P.Runs.back().IsRef || !(P.Runs.back().Look == State().Look))
         P.Runs.push_back(TRtfRun{{}, State().Look, false, {}});
     P.Runs.back().Text += aChar;
+}
+
+// A paragraph takes the alignment in effect when it ends, or when the text
+// stops short of that.
+void TRtfReader::Set_Alignment(Qt::Alignment aAlign)
+{
+    State().Align = aAlign;
+    if (State().Dest == rd_Text)
+        FParas.back().Align = aAlign;
 }
 
 void TRtfReader::EndParagraph()
