@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -312,7 +313,8 @@ enum TRtfDest
     rd_Skip,
     rd_FontTable,
     rd_ColorTable,
-    rd_FieldInst
+    rd_FieldInst,
+    rd_Picture
 };
 
 struct TRtfLook
@@ -335,6 +337,7 @@ struct TRtfState
     int Field = -1;         // the field whose parts this group holds
     bool OwnsField = false; // the group opened by \field
     bool Star = false;      // \* opened the group
+    bool OwnsPicture = false;
 };
 
 struct TRtfRun
@@ -343,12 +346,23 @@ struct TRtfRun
     TRtfLook Look;
     bool IsRef = false;
     QString Tag;
+    QImage Picture; // a run of its own
+    QSizeF PictureSize;
 };
 
 struct TRtfPara
 {
     Qt::Alignment Align = Qt::AlignLeft;
     std::vector<TRtfRun> Runs;
+};
+
+// A picture being read: PNG or JPEG data, as hex digits or \bin bytes.
+struct TRtfPicture
+{
+    const char *Format = nullptr; // none: a kind we cannot show
+    QByteArray Hex;
+    QByteArray Binary;
+    int WidthGoal = 0, HeightGoal = 0; // twips
 };
 
 struct TRtfField
@@ -361,7 +375,7 @@ struct TRtfField
 bool IsSkippedDestination(const QByteArray &aWord)
 {
     static const char *const Words[] = {
-        "info",       "stylesheet", "pict",      "header",       "headerl",
+        "info",       "stylesheet", "header",    "headerl",
         "headerr",    "headerf",    "footer",    "footerl",      "footerr",
         "footerf",    "footnote",   "annotation", "object",      "objdata",
         "themedata",  "colorschememapping", "datastore", "latentstyles", "listtable",
@@ -421,6 +435,9 @@ private:
     void EndParagraph();
     void Set_Alignment(Qt::Alignment aAlign);
     void Insert_Reference();
+    void PictureWord(const QByteArray &aWord, int aParam);
+    void PictureChar(QChar aChar);
+    void Insert_Picture();
     void Apply_Unicode(int aParam);
     bool ConsumeFallback();
 
@@ -437,6 +454,7 @@ private:
     std::vector<QColor> FColors;
     int FRed = -1, FGreen = -1, FBlue = -1;
     std::vector<TRtfField> FFields;
+    TRtfPicture FPicture;
     std::vector<TRtfPara> FParas{TRtfPara{}};
 };
 
@@ -471,6 +489,7 @@ void TRtfReader::OpenGroup()
     TRtfState Inner = FStack.empty() ? TRtfState{} : FStack.back();
     Inner.OwnsField = false;
     Inner.Star = false;
+    Inner.OwnsPicture = false;
     FStack.push_back(Inner);
 }
 
@@ -493,6 +512,8 @@ bool TRtfReader::CloseGroup()
     if (Closed.OwnsField && Closed.Dest == rd_Text && !FFields[size_t(Closed.Field)].Done)
         Insert_Reference();
     FStack.pop_back();
+    if (Closed.OwnsPicture && !FStack.empty())
+        Insert_Picture();
     return FStack.empty();
 }
 
@@ -570,9 +591,14 @@ void TRtfReader::ReadWord()
     if (Negative)
         Param = -Param;
     if (Word == "bin") {
-        // Binary data is skipped whatever destination it is in.
-        if (HasParam && Param > 0)
-            FPos += std::min<qsizetype>(qsizetype(Param), FIn.size() - FPos);
+        // Binary data is skipped whatever destination it is in, unless it is
+        // the picture being read.
+        if (HasParam && Param > 0) {
+            const qsizetype N = std::min<qsizetype>(qsizetype(Param), FIn.size() - FPos);
+            if (!FStack.empty() && FOverDepth == 0 && FStack.back().Dest == rd_Picture)
+                FPicture.Binary += FIn.mid(FPos, N);
+            FPos += N;
+        }
         return;
     }
     if (FStack.empty())
@@ -604,6 +630,10 @@ void TRtfReader::ControlWord(const QByteArray &aWord, bool aHasParam, int aParam
     }
     if (ConsumeFallback())
         return;
+    if (S.Dest == rd_Picture) {
+        PictureWord(aWord, aParam);
+        return;
+    }
     if (S.Dest == rd_FontTable) {
         if (aWord == "f" && aHasParam)
             FTableFont = aParam;
@@ -659,6 +689,14 @@ bool TRtfReader::DestinationWord(const QByteArray &aWord)
                 Insert_Reference();
                 S.Dest = rd_Skip;
             }
+        }
+    } else if (aWord == "pict") {
+        if (S.Dest == rd_Text) {
+            FPicture = TRtfPicture{};
+            S.Dest = rd_Picture;
+            S.OwnsPicture = true;
+        } else {
+            S.Dest = rd_Skip;
         }
     } else if (IsSkippedDestination(aWord)) {
         S.Dest = rd_Skip;
@@ -734,6 +772,8 @@ void TRtfReader::Dispatch(QChar aChar)
         TableChar(aChar);
     else if (Dest == rd_FieldInst)
         FFields[size_t(State().Field)].Inst += aChar;
+    else if (Dest == rd_Picture)
+        PictureChar(aChar);
     else
         TextChar(aChar);
 }
@@ -769,8 +809,9 @@ void TRtfReader::TextChar(QChar aChar)
         return;
     TRtfPara &P = FParas.back();
     P.Align = State().Align;
-    if (P.Runs.empty() || P.Runs.back().IsRef || !(P.Runs.back().Look == State().Look))
-        P.Runs.push_back(TRtfRun{{}, State().Look, false, {}});
+    if (P.Runs.empty() || P.Runs.back().IsRef || !P.Runs.back().Picture.isNull() ||
+        !(P.Runs.back().Look == State().Look))
+        P.Runs.push_back(TRtfRun{{}, State().Look, false, {}, {}, {}});
     P.Runs.back().Text += aChar;
 }
 
@@ -811,7 +852,74 @@ void TRtfReader::Insert_Reference()
     }
     TRtfPara &P = FParas.back();
     P.Align = State().Align;
-    P.Runs.push_back(TRtfRun{{}, State().Look, true, Tag});
+    P.Runs.push_back(TRtfRun{{}, State().Look, true, Tag, {}, {}});
+}
+
+// Pictures are resources of the document under names of their own.
+void Insert_PictureRun(QTextDocument &aDoc, QTextCursor &C, const TRtfRun &R)
+{
+    QString Name;
+    for (int I = 1; Name.isEmpty() || aDoc.resource(QTextDocument::ImageResource, QUrl(Name)).isValid();
+         ++I)
+        Name = QStringLiteral("rtfpicture%1").arg(I);
+    aDoc.addResource(QTextDocument::ImageResource, QUrl(Name), R.Picture);
+    QTextImageFormat Format;
+    Format.setName(Name);
+    Format.setWidth(R.PictureSize.width());
+    Format.setHeight(R.PictureSize.height());
+    Format.setVerticalAlignment(QTextCharFormat::AlignBaseline);
+    C.insertImage(Format);
+}
+
+void TRtfReader::PictureWord(const QByteArray &aWord, int aParam)
+{
+    if (aWord == "pngblip")
+        FPicture.Format = "PNG";
+    else if (aWord == "jpegblip")
+        FPicture.Format = "JPEG";
+    else if (aWord == "picwgoal")
+        FPicture.WidthGoal = aParam;
+    else if (aWord == "pichgoal")
+        FPicture.HeightGoal = aParam;
+}
+
+void TRtfReader::PictureChar(QChar aChar)
+{
+    const char16_t U = aChar.unicode();
+    if (U < 0x80 && HexDigit(char(U)) >= 0)
+        FPicture.Hex += char(U);
+}
+
+// Pictures larger than this are not decoded.
+constexpr int cPictureAllocationLimitMB = 64;
+
+// The picture just read, as a run of its own when it decodes.
+void TRtfReader::Insert_Picture()
+{
+    TRtfPicture Picture = std::move(FPicture);
+    FPicture = TRtfPicture{};
+    if (Picture.Format == nullptr || State().Dest != rd_Text)
+        return;
+    QByteArray Data = Picture.Binary;
+    if (Data.isEmpty()) {
+        if (Picture.Hex.size() % 2 != 0)
+            Picture.Hex.chop(1);
+        Data = QByteArray::fromHex(Picture.Hex);
+    }
+    QBuffer Buffer(&Data);
+    Buffer.open(QIODevice::ReadOnly);
+    QImageReader Reader(&Buffer, Picture.Format);
+    Reader.setAllocationLimit(cPictureAllocationLimitMB);
+    const QImage Image = Reader.read();
+    if (Image.isNull())
+        return;
+    TRtfRun Run{{}, State().Look, false, {}, Image, QSizeF(Image.size())};
+    if (Picture.WidthGoal > 0 && Picture.HeightGoal > 0)
+        Run.PictureSize = QSizeF(Picture.WidthGoal / double(cTwipsPerPixel),
+                                 Picture.HeightGoal / double(cTwipsPerPixel));
+    TRtfPara &P = FParas.back();
+    P.Align = State().Align;
+    P.Runs.push_back(std::move(Run));
 }
 
 void TRtfReader::Emit(QTextDocument &aDoc) const
@@ -842,6 +950,8 @@ void TRtfReader::Emit(QTextDocument &aDoc) const
                 F.setForeground(FColors[size_t(R.Look.Color)]);
             if (R.IsRef)
                 Insert_LegendRefObject(C, R.Tag, F);
+            else if (!R.Picture.isNull())
+                Insert_PictureRun(aDoc, C, R);
             else
                 C.insertText(R.Text, F);
         }

@@ -11,9 +11,15 @@
 // graph is a curve graph that shows legends and knows the curve, else the
 // text "_____".
 //
+// Pictures (the ones a user put into the text) are written as PNG pictures
+// too, and read back from PNG and JPEG pictures, so that they survive being
+// stored.
+//
 // The reader takes any RTF as untrusted input: its group stack lives on the
 // heap, destinations it does not show are skipped, \binN data is stepped
-// over, \'hh is Windows-1252 and unknown control words are ignored.
+// over (or taken as the picture it belongs to), \'hh is Windows-1252 and
+// unknown control words are ignored; pictures are decoded within an
+// allocation limit.
 
 #include "MVLib/graph/XG_Annotation_Utils.h"
 

@@ -3,7 +3,9 @@
 #include "MVLib/graph/KI_RichView_Utils.h"
 #include "MVLib/graph/XG_CurveDataBase.h"
 
+#include <QBuffer>
 #include <QPainter>
+#include <QUrl>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -319,4 +321,92 @@ TEST(RtfReader, DeepNestingIsReadWithoutRecursion)
     ASSERT_TRUE(Read_RTF("{\\rtf1 a" + QByteArray(50, '{') + "deep" + QByteArray(50, '}') + "b}",
                          Shallow));
     EXPECT_EQ(RichView_PlainText(Shallow), QStringLiteral("adeepb"));
+}
+
+namespace {
+
+QByteArray Png(int aW, int aH, QColor aColor)
+{
+    QImage Image(aW, aH, QImage::Format_RGB32);
+    Image.fill(aColor);
+    QByteArray Bytes;
+    QBuffer B(&Bytes);
+    B.open(QIODevice::WriteOnly);
+    Image.save(&B, "PNG");
+    return Bytes;
+}
+
+std::vector<QTextImageFormat> Pictures(const QTextDocument &aDoc)
+{
+    std::vector<QTextImageFormat> Out;
+    for (QTextBlock B = aDoc.begin(); B.isValid(); B = B.next())
+        for (auto It = B.begin(); !It.atEnd(); ++It)
+            if (It.fragment().charFormat().isImageFormat())
+                Out.push_back(It.fragment().charFormat().toImageFormat());
+    return Out;
+}
+
+QImage PictureOf(const QTextDocument &aDoc, const QTextImageFormat &aFormat)
+{
+    return aDoc.resource(QTextDocument::ImageResource, QUrl(aFormat.name())).value<QImage>();
+}
+
+} // namespace
+
+// A picture the user inserted is stored with the text and comes back.
+TEST(RtfPictures, InsertedPictureSurvivesWritingAndReading)
+{
+    QTextDocument Doc;
+    QImage Dot(4, 3, QImage::Format_RGB32);
+    Dot.fill(Qt::blue);
+    Doc.addResource(QTextDocument::ImageResource, QUrl("dot.png"), Dot);
+    QTextCursor C(&Doc);
+    C.insertText(QStringLiteral("a"));
+    QTextImageFormat F;
+    F.setName(QStringLiteral("dot.png"));
+    F.setWidth(8);
+    F.setHeight(6);
+    C.insertImage(F);
+    C.insertText(QStringLiteral("b"));
+    const QByteArray Rtf = Write_RTF(Doc);
+    EXPECT_TRUE(SevenBit(Rtf));
+    EXPECT_TRUE(Rtf.contains("{\\pict\\pngblip\\picw4\\pich3\\picwgoal120\\pichgoal90\n"));
+    QTextDocument Back;
+    ASSERT_TRUE(Read_RTF(Rtf, Back));
+    EXPECT_EQ(Back.toPlainText(), QStringLiteral("a") + QChar(QChar::ObjectReplacementCharacter) +
+                                      QStringLiteral("b"));
+    const auto P = Pictures(Back);
+    ASSERT_EQ(P.size(), 1u);
+    EXPECT_EQ(P[0].width(), 8);
+    EXPECT_EQ(P[0].height(), 6);
+    const QImage Image = PictureOf(Back, P[0]);
+    EXPECT_EQ(Image.size(), QSize(4, 3));
+    EXPECT_EQ(Image.pixelColor(2, 1), QColor(Qt::blue));
+}
+
+TEST(RtfPictures, HandWrittenPictures)
+{
+    const QByteArray Red = Png(5, 2, Qt::red);
+    const struct
+    {
+        const char *Name;
+        QByteArray Rtf;
+        int Count;
+    } Cases[] = {
+        {"hex with breaks", "{\\rtf1{\\pict\\pngblip\\picw5\\pich2\n" + Red.toHex().insert(10, "\r\n") + "}}", 1},
+        {"binary", "{\\rtf1{\\pict\\pngblip\\bin" + QByteArray::number(Red.size()) + " " + Red + "}}", 1},
+        {"two", "{\\rtf1{\\pict\\pngblip " + Red.toHex() + "}x{\\pict\\pngblip " + Red.toHex() + "}}", 2},
+        {"a metafile", "{\\rtf1{\\pict\\wmetafile8 " + Red.toHex() + "}}", 0},
+        {"damaged data", "{\\rtf1{\\pict\\pngblip " + Red.toHex().left(40) + "}}", 0},
+        {"in a legend field", "{\\rtf1{\\field{\\*\\fldinst MVLEGENDREF CDID=1}{\\fldrslt{\\pict\\pngblip " + Red.toHex() + "}}}}", 0},
+        {"in a skipped group", "{\\rtf1{\\*\\shppict{\\pict\\pngblip " + Red.toHex() + "}}}", 0},
+    };
+    for (const auto &C : Cases) {
+        QTextDocument Doc;
+        ASSERT_TRUE(Read_RTF(C.Rtf, Doc)) << C.Name;
+        const auto P = Pictures(Doc);
+        ASSERT_EQ(int(P.size()), C.Count) << C.Name;
+        for (const QTextImageFormat &F : P)
+            EXPECT_EQ(PictureOf(Doc, F).pixelColor(4, 1), QColor(Qt::red)) << C.Name;
+    }
 }
