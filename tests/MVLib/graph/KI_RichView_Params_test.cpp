@@ -95,12 +95,14 @@ TEST(LegendRefTags, MadeAndParsed)
     for (const auto &C : Cases) {
         QString Value;
         EXPECT_EQ(Parse_LegendRefTag(QString::fromLatin1(C.Tag), Value), C.IsRef) << C.Tag;
-        if (C.IsRef)
+        if (C.IsRef) {
             EXPECT_EQ(Value, QString::fromLatin1(C.Value)) << C.Tag;
+        }
         int64_t ID = 0;
         EXPECT_EQ(Parse_LegendRefID(QString::fromLatin1(C.Tag), ID), C.Live) << C.Tag;
-        if (C.Live)
+        if (C.Live) {
             EXPECT_EQ(ID, C.ID) << C.Tag;
+        }
     }
 }
 

@@ -88,7 +88,7 @@ std::vector<std::string> Runs(const QTextDocument &aDoc)
                        .arg(C.fontFamilies().toStringList().value(0));
             if (C.foreground().style() != Qt::NoBrush)
                 Run += QLatin1Char('|') + C.foreground().color().name();
-            Para += "[" + Run.toStdString() + "]";
+            Para += QStringLiteral("[%1]").arg(Run).toStdString();
         }
         Out.push_back(Para);
     }
