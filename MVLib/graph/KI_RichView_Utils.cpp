@@ -185,6 +185,31 @@ void Set_RefTag(QTextDocument &aDoc, int aPos, const QString &aTag)
     C.mergeCharFormat(F);
 }
 
+// The text from aFirst to aLast takes the default format; pictures and other
+// objects keep theirs.
+void Set_PlainText(QTextDocument &aDoc, int aFirst, int aLast)
+{
+    struct TRange
+    {
+        int From, To;
+    };
+    std::vector<TRange> Ranges;
+    for (QTextBlock B = aDoc.findBlock(aFirst); B.isValid() && B.position() < aLast; B = B.next())
+        for (auto It = B.begin(); !It.atEnd(); ++It) {
+            const QTextFragment F = It.fragment();
+            const int From = std::max(aFirst, F.position());
+            const int To = std::min(aLast, F.position() + F.length());
+            if (From < To && F.charFormat().objectType() == QTextFormat::NoObject)
+                Ranges.push_back({From, To});
+        }
+    QTextCursor C(&aDoc);
+    for (const TRange &R : Ranges) {
+        C.setPosition(R.From);
+        C.setPosition(R.To, QTextCursor::KeepAnchor);
+        C.setCharFormat(QTextCharFormat());
+    }
+}
+
 struct TRefAt
 {
     int Pos;
@@ -273,15 +298,21 @@ void Remove_LegendRefs(QTextEdit *aEditor)
         return;
     }
     const int First = C.selectionStart();
-    const int Last = C.selectionEnd();
+    int Last = C.selectionEnd();
     std::vector<TRefAt> Refs = Collect_LegendRefs(Doc);
     QTextCursor Group(&Doc);
     Group.beginEditBlock();
     // From the end, so that the positions before stay valid.
     for (auto It = Refs.rbegin(); It != Refs.rend(); ++It)
-        if (It->Pos >= First && It->Pos < Last)
+        if (It->Pos >= First && It->Pos < Last) {
             Make_PlainRef(Doc, It->Pos, It->Format);
+            Last += int(sizeof(cLegendRefText)) - 2;
+        }
+    Set_PlainText(Doc, First, Last);
     Group.endEditBlock();
+    C.setPosition(First);
+    C.setPosition(Last, QTextCursor::KeepAnchor);
+    aEditor->setTextCursor(C);
     aEditor->viewport()->update();
 }
 

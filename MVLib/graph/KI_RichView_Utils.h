@@ -62,8 +62,8 @@ void Add_LegendRef(QTextDocument *aView, const TCurveDataGraph &aCurve, const QS
 // aText with a line break when there is one.
 void Insert_LegendRef(QTextEdit *aEditor, const TCurveDataGraph &aCurve, const QString &aText);
 // Without a selection the caret leaves a reference (a blank is typed when it
-// stands on one); otherwise every selected reference becomes plain text, as
-// one undo step.
+// stands on one); otherwise, as one undo step, every selected reference
+// becomes plain text and the selected text takes the default format.
 void Remove_LegendRefs(QTextEdit *aEditor);
 // After loading, curves have new IDs and keep the stored ones as IDPrev: a
 // reference to a stored ID gets the curve's new ID; one that finds no curve

@@ -98,16 +98,30 @@ TEST(LegendRefs, EditorInsertsAtTheCaretAndRemovesAsOneUndoStep)
     EXPECT_EQ(RichView_PlainText(*Editor.document()), QStringLiteral("a _____  Curve A\nb"));
     EXPECT_EQ(Get_LegendRefTags(*Editor.document()).size(), 1);
 
-    // A selection over the reference and a word makes it plain text, and one
-    // undo brings it back.
+    // A selection over the reference and a bold word makes both plain text in
+    // the default format, and one undo brings them back.
+    QTextCharFormat Bold;
+    Bold.setFontWeight(QFont::Bold);
+    C.setPosition(5);
+    C.setPosition(10, QTextCursor::KeepAnchor);
+    C.mergeCharFormat(Bold);
     C.setPosition(0);
     C.setPosition(8, QTextCursor::KeepAnchor);
     Editor.setTextCursor(C);
     Remove_LegendRefs(&Editor);
     EXPECT_TRUE(Get_LegendRefTags(*Editor.document()).isEmpty());
     EXPECT_EQ(RichView_PlainText(*Editor.document()), QStringLiteral("a _____  Curve A\nb"));
+    EXPECT_EQ(Editor.textCursor().selectedText(), QStringLiteral("a _____  Cur"));
+    const auto WeightAt = [&Editor](int aPos) {
+        QTextCursor At(Editor.document());
+        At.setPosition(aPos);
+        return At.charFormat().fontWeight();
+    };
+    EXPECT_EQ(WeightAt(12), QFont::Normal); // "r", selected
+    EXPECT_EQ(WeightAt(13), QFont::Bold);   // "v", not selected
     Editor.document()->undo();
     EXPECT_EQ(Get_LegendRefTags(*Editor.document()), QStringList{Make_LegendRefTag(A.ID())});
+    EXPECT_EQ(WeightAt(8), QFont::Bold);
 }
 
 namespace {
