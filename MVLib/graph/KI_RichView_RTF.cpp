@@ -455,6 +455,7 @@ private:
     int FRed = -1, FGreen = -1, FBlue = -1;
     std::vector<TRtfField> FFields;
     TRtfPicture FPicture;
+    qint64 FPictureBytes = 0; // decoded so far
     std::vector<TRtfPara> FParas{TRtfPara{}};
 };
 
@@ -656,14 +657,14 @@ void TRtfReader::ControlWord(const QByteArray &aWord, bool aHasParam, int aParam
         S.Look.Font = aParam;
         return;
     }
-    if (LookWord(aWord, aHasParam, aParam) || S.Dest == rd_FieldInst)
+    if (LookWord(aWord, aHasParam, aParam))
         return;
-    if (aWord == "par" || aWord == "sect" || aWord == "page" || aWord == "row") {
-        EndParagraph();
+    if (const char16_t Special = SpecialChar(aWord)) {
+        Dispatch(QChar(Special));
         return;
     }
-    if (const char16_t Special = SpecialChar(aWord))
-        Dispatch(QChar(Special));
+    if (aWord == "par" || aWord == "sect" || aWord == "page" || aWord == "row")
+        EndParagraph();
 }
 
 // Handles the words that start a destination; false for every other word.
@@ -890,8 +891,10 @@ void TRtfReader::PictureChar(QChar aChar)
         FPicture.Hex += char(U);
 }
 
-// Pictures larger than this are not decoded.
+// Pictures larger than this are not decoded, nor more of them than the
+// budget of a whole text.
 constexpr int cPictureAllocationLimitMB = 64;
+constexpr int cPictureBudgetMB = 256;
 
 // The picture just read, as a run of its own when it decodes.
 void TRtfReader::Insert_Picture()
@@ -909,10 +912,14 @@ void TRtfReader::Insert_Picture()
     QBuffer Buffer(&Data);
     Buffer.open(QIODevice::ReadOnly);
     QImageReader Reader(&Buffer, Picture.Format);
-    Reader.setAllocationLimit(cPictureAllocationLimitMB);
+    const int LeftMB = cPictureBudgetMB - int(FPictureBytes >> 20);
+    if (LeftMB <= 0)
+        return;
+    Reader.setAllocationLimit(std::min(cPictureAllocationLimitMB, LeftMB));
     const QImage Image = Reader.read();
     if (Image.isNull())
         return;
+    FPictureBytes += Image.sizeInBytes();
     TRtfRun Run{{}, State().Look, false, {}, Image, QSizeF(Image.size())};
     if (Picture.WidthGoal > 0 && Picture.HeightGoal > 0)
         Run.PictureSize = QSizeF(Picture.WidthGoal / double(cTwipsPerPixel),

@@ -286,6 +286,9 @@ TEST(RtfReader, LegendFieldsBecomeReferences)
          {QStringLiteral("cdid = 7")}},
         {"{\\rtf1{\\field{\\*\\fldinst MVLEGENDREF CDID=x}{\\fldrslt _____}}}", u"_____",
          {QStringLiteral("CDID=x")}},
+        // A tab in the tag is written as \tab and read back into the tag.
+        {"{\\rtf1{\\field{\\*\\fldinst MVLEGENDREF CDID=\\u255?\\tab 1}}}", u"_____",
+         {QStringLiteral("CDID=\u00ff\t1")}},
         {"{\\rtf1{\\field{\\*\\fldinst MVLEGENDREF other}{\\fldrslt shown?}}}", u"_____", {}},
         {"{\\rtf1{\\*\\mvunknown{\\field{\\*\\fldinst MVLEGENDREF CDID=1}}}z}", u"z", {}},
     };
