@@ -804,9 +804,9 @@ void TRtfReader::TextChar(QChar aChar)
     if (Skipping() || State().Dest != rd_Text)
         return;
     const char16_t U = aChar.unicode();
-    // Characters that would make paragraphs or objects of their own.
+    // Characters that would make paragraphs, frames or objects of their own.
     if ((U < 0x20 && U != '\t') || U == QChar::ParagraphSeparator ||
-        U == QChar::ObjectReplacementCharacter || U == 0xFFFF)
+        U == QChar::ObjectReplacementCharacter || U == 0xFDD0 || U == 0xFDD1 || U == 0xFFFF)
         return;
     TRtfPara &P = FParas.back();
     P.Align = State().Align;

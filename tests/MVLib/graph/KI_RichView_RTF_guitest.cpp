@@ -234,6 +234,7 @@ TEST(RtfReader, HandWrittenText)
         {"other fields show their result",
          "{\\rtf1{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt link}}!}", u"link!"},
         {"control characters", "{\\rtf1 a\\'00b\\'0ac\\'1f\x01}", u"abc"},
+        {"structure characters", "{\\rtf1 a\\u8233?b\\u-4?c\\u-560?\\u-559?d\\u-1?}", u"abcd"},
         {"unbalanced", "{\\rtf1{{{\\b bold {\\i it}\\par more", u"bold it\nmore"},
         {"text after the end", "{\\rtf1 in}out", u"in"},
         {"truncated hex", "{\\rtf1 x\\'4", u"x"},
