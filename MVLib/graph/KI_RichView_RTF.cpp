@@ -1,0 +1,979 @@
+#include "MVLib/graph/KI_RichView_RTF.h"
+
+#include "MVLib/K_Strings.h"
+#include "MVLib/graph/KI_RichView_Utils.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QUrl>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <set>
+#include <vector>
+
+// ===========================================================================
+// Writer
+
+namespace {
+
+constexpr int cDefaultHalfPoints = 24;
+// Twips per pixel at the 96 dpi that picture sizes are given in.
+constexpr int cTwipsPerPixel = 15;
+
+// Characters of a text, escaped for RTF; anything beyond ASCII as \uN?.
+void Append_Escaped(QByteArray &aOut, const QString &aText, bool aInTable)
+{
+    for (const QChar C : aText) {
+        const char16_t U = C.unicode();
+        if (U == '\\' || U == '{' || U == '}') {
+            aOut += '\\';
+            aOut += char(U);
+        } else if (U == '\t') {
+            aOut += "\\tab ";
+        } else if (U == QChar::LineSeparator) {
+            aOut += "\\line ";
+        } else if (aInTable && U == ';') {
+            aOut += "\\'3b";
+        } else if (U >= 0x20 && U < 0x7F) {
+            aOut += char(U);
+        } else if (U >= 0x7F && U != QChar::ObjectReplacementCharacter) {
+            aOut += "\\u" + QByteArray::number(int16_t(U)) + '?';
+        }
+    }
+}
+
+struct TCharLook
+{
+    QString Family;
+    int HalfPoints = cDefaultHalfPoints;
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+    bool Symbol = false;
+    QColor Color; // invalid: automatic
+};
+
+TCharLook LookOf(const QTextDocument &aDoc, const QTextCharFormat &aFormat)
+{
+    const QFont F = aFormat.font().resolve(aDoc.defaultFont());
+    TCharLook L;
+    L.Family = F.family();
+    if (F.pointSizeF() > 0)
+        L.HalfPoints = std::clamp(int(std::lround(F.pointSizeF() * 2)), 1, 32767);
+    L.Bold = F.bold();
+    L.Italic = F.italic();
+    L.Underline = F.underline();
+    L.Symbol = IsSymbolCharset(aFormat);
+    const QBrush Fore = aFormat.foreground();
+    if (Fore.style() != Qt::NoBrush)
+        L.Color = Fore.color().toRgb();
+    return L;
+}
+
+// The fonts and colours of the document, in the order they first occur.
+struct TRtfTables
+{
+    struct TFontEntry
+    {
+        QString Family;
+        bool Symbol;
+        bool operator==(const TFontEntry &) const = default;
+    };
+    std::vector<TFontEntry> Fonts;
+    std::vector<QRgb> Colors; // entry 0 of the table is the automatic colour
+
+    int FontIndex(const QString &aFamily, bool aSymbol)
+    {
+        const TFontEntry Entry{aFamily, aSymbol};
+        const auto It = std::find(Fonts.begin(), Fonts.end(), Entry);
+        if (It != Fonts.end())
+            return int(It - Fonts.begin());
+        Fonts.push_back(Entry);
+        return int(Fonts.size()) - 1;
+    }
+    int ColorIndex(const QColor &aColor)
+    {
+        if (!aColor.isValid())
+            return 0;
+        const QRgb C = aColor.rgb();
+        const auto It = std::find(Colors.begin(), Colors.end(), C);
+        if (It != Colors.end())
+            return int(It - Colors.begin()) + 1;
+        Colors.push_back(C);
+        return int(Colors.size());
+    }
+};
+
+template <typename Fn>
+void ForEach_Fragment(const QTextDocument &aDoc, Fn aFn)
+{
+    for (QTextBlock B = aDoc.begin(); B.isValid(); B = B.next())
+        for (auto It = B.begin(); !It.atEnd(); ++It)
+            aFn(It.fragment());
+}
+
+QByteArray Tables_RTF(TRtfTables &T)
+{
+    QByteArray Out = "{\\fonttbl";
+    for (size_t I = 0; I < T.Fonts.size(); ++I) {
+        Out += "{\\f" + QByteArray::number(qulonglong(I)) + "\\fnil";
+        Out += T.Fonts[I].Symbol ? "\\fcharset2 " : " ";
+        Append_Escaped(Out, T.Fonts[I].Family, true);
+        Out += ";}";
+    }
+    Out += "}\n{\\colortbl;";
+    for (const QRgb C : T.Colors)
+        Out += "\\red" + QByteArray::number(qRed(C)) + "\\green" + QByteArray::number(qGreen(C)) +
+               "\\blue" + QByteArray::number(qBlue(C)) + ';';
+    Out += "}\n";
+    return Out;
+}
+
+QByteArray Look_RTF(TRtfTables &T, const TCharLook &L)
+{
+    QByteArray Out = "\\f" + QByteArray::number(T.FontIndex(L.Family, L.Symbol)) + "\\fs" +
+                     QByteArray::number(L.HalfPoints);
+    if (L.Bold)
+        Out += "\\b";
+    if (L.Italic)
+        Out += "\\i";
+    if (L.Underline)
+        Out += "\\ul";
+    const int Color = T.ColorIndex(L.Color);
+    if (Color > 0)
+        Out += "\\cf" + QByteArray::number(Color);
+    return Out + ' ';
+}
+
+QByteArray Alignment_RTF(Qt::Alignment aAlign)
+{
+    if (aAlign & Qt::AlignHCenter)
+        return "\\qc";
+    if (aAlign & Qt::AlignJustify)
+        return "\\qj";
+    if (aAlign & (Qt::AlignRight | Qt::AlignTrailing))
+        return "\\qr";
+    return "\\ql";
+}
+
+QByteArray Picture_RTF(const QImage &aImage, int aWidth, int aHeight)
+{
+    QByteArray Png;
+    QBuffer Buffer(&Png);
+    Buffer.open(QIODevice::WriteOnly);
+    if (aImage.isNull() || !aImage.save(&Buffer, "PNG"))
+        return {};
+    QByteArray Out = "{\\pict\\pngblip\\picw" + QByteArray::number(aImage.width()) + "\\pich" +
+                     QByteArray::number(aImage.height()) + "\\picwgoal" +
+                     QByteArray::number(qint64(aWidth) * cTwipsPerPixel) + "\\pichgoal" +
+                     QByteArray::number(qint64(aHeight) * cTwipsPerPixel) + '\n';
+    const QByteArray Hex = Png.toHex();
+    for (qsizetype I = 0; I < Hex.size(); I += 128)
+        Out += Hex.mid(I, 128) + '\n';
+    return Out + '}';
+}
+
+// The legend sample of the referenced curve, or nothing when the graph shows
+// none for it.
+QByteArray LegendSample_RTF(const QTextDocument &aDoc, const QTextCharFormat &aFormat,
+                            const TRichTextGraph *aGraph)
+{
+    if (aGraph == nullptr || !aGraph->IsCurveGraph() || !aGraph->HasLegends(false))
+        return {};
+    int64_t ID = 0;
+    if (!Parse_LegendRefID(aFormat.stringProperty(cLegendRefTagProperty), ID))
+        return {};
+    const TCurveDataBase *Curve = aGraph->Get_CurveOnID(ID);
+    if (Curve == nullptr)
+        return {};
+    const QSizeF Size = Get_LegendRefSize(aFormat.font().resolve(aDoc.defaultFont()));
+    const int W = std::max(1, int(std::ceil(Size.width())));
+    const int H = std::max(1, int(std::ceil(Size.height())) / 2);
+    QImage Image(W, H, QImage::Format_ARGB32_Premultiplied);
+    Image.fill(Qt::transparent);
+    {
+        QPainter P(&Image);
+        P.setBrush(Qt::NoBrush);
+        aGraph->DrawLegend(Curve, P, TRect{0, 0, W - 1, H - 1}, false, false, false);
+    }
+    return Picture_RTF(Image, W, H);
+}
+
+QByteArray LegendRef_RTF(const QTextDocument &aDoc, const QTextCharFormat &aFormat,
+                         const QByteArray &aLook, const TRichTextGraph *aGraph)
+{
+    // The look stands before the field: a reader makes the reference when the
+    // result begins.
+    QByteArray Out = '{' + aLook + "{\\field{\\*\\fldinst ";
+    Out += cLegendRefFieldName;
+    Out += ' ';
+    Append_Escaped(Out, aFormat.stringProperty(cLegendRefTagProperty), false);
+    Out += "}{\\fldrslt ";
+    const QByteArray Sample = LegendSample_RTF(aDoc, aFormat, aGraph);
+    Out += Sample.isEmpty() ? QByteArray(cLegendRefText) : Sample;
+    return Out + "}}}";
+}
+
+QByteArray Image_RTF(const QTextDocument &aDoc, const QTextImageFormat &aFormat)
+{
+    const QImage Image =
+        aDoc.resource(QTextDocument::ImageResource, QUrl(aFormat.name())).value<QImage>();
+    const int W = aFormat.width() > 0 ? int(std::lround(aFormat.width())) : Image.width();
+    const int H = aFormat.height() > 0 ? int(std::lround(aFormat.height())) : Image.height();
+    return Picture_RTF(Image, W, H);
+}
+
+QByteArray Fragment_RTF(const QTextDocument &aDoc, const QTextFragment &aFragment,
+                        TRtfTables &T, const TRichTextGraph *aGraph)
+{
+    const QTextCharFormat Format = aFragment.charFormat();
+    const QByteArray Look = Look_RTF(T, LookOf(aDoc, Format));
+    QByteArray Out;
+    if (IsLegendRefFormat(Format)) {
+        for (int I = 0; I < aFragment.length(); ++I)
+            Out += LegendRef_RTF(aDoc, Format, Look, aGraph);
+        return Out;
+    }
+    if (Format.isImageFormat()) {
+        for (int I = 0; I < aFragment.length(); ++I)
+            Out += Image_RTF(aDoc, Format.toImageFormat());
+        return Out;
+    }
+    Out = '{' + Look;
+    Append_Escaped(Out, aFragment.text(), false);
+    return Out + '}';
+}
+
+} // namespace
+
+QByteArray Write_RTF(const QTextDocument &aDoc, const TRichTextGraph *aGraph)
+{
+    TRtfTables T;
+    T.FontIndex(aDoc.defaultFont().family(), false);
+    // The tables come first, so the runs are written before they are joined.
+    QByteArray Body;
+    for (QTextBlock B = aDoc.begin(); B.isValid(); B = B.next()) {
+        if (B != aDoc.begin())
+            Body += "\\par\n";
+        Body += "\\pard" + Alignment_RTF(B.blockFormat().alignment()) + ' ';
+        for (auto It = B.begin(); !It.atEnd(); ++It)
+            Body += Fragment_RTF(aDoc, It.fragment(), T, aGraph);
+    }
+    return "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n" + Tables_RTF(T) + Body + "}\n";
+}
+
+// ===========================================================================
+// Reader
+
+namespace {
+
+constexpr std::array<char16_t, 32> cWindows1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+int HexDigit(char aChar)
+{
+    if (aChar >= '0' && aChar <= '9')
+        return aChar - '0';
+    if (aChar >= 'a' && aChar <= 'f')
+        return aChar - 'a' + 10;
+    if (aChar >= 'A' && aChar <= 'F')
+        return aChar - 'A' + 10;
+    return -1;
+}
+
+QChar Windows1252(uint8_t aByte)
+{
+    if (aByte >= 0x80 && aByte < 0xA0)
+        return QChar(cWindows1252High[aByte - 0x80]);
+    return QChar(char16_t(aByte));
+}
+
+// Deeper groups are read as skipped: real documents nest a few levels only.
+constexpr int cMaxGroupDepth = 1000;
+constexpr int cMaxWordLength = 32;
+constexpr int cMaxUnicodeSkip = 16;
+constexpr int cSymbolCharset = 2;
+
+enum TRtfDest
+{
+    rd_Text,
+    rd_Skip,
+    rd_FontTable,
+    rd_ColorTable,
+    rd_FieldInst,
+    rd_Picture
+};
+
+struct TRtfLook
+{
+    int Font = -1;
+    int HalfPoints = cDefaultHalfPoints;
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+    int Color = 0;
+    bool operator==(const TRtfLook &) const = default;
+};
+
+struct TRtfState
+{
+    TRtfDest Dest = rd_Text;
+    TRtfLook Look;
+    int Uc = 1;
+    Qt::Alignment Align = Qt::AlignLeft;
+    int Field = -1;         // the field whose parts this group holds
+    bool OwnsField = false; // the group opened by \field
+    bool Star = false;      // \* opened the group
+    bool OwnsPicture = false;
+};
+
+struct TRtfRun
+{
+    QString Text;
+    TRtfLook Look;
+    bool IsRef = false;
+    QString Tag;
+    QImage Picture; // a run of its own
+    QSizeF PictureSize;
+};
+
+struct TRtfPara
+{
+    Qt::Alignment Align = Qt::AlignLeft;
+    std::vector<TRtfRun> Runs;
+};
+
+// A picture being read: PNG or JPEG data, as hex digits or \bin bytes.
+struct TRtfPicture
+{
+    const char *Format = nullptr; // none: a kind we cannot show
+    QByteArray Hex;
+    QByteArray Binary;
+    int WidthGoal = 0, HeightGoal = 0; // twips
+};
+
+struct TRtfField
+{
+    QString Inst;
+    bool Done = false;
+};
+
+// The destinations whose text is not shown.
+bool IsSkippedDestination(const QByteArray &aWord)
+{
+    static const char *const Words[] = {
+        "info",       "stylesheet", "header",    "headerl",
+        "headerr",    "headerf",    "footer",    "footerl",      "footerr",
+        "footerf",    "footnote",   "annotation", "object",      "objdata",
+        "themedata",  "colorschememapping", "datastore", "latentstyles", "listtable",
+        "listoverridetable", "rsidtbl", "generator", "xmlnstbl", "filetbl",
+        "revtbl",     "nonshppict", "atnid",     "atnauthor",    "template",
+        "docvar",     "xe",         "tc",        "userprops",    "bkmkstart",
+        "bkmkend",    "pgdsctbl",   "mmathPr",   "passwordhash", "operator"};
+    return std::any_of(std::begin(Words), std::end(Words),
+                       [&aWord](const char *w) { return aWord == w; });
+}
+
+char16_t SpecialChar(const QByteArray &aWord)
+{
+    static const std::pair<const char *, char16_t> Chars[] = {
+        {"emdash", 0x2014},    {"endash", 0x2013},    {"lquote", 0x2018}, {"rquote", 0x2019},
+        {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"bullet", 0x2022}, {"emspace", 0x2003},
+        {"enspace", 0x2002},   {"qmspace", 0x2005},   {"tab", u'\t'},     {"cell", u'\t'},
+        {"line", QChar::LineSeparator}};
+    for (const auto &[Word, Char] : Chars)
+        if (aWord == Word)
+            return Char;
+    return 0;
+}
+
+class TRtfReader
+{
+public:
+    explicit TRtfReader(const QByteArray &aBytes) : FIn(aBytes) {}
+
+    static bool LooksLikeRtf(const QByteArray &aBytes)
+    {
+        qsizetype I = 0;
+        while (I < aBytes.size() && (aBytes[I] == ' ' || aBytes[I] == '\t' ||
+                                     aBytes[I] == '\r' || aBytes[I] == '\n'))
+            ++I;
+        return aBytes.mid(I, 5) == "{\\rtf";
+    }
+
+    void Parse();
+    void Emit(QTextDocument &aDoc) const;
+
+private:
+    TRtfState &State() { return FStack.back(); }
+    bool Skipping() const { return FOverDepth > 0 || FStack.empty() || FStack.back().Dest == rd_Skip; }
+
+    void OpenGroup();
+    bool CloseGroup();
+    void ReadControl();
+    void ReadWord();
+    void ControlWord(const QByteArray &aWord, bool aHasParam, int aParam);
+    bool DestinationWord(const QByteArray &aWord);
+    bool LookWord(const QByteArray &aWord, bool aHasParam, int aParam);
+    void Char(QChar aChar);
+    void Dispatch(QChar aChar);
+    void TextChar(QChar aChar);
+    void TableChar(QChar aChar);
+    void EndParagraph();
+    void Set_Alignment(Qt::Alignment aAlign);
+    void Insert_Reference();
+    void PictureWord(const QByteArray &aWord, int aParam);
+    void PictureChar(QChar aChar);
+    void Insert_Picture();
+    void Apply_Unicode(int aParam);
+    bool ConsumeFallback();
+
+    const QByteArray &FIn;
+    qsizetype FPos = 0;
+    std::vector<TRtfState> FStack;
+    int FOverDepth = 0;
+    int FUcSkip = 0;
+    int FDefFont = 0;
+    std::map<int, QString> FFonts;
+    std::set<int> FSymbolFonts;
+    int FTableFont = 0;
+    QString FTableName;
+    std::vector<QColor> FColors;
+    int FRed = -1, FGreen = -1, FBlue = -1;
+    std::vector<TRtfField> FFields;
+    TRtfPicture FPicture;
+    qint64 FPictureBytes = 0; // decoded so far
+    std::vector<TRtfPara> FParas{TRtfPara{}};
+};
+
+void TRtfReader::Parse()
+{
+    while (FPos < FIn.size()) {
+        const char C = FIn[FPos];
+        if (C == '{') {
+            ++FPos;
+            OpenGroup();
+        } else if (C == '}') {
+            ++FPos;
+            if (CloseGroup())
+                return;
+        } else if (C == '\\') {
+            ReadControl();
+        } else {
+            ++FPos;
+            if (C != '\r' && C != '\n' && !FStack.empty())
+                Char(Windows1252(uint8_t(C)));
+        }
+    }
+}
+
+void TRtfReader::OpenGroup()
+{
+    FUcSkip = 0;
+    if (FOverDepth > 0 || int(FStack.size()) >= cMaxGroupDepth) {
+        ++FOverDepth;
+        return;
+    }
+    TRtfState Inner = FStack.empty() ? TRtfState{} : FStack.back();
+    Inner.OwnsField = false;
+    Inner.Star = false;
+    Inner.OwnsPicture = false;
+    FStack.push_back(Inner);
+}
+
+// True when the outermost group closed: the document ends there.
+bool TRtfReader::CloseGroup()
+{
+    FUcSkip = 0;
+    if (FOverDepth > 0) {
+        --FOverDepth;
+        return false;
+    }
+    if (FStack.empty())
+        return true;
+    const TRtfState Closed = FStack.back();
+    if (Closed.Dest == rd_FontTable && !FTableName.trimmed().isEmpty()) {
+        FFonts[FTableFont] = FTableName.trimmed();
+        FTableName.clear();
+    }
+    // A legend field without a result still stands for its reference.
+    if (Closed.OwnsField && Closed.Dest == rd_Text && !FFields[size_t(Closed.Field)].Done)
+        Insert_Reference();
+    FStack.pop_back();
+    if (Closed.OwnsPicture && !FStack.empty())
+        Insert_Picture();
+    return FStack.empty();
+}
+
+void TRtfReader::ReadControl()
+{
+    ++FPos; // the backslash
+    if (FPos >= FIn.size())
+        return;
+    const char C = FIn[FPos];
+    if ((C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z')) {
+        ReadWord();
+        return;
+    }
+    ++FPos;
+    if (FStack.empty())
+        return;
+    switch (C) {
+    case '\\':
+    case '{':
+    case '}':
+        Char(QLatin1Char(C));
+        break;
+    case '~':
+        Char(QChar(0x00A0));
+        break;
+    case '_':
+        Char(QChar(0x2011));
+        break;
+    case '\'': {
+        const int High = FPos < FIn.size() ? HexDigit(FIn[FPos]) : -1;
+        const int Low = FPos + 1 < FIn.size() ? HexDigit(FIn[FPos + 1]) : -1;
+        // A broken escape takes its digits with it.
+        FPos += High < 0 ? 0 : (Low < 0 ? 1 : 2);
+        if (High >= 0 && Low >= 0)
+            Char(Windows1252(uint8_t(High * 16 + Low)));
+        break;
+    }
+    case '*':
+        State().Star = true;
+        break;
+    case '\r':
+    case '\n':
+        if (!ConsumeFallback() && !Skipping())
+            EndParagraph();
+        break;
+    default:
+        ConsumeFallback();
+        break;
+    }
+}
+
+void TRtfReader::ReadWord()
+{
+    QByteArray Word;
+    while (FPos < FIn.size() && ((FIn[FPos] >= 'a' && FIn[FPos] <= 'z') ||
+                                 (FIn[FPos] >= 'A' && FIn[FPos] <= 'Z'))) {
+        if (Word.size() < cMaxWordLength)
+            Word += FIn[FPos];
+        ++FPos;
+    }
+    bool Negative = false;
+    if (FPos < FIn.size() && FIn[FPos] == '-') {
+        Negative = true;
+        ++FPos;
+    }
+    bool HasParam = false;
+    int64_t Param = 0;
+    while (FPos < FIn.size() && FIn[FPos] >= '0' && FIn[FPos] <= '9') {
+        HasParam = true;
+        Param = std::min<int64_t>(Param * 10 + (FIn[FPos] - '0'), std::numeric_limits<int32_t>::max());
+        ++FPos;
+    }
+    if (FPos < FIn.size() && FIn[FPos] == ' ')
+        ++FPos;
+    if (Negative)
+        Param = -Param;
+    if (Word == "bin") {
+        // Binary data is skipped whatever destination it is in, unless it is
+        // the picture being read.
+        if (HasParam && Param > 0) {
+            const qsizetype N = std::min<qsizetype>(qsizetype(Param), FIn.size() - FPos);
+            if (!FStack.empty() && FOverDepth == 0 && FStack.back().Dest == rd_Picture)
+                FPicture.Binary += FIn.mid(FPos, N);
+            FPos += N;
+        }
+        return;
+    }
+    if (FStack.empty())
+        return;
+    ControlWord(Word, HasParam, int(Param));
+}
+
+void TRtfReader::ControlWord(const QByteArray &aWord, bool aHasParam, int aParam)
+{
+    TRtfState &S = State();
+    const bool Star = S.Star;
+    S.Star = false;
+    if (FOverDepth > 0 || S.Dest == rd_Skip)
+        return;
+    if (DestinationWord(aWord))
+        return;
+    if (Star) {
+        // An optional destination we do not know.
+        S.Dest = rd_Skip;
+        return;
+    }
+    if (aWord == "u") {
+        Apply_Unicode(aParam);
+        return;
+    }
+    if (aWord == "uc") {
+        S.Uc = std::clamp(aParam, 0, cMaxUnicodeSkip);
+        return;
+    }
+    if (ConsumeFallback())
+        return;
+    if (S.Dest == rd_Picture) {
+        PictureWord(aWord, aParam);
+        return;
+    }
+    if (S.Dest == rd_FontTable) {
+        if (aWord == "f" && aHasParam)
+            FTableFont = aParam;
+        else if (aWord == "fcharset" && aParam == cSymbolCharset)
+            FSymbolFonts.insert(FTableFont);
+        return;
+    }
+    if (S.Dest == rd_ColorTable) {
+        const int Value = std::clamp(aParam, 0, 255);
+        if (aWord == "red")
+            FRed = Value;
+        else if (aWord == "green")
+            FGreen = Value;
+        else if (aWord == "blue")
+            FBlue = Value;
+        return;
+    }
+    if (aWord == "deff") {
+        FDefFont = aParam;
+        S.Look.Font = aParam;
+        return;
+    }
+    if (LookWord(aWord, aHasParam, aParam))
+        return;
+    if (const char16_t Special = SpecialChar(aWord)) {
+        Dispatch(QChar(Special));
+        return;
+    }
+    if (aWord == "par" || aWord == "sect" || aWord == "page" || aWord == "row")
+        EndParagraph();
+}
+
+// Handles the words that start a destination; false for every other word.
+bool TRtfReader::DestinationWord(const QByteArray &aWord)
+{
+    TRtfState &S = State();
+    if (aWord == "fonttbl") {
+        S.Dest = rd_FontTable;
+    } else if (aWord == "colortbl") {
+        S.Dest = rd_ColorTable;
+    } else if (aWord == "field") {
+        FFields.push_back({});
+        S.Field = int(FFields.size()) - 1;
+        S.OwnsField = true;
+    } else if (aWord == "fldinst") {
+        S.Dest = S.Field >= 0 ? rd_FieldInst : rd_Skip;
+    } else if (aWord == "fldrslt") {
+        if (S.Field >= 0) {
+            TRtfField &F = FFields[size_t(S.Field)];
+            QString Name, Tag;
+            Split_AtSeparator(F.Inst.trimmed(), Name, Tag, false, QStringLiteral(" "));
+            if (Str_SameText(Name, QLatin1String(cLegendRefFieldName))) {
+                Insert_Reference();
+                S.Dest = rd_Skip;
+            }
+        }
+    } else if (aWord == "pict") {
+        if (S.Dest == rd_Text) {
+            FPicture = TRtfPicture{};
+            S.Dest = rd_Picture;
+            S.OwnsPicture = true;
+        } else {
+            S.Dest = rd_Skip;
+        }
+    } else if (IsSkippedDestination(aWord)) {
+        S.Dest = rd_Skip;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool TRtfReader::LookWord(const QByteArray &aWord, bool aHasParam, int aParam)
+{
+    TRtfState &S = State();
+    const bool On = !aHasParam || aParam != 0;
+    if (aWord == "plain")
+        S.Look = TRtfLook{FDefFont};
+    else if (aWord == "f")
+        S.Look.Font = aParam;
+    else if (aWord == "fs")
+        S.Look.HalfPoints = aHasParam ? std::clamp(aParam, 1, 32767) : cDefaultHalfPoints;
+    else if (aWord == "b")
+        S.Look.Bold = On;
+    else if (aWord == "i")
+        S.Look.Italic = On;
+    else if (aWord == "ul" || aWord == "ulw" || aWord == "uld" || aWord == "uldb" ||
+             aWord == "ulth" || aWord == "uldash" || aWord == "ulwave")
+        S.Look.Underline = On;
+    else if (aWord == "ulnone")
+        S.Look.Underline = false;
+    else if (aWord == "cf")
+        S.Look.Color = aParam;
+    else if (aWord == "pard" || aWord == "ql")
+        Set_Alignment(Qt::AlignLeft);
+    else if (aWord == "qc")
+        Set_Alignment(Qt::AlignHCenter);
+    else if (aWord == "qr")
+        Set_Alignment(Qt::AlignRight);
+    else if (aWord == "qj")
+        Set_Alignment(Qt::AlignJustify);
+    else
+        return false;
+    return true;
+}
+
+// A character of an \ucN fallback after \uN is dropped.
+bool TRtfReader::ConsumeFallback()
+{
+    if (FUcSkip <= 0)
+        return false;
+    --FUcSkip;
+    return true;
+}
+
+void TRtfReader::Apply_Unicode(int aParam)
+{
+    const int Code = aParam < 0 ? aParam + 65536 : aParam;
+    if (Code > 0 && Code < 65536)
+        Dispatch(QChar(char16_t(Code)));
+    FUcSkip = State().Uc;
+}
+
+void TRtfReader::Char(QChar aChar)
+{
+    if (!ConsumeFallback())
+        Dispatch(aChar);
+}
+
+void TRtfReader::Dispatch(QChar aChar)
+{
+    if (Skipping() || (aChar.unicode() < 0x20 && aChar != QLatin1Char('\t')))
+        return;
+    const TRtfDest Dest = State().Dest;
+    if (Dest == rd_FontTable || Dest == rd_ColorTable)
+        TableChar(aChar);
+    else if (Dest == rd_FieldInst)
+        FFields[size_t(State().Field)].Inst += aChar;
+    else if (Dest == rd_Picture)
+        PictureChar(aChar);
+    else
+        TextChar(aChar);
+}
+
+void TRtfReader::TableChar(QChar aChar)
+{
+    if (State().Dest == rd_FontTable) {
+        if (aChar == QLatin1Char(';')) {
+            FFonts[FTableFont] = FTableName.trimmed();
+            FTableName.clear();
+        } else {
+            FTableName += aChar;
+        }
+        return;
+    }
+    if (aChar != QLatin1Char(';'))
+        return;
+    if (FRed < 0 && FGreen < 0 && FBlue < 0)
+        FColors.emplace_back();
+    else
+        FColors.emplace_back(std::max(FRed, 0), std::max(FGreen, 0), std::max(FBlue, 0));
+    FRed = FGreen = FBlue = -1;
+}
+
+void TRtfReader::TextChar(QChar aChar)
+{
+    if (Skipping() || State().Dest != rd_Text)
+        return;
+    const char16_t U = aChar.unicode();
+    // Characters that would make paragraphs, frames or objects of their own.
+    if ((U < 0x20 && U != '\t') || U == QChar::ParagraphSeparator ||
+        U == QChar::ObjectReplacementCharacter || U == 0xFDD0 || U == 0xFDD1 || U == 0xFFFF)
+        return;
+    TRtfPara &P = FParas.back();
+    P.Align = State().Align;
+    if (P.Runs.empty() || P.Runs.back().IsRef || !P.Runs.back().Picture.isNull() ||
+        !(P.Runs.back().Look == State().Look))
+        P.Runs.push_back(TRtfRun{{}, State().Look, false, {}, {}, {}});
+    P.Runs.back().Text += aChar;
+}
+
+// A paragraph takes the alignment in effect when it ends, or when the text
+// stops short of that.
+void TRtfReader::Set_Alignment(Qt::Alignment aAlign)
+{
+    State().Align = aAlign;
+    if (State().Dest == rd_Text)
+        FParas.back().Align = aAlign;
+}
+
+void TRtfReader::EndParagraph()
+{
+    if (State().Dest != rd_Text)
+        return;
+    FParas.back().Align = State().Align;
+    FParas.push_back(TRtfPara{State().Align, {}});
+}
+
+// The reference of the legend field being read, once per field; a field
+// whose tag is not a reference stands as its plain text.
+void TRtfReader::Insert_Reference()
+{
+    TRtfField &F = FFields[size_t(State().Field)];
+    if (F.Done)
+        return;
+    F.Done = true;
+    QString Name, Tag;
+    Split_AtSeparator(F.Inst.trimmed(), Name, Tag, false, QStringLiteral(" "));
+    if (!Str_SameText(Name, QLatin1String(cLegendRefFieldName)))
+        return;
+    QString Value;
+    if (!Parse_LegendRefTag(Tag, Value)) {
+        for (const char C : QByteArray(cLegendRefText))
+            TextChar(QLatin1Char(C));
+        return;
+    }
+    TRtfPara &P = FParas.back();
+    P.Align = State().Align;
+    P.Runs.push_back(TRtfRun{{}, State().Look, true, Tag, {}, {}});
+}
+
+// Pictures are resources of the document under names of their own.
+void Insert_PictureRun(QTextDocument &aDoc, QTextCursor &C, const TRtfRun &R)
+{
+    QString Name;
+    for (int I = 1; Name.isEmpty() || aDoc.resource(QTextDocument::ImageResource, QUrl(Name)).isValid();
+         ++I)
+        Name = QStringLiteral("rtfpicture%1").arg(I);
+    aDoc.addResource(QTextDocument::ImageResource, QUrl(Name), R.Picture);
+    QTextImageFormat Format;
+    Format.setName(Name);
+    Format.setWidth(R.PictureSize.width());
+    Format.setHeight(R.PictureSize.height());
+    Format.setVerticalAlignment(QTextCharFormat::AlignBaseline);
+    C.insertImage(Format);
+}
+
+void TRtfReader::PictureWord(const QByteArray &aWord, int aParam)
+{
+    if (aWord == "pngblip")
+        FPicture.Format = "PNG";
+    else if (aWord == "jpegblip")
+        FPicture.Format = "JPEG";
+    else if (aWord == "picwgoal")
+        FPicture.WidthGoal = aParam;
+    else if (aWord == "pichgoal")
+        FPicture.HeightGoal = aParam;
+}
+
+void TRtfReader::PictureChar(QChar aChar)
+{
+    const char16_t U = aChar.unicode();
+    if (U < 0x80 && HexDigit(char(U)) >= 0)
+        FPicture.Hex += char(U);
+}
+
+// Pictures larger than this are not decoded, nor more of them than the
+// budget of a whole text.
+constexpr int cPictureAllocationLimitMB = 64;
+constexpr int cPictureBudgetMB = 256;
+
+// The picture just read, as a run of its own when it decodes.
+void TRtfReader::Insert_Picture()
+{
+    TRtfPicture Picture = std::move(FPicture);
+    FPicture = TRtfPicture{};
+    if (Picture.Format == nullptr || State().Dest != rd_Text)
+        return;
+    QByteArray Data = Picture.Binary;
+    if (Data.isEmpty()) {
+        if (Picture.Hex.size() % 2 != 0)
+            Picture.Hex.chop(1);
+        Data = QByteArray::fromHex(Picture.Hex);
+    }
+    QBuffer Buffer(&Data);
+    Buffer.open(QIODevice::ReadOnly);
+    QImageReader Reader(&Buffer, Picture.Format);
+    const int LeftMB = cPictureBudgetMB - int(FPictureBytes >> 20);
+    if (LeftMB <= 0)
+        return;
+    Reader.setAllocationLimit(std::min(cPictureAllocationLimitMB, LeftMB));
+    const QImage Image = Reader.read();
+    if (Image.isNull())
+        return;
+    FPictureBytes += Image.sizeInBytes();
+    TRtfRun Run{{}, State().Look, false, {}, Image, QSizeF(Image.size())};
+    if (Picture.WidthGoal > 0 && Picture.HeightGoal > 0)
+        Run.PictureSize = QSizeF(Picture.WidthGoal / double(cTwipsPerPixel),
+                                 Picture.HeightGoal / double(cTwipsPerPixel));
+    TRtfPara &P = FParas.back();
+    P.Align = State().Align;
+    P.Runs.push_back(std::move(Run));
+}
+
+void TRtfReader::Emit(QTextDocument &aDoc) const
+{
+    aDoc.clear();
+    QTextCursor C(&aDoc);
+    C.beginEditBlock();
+    for (size_t I = 0; I < FParas.size(); ++I) {
+        QTextBlockFormat Block;
+        Block.setAlignment(FParas[I].Align);
+        if (I == 0)
+            C.setBlockFormat(Block);
+        else
+            C.insertBlock(Block);
+        for (const TRtfRun &R : FParas[I].Runs) {
+            QTextCharFormat F;
+            const auto Font = FFonts.find(R.Look.Font);
+            if (Font != FFonts.end() && !Font->second.isEmpty())
+                F.setFontFamilies(QStringList{Font->second});
+            if (FSymbolFonts.count(R.Look.Font) != 0)
+                F.setProperty(cSymbolCharsetProperty, true);
+            F.setFontPointSize(R.Look.HalfPoints / 2.0);
+            F.setFontWeight(R.Look.Bold ? QFont::Bold : QFont::Normal);
+            F.setFontItalic(R.Look.Italic);
+            F.setFontUnderline(R.Look.Underline);
+            if (R.Look.Color > 0 && size_t(R.Look.Color) < FColors.size() &&
+                FColors[size_t(R.Look.Color)].isValid())
+                F.setForeground(FColors[size_t(R.Look.Color)]);
+            if (R.IsRef)
+                Insert_LegendRefObject(C, R.Tag, F);
+            else if (!R.Picture.isNull())
+                Insert_PictureRun(aDoc, C, R);
+            else
+                C.insertText(R.Text, F);
+        }
+    }
+    C.endEditBlock();
+}
+
+} // namespace
+
+bool Read_RTF(const QByteArray &aBytes, QTextDocument &aDoc)
+{
+    if (!TRtfReader::LooksLikeRtf(aBytes))
+        return false;
+    TRtfReader Reader(aBytes);
+    Reader.Parse();
+    Reader.Emit(aDoc);
+    return true;
+}

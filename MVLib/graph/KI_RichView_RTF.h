@@ -1,0 +1,36 @@
+#pragma once
+// RTF for the library's rich texts: our own writer and reader, small and for
+// what the program produces (Qt has neither). Annotations store their rich
+// text as these bytes; the clipboard carries them for other applications.
+//
+// The writer emits 7-bit text only: a font and a colour table, paragraphs
+// with their alignment, runs with font, size, bold, italic, underline and
+// colour, characters beyond ASCII as \uN? under \uc1. A curve-legend
+// reference is a field, {\field{\*\fldinst MVLEGENDREF CDID=<id>}{\fldrslt
+// ...}}, whose result is the curve's legend sample as a PNG picture when the
+// graph is a curve graph that shows legends and knows the curve, else the
+// text "_____".
+//
+// Pictures (the ones a user put into the text) are written as PNG pictures
+// too, and read back from PNG and JPEG pictures, so that they survive being
+// stored.
+//
+// The reader takes any RTF as untrusted input: its group stack lives on the
+// heap, destinations it does not show are skipped, \binN data is stepped
+// over (or taken as the picture it belongs to), \'hh is Windows-1252 and
+// unknown control words are ignored; pictures are decoded within an
+// allocation limit.
+
+#include "MVLib/graph/XG_Annotation_Utils.h"
+
+#include <QByteArray>
+
+class QTextDocument;
+
+inline constexpr char cLegendRefFieldName[] = "MVLEGENDREF";
+
+QByteArray Write_RTF(const QTextDocument &aDoc, const TRichTextGraph *aGraph = nullptr);
+// False, leaving the document alone, for bytes that do not start as RTF
+// ("{\rtf" after blanks); otherwise the document holds what could be read,
+// also of a damaged text.
+bool Read_RTF(const QByteArray &aBytes, QTextDocument &aDoc);

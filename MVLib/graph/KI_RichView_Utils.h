@@ -1,0 +1,95 @@
+#pragma once
+// The library's layer on its rich texts (QTextDocument): curve-legend
+// references, the transfer of editor-style parameters into paragraph and
+// character formats, and picture insertion from a file.
+//
+// A curve-legend reference is one object character (U+FFFC) whose character
+// format has our object type and carries the reference tag ("CDID=<id>"). It
+// is drawn as the curve's legend sample when its document sits on a curve
+// graph that shows legends, else as the text "_____"; a reference that lost
+// its tag is that plain text.
+
+#include "MVLib/graph/KI_RichView_Params.h"
+#include "MVLib/graph/XG_Annotation_Utils.h"
+
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <QTextFormat>
+
+#include <cstdint>
+#include <vector>
+
+class QFont;
+class QTextCursor;
+class QTextDocument;
+class QTextEdit;
+class TCurveDataGraph;
+
+inline constexpr int cLegendRefObjectType = QTextFormat::UserObject + 1;
+inline constexpr int cLegendRefTagProperty = QTextFormat::UserProperty + 1;
+// The name of the paragraph style a block format was taken from.
+inline constexpr int cParaNameProperty = QTextFormat::UserProperty + 2;
+// Text in a font of the symbol character set (RTF \fcharset2): it keeps its
+// font whatever font the text around it takes.
+inline constexpr int cSymbolCharsetProperty = QTextFormat::UserProperty + 3;
+
+bool IsSymbolCharset(const QTextCharFormat &aFormat);
+
+// ---------------------------------------------------------------------------
+// Curve-legend references
+
+bool IsLegendRefFormat(const QTextFormat &aFormat);
+// Lets the document draw its references; the graph may be nullptr, else it
+// must outlive the document or be set again. Done by every routine here that
+// puts a reference into a document.
+void Setup_LegendRefs(QTextDocument &aDoc, const TRichTextGraph *aGraph);
+// One reference at the cursor, in aFormat with the tag added.
+void Insert_LegendRefObject(QTextCursor &aCursor, const QString &aTag,
+                            const QTextCharFormat &aFormat);
+// The size of a reference in a font: "_____" wide, one line high.
+QSizeF Get_LegendRefSize(const QFont &aFont);
+
+// The tags of the references in document order.
+QStringList Get_LegendRefTags(const QTextDocument &aDoc);
+// The document's text with every reference as "_____".
+QString RichView_PlainText(const QTextDocument &aDoc);
+
+// Appends " ", then a new paragraph that starts with the curve's reference,
+// " " and aText, all in the default formats.
+void Add_LegendRef(QTextDocument *aView, const TCurveDataGraph &aCurve, const QString &aText);
+// At the editor's caret, in its current format: " ", the reference, " ", and
+// aText with a line break when there is one.
+void Insert_LegendRef(QTextEdit *aEditor, const TCurveDataGraph &aCurve, const QString &aText);
+// Without a selection the caret leaves a reference (a blank is typed when it
+// stands on one); otherwise, as one undo step, every selected reference
+// becomes plain text and the selected text takes the default format.
+void Remove_LegendRefs(QTextEdit *aEditor);
+// After loading, curves have new IDs and keep the stored ones as IDPrev: a
+// reference to a stored ID gets the curve's new ID; one that finds no curve
+// becomes plain text.
+void Remap_LegendRefs(const std::vector<const TCurveDataBase *> &aCurves, QTextDocument *aRVData);
+
+// ---------------------------------------------------------------------------
+// Editor-style formats
+
+// Name, alignment, indents (FUnits converted to screen pixels), spaces and
+// line spacing in percent.
+void Get_ParaInfo(const TEditorParaParamClass &P, QTextBlockFormat &ParaInfo);
+// The same, each property only where PaI still has OldPaI's value.
+void Get_ParaInfo_Conditional(const TEditorParaParamClass &P, const QTextBlockFormat &OldPaI,
+                              QTextBlockFormat &PaI);
+// Font name, size, bold, italic, underline (not strike-out), colours.
+void Get_FontInfo(const TEditorParaParamClass &P, QTextCharFormat &FontInfo);
+void Get_FontInfo_Conditional(const TEditorParaParamClass &P, const QTextCharFormat &OldFI,
+                              QTextCharFormat &FI);
+
+// ---------------------------------------------------------------------------
+// Pictures
+
+// Asks for a picture file and inserts it at the caret under its file name.
+// The dialog's folder and filter are remembered, and the main form told of
+// the change, only when a picture went in; a file that cannot be read is
+// reported. True when the user confirmed the dialog.
+bool Insert_PictureFromFile(const QString &aSection, QTextEdit *aEditor);
+QString Get_PictureFileFilter();

@@ -1,0 +1,416 @@
+#include "MVLib/graph/KI_RichView_RTF.h"
+
+#include "MVLib/graph/KI_RichView_Utils.h"
+#include "MVLib/graph/XG_CurveDataBase.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QUrl>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A curve graph whose legend samples are red boxes.
+class FakeCurveGraph : public TRichTextGraph
+{
+public:
+    TBkGroundColorRec Get_BkGroundColor(TGraphBkGroundTypes) const override { return {}; }
+    void Get_FontName(QString &Name) const override { Name = QStringLiteral("Verdana"); }
+    int32_t Get_FontSize(TGraphLegendTypes) const override { return 8; }
+    int32_t Get_LayoutFontSize() const override { return 8; }
+    bool IsCurveGraph() const override { return true; }
+    bool HasLegends(bool) const override { return ShowsLegends; }
+    const TCurveDataBase *Get_CurveOnID(int64_t anID) const override
+    {
+        for (const auto &C : Curves)
+            if (C->ID() == anID)
+                return C.get();
+        return nullptr;
+    }
+    void DrawLegend(const TCurveDataBase *, QPainter &aCanvas, const TRect &Rect, bool, bool,
+                    bool) const override
+    {
+        aCanvas.fillRect(QRect(Rect.Left, Rect.Top, Rect.Right - Rect.Left + 1,
+                               Rect.Bottom - Rect.Top + 1),
+                         Qt::red);
+        ++Drawn;
+    }
+    std::vector<std::unique_ptr<TCurveDataBase>> Curves;
+    bool ShowsLegends = true;
+    mutable int Drawn = 0;
+};
+
+QTextCharFormat Look(const char *aFamily, double aPoints)
+{
+    QTextCharFormat F;
+    F.setFontFamilies(QStringList{QString::fromLatin1(aFamily)});
+    F.setFontPointSize(aPoints);
+    return F;
+}
+
+bool SevenBit(const QByteArray &aBytes)
+{
+    return std::all_of(aBytes.begin(), aBytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Text and formats of every run: "text|b i u|size|family|#rrggbb", one
+// paragraph per entry, its alignment first.
+std::vector<std::string> Runs(const QTextDocument &aDoc)
+{
+    std::vector<std::string> Out;
+    for (QTextBlock B = aDoc.begin(); B.isValid(); B = B.next()) {
+        const Qt::Alignment A = B.blockFormat().alignment();
+        std::string Para = A & Qt::AlignHCenter ? "C:" : A & Qt::AlignRight ? "R:"
+                                                : A & Qt::AlignJustify  ? "J:"
+                                                                        : "L:";
+        for (auto It = B.begin(); !It.atEnd(); ++It) {
+            const QTextFragment F = It.fragment();
+            const QTextCharFormat C = F.charFormat();
+            const QFont Font = C.font();
+            QString Run = IsLegendRefFormat(C) ? QStringLiteral("<ref %1>").arg(
+                                                     C.stringProperty(cLegendRefTagProperty))
+                                               : F.text();
+            Run += QStringLiteral("|%1%2%3|%4|%5")
+                       .arg(Font.bold() ? "b" : "")
+                       .arg(Font.italic() ? "i" : "")
+                       .arg(Font.underline() ? "u" : "")
+                       .arg(C.fontPointSize())
+                       .arg(C.fontFamilies().toStringList().value(0));
+            if (C.foreground().style() != Qt::NoBrush)
+                Run += QLatin1Char('|') + C.foreground().color().name();
+            Para += QStringLiteral("[%1]").arg(Run).toStdString();
+        }
+        Out.push_back(Para);
+    }
+    return Out;
+}
+
+QTextDocument *Sample(QTextDocument &Doc)
+{
+    Doc.setDefaultFont(QFont(QStringLiteral("Verdana"), 8));
+    QTextCursor C(&Doc);
+    const QTextCharFormat Plain = Look("Verdana", 8);
+    C.insertText(QStringLiteral("Level "), Plain);
+    QTextCharFormat Bold = Plain;
+    Bold.setFontWeight(QFont::Bold);
+    Bold.setForeground(QColor(255, 0, 0));
+    C.insertText(QStringLiteral("{1\\2}"), Bold);
+    QTextBlockFormat Centre;
+    Centre.setAlignment(Qt::AlignHCenter);
+    C.insertBlock(Centre);
+    C.insertText(QStringLiteral("a\u20ac\tb") + QChar(QChar::LineSeparator) + QStringLiteral("c"),
+                 Plain);
+    QTextCharFormat Symbol = Look("Symbol", 10);
+    Symbol.setProperty(cSymbolCharsetProperty, true);
+    Symbol.setFontItalic(true);
+    Symbol.setFontUnderline(true);
+    C.insertText(QStringLiteral("p"), Symbol);
+    return &Doc;
+}
+
+} // namespace
+
+TEST(RtfWriter, SampleDocumentBytes)
+{
+    QTextDocument Doc;
+    const QByteArray Rtf = Write_RTF(*Sample(Doc));
+    EXPECT_EQ(Rtf.toStdString(),
+              "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n"
+              "{\\fonttbl{\\f0\\fnil Verdana;}{\\f1\\fnil\\fcharset2 Symbol;}}\n"
+              "{\\colortbl;\\red255\\green0\\blue0;}\n"
+              "\\pard\\ql {\\f0\\fs16 Level }{\\f0\\fs16\\b\\cf1 \\{1\\\\2\\}}\\par\n"
+              "\\pard\\qc {\\f0\\fs16 a\\u8364?\\tab b\\line c}{\\f1\\fs20\\i\\ul p}}\n");
+}
+
+TEST(RtfWriter, WrittenDocumentReadsBack)
+{
+    QTextDocument Doc;
+    Sample(Doc);
+    QTextCursor C(&Doc);
+    C.movePosition(QTextCursor::End);
+    QTextBlockFormat Right;
+    Right.setAlignment(Qt::AlignRight);
+    C.insertBlock(Right);
+    C.insertText(QStringLiteral("\u00e9\u4e2d\U0001F600; \\ end"), Look("Liberation Sans", 9.5));
+    QTextBlockFormat Justify;
+    Justify.setAlignment(Qt::AlignJustify);
+    C.insertBlock(Justify);
+    Insert_LegendRefObject(C, QStringLiteral("CDID=77"), Look("Verdana", 8));
+    const QByteArray Rtf = Write_RTF(Doc);
+    EXPECT_TRUE(SevenBit(Rtf));
+    QTextDocument Back;
+    ASSERT_TRUE(Read_RTF(Rtf, Back));
+    EXPECT_EQ(Runs(Back), Runs(Doc));
+    EXPECT_EQ(Runs(Back), (std::vector<std::string>{
+                              "L:[Level ||8|Verdana][{1\\2}|b|8|Verdana|#ff0000]",
+                              "C:[a\u20ac\tb\u2028c||8|Verdana][p|iu|10|Symbol]",
+                              "R:[\u00e9\u4e2d\U0001F600; \\ end||9.5|Liberation Sans]",
+                              "J:[<ref CDID=77>||8|Verdana]"}));
+    EXPECT_TRUE(Back.begin().next().begin().fragment().charFormat().boolProperty(
+        cSymbolCharsetProperty) == false);
+    EXPECT_EQ(Get_LegendRefTags(Back), QStringList{QStringLiteral("CDID=77")});
+}
+
+TEST(RtfWriter, LegendReferenceIsAFieldWithTheSampleOnlyWhereTheGraphShowsIt)
+{
+    FakeCurveGraph Graph;
+    Graph.Curves.push_back(std::make_unique<TCurveDataBase>(0, false));
+    const int64_t ID = Graph.Curves[0]->ID();
+    QTextDocument Doc;
+    Doc.setDefaultFont(QFont(QStringLiteral("Verdana"), 8));
+    QTextCursor C(&Doc);
+    Insert_LegendRefObject(C, Make_LegendRefTag(ID), Look("Verdana", 8));
+    Insert_LegendRefObject(C, QStringLiteral("CDID=x"), Look("Verdana", 8));
+
+    const QByteArray Field = "{\\f0\\fs16 {\\field{\\*\\fldinst MVLEGENDREF CDID=" +
+                             QByteArray::number(ID) + "}{\\fldrslt ";
+    const QByteArray Plain = Write_RTF(Doc);
+    EXPECT_TRUE(Plain.contains(Field + "_____}}}"));
+    EXPECT_TRUE(
+        Plain.contains("{\\f0\\fs16 {\\field{\\*\\fldinst MVLEGENDREF CDID=x}{\\fldrslt _____}}}"));
+
+    Graph.ShowsLegends = false;
+    EXPECT_EQ(Write_RTF(Doc, &Graph), Plain);
+    EXPECT_EQ(Graph.Drawn, 0);
+
+    Graph.ShowsLegends = true;
+    const QByteArray WithSample = Write_RTF(Doc, &Graph);
+    EXPECT_TRUE(SevenBit(WithSample));
+    EXPECT_EQ(Graph.Drawn, 1);
+    const qsizetype At = WithSample.indexOf(Field + "{\\pict\\pngblip\\picw");
+    ASSERT_GE(At, 0);
+    const QSizeF Size = Get_LegendRefSize(QFont(QStringLiteral("Verdana"), 8));
+    const int W = int(std::ceil(Size.width())), H = int(std::ceil(Size.height())) / 2;
+    EXPECT_TRUE(WithSample.contains("\\picw" + QByteArray::number(W) + "\\pich" +
+                                    QByteArray::number(H) + "\\picwgoal" +
+                                    QByteArray::number(W * 15) + "\\pichgoal" +
+                                    QByteArray::number(H * 15) + "\n89504e47"));
+    // Either way the reader gives the references back.
+    for (const QByteArray &Rtf : {Plain, WithSample}) {
+        QTextDocument Back;
+        ASSERT_TRUE(Read_RTF(Rtf, Back));
+        EXPECT_EQ(Get_LegendRefTags(Back), Get_LegendRefTags(Doc));
+        EXPECT_EQ(RichView_PlainText(Back), QStringLiteral("__________"));
+    }
+}
+
+TEST(RtfReader, HandWrittenText)
+{
+    const struct
+    {
+        const char *Name;
+        const char *Rtf;
+        const char16_t *Text;
+    } Cases[] = {
+        {"unicode and fallbacks", "{\\rtf1 a\\u8364?b\\uc2\\u8220\\'93\\'94c\\uc0\\u8221 d}",
+         u"a\u20acb\u201cc\u201dd"},
+        {"negative unicode", "{\\rtf1 \\u-4064?x}", u"\uf020x"},
+        {"surrogate pair", "{\\rtf1 \\u-10179?\\u-8704?}", u"\U0001F600"},
+        {"fallback ends with its group", "{\\rtf1\\uc3 {\\u8364 ?}xyz}", u"\u20acxyz"},
+        {"code page bytes", "{\\rtf1\\ansi \\'80\\'93x\\'e9\\'FC\\'9f}", u"\u20ac\u201cx\u00e9\u00fc\u0178"},
+        {"raw high bytes", "{\\rtf1 caf\xe9 \x80}", u"caf\u00e9 \u20ac"},
+        {"paragraphs and breaks", "{\\rtf1 one\\par two\\line three\\tab four\\\ncr}",
+         u"one\ntwo\nthree\tfour\ncr"},
+        {"symbols", "{\\rtf1 \\emdash\\~\\{\\}\\\\\\lquote\\rdblquote\\bullet}",
+         u"\u2014\u00a0{}\\\u2018\u201d\u2022"},
+        {"unknown words", "{\\rtf1\\foo12 a\\barbaz-5 b\\zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz c}",
+         u"abc"},
+        {"skipped destinations",
+         "{\\rtf1{\\*\\unknown hidden}{\\info{\\title T}}{\\stylesheet{\\s0 Normal;}}"
+         "{\\pict\\pngblip 8950}{\\*\\fldinst x}{\\header head}shown}",
+         u"shown"},
+        {"binary data", "{\\rtf1 a{\\*\\blob\\bin5 }}{\\}b}c}", u"ac"},
+        {"binary beyond the end", "{\\rtf1 a\\bin999 xyz", u"a"},
+        {"other fields show their result",
+         "{\\rtf1{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt link}}!}", u"link!"},
+        {"control characters", "{\\rtf1 a\\'00b\\'0ac\\'1f\x01}", u"abc"},
+        {"structure characters", "{\\rtf1 a\\u8233?b\\u-4?c\\u-560?\\u-559?d\\u-1?}", u"abcd"},
+        {"unbalanced", "{\\rtf1{{{\\b bold {\\i it}\\par more", u"bold it\nmore"},
+        {"text after the end", "{\\rtf1 in}out", u"in"},
+        {"truncated hex", "{\\rtf1 x\\'4", u"x"},
+        {"truncated unicode", "{\\rtf1 x\\u", u"x"},
+        {"truncated backslash", "{\\rtf1 x\\", u"x"},
+        {"huge numbers", "{\\rtf1\\fs99999999999999\\uc99999999999 \\u99999999999 x{\\cf-5 y}}",
+         u"y"},
+        {"blanks before", " \r\n\t{\\rtf1 ok}", u"ok"},
+    };
+    for (const auto &C : Cases) {
+        QTextDocument Doc;
+        ASSERT_TRUE(Read_RTF(QByteArray(C.Rtf), Doc)) << C.Name;
+        EXPECT_EQ(RichView_PlainText(Doc), QString::fromUtf16(C.Text)) << C.Name;
+    }
+}
+
+TEST(RtfReader, GroupsKeepTheirFormatsAndTablesAreRead)
+{
+    QTextDocument Doc;
+    ASSERT_TRUE(Read_RTF(
+        "{\\rtf1\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fcharset2{\\*\\panose 0} Symbol;}"
+        "\\f2 Courier\\'20New;}{\\colortbl;\\red0\\green128\\blue255;;\\red1\\green2\\blue3;}"
+        "\\fs20{\\b bold {\\i\\ul both}\\b0 not}{\\f1\\cf1 s}{\\f2\\cf3\\plain c}{\\cf2 auto}"
+        "\\pard\\qr{\\fs30 r}\\par\\qc\\pard x\\qj}",
+        Doc));
+    EXPECT_EQ(Runs(Doc), (std::vector<std::string>{
+                             "R:[bold |b|10|Arial][both|biu|10|Arial][not||10|Arial]"
+                             "[s||10|Symbol|#0080ff][c||12|Arial][auto||10|Arial][r||15|Arial]",
+                             "J:[x||10|Arial]"}));
+    QTextBlock B = Doc.begin();
+    auto It = B.begin();
+    for (int I = 0; I < 3; ++I)
+        ++It;
+    EXPECT_TRUE(It.fragment().charFormat().boolProperty(cSymbolCharsetProperty));
+    ++It;
+    EXPECT_FALSE(It.fragment().charFormat().boolProperty(cSymbolCharsetProperty));
+}
+
+TEST(RtfReader, LegendFieldsBecomeReferences)
+{
+    const struct
+    {
+        const char *Rtf;
+        const char16_t *Text;
+        QStringList Tags;
+    } Cases[] = {
+        {"{\\rtf1{\\field{\\*\\fldinst MVLEGENDREF CDID=42}{\\fldrslt{\\pict\\pngblip ab}}}x}",
+         u"_____x", {QStringLiteral("CDID=42")}},
+        {"{\\rtf1{\\field{\\*\\fldinst{ mvlegendref  cdid = 7 }}}y}", u"_____y",
+         {QStringLiteral("cdid = 7")}},
+        {"{\\rtf1{\\field{\\*\\fldinst MVLEGENDREF CDID=x}{\\fldrslt _____}}}", u"_____",
+         {QStringLiteral("CDID=x")}},
+        // A tab in the tag is written as \tab and read back into the tag.
+        {"{\\rtf1{\\field{\\*\\fldinst MVLEGENDREF CDID=\\u255?\\tab 1}}}", u"_____",
+         {QStringLiteral("CDID=\u00ff\t1")}},
+        {"{\\rtf1{\\field{\\*\\fldinst MVLEGENDREF other}{\\fldrslt shown?}}}", u"_____", {}},
+        {"{\\rtf1{\\*\\mvunknown{\\field{\\*\\fldinst MVLEGENDREF CDID=1}}}z}", u"z", {}},
+    };
+    for (const auto &C : Cases) {
+        QTextDocument Doc;
+        ASSERT_TRUE(Read_RTF(QByteArray(C.Rtf), Doc)) << C.Rtf;
+        EXPECT_EQ(RichView_PlainText(Doc), QString::fromUtf16(C.Text)) << C.Rtf;
+        EXPECT_EQ(Get_LegendRefTags(Doc), C.Tags) << C.Rtf;
+    }
+}
+
+TEST(RtfReader, BytesThatAreNotRtfLeaveTheDocumentAlone)
+{
+    for (const char *Bytes : {"", "plain text", "{\\rt", "{\\rtx1 a}", "x{\\rtf1 a}", "\\rtf1"}) {
+        QTextDocument Doc;
+        Doc.setPlainText(QStringLiteral("kept"));
+        EXPECT_FALSE(Read_RTF(QByteArray(Bytes), Doc)) << Bytes;
+        EXPECT_EQ(Doc.toPlainText(), QStringLiteral("kept")) << Bytes;
+    }
+}
+
+// The group stack is the reader's own: nesting far deeper than any document
+// neither overflows the machine stack nor keeps a state per brace.
+TEST(RtfReader, DeepNestingIsReadWithoutRecursion)
+{
+    const int Depth = 300000;
+    const QByteArray Rtf =
+        "{\\rtf1 a" + QByteArray(Depth, '{') + "deep" + QByteArray(Depth, '}') + "b}";
+    QTextDocument Doc;
+    ASSERT_TRUE(Read_RTF(Rtf, Doc));
+    EXPECT_EQ(RichView_PlainText(Doc), QStringLiteral("ab"));
+    QTextDocument Shallow;
+    ASSERT_TRUE(Read_RTF("{\\rtf1 a" + QByteArray(50, '{') + "deep" + QByteArray(50, '}') + "b}",
+                         Shallow));
+    EXPECT_EQ(RichView_PlainText(Shallow), QStringLiteral("adeepb"));
+}
+
+namespace {
+
+QByteArray Png(int aW, int aH, QColor aColor)
+{
+    QImage Image(aW, aH, QImage::Format_RGB32);
+    Image.fill(aColor);
+    QByteArray Bytes;
+    QBuffer B(&Bytes);
+    B.open(QIODevice::WriteOnly);
+    Image.save(&B, "PNG");
+    return Bytes;
+}
+
+std::vector<QTextImageFormat> Pictures(const QTextDocument &aDoc)
+{
+    std::vector<QTextImageFormat> Out;
+    for (QTextBlock B = aDoc.begin(); B.isValid(); B = B.next())
+        for (auto It = B.begin(); !It.atEnd(); ++It)
+            if (It.fragment().charFormat().isImageFormat())
+                Out.push_back(It.fragment().charFormat().toImageFormat());
+    return Out;
+}
+
+QImage PictureOf(const QTextDocument &aDoc, const QTextImageFormat &aFormat)
+{
+    return aDoc.resource(QTextDocument::ImageResource, QUrl(aFormat.name())).value<QImage>();
+}
+
+} // namespace
+
+// A picture the user inserted is stored with the text and comes back.
+TEST(RtfPictures, InsertedPictureSurvivesWritingAndReading)
+{
+    QTextDocument Doc;
+    QImage Dot(4, 3, QImage::Format_RGB32);
+    Dot.fill(Qt::blue);
+    Doc.addResource(QTextDocument::ImageResource, QUrl("dot.png"), Dot);
+    QTextCursor C(&Doc);
+    C.insertText(QStringLiteral("a"));
+    QTextImageFormat F;
+    F.setName(QStringLiteral("dot.png"));
+    F.setWidth(8);
+    F.setHeight(6);
+    C.insertImage(F);
+    C.insertText(QStringLiteral("b"));
+    const QByteArray Rtf = Write_RTF(Doc);
+    EXPECT_TRUE(SevenBit(Rtf));
+    EXPECT_TRUE(Rtf.contains("{\\pict\\pngblip\\picw4\\pich3\\picwgoal120\\pichgoal90\n"));
+    QTextDocument Back;
+    ASSERT_TRUE(Read_RTF(Rtf, Back));
+    EXPECT_EQ(Back.toPlainText(), QStringLiteral("a") + QChar(QChar::ObjectReplacementCharacter) +
+                                      QStringLiteral("b"));
+    const auto P = Pictures(Back);
+    ASSERT_EQ(P.size(), 1u);
+    EXPECT_EQ(P[0].width(), 8);
+    EXPECT_EQ(P[0].height(), 6);
+    const QImage Image = PictureOf(Back, P[0]);
+    EXPECT_EQ(Image.size(), QSize(4, 3));
+    EXPECT_EQ(Image.pixelColor(2, 1), QColor(Qt::blue));
+}
+
+TEST(RtfPictures, HandWrittenPictures)
+{
+    const QByteArray Red = Png(5, 2, Qt::red);
+    const struct
+    {
+        const char *Name;
+        QByteArray Rtf;
+        int Count;
+    } Cases[] = {
+        {"hex with breaks", "{\\rtf1{\\pict\\pngblip\\picw5\\pich2\n" + Red.toHex().insert(10, "\r\n") + "}}", 1},
+        {"binary", "{\\rtf1{\\pict\\pngblip\\bin" + QByteArray::number(Red.size()) + " " + Red + "}}", 1},
+        {"two", "{\\rtf1{\\pict\\pngblip " + Red.toHex() + "}x{\\pict\\pngblip " + Red.toHex() + "}}", 2},
+        {"a metafile", "{\\rtf1{\\pict\\wmetafile8 " + Red.toHex() + "}}", 0},
+        {"damaged data", "{\\rtf1{\\pict\\pngblip " + Red.toHex().left(40) + "}}", 0},
+        {"in a legend field", "{\\rtf1{\\field{\\*\\fldinst MVLEGENDREF CDID=1}{\\fldrslt{\\pict\\pngblip " + Red.toHex() + "}}}}", 0},
+        {"in a skipped group", "{\\rtf1{\\*\\shppict{\\pict\\pngblip " + Red.toHex() + "}}}", 0},
+    };
+    for (const auto &C : Cases) {
+        QTextDocument Doc;
+        ASSERT_TRUE(Read_RTF(C.Rtf, Doc)) << C.Name;
+        const auto P = Pictures(Doc);
+        ASSERT_EQ(int(P.size()), C.Count) << C.Name;
+        for (const QTextImageFormat &F : P)
+            EXPECT_EQ(PictureOf(Doc, F).pixelColor(4, 1), QColor(Qt::red)) << C.Name;
+    }
+}
