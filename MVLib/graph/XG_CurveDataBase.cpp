@@ -201,20 +201,35 @@ void TCurveDataBase::Reset_Add(int32_t NumPoints, int32_t aIsVector)
     FCount = 0;
     FXRange = TMinMaxRec{};
     if (!FXAxis.IsShared) {
-        if (aIsVector >= 0) {
-            FValues.IsVector = aIsVector != 0;
-            // The element size may have changed: the values are always
-            // allocated anew.
-            if (NumPoints < 0)
-                NumPoints = FValues.N;
-        }
-        if (NumPoints >= 0) {
-            Alloc_xAxis(NumPoints);
-            Alloc_Values(NumPoints);
-        }
+        // The element size may change: the values are then always allocated
+        // anew.
+        if (aIsVector >= 0 && NumPoints < 0)
+            NumPoints = FValues.N;
+        if (NumPoints >= 0)
+            Realloc_Own(NumPoints, aIsVector >= 0 ? aIsVector != 0 : FValues.IsVector);
         Clear_CurvePoints(FXAxis);
     }
     Clear_CurvePoints(FValues);
+}
+
+void TCurveDataBase::Realloc_Own(int32_t n, bool aIsVector)
+{
+    const bool wasVector = FValues.IsVector;
+    try {
+        Alloc_xAxis(n);
+        if (aIsVector != wasVector) {
+            // A block sized for the old kind must never be read as the new one.
+            Free_CurvePoints(FValues);
+            FValues.N = 0;
+            FValues.IsVector = aIsVector;
+        }
+        Alloc_Values(n);
+    } catch (const EOutOfMemory &) {
+        // Both arrays go, and the curve stays of the kind it was.
+        Release_Data();
+        FValues.IsVector = wasVector;
+        throw;
+    }
 }
 
 void TCurveDataBase::Reset_Mod()

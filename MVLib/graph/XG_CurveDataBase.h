@@ -226,6 +226,9 @@ protected:
     void Alloc_Values(int32_t n);
     void Resize_Values(int32_t n);
     void Alloc_Data(int32_t n);
+    // Own abscissa and values for n points of the kind aIsVector; when either
+    // cannot be had, both arrays are left empty and the kind as it was.
+    void Realloc_Own(int32_t n, bool aIsVector);
     void Adjust_Alloc_xAxis();
     void Adjust_Alloc_Values();
     void Release_Data();

@@ -191,6 +191,39 @@ TEST(CurveDataBase, OutOfMemoryLeavesTheArrayEmpty)
     EXPECT_EQ(SystemCode([&] { c.Value_Mod(0, 1, 1); }), 685);
 }
 
+TEST(CurveDataBase, FailedResetAddLeavesBothArraysEmptyAndTheKindAsItWas)
+{
+    // 2^31 - 1 points ask for 16 GB of abscissas alone: the first request
+    // fails, before the values are touched.
+    struct TCase
+    {
+        bool fromVector;
+        int32_t toVector;
+    };
+    const TCase cases[] = {{false, 1}, {true, 0}, {false, -1}, {true, -1}, {false, 0}};
+    for (const TCase &k : cases) {
+        SCOPED_TRACE(testing::Message() << k.fromVector << " to " << k.toVector);
+        TCurveDataBase c(10, k.fromVector);
+        for (int32_t i = 0; i < 10; ++i)
+            c.Point_Add(i, i, i);
+        EXPECT_THROW(c.Reset_Add(std::numeric_limits<int32_t>::max(), k.toVector), EOutOfMemory);
+        EXPECT_EQ(c.IsVector(), k.fromVector);
+        EXPECT_EQ(c.NumPoints(), 0);
+        EXPECT_EQ(c.NumPoints_Allocated(), 0);
+        EXPECT_EQ(c.Values().N, 0);
+        EXPECT_EQ(c.Values().R, nullptr);
+        EXPECT_EQ(SystemCode([&] { c.Value_Mod(9, 1, 1); }), 685);
+        // The curve is whole again after the next reset that can be had.
+        c.Reset_Add(10, k.toVector);
+        const bool isVector = k.toVector < 0 ? k.fromVector : k.toVector != 0;
+        EXPECT_EQ(c.IsVector(), isVector);
+        for (int32_t i = 0; i < 10; ++i)
+            c.Point_Add(i, 2.0 * i, 3.0 * i);
+        c.Value_Mod(9, 7, 8);
+        EXPECT_EQ(c.Get_Value_Org(9), (Complex{7, isVector ? 8.0 : 0.0}));
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Abscissa, search and ranges
 
