@@ -14,10 +14,14 @@
 // allocated points, and close it with Check_Curve, which sorts own abscissas
 // and sets the range that the searches rely on.
 
+#include "MVLib/K_Math.h"
 #include "MVLib/graph/XG_Utils.h"
 
 #include <QString>
 
+#include <bit>
+#include <cstdint>
+#include <typeinfo>
 #include <vector>
 
 class TKStreamer;
@@ -28,6 +32,26 @@ class EOutOfMemory : public EMVException
 public:
     EOutOfMemory();
 };
+
+// The one-part view of a real value v (see the views at the end); inline, as
+// a level view of a real curve sends every point through it.
+inline double Scalar_ToBodeView(bool aIs10Log, TBodeTypes aBodeType, double aRefdB, double v)
+{
+    switch (aBodeType) {
+    case btAmpl:
+    case btMag:
+    case btAmplPhase:
+    case btMagPhase:
+        return std::fabs(v);
+    case btLevel:
+    case btLevelPhase: {
+        const double dB = To_dB20(v);
+        return (aIs10Log ? dB / 2 : dB) - aRefdB;
+    }
+    default:
+        return v;
+    }
+}
 
 class TCurveDataBase : public TObject
 {
@@ -168,8 +192,14 @@ public:
     double Get_Ampl(int32_t aIndex) const;
     double Get_Ampl(double ax, bool aContinued) const;
 
-    // Views
-    Complex Get_Value_BodeType(TBodeTypes aBodeType, int32_t aIndex, bool aKeepContPhase) const;
+    // Views. Drawing reads every point: the view of a plain real curve whose
+    // values are not scaled is taken here, at once.
+    Complex Get_Value_BodeType(TBodeTypes aBodeType, int32_t aIndex, bool aKeepContPhase) const
+    {
+        if (IsStoredRealView()) [[likely]]
+            return Complex{Stored_ScalarView(aBodeType, Get_Value_Raw(aIndex).x), 0};
+        return Get_Value_BodeType_General(aBodeType, aIndex, aKeepContPhase);
+    }
     Complex Get_Value_Org_BodeType(TBodeTypes aBodeType, int32_t aIndex, bool aKeepContPhase) const;
     Complex Get_Value_BodeType(TBodeTypes aBodeType, double ax, bool aKeepContPhase,
                                bool aContinued) const;
@@ -233,16 +263,36 @@ protected:
     void Adjust_Alloc_Values();
     void Release_Data();
 
-    // The stored value, without any processing window.
-    Complex Get_Value_Raw(int32_t aIndex) const;
+    // The stored value, without any processing window; ERangeError outside
+    // the allocated values.
+    Complex Get_Value_Raw(int32_t aIndex) const
+    {
+        if (aIndex < 0 || aIndex >= FValues.N) [[unlikely]]
+            Raise_ValueIndexError();
+        if (FValues.IsVector) {
+            const TCurveComplex c = FValues.C()[aIndex];
+            return Complex{c.x, c.y};
+        }
+        return Complex{FValues.R[aIndex], 0};
+    }
+    // Get_Value_Org(aIndex) for the readers that go through every point: a
+    // curve of this class itself reads the stored value at once, a
+    // descendant's curve through its override (a graph's window, say).
+    Complex Read_Value(int32_t aIndex) const
+    {
+        return IsPlainCurve() ? Get_Value_Raw(aIndex) : Get_Value_Org(aIndex);
+    }
+    // Of this class itself, not of a descendant. Should the program hold the
+    // class's type record twice, a plain curve merely takes the general way.
+    bool IsPlainCurve() const { return &typeid(*this) == &typeid(TCurveDataBase); }
     // v, the value of point aIndex, through the value scaling.
     Complex Scale_Value(int32_t aIndex, Complex v) const;
     // No scaling and no window: every value reads as stored.
-    bool IsNeutralScaling() const
+    bool IsNeutralScaling() const { return NotNeutral() == 0; }
+    // A real curve whose values read as stored and are not scaled.
+    bool IsStoredRealView() const
     {
-        const TCurveScaleValueRec &v = Scaling.ScaleValue;
-        return !FBaseProcWin.Active && !Scaling.Phase.HasPhase && !Scaling.Phase.Conj &&
-               Scaling.Amplification == 1 && v.Ampl == 1 && v.dBLevel == 0 && v.DCOffset == 0;
+        return (NotNeutral() | uint64_t(!IsPlainCurve()) | uint64_t(FValues.IsVector)) == 0;
     }
     // x through the abscissa scaling.
     double Scale_xAxis(double x) const;
@@ -263,6 +313,32 @@ protected:
     TGraphProcWinRec FBaseProcWin;
 
 private:
+    [[noreturn]] static void Raise_ValueIndexError();
+    // Not 0 when anything scales the values. Views test it on every point:
+    // the parts are joined without branches, and the numbers compared as
+    // bits, exactly 1 and +0 (a -0 takes the general reading, which scales
+    // it to the same values).
+    uint64_t NotNeutral() const
+    {
+        const TCurveScaleValueRec &v = Scaling.ScaleValue;
+        const auto bits = [](double x) { return std::bit_cast<uint64_t>(x); };
+        constexpr uint64_t one = std::bit_cast<uint64_t>(1.0);
+        return uint64_t(FBaseProcWin.Active) | uint64_t(Scaling.Phase.HasPhase) |
+               uint64_t(Scaling.Phase.Conj) | (bits(Scaling.Amplification) ^ one) |
+               (bits(v.Ampl) ^ one) | bits(v.dBLevel) | bits(v.DCOffset);
+    }
+    // Get_Value_BodeType of any curve: the value read through Get_Value_Org
+    // where a descendant may change it, scaled, then viewed.
+    Complex Get_Value_BodeType_General(TBodeTypes aBodeType, int32_t aIndex,
+                                       bool aKeepContPhase) const;
+    double Stored_ScalarView(TBodeTypes aBodeType, double v) const
+    {
+        if (aBodeType != btLevel && aBodeType != btLevelPhase)
+            return Scalar_ToBodeView(false, aBodeType, 0, v);
+        const TLevelRefRec &ref = LevelRef();
+        return Scalar_ToBodeView(ref.Is10Log, aBodeType, ref.dB, v);
+    }
+
     struct TLevelRefRec
     {
         bool Valid = false;
@@ -275,8 +351,10 @@ private:
     // change of the data properties it comes from.
     const TLevelRefRec &LevelRef() const
     {
-        if (!FLevelRef.Valid || FLevelRef.LevelType != Scaling.Props.LevelType ||
-            FLevelRef.LevelRef != Scaling.Props.LevelRef)
+        const bool stale = !FLevelRef.Valid | (FLevelRef.LevelType != Scaling.Props.LevelType) |
+                           (std::bit_cast<uint64_t>(FLevelRef.LevelRef) !=
+                            std::bit_cast<uint64_t>(Scaling.Props.LevelRef));
+        if (stale) [[unlikely]]
             Update_LevelRef();
         return FLevelRef;
     }
@@ -293,7 +371,6 @@ void SortCurvesOnSortingIndex(std::vector<TCurveDataBase *> &aList);
 // in y. A level is 20 log10 of the magnitude (10 log10 for the 10-log level
 // types) less the reference aRefdB.
 
-double Scalar_ToBodeView(bool aIs10Log, TBodeTypes aBodeType, double aRefdB, double v);
 Complex Complex_ToBodeView(bool aIs10Log, TBodeTypes aBodeType, const Complex &z, double aRefdB);
 Complex Value_ToBodeView(bool aIsVector, bool aIs10Log, TBodeTypes aBodeType, double aRefdB,
                          const Complex &z);
