@@ -99,8 +99,9 @@ TEST(IniFileRead, AFileIsReadInOneRequestOfItsOwnSize)
         EXPECT_EQ(Read_WholeFile(file, c.limit, bytes), c.read) << c.name;
         EXPECT_EQ(bytes, c.read ? content + QByteArray(c.growBy, '#') : QByteArray("untouched"))
             << c.name;
-        if (c.growBy == 0)
+        if (c.growBy == 0) {
             EXPECT_LE(file.LargestRequest, c.size + 1) << c.name;
+        }
     }
 }
 
