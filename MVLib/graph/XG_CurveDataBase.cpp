@@ -962,12 +962,14 @@ void TCurveDataBase::Update_LevelRef() const
 Complex TCurveDataBase::Get_Value_BodeType_General(TBodeTypes aBodeType, int32_t aIndex,
                                                    bool /*aKeepContPhase*/) const
 {
+    // Kept up to date for every view, so that the next point can take the
+    // short way.
+    const TLevelRefRec &ref = LevelRef();
     Complex v = Read_Value(aIndex);
     if (!IsNeutralScaling())
         v = Scale_Value(aIndex, v);
     if (!IsLevelView(aBodeType))
         return View(FValues.IsVector, false, aBodeType, 0, v);
-    const TLevelRefRec &ref = LevelRef();
     return View(FValues.IsVector, ref.Is10Log, aBodeType, ref.dB, v);
 }
 

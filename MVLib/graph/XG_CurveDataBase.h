@@ -193,11 +193,14 @@ public:
     double Get_Ampl(double ax, bool aContinued) const;
 
     // Views. Drawing reads every point: the view of a plain real curve whose
-    // values are not scaled is taken here, at once.
+    // values are not scaled is taken here, at once, with the level reference
+    // that the general reading keeps up to date.
     Complex Get_Value_BodeType(TBodeTypes aBodeType, int32_t aIndex, bool aKeepContPhase) const
     {
         if (IsStoredRealView()) [[likely]]
-            return Complex{Stored_ScalarView(aBodeType, Get_Value_Raw(aIndex).x), 0};
+            return Complex{Scalar_ToBodeView(FLevelRef.Is10Log, aBodeType, FLevelRef.dB,
+                                             Get_Value_Raw(aIndex).x),
+                           0};
         return Get_Value_BodeType_General(aBodeType, aIndex, aKeepContPhase);
     }
     Complex Get_Value_Org_BodeType(TBodeTypes aBodeType, int32_t aIndex, bool aKeepContPhase) const;
@@ -289,10 +292,12 @@ protected:
     Complex Scale_Value(int32_t aIndex, Complex v) const;
     // No scaling and no window: every value reads as stored.
     bool IsNeutralScaling() const { return NotNeutral() == 0; }
-    // A real curve whose values read as stored and are not scaled.
+    // A plain real curve whose values are not scaled and whose level
+    // reference is up to date.
     bool IsStoredRealView() const
     {
-        return (NotNeutral() | uint64_t(!IsPlainCurve()) | uint64_t(FValues.IsVector)) == 0;
+        return (NotNeutral() | LevelRefStale() | uint64_t(!IsPlainCurve()) |
+                uint64_t(FValues.IsVector)) == 0;
     }
     // x through the abscissa scaling.
     double Scale_xAxis(double x) const;
@@ -331,13 +336,6 @@ private:
     // where a descendant may change it, scaled, then viewed.
     Complex Get_Value_BodeType_General(TBodeTypes aBodeType, int32_t aIndex,
                                        bool aKeepContPhase) const;
-    double Stored_ScalarView(TBodeTypes aBodeType, double v) const
-    {
-        if (aBodeType != btLevel && aBodeType != btLevelPhase)
-            return Scalar_ToBodeView(false, aBodeType, 0, v);
-        const TLevelRefRec &ref = LevelRef();
-        return Scalar_ToBodeView(ref.Is10Log, aBodeType, ref.dB, v);
-    }
 
     struct TLevelRefRec
     {
@@ -351,12 +349,17 @@ private:
     // change of the data properties it comes from.
     const TLevelRefRec &LevelRef() const
     {
-        const bool stale = !FLevelRef.Valid | (FLevelRef.LevelType != Scaling.Props.LevelType) |
-                           (std::bit_cast<uint64_t>(FLevelRef.LevelRef) !=
-                            std::bit_cast<uint64_t>(Scaling.Props.LevelRef));
-        if (stale) [[unlikely]]
+        if (LevelRefStale() != 0) [[unlikely]]
             Update_LevelRef();
         return FLevelRef;
+    }
+    // Not 0 when the data properties changed since; joined as NotNeutral is.
+    uint64_t LevelRefStale() const
+    {
+        return uint64_t(!FLevelRef.Valid) |
+               uint64_t(uint32_t(FLevelRef.LevelType) ^ uint32_t(Scaling.Props.LevelType)) |
+               (std::bit_cast<uint64_t>(FLevelRef.LevelRef) ^
+                std::bit_cast<uint64_t>(Scaling.Props.LevelRef));
     }
     void Update_LevelRef() const;
     mutable TLevelRefRec FLevelRef;

@@ -709,6 +709,30 @@ TEST(CurveValues, LevelsOfZeroAndLevelReferences)
     EXPECT_NEAR(r->LevelRefdB() - LevelType_dBOffset(dbl_Peak), 20, 1e-12);
 }
 
+TEST(CurveValues, ARealLevelViewFollowsEachChangeOfTheDataProperties)
+{
+    auto r = RealCurve({1}, {10});
+    struct TCase
+    {
+        TdBLevelTypes type;
+        double ref;
+        double dB; // of the value 10, before the reference
+    };
+    const TCase cases[] = {
+        {dbl_Peak, 1, 20}, {dbl_Power, 1, 10}, {dbl_Power, 2, 10},
+        {dbl_Peak, 5, 20}, {dbl_Peak, 1, 20},
+    };
+    for (const TCase &c : cases) {
+        r->Set_DataProps(dom_Freq, c.type, c.ref);
+        for (int reads = 0; reads < 2; ++reads) {
+            EXPECT_NEAR(r->Get_Value_BodeType(btLevel, 0, false).x, c.dB - r->LevelRefdB(), 1e-12)
+                << c.type << " " << c.ref;
+            EXPECT_NEAR(r->Get_Value_BodeType(btLevelPhase, 0, false).x, c.dB - r->LevelRefdB(),
+                        1e-12);
+        }
+    }
+}
+
 TEST(CurveValues, DCOffsetAndFactorShowAndSetBack)
 {
     auto r = RealCurve({1, 2}, {1, 2});
