@@ -33,8 +33,13 @@ public:
     EOutOfMemory();
 };
 
-// The one-part view of a real value v (see the views at the end); inline, as
-// a level view of a real curve sends every point through it.
+// ---------------------------------------------------------------------------
+// Views of a value. One-part views fill x; btComplex gives real and imaginary
+// part; the two-part views give the first part in x and the phase in degrees
+// in y. A level is 20 log10 of the magnitude (10 log10 for the 10-log level
+// types) less the reference aRefdB.
+
+// Inline: a level view of a real curve sends every point through it.
 inline double Scalar_ToBodeView(bool aIs10Log, TBodeTypes aBodeType, double aRefdB, double v)
 {
     switch (aBodeType) {
@@ -52,6 +57,12 @@ inline double Scalar_ToBodeView(bool aIs10Log, TBodeTypes aBodeType, double aRef
         return v;
     }
 }
+
+Complex Complex_ToBodeView(bool aIs10Log, TBodeTypes aBodeType, const Complex &z, double aRefdB);
+Complex Value_ToBodeView(bool aIsVector, bool aIs10Log, TBodeTypes aBodeType, double aRefdB,
+                         const Complex &z);
+
+// ---------------------------------------------------------------------------
 
 class TCurveDataBase : public TObject
 {
@@ -192,15 +203,18 @@ public:
     double Get_Ampl(int32_t aIndex) const;
     double Get_Ampl(double ax, bool aContinued) const;
 
-    // Views. Drawing reads every point: the view of a plain real curve whose
-    // values are not scaled is taken here, at once, with the level reference
-    // that the general reading keeps up to date.
+    // Views. Drawing reads every point: the view of a plain curve whose values
+    // are not scaled is taken from the stored value at once, with the level
+    // reference that the general reading keeps up to date.
     Complex Get_Value_BodeType(TBodeTypes aBodeType, int32_t aIndex, bool aKeepContPhase) const
     {
-        if (IsStoredRealView()) [[likely]]
-            return Complex{Scalar_ToBodeView(FLevelRef.Is10Log, aBodeType, FLevelRef.dB,
-                                             Get_Value_Raw(aIndex).x),
-                           0};
+        if (IsStoredView()) [[likely]] {
+            const Complex z = Get_Value_Raw(aIndex);
+            if (!FValues.IsVector)
+                return Complex{Scalar_ToBodeView(FLevelRef.Is10Log, aBodeType, FLevelRef.dB, z.x),
+                               0};
+            return Complex_ToBodeView(FLevelRef.Is10Log, aBodeType, z, FLevelRef.dB);
+        }
         return Get_Value_BodeType_General(aBodeType, aIndex, aKeepContPhase);
     }
     Complex Get_Value_Org_BodeType(TBodeTypes aBodeType, int32_t aIndex, bool aKeepContPhase) const;
@@ -292,12 +306,11 @@ protected:
     Complex Scale_Value(int32_t aIndex, Complex v) const;
     // No scaling and no window: every value reads as stored.
     bool IsNeutralScaling() const { return NotNeutral() == 0; }
-    // A plain real curve whose values are not scaled and whose level
-    // reference is up to date.
-    bool IsStoredRealView() const
+    // A plain curve whose values are not scaled and whose level reference is
+    // up to date.
+    bool IsStoredView() const
     {
-        return (NotNeutral() | LevelRefStale() | uint64_t(!IsPlainCurve()) |
-                uint64_t(FValues.IsVector)) == 0;
+        return (NotNeutral() | LevelRefStale() | uint64_t(!IsPlainCurve())) == 0;
     }
     // x through the abscissa scaling.
     double Scale_xAxis(double x) const;
@@ -367,16 +380,6 @@ private:
 
 // Sorts curves ascending on SortingIndex; curves with equal keys keep their order.
 void SortCurvesOnSortingIndex(std::vector<TCurveDataBase *> &aList);
-
-// ---------------------------------------------------------------------------
-// Views of a value. One-part views fill x; btComplex gives real and imaginary
-// part; the two-part views give the first part in x and the phase in degrees
-// in y. A level is 20 log10 of the magnitude (10 log10 for the 10-log level
-// types) less the reference aRefdB.
-
-Complex Complex_ToBodeView(bool aIs10Log, TBodeTypes aBodeType, const Complex &z, double aRefdB);
-Complex Value_ToBodeView(bool aIsVector, bool aIs10Log, TBodeTypes aBodeType, double aRefdB,
-                         const Complex &z);
 
 // ---------------------------------------------------------------------------
 // Processing-window weights at x. An edge whose two values lie closer than
