@@ -180,6 +180,7 @@ TEST_F(ConfirmDialog, F1OpensItsTopicAndLeavesTheQuestionOpen)
     const auto result = Ask(QStringLiteral("Marker 1"), [&](TForm_Confirm *f) {
         topic = help.F1_Topic(f);
         stillAsking = f->isVisible();
+        f->grab().save(QStringLiteral("/tmp/oryx_confirm_dialog.png"));
         f->reject();
     });
     EXPECT_EQ(topic, QStringLiteral("1090"));
