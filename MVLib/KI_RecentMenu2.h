@@ -4,8 +4,9 @@
 // in the settings file, sections "Recent files1", "Recent files2" and
 // "Recent files3", keys "C0", "C1", ...
 //
-// Searches in the lists ignore case, as the stored names come from a system
-// whose file names do.
+// Searches in the lists compare names exactly: file names on this system
+// differ by case, so "hall.oryn" and "Hall.oryn" are two entries, and so are
+// two folders spelled in different case.
 
 #include "MVLib/K_Utils.h"
 

@@ -20,6 +20,7 @@ namespace {
 
 const QString cConfirmCaption = QStringLiteral("Please confirm...");
 const QString cDeleteQuestion = QStringLiteral("Delete these item(s)?");
+constexpr int32_t cHelpContext_Confirm = 1090;
 
 QPalette Palette_With(QPalette aPalette, QPalette::ColorRole aRole, TColor aColor)
 {
@@ -51,7 +52,7 @@ int TConfirmMemo::LeftMargin() const
 // ---------------------------------------------------------------------------
 // TForm_Confirm
 
-TForm_Confirm::TForm_Confirm(QWidget *aOwner) : QDialog(aOwner)
+TForm_Confirm::TForm_Confirm(QWidget *aOwner) : TForm_HelpBase(aOwner)
 {
     Setup_FormConfirm();
 }
@@ -60,6 +61,7 @@ void TForm_Confirm::Setup_FormConfirm()
 {
     setObjectName(QStringLiteral("Form_Confirm"));
     setWindowTitle(cConfirmCaption);
+    Set_HelpContext(cHelpContext_Confirm);
     // A sizeable tool window.
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
@@ -124,7 +126,7 @@ void TForm_Confirm::Setup_FormConfirm()
 
 void TForm_Confirm::resizeEvent(QResizeEvent *aEvent)
 {
-    QDialog::resizeEvent(aEvent);
+    TForm_HelpBase::resizeEvent(aEvent);
     Form_Resize();
 }
 

@@ -2,7 +2,8 @@
 // The small confirm dialog: a question above a read-only text, OK or Cancel.
 // The graph views ask through Confirm_DeleteItems before they delete items.
 
-#include <QDialog>
+#include "MVLib/K_Procs_Help.h"
+
 #include <QPlainTextEdit>
 #include <QString>
 
@@ -25,14 +26,14 @@ public:
     int LeftMargin() const;
 };
 
-class TForm_Confirm : public QDialog
+// F1 opens the help at topic 1090.
+class TForm_Confirm : public TForm_HelpBase
 {
     Q_OBJECT
 
 public:
     explicit TForm_Confirm(QWidget *aOwner);
 
-    int32_t HelpContext() const { return 1090; }
     // See the free function of the same name.
     void Place_OverMainForm();
 

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -80,6 +81,27 @@ QString IniFloat_ToText(double aValue)
     return ec == std::errc() ? QString::fromLatin1(buffer, ptr - buffer) : QString();
 }
 
+bool Read_WholeFile(QIODevice &aFile, int64_t aLimit, QByteArray &aBytes)
+{
+    const int64_t size = aFile.size();
+    if (size > aLimit)
+        return false;
+    // One byte beyond the size tells a file that grew since it was measured;
+    // the rest is read in small steps, to one byte beyond the limit at most.
+    constexpr int64_t cStep = 64 * 1024;
+    QByteArray bytes = aFile.read(std::max<int64_t>(size, 0) + 1);
+    while (bytes.size() <= aLimit && !aFile.atEnd()) {
+        const QByteArray more = aFile.read(std::min<int64_t>(cStep, aLimit + 1 - bytes.size()));
+        if (more.isEmpty())
+            break;
+        bytes += more;
+    }
+    if (bytes.size() > aLimit)
+        return false;
+    aBytes = bytes;
+    return true;
+}
+
 TIniFile::TIniFile(const QString &aFileName) : FFileName(aFileName) {}
 
 const TIniDocument &TIniFile::Current()
@@ -97,12 +119,13 @@ const TIniDocument &TIniFile::Current()
     if (!now.Exists)
         return FDoc;
     QFile file(FFileName);
+    QByteArray bytes;
     if (now.Size > MaxFileSize || !QFileInfo(FFileName).isFile() ||
-        !file.open(QIODevice::ReadOnly)) {
+        !file.open(QIODevice::ReadOnly) || !Read_WholeFile(file, MaxFileSize, bytes)) {
         FReadable = false;
         return FDoc;
     }
-    FDoc = TIniDocument::FromBytes(file.read(MaxFileSize + 1));
+    FDoc = TIniDocument::FromBytes(bytes);
     return FDoc;
 }
 

@@ -9,6 +9,7 @@
 #include "MVLib/K_Utils.h"
 #include "platform/P_FileSystem.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +18,8 @@
 #include <stdexcept>
 
 // A write to the settings file failed; the file on disk is as it was.
+class QIODevice;
+
 class EIniFileException : public std::runtime_error
 {
 public:
@@ -70,6 +73,11 @@ private:
     TFileIdentity FLoaded;
     bool FReadable = true;
 };
+
+// The whole content of an open file, read in one request the size of what
+// the file holds; false, and aBytes untouched, when it holds more than aLimit
+// bytes (also when it grows beyond them while it is read).
+bool Read_WholeFile(QIODevice &aFile, int64_t aLimit, QByteArray &aBytes);
 
 // Locale-free number text of the settings file.
 bool IniText_ToInt(const QString &aText, int32_t &aValue);

@@ -214,20 +214,35 @@ void TCurveDataBase::Reset_Add(int32_t NumPoints, int32_t aIsVector)
     FCount = 0;
     FXRange = TMinMaxRec{};
     if (!FXAxis.IsShared) {
-        if (aIsVector >= 0) {
-            FValues.IsVector = aIsVector != 0;
-            // The element size may have changed: the values are always
-            // allocated anew.
-            if (NumPoints < 0)
-                NumPoints = FValues.N;
-        }
-        if (NumPoints >= 0) {
-            Alloc_xAxis(NumPoints);
-            Alloc_Values(NumPoints);
-        }
+        // The element size may change: the values are then always allocated
+        // anew.
+        if (aIsVector >= 0 && NumPoints < 0)
+            NumPoints = FValues.N;
+        if (NumPoints >= 0)
+            Realloc_Own(NumPoints, aIsVector >= 0 ? aIsVector != 0 : FValues.IsVector);
         Clear_CurvePoints(FXAxis);
     }
     Clear_CurvePoints(FValues);
+}
+
+void TCurveDataBase::Realloc_Own(int32_t n, bool aIsVector)
+{
+    const bool wasVector = FValues.IsVector;
+    try {
+        Alloc_xAxis(n);
+        if (aIsVector != wasVector) {
+            // A block sized for the old kind must never be read as the new one.
+            Free_CurvePoints(FValues);
+            FValues.N = 0;
+            FValues.IsVector = aIsVector;
+        }
+        Alloc_Values(n);
+    } catch (const EOutOfMemory &) {
+        // Both arrays go, and the curve stays of the kind it was.
+        Release_Data();
+        FValues.IsVector = wasVector;
+        throw;
+    }
 }
 
 void TCurveDataBase::Reset_Mod()
@@ -792,20 +807,14 @@ TCurveScaleRec TCurveDataBase::ResetScaling()
     return old;
 }
 
-Complex TCurveDataBase::Get_Value_Raw(int32_t aIndex) const
+void TCurveDataBase::Raise_ValueIndexError()
 {
-    return TCurveDataBase::Get_Value_Org(aIndex);
+    throw ERangeError();
 }
 
 Complex TCurveDataBase::Get_Value_Org(int32_t aIndex) const
 {
-    if (aIndex < 0 || aIndex >= FValues.N) [[unlikely]]
-        throw ERangeError();
-    if (FValues.IsVector) {
-        const TCurveComplex c = FValues.C()[aIndex];
-        return Complex{c.x, c.y};
-    }
-    return Complex{FValues.R[aIndex], 0};
+    return Get_Value_Raw(aIndex);
 }
 
 Complex TCurveDataBase::Get_Value_Org(double ax, bool aContinued) const
@@ -857,7 +866,7 @@ Complex TCurveDataBase::Scale_Value(int32_t aIndex, Complex v) const
 
 Complex TCurveDataBase::Get_Value(int32_t aIndex, bool /*aKeepAmplPhase*/) const
 {
-    return Scale_Value(aIndex, Get_Value_Org(aIndex));
+    return Scale_Value(aIndex, Read_Value(aIndex));
 }
 
 Complex TCurveDataBase::Get_Value(double ax, bool aKeepAmplPhase, bool aContinued) const
@@ -895,7 +904,7 @@ double TCurveDataBase::Get_Value(double ax, const TZahlVector &aH) const
 
 double TCurveDataBase::Get_Ampl(int32_t aIndex) const
 {
-    return ComplexAbs(Get_Value_Org(aIndex)) * Get_ValueFactor(Scaling.Amplification);
+    return ComplexAbs(Read_Value(aIndex)) * Get_ValueFactor(Scaling.Amplification);
 }
 
 double TCurveDataBase::Get_Ampl(double ax, bool aContinued) const
@@ -917,24 +926,6 @@ double TCurveDataBase::Get_Ampl(double ax, bool aContinued) const
 // Views
 
 namespace {
-
-inline double ScalarView(bool aIs10Log, TBodeTypes aBodeType, double aRefdB, double v)
-{
-    switch (aBodeType) {
-    case btAmpl:
-    case btMag:
-    case btAmplPhase:
-    case btMagPhase:
-        return std::fabs(v);
-    case btLevel:
-    case btLevelPhase: {
-        const double dB = To_dB20(v);
-        return (aIs10Log ? dB / 2 : dB) - aRefdB;
-    }
-    default:
-        return v;
-    }
-}
 
 inline Complex ComplexView(bool aIs10Log, TBodeTypes aBodeType, const Complex &z, double aRefdB)
 {
@@ -971,15 +962,10 @@ inline Complex View(bool aIsVector, bool aIs10Log, TBodeTypes aBodeType, double 
 {
     if (aIsVector)
         return ComplexView(aIs10Log, aBodeType, z, aRefdB);
-    return Complex{ScalarView(aIs10Log, aBodeType, aRefdB, z.x), 0};
+    return Complex{Scalar_ToBodeView(aIs10Log, aBodeType, aRefdB, z.x), 0};
 }
 
 } // namespace
-
-double Scalar_ToBodeView(bool aIs10Log, TBodeTypes aBodeType, double aRefdB, double v)
-{
-    return ScalarView(aIs10Log, aBodeType, aRefdB, v);
-}
 
 Complex Complex_ToBodeView(bool aIs10Log, TBodeTypes aBodeType, const Complex &z, double aRefdB)
 {
@@ -1010,22 +996,24 @@ void TCurveDataBase::Update_LevelRef() const
     FLevelRef.Valid = !std::isnan(p.LevelRef);
 }
 
-Complex TCurveDataBase::Get_Value_BodeType(TBodeTypes aBodeType, int32_t aIndex,
-                                           bool /*aKeepContPhase*/) const
+Complex TCurveDataBase::Get_Value_BodeType_General(TBodeTypes aBodeType, int32_t aIndex,
+                                                   bool /*aKeepContPhase*/) const
 {
-    Complex v = Get_Value_Org(aIndex);
+    // Kept up to date for every view, so that the next point can take the
+    // short way.
+    const TLevelRefRec &ref = LevelRef();
+    Complex v = Read_Value(aIndex);
     if (!IsNeutralScaling())
         v = Scale_Value(aIndex, v);
     if (!IsLevelView(aBodeType))
         return View(FValues.IsVector, false, aBodeType, 0, v);
-    const TLevelRefRec &ref = LevelRef();
     return View(FValues.IsVector, ref.Is10Log, aBodeType, ref.dB, v);
 }
 
 Complex TCurveDataBase::Get_Value_Org_BodeType(TBodeTypes aBodeType, int32_t aIndex,
                                                bool /*aKeepContPhase*/) const
 {
-    const Complex v = Get_Value_Org(aIndex);
+    const Complex v = Read_Value(aIndex);
     if (!IsLevelView(aBodeType))
         return View(FValues.IsVector, false, aBodeType, 0, v);
     const TLevelRefRec &ref = LevelRef();

@@ -14,10 +14,14 @@
 // allocated points, and close it with Check_Curve, which sorts own abscissas
 // and sets the range that the searches rely on.
 
+#include "MVLib/K_Math.h"
 #include "MVLib/graph/XG_Utils.h"
 
 #include <QString>
 
+#include <bit>
+#include <cstdint>
+#include <typeinfo>
 #include <vector>
 
 class TKStreamer;
@@ -28,6 +32,37 @@ class EOutOfMemory : public EMVException
 public:
     EOutOfMemory();
 };
+
+// ---------------------------------------------------------------------------
+// Views of a value. One-part views fill x; btComplex gives real and imaginary
+// part; the two-part views give the first part in x and the phase in degrees
+// in y. A level is 20 log10 of the magnitude (10 log10 for the 10-log level
+// types) less the reference aRefdB.
+
+// Inline: a level view of a real curve sends every point through it.
+inline double Scalar_ToBodeView(bool aIs10Log, TBodeTypes aBodeType, double aRefdB, double v)
+{
+    switch (aBodeType) {
+    case btAmpl:
+    case btMag:
+    case btAmplPhase:
+    case btMagPhase:
+        return std::fabs(v);
+    case btLevel:
+    case btLevelPhase: {
+        const double dB = To_dB20(v);
+        return (aIs10Log ? dB / 2 : dB) - aRefdB;
+    }
+    default:
+        return v;
+    }
+}
+
+Complex Complex_ToBodeView(bool aIs10Log, TBodeTypes aBodeType, const Complex &z, double aRefdB);
+Complex Value_ToBodeView(bool aIsVector, bool aIs10Log, TBodeTypes aBodeType, double aRefdB,
+                         const Complex &z);
+
+// ---------------------------------------------------------------------------
 
 class TCurveDataBase : public TObject
 {
@@ -179,8 +214,20 @@ public:
     double Get_Ampl(int32_t aIndex) const;
     double Get_Ampl(double ax, bool aContinued) const;
 
-    // Views
-    Complex Get_Value_BodeType(TBodeTypes aBodeType, int32_t aIndex, bool aKeepContPhase) const;
+    // Views. Drawing reads every point: the view of a plain curve whose values
+    // are not scaled is taken from the stored value at once, with the level
+    // reference that the general reading keeps up to date.
+    Complex Get_Value_BodeType(TBodeTypes aBodeType, int32_t aIndex, bool aKeepContPhase) const
+    {
+        if (IsStoredView()) [[likely]] {
+            const Complex z = Get_Value_Raw(aIndex);
+            if (!FValues.IsVector)
+                return Complex{Scalar_ToBodeView(FLevelRef.Is10Log, aBodeType, FLevelRef.dB, z.x),
+                               0};
+            return Complex_ToBodeView(FLevelRef.Is10Log, aBodeType, z, FLevelRef.dB);
+        }
+        return Get_Value_BodeType_General(aBodeType, aIndex, aKeepContPhase);
+    }
     Complex Get_Value_Org_BodeType(TBodeTypes aBodeType, int32_t aIndex, bool aKeepContPhase) const;
     Complex Get_Value_BodeType(TBodeTypes aBodeType, double ax, bool aKeepContPhase,
                                bool aContinued) const;
@@ -237,20 +284,44 @@ protected:
     void Alloc_Values(int32_t n);
     void Resize_Values(int32_t n);
     void Alloc_Data(int32_t n);
+    // Own abscissa and values for n points of the kind aIsVector; when either
+    // cannot be had, both arrays are left empty and the kind as it was.
+    void Realloc_Own(int32_t n, bool aIsVector);
     void Adjust_Alloc_xAxis();
     void Adjust_Alloc_Values();
     void Release_Data();
 
-    // The stored value, without any processing window.
-    Complex Get_Value_Raw(int32_t aIndex) const;
+    // The stored value, without any processing window; ERangeError outside
+    // the allocated values.
+    Complex Get_Value_Raw(int32_t aIndex) const
+    {
+        if (aIndex < 0 || aIndex >= FValues.N) [[unlikely]]
+            Raise_ValueIndexError();
+        if (FValues.IsVector) {
+            const TCurveComplex c = FValues.C()[aIndex];
+            return Complex{c.x, c.y};
+        }
+        return Complex{FValues.R[aIndex], 0};
+    }
+    // Get_Value_Org(aIndex) for the readers that go through every point: a
+    // curve of this class itself reads the stored value at once, a
+    // descendant's curve through its override (a graph's window, say).
+    Complex Read_Value(int32_t aIndex) const
+    {
+        return IsPlainCurve() ? Get_Value_Raw(aIndex) : Get_Value_Org(aIndex);
+    }
+    // Of this class itself, not of a descendant. Should the program hold the
+    // class's type record twice, a plain curve merely takes the general way.
+    bool IsPlainCurve() const { return &typeid(*this) == &typeid(TCurveDataBase); }
     // v, the value of point aIndex, through the value scaling.
     Complex Scale_Value(int32_t aIndex, Complex v) const;
     // No scaling and no window: every value reads as stored.
-    bool IsNeutralScaling() const
+    bool IsNeutralScaling() const { return NotNeutral() == 0; }
+    // A plain curve whose values are not scaled and whose level reference is
+    // up to date.
+    bool IsStoredView() const
     {
-        const TCurveScaleValueRec &v = Scaling.ScaleValue;
-        return !FBaseProcWin.Active && !Scaling.Phase.HasPhase && !Scaling.Phase.Conj &&
-               Scaling.Amplification == 1 && v.Ampl == 1 && v.dBLevel == 0 && v.DCOffset == 0;
+        return (NotNeutral() | LevelRefStale() | uint64_t(!IsPlainCurve())) == 0;
     }
     // The value factor of an amplitude a.
     double Get_ValueFactor(double a) const;
@@ -269,6 +340,25 @@ protected:
     TGraphProcWinRec FBaseProcWin;
 
 private:
+    [[noreturn]] static void Raise_ValueIndexError();
+    // Not 0 when anything scales the values. Views test it on every point:
+    // the parts are joined without branches, and the numbers compared as
+    // bits, exactly 1 and +0 (a -0 takes the general reading, which scales
+    // it to the same values).
+    uint64_t NotNeutral() const
+    {
+        const TCurveScaleValueRec &v = Scaling.ScaleValue;
+        const auto bits = [](double x) { return std::bit_cast<uint64_t>(x); };
+        constexpr uint64_t one = std::bit_cast<uint64_t>(1.0);
+        return uint64_t(FBaseProcWin.Active) | uint64_t(Scaling.Phase.HasPhase) |
+               uint64_t(Scaling.Phase.Conj) | (bits(Scaling.Amplification) ^ one) |
+               (bits(v.Ampl) ^ one) | bits(v.dBLevel) | bits(v.DCOffset);
+    }
+    // Get_Value_BodeType of any curve: the value read through Get_Value_Org
+    // where a descendant may change it, scaled, then viewed.
+    Complex Get_Value_BodeType_General(TBodeTypes aBodeType, int32_t aIndex,
+                                       bool aKeepContPhase) const;
+
     struct TLevelRefRec
     {
         bool Valid = false;
@@ -281,10 +371,17 @@ private:
     // change of the data properties it comes from.
     const TLevelRefRec &LevelRef() const
     {
-        if (!FLevelRef.Valid || FLevelRef.LevelType != Scaling.Props.LevelType ||
-            FLevelRef.LevelRef != Scaling.Props.LevelRef)
+        if (LevelRefStale() != 0) [[unlikely]]
             Update_LevelRef();
         return FLevelRef;
+    }
+    // Not 0 when the data properties changed since; joined as NotNeutral is.
+    uint64_t LevelRefStale() const
+    {
+        return uint64_t(!FLevelRef.Valid) |
+               uint64_t(uint32_t(FLevelRef.LevelType) ^ uint32_t(Scaling.Props.LevelType)) |
+               (std::bit_cast<uint64_t>(FLevelRef.LevelRef) ^
+                std::bit_cast<uint64_t>(Scaling.Props.LevelRef));
     }
     void Update_LevelRef() const;
     mutable TLevelRefRec FLevelRef;
@@ -292,17 +389,6 @@ private:
 
 // Sorts curves ascending on SortingIndex; curves with equal keys keep their order.
 void SortCurvesOnSortingIndex(std::vector<TCurveDataBase *> &aList);
-
-// ---------------------------------------------------------------------------
-// Views of a value. One-part views fill x; btComplex gives real and imaginary
-// part; the two-part views give the first part in x and the phase in degrees
-// in y. A level is 20 log10 of the magnitude (10 log10 for the 10-log level
-// types) less the reference aRefdB.
-
-double Scalar_ToBodeView(bool aIs10Log, TBodeTypes aBodeType, double aRefdB, double v);
-Complex Complex_ToBodeView(bool aIs10Log, TBodeTypes aBodeType, const Complex &z, double aRefdB);
-Complex Value_ToBodeView(bool aIsVector, bool aIs10Log, TBodeTypes aBodeType, double aRefdB,
-                         const Complex &z);
 
 // ---------------------------------------------------------------------------
 // Processing-window weights at x. An edge whose two values lie closer than

@@ -4,6 +4,7 @@
 #include "platform/P_Keys.h"
 #include "platform/P_Screens.h"
 #include "support/ModalAnswer.h"
+#include "support/RecordedHelp.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -83,7 +84,7 @@ TEST(ConfirmForm, AsDesigned)
     EXPECT_EQ(form.objectName(), QStringLiteral("Form_Confirm"));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Please confirm..."));
     EXPECT_EQ(form.size(), QSize(470, 264));
-    EXPECT_EQ(form.HelpContext(), 1090);
+    EXPECT_EQ(Get_HelpContext(&form), 1090);
     EXPECT_TRUE(form.windowFlags().testFlag(Qt::Tool));
     EXPECT_EQ(form.font().family(), QStringLiteral("Verdana"));
     EXPECT_EQ(form.font().pixelSize(), 13);
@@ -168,6 +169,22 @@ TEST_F(ConfirmDialog, KeptOnTheWorkAreaAtTheTopLeft)
             EXPECT_EQ(f->pos(), QPoint(0, 40));
             EXPECT_EQ(f->Memo->toPlainText(), QStringLiteral("Delete these item(s)?"));
         });
+    EXPECT_EQ(result, std::optional<bool>(false));
+}
+
+TEST_F(ConfirmDialog, F1OpensItsTopicAndLeavesTheQuestionOpen)
+{
+    TRecordedHelp help;
+    QString topic;
+    bool stillAsking = false;
+    const auto result = Ask(QStringLiteral("Marker 1"), [&](TForm_Confirm *f) {
+        topic = help.F1_Topic(f);
+        stillAsking = f->isVisible();
+        f->grab().save(QStringLiteral("/tmp/oryx_confirm_dialog.png"));
+        f->reject();
+    });
+    EXPECT_EQ(topic, QStringLiteral("1090"));
+    EXPECT_TRUE(stillAsking);
     EXPECT_EQ(result, std::optional<bool>(false));
 }
 

@@ -2,11 +2,13 @@
 
 #include "SettingsSandbox.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <limits>
 
@@ -48,7 +50,60 @@ private:
     std::string FOldC;
 };
 
+// A file as the reader meets it: it tells the largest request it was asked to
+// fill, and grows by GrowBy when it is first read, as a file that another
+// program writes to meanwhile. Unbuffered, so that every request reaches it.
+class TWatchedFile : public QBuffer
+{
+public:
+    explicit TWatchedFile(const QByteArray &aContent) { setData(aContent); }
+    qint64 LargestRequest = 0;
+    QByteArray GrowBy;
+
+protected:
+    qint64 readData(char *aData, qint64 aMaxLen) override
+    {
+        LargestRequest = std::max(LargestRequest, aMaxLen);
+        buffer().append(GrowBy);
+        GrowBy.clear();
+        return QBuffer::readData(aData, aMaxLen);
+    }
+};
+
 } // namespace
+
+TEST(IniFileRead, AFileIsReadInOneRequestOfItsOwnSize)
+{
+    struct TCase
+    {
+        const char *name;
+        int32_t size, limit, growBy;
+        bool read;
+    };
+    const TCase cases[] = {
+        {"settings", 24, 1 << 20, 0, true},
+        {"empty", 0, 1 << 20, 0, true},
+        {"at the limit", 100, 100, 0, true},
+        {"beyond the limit", 101, 100, 0, false},
+        {"grows within the limit", 10, 100, 90, true},
+        {"grows beyond the limit", 10, 100, 91, false},
+    };
+    for (const TCase &c : cases) {
+        QByteArray content(c.size, ';');
+        if (c.size >= 8)
+            content.replace(0, 8, "[S]\nK=1\n");
+        TWatchedFile file(content);
+        file.GrowBy = QByteArray(c.growBy, '#');
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+        QByteArray bytes = "untouched";
+        EXPECT_EQ(Read_WholeFile(file, c.limit, bytes), c.read) << c.name;
+        EXPECT_EQ(bytes, c.read ? content + QByteArray(c.growBy, '#') : QByteArray("untouched"))
+            << c.name;
+        if (c.growBy == 0) {
+            EXPECT_LE(file.LargestRequest, c.size + 1) << c.name;
+        }
+    }
+}
 
 using IniFileTest = SettingsSandbox;
 
@@ -164,6 +219,16 @@ TEST_F(IniFileTest, AFileItCannotReadIsNeverOverwritten)
     EXPECT_EQ(folder.ReadInteger("S", "K", 3), 3);
     EXPECT_THROW(folder.WriteInteger("S", "K", 4), EIniFileException);
     EXPECT_TRUE(QFileInfo(FRoot + "/folder.ini").isDir());
+}
+
+TEST_F(IniFileTest, AFileAtTheSizeLimitIsRead)
+{
+    const QString path = FRoot + "/full.ini";
+    QByteArray content = "[S]\nK=1\n";
+    content.append(QByteArray(TIniFile::MaxFileSize - content.size(), ';'));
+    Write_All(path, content);
+    TIniFile ini(path);
+    EXPECT_EQ(ini.ReadString("S", "K", "dflt"), "1");
 }
 
 TEST_F(IniFileTest, FailedWriteRaisesAndKeepsTheOldFile)

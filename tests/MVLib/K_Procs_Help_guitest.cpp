@@ -1,9 +1,13 @@
 #include "MVLib/K_Procs_Help.h"
 
+#include "MVLib/KI_Main_Filer_ReadOnly_Form.h"
+#include "MVLib/K_ConfirmForm.h"
 #include "MVLib/K_Files.h"
+#include "MVLib/XI_EditProp_Form.h"
 #include "platform/P_Help.h"
 #include "platform/P_MessageBox.h"
 #include "support/ModalAnswer.h"
+#include "support/RecordedHelp.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -16,6 +20,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -351,6 +357,31 @@ TEST_F(HelpAndMessages, HelpContextOfOtherWindowsIsZero)
     QWidget plain;
     EXPECT_EQ(Get_HelpContext(&plain), 0);
     EXPECT_EQ(Get_HelpContext(nullptr), 0);
+}
+
+TEST(HelpOfTheDialogs, EveryLibraryDialogAnswersF1AtItsContext)
+{
+    struct TCase
+    {
+        const char *name;
+        std::function<std::unique_ptr<QWidget>()> make;
+        int32_t context;
+    };
+    const TCase cases[] = {
+        {"confirm", [] { return std::make_unique<TForm_Confirm>(nullptr); }, 1090},
+        {"input field properties", [] { return std::make_unique<TForm_EditProp>(nullptr); }, 2010},
+        // No topic of its own: F1 opens the contents.
+        {"file protection", [] { return std::make_unique<TForm_ReadOnly_Form>(nullptr); }, 0},
+    };
+    TRecordedHelp help;
+    for (const TCase &c : cases) {
+        const std::unique_ptr<QWidget> form = c.make();
+        form->show();
+        EXPECT_EQ(Get_HelpContext(form.get()), c.context) << c.name;
+        EXPECT_EQ(help.F1_Topic(form.get()),
+                  c.context ? QString::number(c.context) : QStringLiteral("contents"))
+            << c.name;
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "platform/P_Help.h"
 #include "support/MainFormFixture.h"
 #include "support/ModalAnswer.h"
+#include "support/RecordedHelp.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
@@ -233,6 +234,49 @@ TEST_F(MainActions, UnitsPrintHelpAndAboutOpenTheirWindows)
     Prg_HtmlHelpFile = helpFile;
     // The viewer opens the help file, or a box tells that it is missing.
     EXPECT_EQ(FHelp.size() + FBoxes.size(), before + 1);
+}
+
+TEST_F(MainActions, EveryWindowAnswersF1AtItsContext)
+{
+    TForm_Main &form = Start();
+    TRecordedHelp help;
+    FindIn<QWidget>("NEd_VenueLength")->setFocus();
+    EXPECT_EQ(Get_HelpContext(&form), 3000);
+    EXPECT_EQ(help.F1_Topic(&form), QStringLiteral("3000"));
+
+    struct TSeen
+    {
+        int32_t context = -1;
+        QString topic;
+    };
+    const auto answer = [&help](TSeen &aSeen) {
+        return [&help, &aSeen](QDialog *aForm) {
+            aSeen.context = Get_HelpContext(aForm);
+            aSeen.topic = help.F1_Topic(aForm);
+            aForm->done(QDialog::Rejected);
+        };
+    };
+    struct TCase
+    {
+        const char *action;
+        std::function<void(TSeen &)> answerNext;
+        int32_t context;
+    };
+    const TCase cases[] = {
+        {"Action_Project_Units",
+         [&](TSeen &aSeen) { Answer_NextModal<TForm_Units>(answer(aSeen)); }, 3520},
+        {"Action_Project_Print",
+         [&](TSeen &aSeen) { Answer_NextModal<TForm_Print>(answer(aSeen)); }, 3200},
+        {"Action_Help_About",
+         [&](TSeen &aSeen) { Answer_NextModal<TForm_OryxAbout>(answer(aSeen)); }, 3000},
+    };
+    for (const TCase &c : cases) {
+        TSeen seen;
+        c.answerNext(seen);
+        Action(c.action)->trigger();
+        EXPECT_EQ(seen.context, c.context) << c.action;
+        EXPECT_EQ(seen.topic, QString::number(c.context)) << c.action;
+    }
 }
 
 } // namespace

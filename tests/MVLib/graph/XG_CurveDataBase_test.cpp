@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -189,6 +190,39 @@ TEST(CurveDataBase, OutOfMemoryLeavesTheArrayEmpty)
     EXPECT_EQ(c.Values().N, 0);
     EXPECT_EQ(c.NumPoints(), 0);
     EXPECT_EQ(SystemCode([&] { c.Value_Mod(0, 1, 1); }), 685);
+}
+
+TEST(CurveDataBase, FailedResetAddLeavesBothArraysEmptyAndTheKindAsItWas)
+{
+    // 2^31 - 1 points ask for 16 GB of abscissas alone: the first request
+    // fails, before the values are touched.
+    struct TCase
+    {
+        bool fromVector;
+        int32_t toVector;
+    };
+    const TCase cases[] = {{false, 1}, {true, 0}, {false, -1}, {true, -1}, {false, 0}};
+    for (const TCase &k : cases) {
+        SCOPED_TRACE(testing::Message() << k.fromVector << " to " << k.toVector);
+        TCurveDataBase c(10, k.fromVector);
+        for (int32_t i = 0; i < 10; ++i)
+            c.Point_Add(i, i, i);
+        EXPECT_THROW(c.Reset_Add(std::numeric_limits<int32_t>::max(), k.toVector), EOutOfMemory);
+        EXPECT_EQ(c.IsVector(), k.fromVector);
+        EXPECT_EQ(c.NumPoints(), 0);
+        EXPECT_EQ(c.NumPoints_Allocated(), 0);
+        EXPECT_EQ(c.Values().N, 0);
+        EXPECT_EQ(c.Values().R, nullptr);
+        EXPECT_EQ(SystemCode([&] { c.Value_Mod(9, 1, 1); }), 685);
+        // The curve is whole again after the next reset that can be had.
+        c.Reset_Add(10, k.toVector);
+        const bool isVector = k.toVector < 0 ? k.fromVector : k.toVector != 0;
+        EXPECT_EQ(c.IsVector(), isVector);
+        for (int32_t i = 0; i < 10; ++i)
+            c.Point_Add(i, 2.0 * i, 3.0 * i);
+        c.Value_Mod(9, 7, 8);
+        EXPECT_EQ(c.Get_Value_Org(9), (Complex{7, isVector ? 8.0 : 0.0}));
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -578,6 +612,108 @@ TEST(CurveValues, EveryViewOfARealAndAComplexValue)
     }
 }
 
+namespace {
+
+// Reads every value through Get_Value_Org, as a descendant that changes the
+// values does, and counts the reads; its override changes none.
+class TReadThroughCurve : public TCurveDataBase
+{
+public:
+    using TCurveDataBase::TCurveDataBase;
+    Complex Get_Value_Org(int32_t aIndex) const override
+    {
+        ++Reads;
+        return TCurveDataBase::Get_Value_Org(aIndex);
+    }
+    using TCurveDataBase::Get_Value_Org;
+    mutable int32_t Reads = 0;
+};
+
+bool SameNumber(double a, double b)
+{
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
+} // namespace
+
+TEST(CurveValues, StoredValuesReadAtOnceViewAsThroughTheOverride)
+{
+    const std::vector<double> x{1, 10, 100, 1000, 1e4};
+    const std::vector<Complex> v{{3, 4}, {0, 0}, {-1e-25, 2}, {-5, -0.5}, {1e6, -1e6}};
+    struct TScaling
+    {
+        const char *name;
+        std::function<void(TCurveDataBase &)> apply;
+    };
+    const TScaling scalings[] = {
+        {"none", [](TCurveDataBase &) {}},
+        {"amplification", [](TCurveDataBase &c) { c.Scaling.Amplification = 2; }},
+        {"dB level, 10-log",
+         [](TCurveDataBase &c) {
+             c.Scaling.ScaleValue.dBLevel = 6;
+             c.Set_DataProps(dom_Freq, dbl_Power, 2);
+         }},
+        {"negative zero",
+         [](TCurveDataBase &c) {
+             c.Scaling.ScaleValue.dBLevel = -0.0;
+             c.Scaling.ScaleValue.DCOffset = -0.0;
+         }},
+        {"DC offset", [](TCurveDataBase &c) { c.Scaling.ScaleValue.DCOffset = 3; }},
+        {"conjugation", [](TCurveDataBase &c) { c.Scaling.Phase.Conj = true; }},
+        {"delay", [](TCurveDataBase &c) { c.Scaling.Phase.t = 1e-4; }},
+        {"level reference", [](TCurveDataBase &c) { c.Set_DataProps(dom_Freq, dbl_Peak, 2); }},
+        {"own window",
+         [](TCurveDataBase &c) {
+             TGraphProcWinRec w;
+             w.Active = true;
+             w.WinType1 = pwt_Cos;
+             w.v1sub = 5;
+             w.v1main = 50;
+             c.Set_BaseProcWin(w);
+         }},
+    };
+    struct TKind
+    {
+        const char *name;
+        bool isVector, contPhase;
+    };
+    const TKind kinds[] = {
+        {"real", false, false}, {"complex", true, false}, {"continuous phase", true, true}};
+    for (const TKind &k : kinds) {
+        for (const TScaling &sc : scalings) {
+            SCOPED_TRACE(testing::Message() << k.name << ", scaling " << sc.name);
+            TCurveDataBase stored(int32_t(x.size()), k.isVector);
+            TReadThroughCurve through(int32_t(x.size()), k.isVector);
+            for (TCurveDataBase *c : {&stored, static_cast<TCurveDataBase *>(&through)}) {
+                for (std::size_t i = 0; i < x.size(); ++i)
+                    c->Point_Add(x[i], v[i]);
+                c->Check_Curve();
+                c->Set_IsContPhase(k.contPhase);
+                sc.apply(*c);
+                Update_CurveScaleFlags(c->Scaling);
+            }
+            for (int32_t i = 0; i < int32_t(x.size()); ++i) {
+                for (int t = btReal; t <= btLevelPhase; ++t) {
+                    const TBodeTypes view = TBodeTypes(t);
+                    const Complex a = stored.Get_Value_BodeType(view, i, false);
+                    const Complex b = through.Get_Value_BodeType(view, i, false);
+                    EXPECT_TRUE(SameNumber(a.x, b.x) && SameNumber(a.y, b.y))
+                        << BodeTypeNames[t] << " at " << i << ": (" << a.x << ", " << a.y
+                        << ") against (" << b.x << ", " << b.y << ")";
+                    const Complex ao = stored.Get_Value_Org_BodeType(view, i, false);
+                    const Complex bo = through.Get_Value_Org_BodeType(view, i, false);
+                    EXPECT_TRUE(SameNumber(ao.x, bo.x) && SameNumber(ao.y, bo.y))
+                        << BodeTypeNames[t] << " unscaled at " << i;
+                }
+                EXPECT_EQ(stored.Get_Value(i, false), through.Get_Value(i, false)) << i;
+                EXPECT_TRUE(SameNumber(stored.Get_Ampl(i), through.Get_Ampl(i))) << i;
+            }
+            // Every reading of the second curve went through its override.
+            EXPECT_EQ(through.Reads, int32_t(x.size()) * (2 * (btLevelPhase + 1) + 2));
+        }
+    }
+}
+
 TEST(CurveValues, LevelsOfZeroAndLevelReferences)
 {
     auto z = ComplexCurve({1}, {{0, 0}});
@@ -592,6 +728,30 @@ TEST(CurveValues, LevelsOfZeroAndLevelReferences)
     r->Set_DataProps(dom_Freq, dbl_Peak, 10);
     EXPECT_NEAR(r->Get_Value_BodeType(btLevel, 0, false).x, 20 - r->LevelRefdB(), 1e-12);
     EXPECT_NEAR(r->LevelRefdB() - LevelType_dBOffset(dbl_Peak), 20, 1e-12);
+}
+
+TEST(CurveValues, ARealLevelViewFollowsEachChangeOfTheDataProperties)
+{
+    auto r = RealCurve({1}, {10});
+    struct TCase
+    {
+        TdBLevelTypes type;
+        double ref;
+        double dB; // of the value 10, before the reference
+    };
+    const TCase cases[] = {
+        {dbl_Peak, 1, 20}, {dbl_Power, 1, 10}, {dbl_Power, 2, 10},
+        {dbl_Peak, 5, 20}, {dbl_Peak, 1, 20},
+    };
+    for (const TCase &c : cases) {
+        r->Set_DataProps(dom_Freq, c.type, c.ref);
+        for (int reads = 0; reads < 2; ++reads) {
+            EXPECT_NEAR(r->Get_Value_BodeType(btLevel, 0, false).x, c.dB - r->LevelRefdB(), 1e-12)
+                << c.type << " " << c.ref;
+            EXPECT_NEAR(r->Get_Value_BodeType(btLevelPhase, 0, false).x, c.dB - r->LevelRefdB(),
+                        1e-12);
+        }
+    }
 }
 
 TEST(CurveValues, DCOffsetAndFactorShowAndSetBack)

@@ -726,6 +726,35 @@ TEST(CurveGraph, ProcessingWindowWeightsTheValues)
     EXPECT_FALSE(c->IsProcWinActive(false));
 }
 
+TEST(CurveGraph, EveryViewSeesTheProcessingWindow)
+{
+    // The window halves the first point; a plain curve holding the halved
+    // values shows what every view of the graph's curve must show.
+    TFakeGraph g;
+    g.Active = true;
+    g.Win.Weight = [](double x) { return x < 1.5 ? 0.5 : 1.0; };
+    for (const bool isVector : {false, true}) {
+        auto c = Curve(&g, {1, 2}, {{-4, 3}, {2, 2}}, isVector);
+        const Complex first = isVector ? Complex{-2, 1.5} : Complex{-2, 0};
+        TCurveDataBase expected(2, isVector);
+        expected.Point_Add(1, first);
+        expected.Point_Add(2, Complex{2, isVector ? 2.0 : 0.0});
+        expected.Check_Curve();
+        for (int t = btReal; t <= btLevelPhase; ++t) {
+            const TBodeTypes view = TBodeTypes(t);
+            for (int32_t i = 0; i < 2; ++i) {
+                EXPECT_EQ(c->Get_Value_BodeType(view, i, false),
+                          expected.Get_Value_BodeType(view, i, false))
+                    << BodeTypeNames[t] << (isVector ? " complex " : " real ") << i;
+                EXPECT_EQ(c->Get_Value_Org_BodeType(view, i, false),
+                          expected.Get_Value_Org_BodeType(view, i, false))
+                    << BodeTypeNames[t] << (isVector ? " complex " : " real ") << i;
+            }
+        }
+        EXPECT_EQ(c->Get_Ampl(0), expected.Get_Ampl(0));
+    }
+}
+
 TEST(CurveGraph, ProcessingWindowRanges)
 {
     TFakeGraph g;
