@@ -221,6 +221,69 @@ TGraphStepLogTypes OldLogAbsc_ToStep(TGraphOldLogAbscTypes t)
 } // namespace
 
 // ---------------------------------------------------------------------------
+// The link's grid sinks: a graph without an axis of the kind draws nothing.
+
+void TAxisGraphLink::SizeAxis_Horiz(TGraphRangeRec &, double &, int32_t, TGraphGridLevelTypes,
+                                    bool)
+{
+}
+
+void TAxisGraphLink::SizeAxis_VertLeft(TGraphRangeRec &, double &, int32_t,
+                                       TGraphGridLevelTypes, bool)
+{
+}
+
+void TAxisGraphLink::SizeAxis_OrdiRight_Cartesian(TGraphRangeRec &, double &, int32_t,
+                                                  TGraphRightOrdiTypes, TGraphGridLevelTypes,
+                                                  bool)
+{
+}
+
+void TAxisGraphLink::SizeAxis_OrdiBoth_Cartesian(TGraphRangeRec &, TGraphRangeRec &, double &,
+                                                 double &, int32_t, TGraphGridLevelTypes, bool)
+{
+}
+
+bool TAxisGraphLink::SizeAxis_Ordi_Polar(TGraphRangeRec &, double &, const T4Point &, int32_t,
+                                         int32_t, int32_t, int32_t, TGraphGridLevelTypes,
+                                         TGraphAxisTypes, bool)
+{
+    return false;
+}
+
+bool TAxisGraphLink::SizeAxis_Ordi_Polar(TGraphRangeRec &, TGraphRangeRec &, double &,
+                                         double &, const T4Point &, int32_t, int32_t, int32_t,
+                                         int32_t, TGraphGridLevelTypes, bool)
+{
+    return false;
+}
+
+T4Point TAxisGraphLink::Get_PolarData() const
+{
+    return {};
+}
+
+bool TAxisGraphLink::IsGridLineVisible(TGraphGridLevelTypes) const
+{
+    return true;
+}
+
+void TAxisGraphLink::Add_GridLine(TGraphGridLevelTypes, int32_t, int32_t, int32_t, int32_t,
+                                  TGridTickTypes, bool)
+{
+}
+
+void TAxisGraphLink::Add_GridRadial(TGraphGridLevelTypes, const T4Point &, double, double,
+                                    int32_t, int32_t, int32_t, int32_t, bool)
+{
+}
+
+void TAxisGraphLink::AddNumLegend(int32_t, int32_t, int32_t, TGraphAxisTypes,
+                                  TGraphGridLevelTypes, const QString &, bool)
+{
+}
+
+// ---------------------------------------------------------------------------
 // TKAxisBase
 
 TKAxisBase::TKAxisBase(TAxisGraphLink *aGraph, TGraphAxisTypes aGraphAxisType)

@@ -56,6 +56,50 @@ public:
     virtual TGridStyleTypes Get_GridStyle(TGraphTypes aGraphType) const = 0;
     virtual void Set_GridStyle(TGraphTypes aGraphType, TGridStyleTypes aValue) = 0;
     virtual TStyleOldAxisCompatibilityRec Get_OldAxisCompatibility() const = 0;
+
+    // Where the grids go. While the graph lays itself out, each axis hands
+    // every grid value to one of these: Raster is the value, Rast its pixel
+    // (a radius on polar graphs), DoLegend whether it gets a number. A graph
+    // that shows no such axis leaves them empty; the polar sinks answer
+    // whether they placed a circle.
+    virtual void SizeAxis_Horiz(TGraphRangeRec &RE, double &Raster, int32_t Rast,
+                                TGraphGridLevelTypes GridLevel, bool DoLegend);
+    virtual void SizeAxis_VertLeft(TGraphRangeRec &RE, double &Raster, int32_t Rast,
+                                   TGraphGridLevelTypes GridLevel, bool DoLegend);
+    virtual void SizeAxis_OrdiRight_Cartesian(TGraphRangeRec &RE, double &Raster, int32_t Rast,
+                                              TGraphRightOrdiTypes RightOrdiType,
+                                              TGraphGridLevelTypes GridLevel, bool DoLegend);
+    virtual void SizeAxis_OrdiBoth_Cartesian(TGraphRangeRec &REL, TGraphRangeRec &RER,
+                                             double &RasterL, double &RasterR, int32_t Rast,
+                                             TGraphGridLevelTypes GridLevel, bool DoLegend);
+    virtual bool SizeAxis_Ordi_Polar(TGraphRangeRec &RE, double &Raster, const T4Point &Pol,
+                                     int32_t YL1, int32_t YL2, int32_t Index, int32_t Rast,
+                                     TGraphGridLevelTypes GridLevel,
+                                     TGraphAxisTypes GraphAxisType, bool DoLegend);
+    virtual bool SizeAxis_Ordi_Polar(TGraphRangeRec &REL, TGraphRangeRec &RER, double &RasterL,
+                                     double &RasterR, const T4Point &Pol, int32_t YL1,
+                                     int32_t YL2, int32_t Index, int32_t Rast,
+                                     TGraphGridLevelTypes GridLevel, bool DoLegend);
+
+    // What the angle grid of a polar graph and the numbers of a band axis
+    // without whole octaves write straight into the graph's lists. A graph
+    // without lists leaves them empty.
+    // Centre, radius and polar type of the polar disc.
+    virtual T4Point Get_PolarData() const;
+    virtual bool IsGridLineVisible(TGraphGridLevelTypes aLevel) const;
+    // A plain line into the grid list of the level.
+    virtual void Add_GridLine(TGraphGridLevelTypes aLevel, int32_t X0, int32_t Y0, int32_t X1,
+                              int32_t Y1, TGridTickTypes aTick, bool aForceSolid);
+    // A spoke of the polar disc into the grid list of the level, mirrored by
+    // the polar type.
+    virtual void Add_GridRadial(TGraphGridLevelTypes aLevel, const T4Point &Pol, double cosphi,
+                                double sinphi, int32_t Xi, int32_t Yi, int32_t Xr, int32_t Yr,
+                                bool IsTick);
+    // A tick number into the axis-legend list (alignment 0 left, 2 right,
+    // 6 centred).
+    virtual void AddNumLegend(int32_t X, int32_t Y, int32_t HorizAlign,
+                              TGraphAxisTypes GraphAxisType, TGraphGridLevelTypes GridLevel,
+                              const QString &LegendStr, bool IsInside);
 };
 
 // ---------------------------------------------------------------------------
