@@ -13,6 +13,7 @@
 // which the graph controls implement; so the axes stay free of widgets.
 
 #include "MVLib/graph/XG_CurveDataList.h"
+#include "MVLib/graph/XG_Graph_Axis_Grid.h"
 #include "MVLib/graph/XG_Style_Utils.h"
 #include "MVLib/graph/XG_Utils.h"
 
@@ -119,6 +120,8 @@ public:
     virtual void Assign_Style_DefRange();
     // Takes every setting of an axis of the same class, through a stream.
     virtual void AssignProperties(const TKAxisBase &Source);
+    // Clears the grid error; the axes that draw a grid of their own then
+    // hand it to the graph.
     virtual void CalcAxis();
 
     TAxisGraphLink *Graph() const { return FGraph; }
@@ -147,6 +150,10 @@ public:
     bool Get_RangeEx(TGraphRangeRec &aRE) const;
 
 protected:
+    // The grid of a scale kind in a placement; failures end up in the grid
+    // error.
+    void Run_Grid(TGridScaleKinds aKind, TGraphRangeRec &RE, const TGridPlacement &aPlace);
+
     TAxisGraphLink *FGraph;
     TGraphAxisTypes FGraphAxisType;
     TAxisTypes FAxisType = dat_lin;
@@ -168,6 +175,9 @@ public:
     void StreamReader(TKStreamer &S) override;
     void Initialize(TGraphTypes aGraphType) override;
     void Assign_Style_DefRange() override;
+    // The grid by scale on Cartesian and contour graphs, the angles on polar
+    // ones, none on balloon graphs.
+    void CalcAxis() override;
 
     // The contour graph's y axis or the curve graph's left value axis.
     void Set_YAxis(TKAxisBase *aAxis) { FYAxis = aAxis; }
@@ -215,6 +225,8 @@ public:
     void StreamReader(TKStreamer &S) override;
     void Initialize(TGraphTypes aGraphType) override;
     void Assign_Style_DefRange() override;
+    // The grid by scale on the vertical span; no band grid.
+    void CalcAxis() override;
 
     TKAxisX *XAxis() const { return FXAxis; }
     const TGraphStepRec &Get_Step() const { return FStep; }
@@ -298,6 +310,13 @@ public:
     // gaps, their histories, axis types, iso-grids and steps.
     void Assign_Views(const TKAxisZ &Source);
 
+    // The grid of the current view's scale as the left axis, the right axis
+    // or one side of a polar graph (YL1, YL2: the label rows). Band and date
+    // scales give no value grid. The grid error is left as it is.
+    void CalcAxis_Left();
+    void CalcAxis_Right(TGraphRightOrdiTypes RightOrdiType);
+    void CalcAxis_PolarSide(int32_t YL1, int32_t YL2);
+
     const TAxisRangeArr &StoredRanges() const { return FRanges; }
     const TAxisRangeArr &StoredLogGaps() const { return FLogGaps; }
     const TAxisTypeArr &AxisTypes() const { return FAxisTypes; }
@@ -362,6 +381,19 @@ public:
     void PropertiesToLeftYAxis();
     // Ranges the x axis to the curves of both sides.
     void AutoRange_xAxis(TMaximizingTypes MaxType);
+
+    // The grids of the ordinates that have something to show: each its own,
+    // or one grid by the left scale for both when they are coupled (always
+    // on polar graphs), with the right axis' values read at its lines.
+    void CalcAxis_Cartesian(bool HasLeft, bool HasRight, TGraphRightOrdiTypes RightOrdiType);
+    void CalcAxis_Polar(bool HasLeft, bool HasRight, int32_t YL1, int32_t YL2);
+
+private:
+    // Both records, when both are valid, and the left scale's grid.
+    void CalcAxis_Coupled(
+        const std::function<TGridPlacement(TGraphRangeRec &, TGraphRangeRec &)> &aPlacement);
+
+public:
 
     const std::unique_ptr<TKAxisZ> ZAxisR;
 };
