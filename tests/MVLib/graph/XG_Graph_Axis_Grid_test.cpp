@@ -797,3 +797,308 @@ TEST(AxisGrid, HiddenLevelsGetNoSpokesButKeepTheirLabels)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// Through the axes
+
+namespace {
+
+class TNoCurveGraph : public TCurveGraphLink
+{
+public:
+    void NotifyCurveDestroyed(TCurveDataGraph *) override {}
+    bool IsCurveGraph() const override { return true; }
+};
+
+TGraphStepRec LinStep(double h)
+{
+    TGraphStepRec s;
+    s.Lin = h;
+    s.RoundingMode = rmt_Manual;
+    return s;
+}
+
+// A graph with every axis on the layout of Rec: x 0..10, y 0..10, left
+// 0..100 and right 0..1, each with a manual step.
+struct TAxesFixture
+{
+    TNoCurveGraph Curves;
+    TGridRecorder G;
+    TKAxisX X{&G};
+    TKAxisY Y{&X, &G};
+    std::unique_ptr<TKAxisZLR> L;
+
+    TAxesFixture()
+    {
+        const TGraphRangeRec layout = Rec(dat_lin, {0, 1});
+        G.GR = layout.GR;
+        G.GRR = layout.GRR;
+        G.NLR = layout.NLR;
+        G.Pol = layout.Pol;
+        G.Spacer = 10;
+        G.Curves = &Curves;
+        G.XAxis = &X;
+        G.YAxis = &Y;
+        L = std::make_unique<TKAxisZLR>(&X, &G);
+        G.ZLAxis = L.get();
+        G.ZRAxis = L->ZAxisR.get();
+        Set(X, {0, 10}, 1);
+        Set(Y, {0, 10}, 1);
+        Set(*L, {0, 100}, 10);
+        Set(R(), {0, 1}, 0.1);
+    }
+    TKAxisZ &R() { return *L->ZAxisR; }
+
+    template <typename A>
+    static void Set(A &aAxis, const TMinMaxRec &aRange, double h)
+    {
+        aAxis.Set_Range(aRange);
+        aAxis.Set_Step(LinStep(h));
+    }
+    std::vector<TGridSinks> Sinks() const
+    {
+        std::vector<TGridSinks> r;
+        for (const TGridCall &c : G.Calls)
+            if (r.empty() || r.back() != c.Sink)
+                r.push_back(c.Sink);
+        return r;
+    }
+};
+
+} // namespace
+
+TEST(AxisGridOfAxes, TheXAxisDrawsByGraphType)
+{
+    TAxesFixture f;
+    f.G.GraphType = gt_Cartesian;
+    f.X.CalcAxis();
+    EXPECT_EQ(f.G.Values(), (std::vector<double>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(f.Sinks(), (std::vector<TGridSinks>{gsn_Horiz}));
+
+    f.G.Clear();
+    f.G.GraphType = gt_Contour;
+    f.X.CalcAxis();
+    EXPECT_EQ(f.G.Calls.size(), 11u);
+
+    f.G.Clear();
+    f.G.GraphType = gt_Polar;
+    f.G.PolarData = Disc(dpt_Full, 100);
+    f.X.CalcAxis();
+    EXPECT_TRUE(f.G.Calls.empty());
+    EXPECT_EQ(f.G.Radials.size(), 13u);
+    ASSERT_EQ(f.G.Numbers.size(), 12u);
+    // the record's spacer of 10: a half of 5 above the rim
+    EXPECT_EQ(f.G.Numbers[5].Y, 150 - (100 + 10 + 5));
+
+    f.G.Clear();
+    f.G.GraphType = gt_Ballon;
+    f.X.CalcAxis();
+    EXPECT_TRUE(f.G.Calls.empty());
+    EXPECT_TRUE(f.G.Radials.empty());
+    EXPECT_TRUE(f.G.Numbers.empty());
+}
+
+TEST(AxisGridOfAxes, TheXAxisPicksTheStepsOfItsScale)
+{
+    TAxesFixture f;
+    f.X.Set_AxisType(dat_oct);
+    f.X.Set_Range({20, 20000});
+    TGraphStepRec s;
+    s.Oct = gsl_oct3;
+    s.RoundingMode = rmt_Manual;
+    f.X.Set_Step(s);
+    f.X.CalcAxis();
+    ASSERT_EQ(f.G.Calls.size(), 31u);
+    EXPECT_DOUBLE_EQ(f.G.Calls[2].V, 31.5);
+
+    // Linear-only axes keep to the linear grid.
+    f.G.Clear();
+    f.X.Set_LinOnlyAxis(true);
+    f.X.Set_Range({0, 10});
+    f.X.Set_Step(LinStep(5));
+    f.X.CalcAxis();
+    EXPECT_EQ(f.G.Values(), (std::vector<double>{0, 5, 10}));
+}
+
+TEST(AxisGridOfAxes, AFullWalkOrAFailingSinkLeavesTheAxisWithAGridError)
+{
+    TAxesFixture f;
+    f.X.Set_Range({0, 1000});
+    f.X.CalcAxis();
+    EXPECT_EQ(f.G.Calls.size(), 210u);
+    EXPECT_TRUE(f.X.GridError());
+    EXPECT_TRUE(f.X.Graph()->Get_xRangeEx().GridError);
+
+    f.G.Clear();
+    f.X.Set_Range({0, 10});
+    f.X.CalcAxis();
+    EXPECT_EQ(f.G.Calls.size(), 11u);
+    EXPECT_FALSE(f.X.GridError());
+
+    // The lines handed over before the failure stay.
+    f.G.Clear();
+    f.G.FailAfter = 4;
+    f.X.CalcAxis();
+    EXPECT_EQ(f.G.Calls.size(), 4u);
+    EXPECT_TRUE(f.X.GridError());
+
+    f.G.Clear();
+    f.G.GraphType = gt_Contour;
+    f.Y.CalcAxis();
+    EXPECT_EQ(f.G.Calls.size(), 4u);
+    EXPECT_TRUE(f.Y.GridError());
+}
+
+TEST(AxisGridOfAxes, TheYAxisDrawsEveryScaleButBands)
+{
+    TAxesFixture f;
+    f.G.GraphType = gt_Contour;
+    f.Y.CalcAxis();
+    EXPECT_EQ(f.G.Calls.size(), 11u);
+    EXPECT_EQ(f.Sinks(), (std::vector<TGridSinks>{gsn_VertLeft}));
+    EXPECT_EQ(f.G.Calls[1].Pixel, 110);
+
+    f.G.Clear();
+    f.Y.Set_AxisType(dat_oct);
+    f.Y.Set_Range({20, 20000});
+    f.Y.CalcAxis();
+    EXPECT_TRUE(f.G.Calls.empty());
+    EXPECT_TRUE(f.G.Numbers.empty());
+
+    f.G.Clear();
+    f.Y.Set_AxisType(dat_Date);
+    f.Y.Set_Range({Date(2021, 3, 1), Date(2021, 3, 31)});
+    f.Y.CalcAxis();
+    EXPECT_EQ(f.G.Calls.size(), 31u);
+    EXPECT_EQ(f.Sinks(), (std::vector<TGridSinks>{gsn_VertLeft}));
+}
+
+TEST(AxisGridOfAxes, DetachedOrdinatesDrawTheirOwnGrids)
+{
+    for (TGraphRightOrdiTypes t : {gro_Detached, gro_Detached_Bottom, gro_Detached_Top}) {
+        SCOPED_TRACE(t);
+        TAxesFixture f;
+        f.L->CalcAxis_Cartesian(true, true, t);
+        ASSERT_EQ(f.G.Calls.size(), 22u);
+        EXPECT_EQ(f.Sinks(), (std::vector<TGridSinks>{gsn_VertLeft, gsn_Right}));
+        EXPECT_DOUBLE_EQ(f.G.Calls[1].V, 10);
+        EXPECT_EQ(f.G.Calls[1].Pixel, 110);
+        EXPECT_EQ(f.G.Calls[1].Role, gar_zLAxis);
+        EXPECT_NEAR(f.G.Calls[12].V, 0.1, 1e-12);
+        EXPECT_EQ(f.G.Calls[12].Pixel, 180);
+        EXPECT_EQ(f.G.Calls[12].RightOrdi, t);
+        EXPECT_EQ(f.G.Calls[12].Role, gar_zRAxis);
+    }
+}
+
+TEST(AxisGridOfAxes, CoupledOrdinatesShareTheLeftGrid)
+{
+    TAxesFixture f;
+    f.L->CalcAxis_Cartesian(true, true, gro_Coupled);
+    ASSERT_EQ(f.G.Calls.size(), 11u);
+    EXPECT_EQ(f.Sinks(), (std::vector<TGridSinks>{gsn_Both}));
+    for (std::size_t i = 0; i < 11; ++i) {
+        EXPECT_DOUBLE_EQ(f.G.Calls[i].V, 10.0 * double(i));
+        EXPECT_NEAR(f.G.Calls[i].VR, 0.1 * double(i), 1e-12);
+    }
+}
+
+TEST(AxisGridOfAxes, OneSidedOrdinatesDrawAlone)
+{
+    TAxesFixture f;
+    f.L->CalcAxis_Cartesian(true, false, gro_Coupled);
+    EXPECT_EQ(f.Sinks(), (std::vector<TGridSinks>{gsn_VertLeft}));
+    f.G.Clear();
+    f.L->CalcAxis_Cartesian(false, true, gro_Coupled);
+    EXPECT_EQ(f.Sinks(), (std::vector<TGridSinks>{gsn_Right}));
+    EXPECT_EQ(f.G.Calls[0].RightOrdi, gro_Coupled);
+    f.G.Clear();
+    f.L->CalcAxis_Cartesian(false, false, gro_Coupled);
+    EXPECT_TRUE(f.G.Calls.empty());
+}
+
+TEST(AxisGridOfAxes, PolarOrdinatesPlaceCirclesOnTheRadius)
+{
+    TAxesFixture f;
+    f.G.GraphType = gt_Polar;
+    f.L->CalcAxis_Polar(true, true, 31, 47);
+    ASSERT_EQ(f.G.Calls.size(), 11u);
+    EXPECT_EQ(f.Sinks(), (std::vector<TGridSinks>{gsn_BothPolar}));
+    EXPECT_EQ(f.G.Calls[10].Index, 10);
+    EXPECT_EQ(f.G.Calls[10].Pixel, 102);
+    EXPECT_NEAR(f.G.Calls[10].VR, 1, 1e-12);
+    EXPECT_EQ(f.G.Calls[10].YL1, 31);
+    EXPECT_EQ(f.G.Calls[10].YL2, 47);
+
+    f.G.Clear();
+    f.L->CalcAxis_Polar(true, false, 31, 47);
+    EXPECT_EQ(f.Sinks(), (std::vector<TGridSinks>{gsn_Polar}));
+    EXPECT_EQ(f.G.Calls[0].Role, gar_zLAxis);
+    f.G.Clear();
+    f.L->CalcAxis_Polar(false, true, 31, 47);
+    EXPECT_EQ(f.Sinks(), (std::vector<TGridSinks>{gsn_Polar}));
+    EXPECT_EQ(f.G.Calls[0].Role, gar_zRAxis);
+    EXPECT_EQ(f.G.Calls[0].YL2, 47);
+}
+
+TEST(AxisGridOfAxes, ValueAxesDrawNoBandOrDateGridAnywhere)
+{
+    for (TAxisTypes t : {dat_oct, dat_Date}) {
+        SCOPED_TRACE(t);
+        TAxesFixture f;
+        f.L->Set_AxisType(t);
+        f.R().Set_AxisType(t);
+        const TMinMaxRec range = t == dat_oct ? TMinMaxRec{20, 20000}
+                                              : TMinMaxRec{Date(2020, 1, 1), Date(2021, 1, 1)};
+        f.L->Set_Range(range);
+        f.R().Set_Range(range);
+        f.L->CalcAxis_Left();
+        f.L->CalcAxis_Right(gro_Detached);
+        f.L->CalcAxis_PolarSide(1, 2);
+        f.R().CalcAxis_Right(gro_Detached);
+        f.L->CalcAxis_Cartesian(true, true, gro_Coupled);
+        f.L->CalcAxis_Cartesian(true, true, gro_Detached);
+        f.L->CalcAxis_Polar(true, true, 1, 2);
+        f.L->CalcAxis_Polar(true, false, 1, 2);
+        EXPECT_TRUE(f.G.Calls.empty());
+        EXPECT_TRUE(f.G.Numbers.empty());
+    }
+}
+
+TEST(AxisGridOfAxes, ACoupledPairWithALeftDateAxisHasNoGrid)
+{
+    TAxesFixture f;
+    f.L->Set_AxisType(dat_Date);
+    f.L->Set_Range({Date(2020, 1, 1), Date(2021, 1, 1)});
+    f.L->CalcAxis_Cartesian(true, true, gro_Coupled);
+    EXPECT_TRUE(f.G.Calls.empty());
+}
+
+TEST(AxisGridOfAxes, TheOrdinatesStartWithoutAGridErrorAndTheCoupledOneGoesLeft)
+{
+    TAxesFixture f;
+    f.L->Set_GridError();
+    f.R().Set_GridError();
+    f.L->CalcAxis_Cartesian(false, false, gro_Coupled);
+    EXPECT_FALSE(f.L->GridError());
+    EXPECT_FALSE(f.R().GridError());
+
+    f.L->Set_Range({0, 10000});
+    f.L->CalcAxis_Cartesian(true, true, gro_Coupled);
+    EXPECT_EQ(f.G.Calls.size(), 210u);
+    EXPECT_TRUE(f.L->GridError());
+    EXPECT_FALSE(f.R().GridError());
+
+    f.L->Set_GridError();
+    f.L->CalcAxis_Polar(false, false, 0, 0);
+    EXPECT_FALSE(f.L->GridError());
+
+    // A side's own grid keeps its error to itself.
+    f.G.Clear();
+    f.R().Set_Range({0, 1000});
+    f.R().Set_Step(LinStep(1));
+    f.L->Set_Range({0, 100});
+    f.L->CalcAxis_Cartesian(true, true, gro_Detached);
+    EXPECT_FALSE(f.L->GridError());
+    EXPECT_TRUE(f.R().GridError());
+}
