@@ -423,6 +423,19 @@ TEST(AxisGrid, NegativeBandsCarryNegatedCentres)
     EXPECT_EQ(G.Pixels(), (std::vector<int32_t>{100, 70, 40, 10}));
 }
 
+TEST(AxisGrid, BandsBelowOneHertzSitAtTheirOwnFrequencies)
+{
+    // A range starting below 1 is scaled by a decade for its numbers; the
+    // band centres are not.
+    TGraphRangeRec RE = Rec(dat_oct, {0.5, 100});
+    RE.Step.Oct = gsl_oct1;
+    TGridRecorder G;
+    bool error = false;
+    RunX(G, gsk_Oct, RE, error);
+    EXPECT_EQ(G.Values(), (std::vector<double>{8, 16, 31.5, 63}));
+    EXPECT_EQ(G.Pixels(), (std::vector<int32_t>{62, 75, 88, 101}));
+}
+
 TEST(AxisGrid, DateGridOfTwoYears)
 {
     TGridRecorder G;
@@ -918,6 +931,29 @@ TEST(AxisGridOfAxes, TheXAxisPicksTheStepsOfItsScale)
     f.X.Set_Step(LinStep(5));
     f.X.CalcAxis();
     EXPECT_EQ(f.G.Values(), (std::vector<double>{0, 5, 10}));
+}
+
+TEST(AxisGridOfAxes, ARangeTheScaleCannotShowGivesNoGrid)
+{
+    // A log axis ending at zero: the graph's record is not valid for it.
+    struct TInvalidX : TGridRecorder
+    {
+        TGraphRangeRec Get_xRangeEx() override
+        {
+            TGraphRangeRec RE = TGridRecorder::Get_xRangeEx();
+            RE.R = {0, 10};
+            return RE;
+        }
+    };
+    TInvalidX G;
+    TKAxisX X(&G);
+    G.XAxis = &X;
+    X.Set_AxisType(dat_log);
+    X.Set_Range({1, 10});
+    X.Set_GridError();
+    X.CalcAxis();
+    EXPECT_TRUE(G.Calls.empty());
+    EXPECT_FALSE(X.GridError());
 }
 
 TEST(AxisGridOfAxes, AFullWalkOrAFailingSinkLeavesTheAxisWithAGridError)
