@@ -6,7 +6,9 @@
 #include "MVLib/graph/XG_Ranging.h"
 #include "MVLib/graph/XG_Utils_Procs.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 TGridScaleKinds Get_GridScaleKind(TAxisTypes aAxisType)
@@ -48,6 +50,14 @@ TGridPlacement Placement(int32_t aLow, int32_t aHigh, THorizVertTypes aDir)
     P.High = aHigh;
     P.Dir = aDir;
     return P;
+}
+
+// Pixels from edge to edge; a span beyond 32 bits is cut to them, it would
+// show no grid anyway.
+int32_t SpanLength(const TGridPlacement &P)
+{
+    const int64_t d = int64_t(P.High) - P.Low;
+    return int32_t(std::clamp<int64_t>(d, INT32_MIN, INT32_MAX));
 }
 
 // The radial span of a polar disc, clear of its centre.
@@ -139,7 +149,7 @@ TGridPlacement Place_PolarSide(TAxisGraphLink &G, const TGraphRangeRec &RE, int3
 TGridPlacement Place_Both(TAxisGraphLink &G, const TGraphRangeRec &REL, TGraphRangeRec &RER)
 {
     TGridPlacement P = Placement(REL.GR.Top, REL.GR.Bottom, hv_Vert);
-    const TRightOrdiMap map(REL, RER, P.High - P.Low);
+    const TRightOrdiMap map(REL, RER, SpanLength(P));
     P.Sink = [&G, &RER, map](TGraphRangeRec &R, const TGridPoint &p) {
         double vl = p.Value, vr = map.Value(p.Pos);
         map.Take_Decimals(RER, p);
@@ -152,7 +162,7 @@ TGridPlacement Place_BothPolar(TAxisGraphLink &G, const TGraphRangeRec &REL,
                                TGraphRangeRec &RER, int32_t YL1, int32_t YL2)
 {
     TGridPlacement P = Placement_Radius(REL.Pol);
-    const TRightOrdiMap map(REL, RER, P.High - P.Low);
+    const TRightOrdiMap map(REL, RER, SpanLength(P));
     P.Sink = [&G, &RER, map, YL1, YL2, Index = 0](TGraphRangeRec &R,
                                                    const TGridPoint &p) mutable {
         double vl = p.Value, vr = map.Value(p.Pos);
@@ -259,7 +269,7 @@ void Grid_Log(TGraphRangeRec &RE, const TGridPlacement &aPlace, bool &aGridError
     double factor = 1;
     Get_LogRange(RE.AxisType, RE.R, L, N, factor);
     const int32_t mode =
-        Get_LogLabelMode(RE.LogDyn, L, aPlace.High - aPlace.Low, RE.Spacer, N);
+        Get_LogLabelMode(RE.LogDyn, L, SpanLength(aPlace), RE.Spacer, N);
     Calc_GridValues_Log(RE.AxisType, RE.Step.Log, L, N, aPlace.Dir, aPlace.Low, aPlace.High,
                         B.Out);
     aGridError = aGridError || B.Out.Full;
@@ -418,13 +428,13 @@ void Add_AxisCross(TAxisGraphLink &G, const T4Point &Pol, int32_t v)
         G.Add_GridLine(glt_Main, x0, y0, x1, y1, gtt_Line, false);
     };
     if (t == dpt_Full) {
-        line(X - v, Y, X - R0, Y);
-        line(X + v, Y, X + R0, Y);
+        line(Int_Sub(X, v), Y, Int_Sub(X, R0), Y);
+        line(Int_Add(X, v), Y, Int_Add(X, R0), Y);
     }
     if (t == dpt_Full || t == dpt_SemiHi)
-        line(X, Y - v, X, Y - R0);
+        line(X, Int_Sub(Y, v), X, Int_Sub(Y, R0));
     if (t == dpt_Full || t == dpt_SemiLo)
-        line(X, Y + v, X, Y + R0);
+        line(X, Int_Add(Y, v), X, Int_Add(Y, R0));
 }
 
 QString AngleText(const QString &aSign, int32_t aDegrees)
@@ -439,18 +449,18 @@ void Add_AngleLabels(TAxisGraphLink &G, const T4Point &Pol, int32_t S, int32_t i
     const int32_t R0 = Pol.R0();
     const TGraphPolarTypes t = Pol.PolarType();
     const int32_t align = i < 0 ? 0 : (i > 0 ? 2 : 6);
-    const int32_t x = Pol.X0 + Round_Int((R0 + S2) * cosphi);
-    const int32_t deg = std::abs(15 * i);
+    const int32_t x = Int_Add(Pol.X0, Round_Int((double(R0) + S2) * cosphi));
+    const int32_t deg = 15 * std::abs(i);
     if (t == dpt_Full || t == dpt_SemiHi) {
         const QString sign = i < 0 ? QStringLiteral("-") : (i > 0 ? QStringLiteral("+") : QString());
-        const int32_t y = Pol.Y0 - Round_Int(R0 * sinphi + S * std::fabs(sinphi) + S2);
+        const int32_t y = Int_Sub(Pol.Y0, Round_Int(R0 * sinphi + S * std::fabs(sinphi) + S2));
         G.AddNumLegend(x, y, align, gar_xAxis, glt_Main, AngleText(sign, deg), false);
     }
     if (t == dpt_SemiLo || (t == dpt_Full && std::abs(i) != 6)) {
         const QString sign = i < 0   ? QStringLiteral("-")
                              : i > 0 ? QStringLiteral("+")
                                      : QStringLiteral("+/-");
-        const int32_t y = Pol.Y0 + Round_Int(R0 * sinphi + S2 * std::fabs(sinphi) - S4);
+        const int32_t y = Int_Add(Pol.Y0, Round_Int(R0 * sinphi + S2 * std::fabs(sinphi) - S4));
         G.AddNumLegend(x, y, align, gar_xAxis, glt_Main, AngleText(sign, 180 - deg), false);
     }
 }

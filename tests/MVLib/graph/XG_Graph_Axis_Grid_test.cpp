@@ -794,6 +794,19 @@ TEST(AxisGrid, TickStylesDrawTheAxisCrossAndRimTicks)
     }
 }
 
+TEST(AxisGrid, ADiscBeyondThePixelRangeStopsWithAGridError)
+{
+    TGridRecorder G;
+    G.PolarData = Disc(dpt_Full, 100);
+    G.PolarData.X0 = INT32_MAX - 50;
+    bool error = false;
+    Calc_PolarAngleGrid(G, 12, gs_OutsideTicks, error);
+    EXPECT_TRUE(error);
+    // The left half-axis fits; the right one would not.
+    EXPECT_EQ(G.Lines.size(), 1u);
+    EXPECT_TRUE(G.Radials.empty());
+}
+
 TEST(AxisGrid, HiddenLevelsGetNoSpokesButKeepTheirLabels)
 {
     TGridRecorder G;
