@@ -223,26 +223,20 @@ TGraphStepLogTypes OldLogAbsc_ToStep(TGraphOldLogAbscTypes t)
 // ---------------------------------------------------------------------------
 // The link's grid sinks: a graph without an axis of the kind draws nothing.
 
-void TAxisGraphLink::SizeAxis_Horiz(TGraphRangeRec &, double &, int32_t, TGraphGridLevelTypes,
-                                    bool)
-{
-}
+void TAxisGraphLink::SizeAxis_Horiz(TGraphRangeRec &, double &, int32_t, TGraphGridLevelTypes, bool)
+{}
 
-void TAxisGraphLink::SizeAxis_VertLeft(TGraphRangeRec &, double &, int32_t,
-                                       TGraphGridLevelTypes, bool)
-{
-}
+void TAxisGraphLink::SizeAxis_VertLeft(TGraphRangeRec &, double &, int32_t, TGraphGridLevelTypes,
+                                       bool)
+{}
 
 void TAxisGraphLink::SizeAxis_OrdiRight_Cartesian(TGraphRangeRec &, double &, int32_t,
-                                                  TGraphRightOrdiTypes, TGraphGridLevelTypes,
-                                                  bool)
-{
-}
+                                                  TGraphRightOrdiTypes, TGraphGridLevelTypes, bool)
+{}
 
 void TAxisGraphLink::SizeAxis_OrdiBoth_Cartesian(TGraphRangeRec &, TGraphRangeRec &, double &,
                                                  double &, int32_t, TGraphGridLevelTypes, bool)
-{
-}
+{}
 
 bool TAxisGraphLink::SizeAxis_Ordi_Polar(TGraphRangeRec &, double &, const T4Point &, int32_t,
                                          int32_t, int32_t, int32_t, TGraphGridLevelTypes,
@@ -251,9 +245,9 @@ bool TAxisGraphLink::SizeAxis_Ordi_Polar(TGraphRangeRec &, double &, const T4Poi
     return false;
 }
 
-bool TAxisGraphLink::SizeAxis_Ordi_Polar(TGraphRangeRec &, TGraphRangeRec &, double &,
-                                         double &, const T4Point &, int32_t, int32_t, int32_t,
-                                         int32_t, TGraphGridLevelTypes, bool)
+bool TAxisGraphLink::SizeAxis_Ordi_Polar(TGraphRangeRec &, TGraphRangeRec &, double &, double &,
+                                         const T4Point &, int32_t, int32_t, int32_t, int32_t,
+                                         TGraphGridLevelTypes, bool)
 {
     return false;
 }
@@ -270,18 +264,15 @@ bool TAxisGraphLink::IsGridLineVisible(TGraphGridLevelTypes) const
 
 void TAxisGraphLink::Add_GridLine(TGraphGridLevelTypes, int32_t, int32_t, int32_t, int32_t,
                                   TGridTickTypes, bool)
-{
-}
+{}
 
-void TAxisGraphLink::Add_GridRadial(TGraphGridLevelTypes, const T4Point &, double, double,
-                                    int32_t, int32_t, int32_t, int32_t, bool)
-{
-}
+void TAxisGraphLink::Add_GridRadial(TGraphGridLevelTypes, const T4Point &, double, double, int32_t,
+                                    int32_t, int32_t, int32_t, bool)
+{}
 
-void TAxisGraphLink::AddNumLegend(int32_t, int32_t, int32_t, TGraphAxisTypes,
-                                  TGraphGridLevelTypes, const QString &, bool)
-{
-}
+void TAxisGraphLink::AddNumLegend(int32_t, int32_t, int32_t, TGraphAxisTypes, TGraphGridLevelTypes,
+                                  const QString &, bool)
+{}
 
 // ---------------------------------------------------------------------------
 // TKAxisBase
@@ -1098,8 +1089,7 @@ void TKAxisZLR::PropertiesToLeftYAxis()
     Set_LigShift(ZAxisR->Get_LigShift());
 }
 
-void TKAxisZLR::CalcAxis_Cartesian(bool HasLeft, bool HasRight,
-                                   TGraphRightOrdiTypes RightOrdiType)
+void TKAxisZLR::CalcAxis_Cartesian(bool HasLeft, bool HasRight, TGraphRightOrdiTypes RightOrdiType)
 {
     TKAxisBase::CalcAxis();
     ZAxisR->CalcAxis();

@@ -75,12 +75,12 @@ public:
                                              TGraphGridLevelTypes GridLevel, bool DoLegend);
     virtual bool SizeAxis_Ordi_Polar(TGraphRangeRec &RE, double &Raster, const T4Point &Pol,
                                      int32_t YL1, int32_t YL2, int32_t Index, int32_t Rast,
-                                     TGraphGridLevelTypes GridLevel,
-                                     TGraphAxisTypes GraphAxisType, bool DoLegend);
+                                     TGraphGridLevelTypes GridLevel, TGraphAxisTypes GraphAxisType,
+                                     bool DoLegend);
     virtual bool SizeAxis_Ordi_Polar(TGraphRangeRec &REL, TGraphRangeRec &RER, double &RasterL,
-                                     double &RasterR, const T4Point &Pol, int32_t YL1,
-                                     int32_t YL2, int32_t Index, int32_t Rast,
-                                     TGraphGridLevelTypes GridLevel, bool DoLegend);
+                                     double &RasterR, const T4Point &Pol, int32_t YL1, int32_t YL2,
+                                     int32_t Index, int32_t Rast, TGraphGridLevelTypes GridLevel,
+                                     bool DoLegend);
 
     // What the angle grid of a polar graph and the numbers of a band axis
     // without whole octaves write straight into the graph's lists. A graph
@@ -388,12 +388,10 @@ public:
     void CalcAxis_Cartesian(bool HasLeft, bool HasRight, TGraphRightOrdiTypes RightOrdiType);
     void CalcAxis_Polar(bool HasLeft, bool HasRight, int32_t YL1, int32_t YL2);
 
+    const std::unique_ptr<TKAxisZ> ZAxisR;
+
 private:
     // Both records, when both are valid, and the left scale's grid.
     void CalcAxis_Coupled(
         const std::function<TGridPlacement(TGraphRangeRec &, TGraphRangeRec &)> &aPlacement);
-
-public:
-
-    const std::unique_ptr<TKAxisZ> ZAxisR;
 };

@@ -137,10 +137,10 @@ TGridPlacement Place_PolarSide(TAxisGraphLink &G, const TGraphRangeRec &RE, int3
 {
     TGridPlacement P = Placement_Radius(RE.Pol);
     P.Sink = [&G, YL1, YL2, aGraphAxisType, Index = 0](TGraphRangeRec &R,
-                                                        const TGridPoint &p) mutable {
+                                                       const TGridPoint &p) mutable {
         double v = p.Value;
-        if (G.SizeAxis_Ordi_Polar(R, v, R.Pol, YL1, YL2, Index, p.Pixel, p.Level,
-                                  aGraphAxisType, p.DoLegend))
+        if (G.SizeAxis_Ordi_Polar(R, v, R.Pol, YL1, YL2, Index, p.Pixel, p.Level, aGraphAxisType,
+                                  p.DoLegend))
             ++Index;
     };
     return P;
@@ -158,13 +158,12 @@ TGridPlacement Place_Both(TAxisGraphLink &G, const TGraphRangeRec &REL, TGraphRa
     return P;
 }
 
-TGridPlacement Place_BothPolar(TAxisGraphLink &G, const TGraphRangeRec &REL,
-                               TGraphRangeRec &RER, int32_t YL1, int32_t YL2)
+TGridPlacement Place_BothPolar(TAxisGraphLink &G, const TGraphRangeRec &REL, TGraphRangeRec &RER,
+                               int32_t YL1, int32_t YL2)
 {
     TGridPlacement P = Placement_Radius(REL.Pol);
     const TRightOrdiMap map(REL, RER, SpanLength(P));
-    P.Sink = [&G, &RER, map, YL1, YL2, Index = 0](TGraphRangeRec &R,
-                                                   const TGridPoint &p) mutable {
+    P.Sink = [&G, &RER, map, YL1, YL2, Index = 0](TGraphRangeRec &R, const TGridPoint &p) mutable {
         double vl = p.Value, vr = map.Value(p.Pos);
         map.Take_Decimals(RER, p);
         if (G.SizeAxis_Ordi_Polar(R, RER, vl, vr, R.Pol, YL1, YL2, Index, p.Pixel, p.Level,
@@ -238,8 +237,8 @@ void Grid_Lig(TGraphRangeRec &RE, const TGridPlacement &aPlace, bool &aGridError
         if (P.Value < RE.R.min || P.Value > RE.R.max)
             continue;
         P.Pos = (std::asinh((P.Value - RE.LigShift) * a.Scale) - a.ArSinh.min) * k;
-        if (!FitsIntRange(P.Pos) || !Place_GridPixel(RE.AxisType, aPlace.Dir, P.Pos, aPlace.Low,
-                                                     aPlace.High, P.Pixel))
+        if (!FitsIntRange(P.Pos) ||
+            !Place_GridPixel(RE.AxisType, aPlace.Dir, P.Pos, aPlace.Low, aPlace.High, P.Pixel))
             continue;
         P.Level = IsOddStepMultiple(P.Value, RE.Step.Lin) ? glt_Sub1 : glt_Main;
         aPlace.Sink(RE, P);
@@ -268,10 +267,8 @@ void Grid_Log(TGraphRangeRec &RE, const TGridPlacement &aPlace, bool &aGridError
     int32_t N = 0;
     double factor = 1;
     Get_LogRange(RE.AxisType, RE.R, L, N, factor);
-    const int32_t mode =
-        Get_LogLabelMode(RE.LogDyn, L, SpanLength(aPlace), RE.Spacer, N);
-    Calc_GridValues_Log(RE.AxisType, RE.Step.Log, L, N, aPlace.Dir, aPlace.Low, aPlace.High,
-                        B.Out);
+    const int32_t mode = Get_LogLabelMode(RE.LogDyn, L, SpanLength(aPlace), RE.Spacer, N);
+    Calc_GridValues_Log(RE.AxisType, RE.Step.Log, L, N, aPlace.Dir, aPlace.Low, aPlace.High, B.Out);
     aGridError = aGridError || B.Out.Full;
     for (int32_t i = 0; i < B.Out.Count; ++i) {
         const int32_t code = B.SubLevels[std::size_t(i)];
@@ -452,7 +449,8 @@ void Add_AngleLabels(TAxisGraphLink &G, const T4Point &Pol, int32_t S, int32_t i
     const int32_t x = Int_Add(Pol.X0, Round_Int((double(R0) + S2) * cosphi));
     const int32_t deg = 15 * std::abs(i);
     if (t == dpt_Full || t == dpt_SemiHi) {
-        const QString sign = i < 0 ? QStringLiteral("-") : (i > 0 ? QStringLiteral("+") : QString());
+        const QString sign =
+            i < 0 ? QStringLiteral("-") : (i > 0 ? QStringLiteral("+") : QString());
         const int32_t y = Int_Sub(Pol.Y0, Round_Int(R0 * sinphi + S * std::fabs(sinphi) + S2));
         G.AddNumLegend(x, y, align, gar_xAxis, glt_Main, AngleText(sign, deg), false);
     }

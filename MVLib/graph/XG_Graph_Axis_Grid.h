@@ -60,8 +60,8 @@ TGridPlacement Place_Right(TAxisGraphLink &G, const TGraphRangeRec &RE,
 TGridPlacement Place_PolarSide(TAxisGraphLink &G, const TGraphRangeRec &RE, int32_t YL1,
                                int32_t YL2, TGraphAxisTypes aGraphAxisType);
 TGridPlacement Place_Both(TAxisGraphLink &G, const TGraphRangeRec &REL, TGraphRangeRec &RER);
-TGridPlacement Place_BothPolar(TAxisGraphLink &G, const TGraphRangeRec &REL,
-                               TGraphRangeRec &RER, int32_t YL1, int32_t YL2);
+TGridPlacement Place_BothPolar(TAxisGraphLink &G, const TGraphRangeRec &REL, TGraphRangeRec &RER,
+                               int32_t YL1, int32_t YL2);
 
 // Runs the grid of a scale kind over the record; a band grid without whole
 // octaves numbers its bands straight into the graph's axis legend. Sets

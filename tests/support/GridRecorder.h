@@ -142,8 +142,8 @@ public:
         Take(c);
     }
     void SizeAxis_OrdiBoth_Cartesian(TGraphRangeRec &REL, TGraphRangeRec &RER, double &RasterL,
-                                     double &RasterR, int32_t Rast,
-                                     TGraphGridLevelTypes GridLevel, bool DoLegend) override
+                                     double &RasterR, int32_t Rast, TGraphGridLevelTypes GridLevel,
+                                     bool DoLegend) override
     {
         TGridCall c = Call(gsn_Both, REL, RasterL, Rast, GridLevel, DoLegend);
         c.VR = RasterR;

@@ -59,7 +59,7 @@ struct TPlacementCase
     const char *Name;
     TPlaceFn Place;
     TGridSinks Sink;
-    int32_t Origin; // pixel of the range's start
+    int32_t Origin;  // pixel of the range's start
     int32_t PerUnit; // pixels per unit of a 0..10 range
 };
 
@@ -86,7 +86,7 @@ const std::vector<TPlacementCase> &Placements()
 }
 
 void Walk(TGridRecorder &G, TGridScaleKinds aKind, TGraphRangeRec RE, const TPlaceFn &aPlace,
-         bool &aError)
+          bool &aError)
 {
     const TGridPlacement P = aPlace(G, RE);
     Calc_AxisGrid(aKind, RE, P, G, aError);
@@ -457,7 +457,7 @@ TEST(AxisGrid, DaysOfAMonthAreSecondLevelLines)
     TGridRecorder G;
     bool error = false;
     Walk(G, gsk_Date, Rec(dat_Date, {Date(2021, 3, 1), Date(2021, 3, 31)}), Placements()[1].Place,
-        error);
+         error);
     ASSERT_EQ(G.Calls.size(), 31u);
     EXPECT_EQ(G.Calls[0].Level, S1);
     EXPECT_EQ(G.Calls[0].Pixel, 120);
@@ -573,8 +573,8 @@ TEST(AxisGrid, CoupledRightValuesAtTheLeftLines)
             TGridRecorder G;
             TGraphRangeRec REL = LinRec({0, 100}, 10);
             TGraphRangeRec RER = Rec(c.RightType, c.RightRange);
-            const TGridPlacement P = polar ? Place_BothPolar(G, REL, RER, 1, 2)
-                                           : Place_Both(G, REL, RER);
+            const TGridPlacement P =
+                polar ? Place_BothPolar(G, REL, RER, 1, 2) : Place_Both(G, REL, RER);
             bool error = false;
             Calc_AxisGrid(gsk_Lin, REL, P, G, error);
             ASSERT_EQ(G.Calls.size(), 11u);
@@ -698,14 +698,14 @@ TEST(AxisGrid, FullDiscSpokesAndLabels)
     EXPECT_EQ(G.Radials[2].Xr, 87); // 101 cos 30
     EXPECT_EQ(G.Radials[2].Yr, 50); // 101 sin 30 falls a hair short of 50.5
 
-    const std::vector<QString> texts = {
-        Deg("-90"),  Deg("-60"),  Deg("-120"), Deg("-30"),    Deg("-150"), Deg("0"),
-        Deg("+/-180"), Deg("+30"), Deg("+150"), Deg("+60"), Deg("+120"), Deg("+90")};
+    const std::vector<QString> texts = {Deg("-90"),  Deg("-60"), Deg("-120"),   Deg("-30"),
+                                        Deg("-150"), Deg("0"),   Deg("+/-180"), Deg("+30"),
+                                        Deg("+150"), Deg("+60"), Deg("+120"),   Deg("+90")};
     EXPECT_EQ(Texts(G), texts);
     // The spacer's half and quarter are whole pixels: 6 and 3 of 13.
-    const std::vector<TAngleLabel> at = {
-        {307, 144, 0}, {293, 87, 0}, {293, 200, 0}, {254, 45, 0}, {254, 240, 0}, {200, 30, 6},
-        {200, 254, 6}, {147, 45, 2}, {147, 240, 2}, {107, 87, 2}, {107, 200, 2}, {93, 144, 2}};
+    const std::vector<TAngleLabel> at = {{307, 144, 0}, {293, 87, 0}, {293, 200, 0}, {254, 45, 0},
+                                         {254, 240, 0}, {200, 30, 6}, {200, 254, 6}, {147, 45, 2},
+                                         {147, 240, 2}, {107, 87, 2}, {107, 200, 2}, {93, 144, 2}};
     const std::vector<TAngleLabel> got = Labels(G);
     ASSERT_EQ(got.size(), at.size());
     for (std::size_t i = 0; i < at.size(); ++i) {
@@ -1097,8 +1097,8 @@ TEST(AxisGridOfAxes, ValueAxesDrawNoBandOrDateGridAnywhere)
         TAxesFixture f;
         f.L->Set_AxisType(t);
         f.R().Set_AxisType(t);
-        const TMinMaxRec range = t == dat_oct ? TMinMaxRec{20, 20000}
-                                              : TMinMaxRec{Date(2020, 1, 1), Date(2021, 1, 1)};
+        const TMinMaxRec range =
+            t == dat_oct ? TMinMaxRec{20, 20000} : TMinMaxRec{Date(2020, 1, 1), Date(2021, 1, 1)};
         f.L->Set_Range(range);
         f.R().Set_Range(range);
         f.L->CalcAxis_Left();

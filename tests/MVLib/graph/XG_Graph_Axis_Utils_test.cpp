@@ -505,9 +505,9 @@ TEST(AxisScales, CoupledAxesCountFromTheOtherEdgeOnlyAcrossANegativeLog)
         TMinMaxRec Range;
         double AtStart; // the value at offset 0, scaled back
     } cases[] = {
-        {dat_log, dat_lin, {0.01, 10}, 0.01}, {dat_log, dat_log, {0.01, 10}, 0.01},
-        {dat_rat, dat_lin, {1, 1024}, 1},     {dat_log, dat_lon, {0.01, 10}, 10},
-        {dat_lon, dat_lin, {-10, -0.01}, -10}, {dat_lon, dat_rat, {-10, -0.01}, -10},
+        {dat_log, dat_lin, {0.01, 10}, 0.01},    {dat_log, dat_log, {0.01, 10}, 0.01},
+        {dat_rat, dat_lin, {1, 1024}, 1},        {dat_log, dat_lon, {0.01, 10}, 10},
+        {dat_lon, dat_lin, {-10, -0.01}, -10},   {dat_lon, dat_rat, {-10, -0.01}, -10},
         {dat_lon, dat_rne, {-10, -0.01}, -0.01}, {dat_lin, dat_lon, {0, 1}, 1},
         {dat_lin, dat_log, {0, 1}, 0},
     };
