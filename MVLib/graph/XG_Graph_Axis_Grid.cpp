@@ -178,15 +178,16 @@ TGridPlacement Place_BothPolar(TAxisGraphLink &G, const TGraphRangeRec &REL, TGr
 
 namespace {
 
-// The working buffers of one walk, released with it.
+// The working buffers of one walk, released with it: values, pixels and
+// positions always, levels and decade codes where the walk gives them.
 struct TGridBuffers
 {
     TZahlVector Values = TZahlVector(cGridCapacity);
     TIntegerVector Pixels = TIntegerVector(cGridCapacity);
     TZahlVector Positions = TZahlVector(cGridCapacity);
-    TGridLevelTypeArr Levels = TGridLevelTypeArr(cGridCapacity);
-    TIntegerVector SubLevels = TIntegerVector(cGridCapacity);
-    TIntegerVector Indexes = TIntegerVector(cGridCapacity);
+    TGridLevelTypeArr Levels;
+    TIntegerVector SubLevels;
+    TIntegerVector Indexes;
     TGridValuesRec Out;
 
     TGridBuffers()
@@ -194,6 +195,18 @@ struct TGridBuffers
         Out.Values = &Values;
         Out.Pixels = &Pixels;
         Out.Positions = &Positions;
+    }
+    void With_Levels()
+    {
+        Levels.resize(cGridCapacity);
+        Out.Levels = &Levels;
+    }
+    void With_DecadeCodes()
+    {
+        SubLevels.resize(cGridCapacity);
+        Indexes.resize(cGridCapacity);
+        Out.SubLevels = &SubLevels;
+        Out.Indexes = &Indexes;
     }
     TGridPoint Point(int32_t i) const
     {
@@ -261,8 +274,7 @@ void Grid_Ratio(TGraphRangeRec &RE, const TGridPlacement &aPlace, bool &aGridErr
 void Grid_Log(TGraphRangeRec &RE, const TGridPlacement &aPlace, bool &aGridError)
 {
     TGridBuffers B;
-    B.Out.SubLevels = &B.SubLevels;
-    B.Out.Indexes = &B.Indexes;
+    B.With_DecadeCodes();
     TMinMaxRec L;
     int32_t N = 0;
     double factor = 1;
@@ -360,7 +372,7 @@ void Grid_Oct(TGraphRangeRec &RE, const TGridPlacement &aPlace, TAxisGraphLink &
 void Grid_Date(TGraphRangeRec &RE, const TGridPlacement &aPlace, bool &aGridError)
 {
     TGridBuffers B;
-    B.Out.Levels = &B.Levels;
+    B.With_Levels();
     Calc_GridValues_Date(RE.R, aPlace.Dir, aPlace.Low, aPlace.High, B.Out);
     aGridError = aGridError || B.Out.Full;
     for (int32_t i = 0; i < B.Out.Count; ++i) {
