@@ -221,6 +221,60 @@ TGraphStepLogTypes OldLogAbsc_ToStep(TGraphOldLogAbscTypes t)
 } // namespace
 
 // ---------------------------------------------------------------------------
+// The link's grid sinks: a graph without an axis of the kind draws nothing.
+
+void TAxisGraphLink::SizeAxis_Horiz(TGraphRangeRec &, double &, int32_t, TGraphGridLevelTypes, bool)
+{}
+
+void TAxisGraphLink::SizeAxis_VertLeft(TGraphRangeRec &, double &, int32_t, TGraphGridLevelTypes,
+                                       bool)
+{}
+
+void TAxisGraphLink::SizeAxis_OrdiRight_Cartesian(TGraphRangeRec &, double &, int32_t,
+                                                  TGraphRightOrdiTypes, TGraphGridLevelTypes, bool)
+{}
+
+void TAxisGraphLink::SizeAxis_OrdiBoth_Cartesian(TGraphRangeRec &, TGraphRangeRec &, double &,
+                                                 double &, int32_t, TGraphGridLevelTypes, bool)
+{}
+
+bool TAxisGraphLink::SizeAxis_Ordi_Polar(TGraphRangeRec &, double &, const T4Point &, int32_t,
+                                         int32_t, int32_t, int32_t, TGraphGridLevelTypes,
+                                         TGraphAxisTypes, bool)
+{
+    return false;
+}
+
+bool TAxisGraphLink::SizeAxis_Ordi_Polar(TGraphRangeRec &, TGraphRangeRec &, double &, double &,
+                                         const T4Point &, int32_t, int32_t, int32_t, int32_t,
+                                         TGraphGridLevelTypes, bool)
+{
+    return false;
+}
+
+T4Point TAxisGraphLink::Get_PolarData() const
+{
+    return {};
+}
+
+bool TAxisGraphLink::IsGridLineVisible(TGraphGridLevelTypes) const
+{
+    return true;
+}
+
+void TAxisGraphLink::Add_GridLine(TGraphGridLevelTypes, int32_t, int32_t, int32_t, int32_t,
+                                  TGridTickTypes, bool)
+{}
+
+void TAxisGraphLink::Add_GridRadial(TGraphGridLevelTypes, const T4Point &, double, double, int32_t,
+                                    int32_t, int32_t, int32_t, bool)
+{}
+
+void TAxisGraphLink::AddNumLegend(int32_t, int32_t, int32_t, TGraphAxisTypes, TGraphGridLevelTypes,
+                                  const QString &, bool)
+{}
+
+// ---------------------------------------------------------------------------
 // TKAxisBase
 
 TKAxisBase::TKAxisBase(TAxisGraphLink *aGraph, TGraphAxisTypes aGraphAxisType)
@@ -317,6 +371,11 @@ void TKAxisBase::CalcAxis()
     FGridError = false;
 }
 
+void TKAxisBase::Run_Grid(TGridScaleKinds aKind, TGraphRangeRec &RE, const TGridPlacement &aPlace)
+{
+    Calc_AxisGrid(aKind, RE, aPlace, *FGraph, FGridError);
+}
+
 TAxisTypes TKAxisBase::Get_AxisType() const
 {
     return FAxisLinOnly ? dat_lin : FAxisType;
@@ -401,6 +460,24 @@ void TKAxisX::StreamReader(TKStreamer &S)
     if (compat.Applicable && compat.LogAbscType != gla_Continuous) {
         Set_AxisType(dat_oct);
         FStep.Oct = OldLogAbsc_ToStep(compat.LogAbscType);
+    }
+}
+
+void TKAxisX::CalcAxis()
+{
+    TKAxisBase::CalcAxis();
+    TGraphRangeRec RE;
+    switch (Get_GraphType()) {
+    case gt_Polar:
+        Get_RangeEx(RE);
+        Calc_PolarAngleGrid(*FGraph, RE.Spacer, Get_GridStyle(), FGridError);
+        break;
+    case gt_Ballon:
+        break;
+    default:
+        if (Get_RangeEx(RE))
+            Run_Grid(Get_GridScaleKind(Get_AxisType()), RE, Place_XAxis(*FGraph, RE));
+        break;
     }
 }
 
@@ -499,6 +576,15 @@ void TKAxisY::StreamReader(TKStreamer &S)
     if (version >= 5)
         StreamReader_IsoGridRec(S, FIsoGrid);
     S.ReadEnd();
+}
+
+void TKAxisY::CalcAxis()
+{
+    TKAxisBase::CalcAxis();
+    const TGridScaleKinds kind = Get_GridScaleKind(Get_AxisType());
+    TGraphRangeRec RE;
+    if (kind != gsk_Oct && Get_RangeEx(RE))
+        Run_Grid(kind, RE, Place_VertLeft(*FGraph, RE));
 }
 
 void TKAxisY::Initialize(TGraphTypes /*aGraphType*/)
@@ -654,6 +740,37 @@ void TKAxisZ::Read_ZBlock(TKStreamer &S)
     if (version <= 5 && polar4 && IsPolarGraph())
         FAxisTypes[FBodeType] = dat_Po4;
     Update_AxisType();
+}
+
+namespace {
+// Value axes have no band or date grid.
+TGridScaleKinds ValueGridKind(TAxisTypes aAxisType)
+{
+    const TGridScaleKinds kind = Get_GridScaleKind(aAxisType);
+    return kind == gsk_Oct || kind == gsk_Date ? gsk_None : kind;
+}
+} // namespace
+
+void TKAxisZ::CalcAxis_Left()
+{
+    TGraphRangeRec RE;
+    if (Get_RangeEx(RE))
+        Run_Grid(ValueGridKind(Get_AxisType()), RE, Place_VertLeft(*FGraph, RE));
+}
+
+void TKAxisZ::CalcAxis_Right(TGraphRightOrdiTypes RightOrdiType)
+{
+    TGraphRangeRec RE;
+    if (Get_RangeEx(RE))
+        Run_Grid(ValueGridKind(Get_AxisType()), RE, Place_Right(*FGraph, RE, RightOrdiType));
+}
+
+void TKAxisZ::CalcAxis_PolarSide(int32_t YL1, int32_t YL2)
+{
+    TGraphRangeRec RE;
+    if (Get_RangeEx(RE))
+        Run_Grid(ValueGridKind(Get_AxisType()), RE,
+                 Place_PolarSide(*FGraph, RE, YL1, YL2, FGraphAxisType));
 }
 
 void TKAxisZ::Initialize(TGraphTypes aGraphType)
@@ -970,6 +1087,46 @@ void TKAxisZLR::PropertiesToLeftYAxis()
     Set_BodeType(ZAxisR->Get_BodeType());
     Set_AxisType(ZAxisR->Get_AxisType());
     Set_LigShift(ZAxisR->Get_LigShift());
+}
+
+void TKAxisZLR::CalcAxis_Cartesian(bool HasLeft, bool HasRight, TGraphRightOrdiTypes RightOrdiType)
+{
+    TKAxisBase::CalcAxis();
+    ZAxisR->CalcAxis();
+    if (HasLeft && HasRight && RightOrdiType == gro_Coupled)
+        CalcAxis_Coupled([this](TGraphRangeRec &REL, TGraphRangeRec &RER) {
+            return Place_Both(*FGraph, REL, RER);
+        });
+    else {
+        if (HasLeft)
+            CalcAxis_Left();
+        if (HasRight)
+            ZAxisR->CalcAxis_Right(RightOrdiType);
+    }
+}
+
+void TKAxisZLR::CalcAxis_Polar(bool HasLeft, bool HasRight, int32_t YL1, int32_t YL2)
+{
+    TKAxisBase::CalcAxis();
+    ZAxisR->CalcAxis();
+    if (HasLeft && HasRight)
+        CalcAxis_Coupled([this, YL1, YL2](TGraphRangeRec &REL, TGraphRangeRec &RER) {
+            return Place_BothPolar(*FGraph, REL, RER, YL1, YL2);
+        });
+    else if (HasLeft)
+        CalcAxis_PolarSide(YL1, YL2);
+    else if (HasRight)
+        ZAxisR->CalcAxis_PolarSide(YL1, YL2);
+}
+
+void TKAxisZLR::CalcAxis_Coupled(
+    const std::function<TGridPlacement(TGraphRangeRec &, TGraphRangeRec &)> &aPlacement)
+{
+    TGraphRangeRec REL, RER;
+    const bool validL = Get_RangeEx(REL);
+    if (!ZAxisR->Get_RangeEx(RER) || !validL)
+        return;
+    Run_Grid(ValueGridKind(Get_AxisType()), REL, aPlacement(REL, RER));
 }
 
 void TKAxisZLR::AutoRange_xAxis(TMaximizingTypes MaxType)

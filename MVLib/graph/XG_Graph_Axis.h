@@ -13,6 +13,7 @@
 // which the graph controls implement; so the axes stay free of widgets.
 
 #include "MVLib/graph/XG_CurveDataList.h"
+#include "MVLib/graph/XG_Graph_Axis_Grid.h"
 #include "MVLib/graph/XG_Style_Utils.h"
 #include "MVLib/graph/XG_Utils.h"
 
@@ -56,6 +57,50 @@ public:
     virtual TGridStyleTypes Get_GridStyle(TGraphTypes aGraphType) const = 0;
     virtual void Set_GridStyle(TGraphTypes aGraphType, TGridStyleTypes aValue) = 0;
     virtual TStyleOldAxisCompatibilityRec Get_OldAxisCompatibility() const = 0;
+
+    // Where the grids go. While the graph lays itself out, each axis hands
+    // every grid value to one of these: Raster is the value, Rast its pixel
+    // (a radius on polar graphs), DoLegend whether it gets a number. A graph
+    // that shows no such axis leaves them empty; the polar sinks answer
+    // whether they placed a circle.
+    virtual void SizeAxis_Horiz(TGraphRangeRec &RE, double &Raster, int32_t Rast,
+                                TGraphGridLevelTypes GridLevel, bool DoLegend);
+    virtual void SizeAxis_VertLeft(TGraphRangeRec &RE, double &Raster, int32_t Rast,
+                                   TGraphGridLevelTypes GridLevel, bool DoLegend);
+    virtual void SizeAxis_OrdiRight_Cartesian(TGraphRangeRec &RE, double &Raster, int32_t Rast,
+                                              TGraphRightOrdiTypes RightOrdiType,
+                                              TGraphGridLevelTypes GridLevel, bool DoLegend);
+    virtual void SizeAxis_OrdiBoth_Cartesian(TGraphRangeRec &REL, TGraphRangeRec &RER,
+                                             double &RasterL, double &RasterR, int32_t Rast,
+                                             TGraphGridLevelTypes GridLevel, bool DoLegend);
+    virtual bool SizeAxis_Ordi_Polar(TGraphRangeRec &RE, double &Raster, const T4Point &Pol,
+                                     int32_t YL1, int32_t YL2, int32_t Index, int32_t Rast,
+                                     TGraphGridLevelTypes GridLevel, TGraphAxisTypes GraphAxisType,
+                                     bool DoLegend);
+    virtual bool SizeAxis_Ordi_Polar(TGraphRangeRec &REL, TGraphRangeRec &RER, double &RasterL,
+                                     double &RasterR, const T4Point &Pol, int32_t YL1, int32_t YL2,
+                                     int32_t Index, int32_t Rast, TGraphGridLevelTypes GridLevel,
+                                     bool DoLegend);
+
+    // What the angle grid of a polar graph and the numbers of a band axis
+    // without whole octaves write straight into the graph's lists. A graph
+    // without lists leaves them empty.
+    // Centre, radius and polar type of the polar disc.
+    virtual T4Point Get_PolarData() const;
+    virtual bool IsGridLineVisible(TGraphGridLevelTypes aLevel) const;
+    // A plain line into the grid list of the level.
+    virtual void Add_GridLine(TGraphGridLevelTypes aLevel, int32_t X0, int32_t Y0, int32_t X1,
+                              int32_t Y1, TGridTickTypes aTick, bool aForceSolid);
+    // A spoke of the polar disc into the grid list of the level, mirrored by
+    // the polar type.
+    virtual void Add_GridRadial(TGraphGridLevelTypes aLevel, const T4Point &Pol, double cosphi,
+                                double sinphi, int32_t Xi, int32_t Yi, int32_t Xr, int32_t Yr,
+                                bool IsTick);
+    // A tick number into the axis-legend list (alignment 0 left, 2 right,
+    // 6 centred).
+    virtual void AddNumLegend(int32_t X, int32_t Y, int32_t HorizAlign,
+                              TGraphAxisTypes GraphAxisType, TGraphGridLevelTypes GridLevel,
+                              const QString &LegendStr, bool IsInside);
 };
 
 // ---------------------------------------------------------------------------
@@ -75,6 +120,8 @@ public:
     virtual void Assign_Style_DefRange();
     // Takes every setting of an axis of the same class, through a stream.
     virtual void AssignProperties(const TKAxisBase &Source);
+    // Clears the grid error; the axes that draw a grid of their own then
+    // hand it to the graph.
     virtual void CalcAxis();
 
     TAxisGraphLink *Graph() const { return FGraph; }
@@ -103,6 +150,10 @@ public:
     bool Get_RangeEx(TGraphRangeRec &aRE) const;
 
 protected:
+    // The grid of a scale kind in a placement; failures end up in the grid
+    // error.
+    void Run_Grid(TGridScaleKinds aKind, TGraphRangeRec &RE, const TGridPlacement &aPlace);
+
     TAxisGraphLink *FGraph;
     TGraphAxisTypes FGraphAxisType;
     TAxisTypes FAxisType = dat_lin;
@@ -124,6 +175,9 @@ public:
     void StreamReader(TKStreamer &S) override;
     void Initialize(TGraphTypes aGraphType) override;
     void Assign_Style_DefRange() override;
+    // The grid by scale on Cartesian and contour graphs, the angles on polar
+    // ones, none on balloon graphs.
+    void CalcAxis() override;
 
     // The contour graph's y axis or the curve graph's left value axis.
     void Set_YAxis(TKAxisBase *aAxis) { FYAxis = aAxis; }
@@ -171,6 +225,8 @@ public:
     void StreamReader(TKStreamer &S) override;
     void Initialize(TGraphTypes aGraphType) override;
     void Assign_Style_DefRange() override;
+    // The grid by scale on the vertical span; no band grid.
+    void CalcAxis() override;
 
     TKAxisX *XAxis() const { return FXAxis; }
     const TGraphStepRec &Get_Step() const { return FStep; }
@@ -254,6 +310,13 @@ public:
     // gaps, their histories, axis types, iso-grids and steps.
     void Assign_Views(const TKAxisZ &Source);
 
+    // The grid of the current view's scale as the left axis, the right axis
+    // or one side of a polar graph (YL1, YL2: the label rows). Band and date
+    // scales give no value grid. The grid error is left as it is.
+    void CalcAxis_Left();
+    void CalcAxis_Right(TGraphRightOrdiTypes RightOrdiType);
+    void CalcAxis_PolarSide(int32_t YL1, int32_t YL2);
+
     const TAxisRangeArr &StoredRanges() const { return FRanges; }
     const TAxisRangeArr &StoredLogGaps() const { return FLogGaps; }
     const TAxisTypeArr &AxisTypes() const { return FAxisTypes; }
@@ -319,5 +382,16 @@ public:
     // Ranges the x axis to the curves of both sides.
     void AutoRange_xAxis(TMaximizingTypes MaxType);
 
+    // The grids of the ordinates that have something to show: each its own,
+    // or one grid by the left scale for both when they are coupled (always
+    // on polar graphs), with the right axis' values read at its lines.
+    void CalcAxis_Cartesian(bool HasLeft, bool HasRight, TGraphRightOrdiTypes RightOrdiType);
+    void CalcAxis_Polar(bool HasLeft, bool HasRight, int32_t YL1, int32_t YL2);
+
     const std::unique_ptr<TKAxisZ> ZAxisR;
+
+private:
+    // Both records, when both are valid, and the left scale's grid.
+    void CalcAxis_Coupled(
+        const std::function<TGridPlacement(TGraphRangeRec &, TGraphRangeRec &)> &aPlacement);
 };

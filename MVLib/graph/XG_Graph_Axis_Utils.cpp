@@ -646,8 +646,10 @@ double AxisPosToValueEx(TAxisTypes aAxisType, TAxisTypes aOtherType, double aOff
                         const TAxisScaleRec &aScale, const TArSinhPairRec &aArSinh,
                         const TMinMaxRec &aRange)
 {
+    // Negative log scales run the other way along the span; a positive log
+    // scale runs as a linear one does.
     const double offset =
-        AxisType_LogSign(aAxisType) != AxisType_LogSign(aOtherType) ? P - aOffset : aOffset;
+        AxisType_IsNegLog(aAxisType) != AxisType_IsNegLog(aOtherType) ? P - aOffset : aOffset;
     const double r = offset / aScale.Scale;
     switch (AxisType_ScaleKind(aAxisType)) {
     case ask_NegLog:

@@ -144,7 +144,7 @@ struct TAxisScaleRec
 void Get_AxisScale(TAxisTypes aAxisType, const TMinMaxRec &aRange, const TArSinhPairRec &aArSinh,
                    int32_t P, TAxisScaleRec &aScale);
 // The value at a pixel offset; the offset counts from the other edge when
-// the log signs of the two axes differ. On log scales the value is that of
+// exactly one of the two axes is a negative log type. On log scales the value is that of
 // the normalised range: multiply it by the scale's Factor.
 double AxisPosToValueEx(TAxisTypes aAxisType, TAxisTypes aOtherType, double aOffset, int32_t P,
                         const TAxisScaleRec &aScale, const TArSinhPairRec &aArSinh,

@@ -29,6 +29,15 @@ public:
     TStyleGridStyleRec Grid;
     TStyleRangeLevelRec RangeLevel;
     TStyleOldAxisCompatibilityRec Compat;
+    // The layout every range record carries: plot, number zone, the right
+    // ordinate's plot, spacer, polar disc, log dynamics and decimals.
+    TRect GR;
+    TRect NLR;
+    TRect GRR;
+    int32_t Spacer = 0;
+    T4Point Pol;
+    bool LogDyn = false;
+    int32_t Decimals = 0;
     TCurveGraphLink *Curves = nullptr;
     TKAxisX *XAxis = nullptr;
     TKAxisY *YAxis = nullptr;
@@ -61,6 +70,7 @@ public:
             RE.Step = YAxis->Get_Step();
             RE.IsoGrid = YAxis->Get_IsoGrid();
             RE.R = YAxis->Get_Range();
+            RE.GridError = YAxis->GridError();
         }
         Calc_RoundedRange(RE);
         return RE;
@@ -124,6 +134,13 @@ private:
         RE.GraphAxisType = aRole;
         RE.FixeddB = RangeLevel.FixeddB;
         RE.FixedDecades = RangeLevel.FixedDecades;
+        RE.GR = GR;
+        RE.NLR = NLR;
+        RE.GRR = GRR;
+        RE.Spacer = Spacer;
+        RE.Pol = Pol;
+        RE.LogDyn = LogDyn;
+        RE.DeciUnits.D = Decimals;
         if (XAxis != nullptr) {
             RE.xAxisType = XAxis->Get_AxisType();
             RE.xR = XAxis->Get_Range();
@@ -140,6 +157,7 @@ private:
             RE.BodeType = aAxis->Get_BodeType();
             RE.IsoGrid = aAxis->Get_IsoGrid();
             RE.R = aAxis->Get_Range();
+            RE.GridError = aAxis->GridError();
         }
         Calc_RoundedRange(RE);
         return RE;

@@ -496,6 +496,30 @@ TEST(AxisScales, CoupledAxesMapOffsetsBack)
     EXPECT_EQ(AxisPosToValueEx(TAxisTypes(42), dat_lin, 1, 100, untouched, none, {0, 1}), 0);
 }
 
+TEST(AxisScales, CoupledAxesCountFromTheOtherEdgeOnlyAcrossANegativeLog)
+{
+    const TArSinhPairRec none;
+    const struct
+    {
+        TAxisTypes Type, Other;
+        TMinMaxRec Range;
+        double AtStart; // the value at offset 0, scaled back
+    } cases[] = {
+        {dat_log, dat_lin, {0.01, 10}, 0.01},    {dat_log, dat_log, {0.01, 10}, 0.01},
+        {dat_rat, dat_lin, {1, 1024}, 1},        {dat_log, dat_lon, {0.01, 10}, 10},
+        {dat_lon, dat_lin, {-10, -0.01}, -10},   {dat_lon, dat_rat, {-10, -0.01}, -10},
+        {dat_lon, dat_rne, {-10, -0.01}, -0.01}, {dat_lin, dat_lon, {0, 1}, 1},
+        {dat_lin, dat_log, {0, 1}, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Type << " beside " << c.Other);
+        TAxisScaleRec s;
+        Get_AxisScale(c.Type, c.Range, none, 100, s);
+        EXPECT_NEAR(AxisPosToValueEx(c.Type, c.Other, 0, 100, s, none, c.Range) * s.Factor,
+                    c.AtStart, 1e-12);
+    }
+}
+
 struct TContourCase
 {
     const char *Name;
