@@ -237,8 +237,8 @@ std::string Reference_Fixed(double x, int deci)
         s += char('0' + *it);
     if (s.empty())
         s = "0";
-    while (int(s.size()) <= pointPos)
-        s.insert(s.begin(), '0');
+    if (int(s.size()) <= pointPos)
+        s = std::string(size_t(pointPos) + 1 - s.size(), '0') + s;
     const int intDigits = int(s.size()) - pointPos;
     const size_t firstNonZero = s.find_first_not_of('0');
     int keep = intDigits + deci; // digits kept from the left
