@@ -191,6 +191,19 @@ void TCurveDataBase::Reset_Shared(const TCurvePointsRec &aSharedXAxis)
     Adjust_Alloc_Data();
 }
 
+void TCurveDataBase::Repoint_SharedxAxis(const TCurvePointsRec &aXAxis)
+{
+    if (!FXAxis.IsShared)
+        return;
+    FXAxis.R = aXAxis.R;
+    FXAxis.N = aXAxis.N;
+    const int32_t n = std::max(0, std::min(FCount, std::min(FXAxis.N, FValues.N)));
+    if (n < FCount) {
+        FCount = n;
+        FXRange = n > 0 ? TMinMaxRec{FXAxis.R[0], FXAxis.R[n - 1]} : TMinMaxRec{};
+    }
+}
+
 bool TCurveDataBase::IsSameSharedAbsc(const TCurvePointsRec &aSharedxAxis) const
 {
     return FXAxis.IsShared && FXAxis.R == aSharedxAxis.R;
@@ -383,6 +396,15 @@ double TCurveDataBase::Scale_xAxis(double x) const
     // positive would turn the abscissa round, so it counts as none as well.
     const double stretch = s.Stretch > 0 ? s.Stretch : 1.0;
     return x * stretch + s.Shift;
+}
+
+double TCurveDataBase::Unscale_xAxis(double x) const
+{
+    const TCurveScaleAxisRec &s = Scaling.ScaleXAxis;
+    if (!s.HasScale)
+        return x;
+    const double stretch = s.Stretch > 0 ? s.Stretch : 1.0;
+    return (x - s.Shift) / stretch;
 }
 
 bool TCurveDataBase::Set_ScaleXAxis(const TCurveScaleAxisRec &aScale)

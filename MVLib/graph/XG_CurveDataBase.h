@@ -83,6 +83,10 @@ public:
     int32_t NumPoints_Allocated() const { return FXAxis.N; }
 
     bool IsSameSharedAbsc(const TCurvePointsRec &aSharedxAxis) const;
+    // Takes the family's abscissa after the family moved or resized it, with
+    // no allocation; points beyond its end are given up. A curve with an
+    // abscissa of its own is left alone.
+    void Repoint_SharedxAxis(const TCurvePointsRec &aXAxis);
 
     // Editing points; indices are 0-based.
     void Point_Mod(int32_t Index, double x, double za, double zb);
@@ -129,6 +133,9 @@ public:
     // negative or not a number would turn the abscissa round and is refused:
     // false, and the scaling stays as it was.
     bool Set_ScaleXAxis(const TCurveScaleAxisRec &aScale);
+    // A stored abscissa as shown, and a shown one as stored.
+    double Scale_xAxis(double x) const;
+    double Unscale_xAxis(double x) const;
 
     // Index search over the scaled abscissa: the last point at or below x.
     int32_t Get_xAxisIndex(double x) const;
@@ -241,8 +248,6 @@ protected:
         return !FBaseProcWin.Active && !Scaling.Phase.HasPhase && !Scaling.Phase.Conj &&
                Scaling.Amplification == 1 && v.Ampl == 1 && v.dBLevel == 0 && v.DCOffset == 0;
     }
-    // x through the abscissa scaling.
-    double Scale_xAxis(double x) const;
     // The value factor of an amplitude a.
     double Get_ValueFactor(double a) const;
     double Get_BaseProcWinWeight(double f) const;

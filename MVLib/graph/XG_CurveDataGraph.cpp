@@ -13,6 +13,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -854,4 +855,60 @@ bool TCurveDataGraph::HasSameAbscissa(const TCurveDataGraph &CD1) const
         if (!SameValueRel(Get_xAxisValue(i), CD1.Get_xAxisValue(i), 1e-12))
             return false;
     return true;
+}
+
+// ---------------------------------------------------------------------------
+// Cropping
+
+namespace {
+
+// Check_Curve on leaving, whatever happened.
+struct TCheckCurveOnExit
+{
+    TCurveDataBase &Curve;
+    ~TCheckCurveOnExit() { Curve.Check_Curve(); }
+};
+
+} // namespace
+
+void Crop_CurveToRange(const TMinMaxRec &axRange, int32_t ai1, int32_t ai2, int32_t aimin,
+                       int32_t aimax, TCurveDataBase &aCurve)
+{
+    TCheckCurveOnExit check{aCurve};
+    if (aCurve.xAxisShared())
+        throw EMVSystem(226);
+    const int32_t kind = aCurve.IsVector() ? 1 : 0;
+    if (ai1 < 0 || ai2 < 0) {
+        aCurve.Reset_Add(0, kind);
+        return;
+    }
+    if (ai2 < ai1)
+        return;
+    if (ai2 >= aCurve.NumPoints())
+        throw ERangeError();
+    const bool addLow = aimin < ai1 && !SameValueRel(aCurve.Get_xAxisValue(ai1), axRange.min, 1e-12);
+    const bool addHigh =
+        ai2 < aimax && !SameValueRel(aCurve.Get_xAxisValue(ai2), axRange.max, 1e-12);
+    // Everything is read before the curve is reset, so that a bad index
+    // leaves it as it was.
+    std::vector<double> xs;
+    std::vector<Complex> vs;
+    const std::size_t n = std::size_t(ai2 - ai1) + 1 + (addLow ? 1 : 0) + (addHigh ? 1 : 0);
+    xs.reserve(n);
+    vs.reserve(n);
+    const auto edge = [&](double x) {
+        xs.push_back(aCurve.Unscale_xAxis(x));
+        vs.push_back(aCurve.Get_Value_Org(x, true));
+    };
+    if (addLow)
+        edge(axRange.min);
+    for (int32_t i = ai1; i <= ai2; ++i) {
+        xs.push_back(aCurve.Get_xAxisValue_Org(i));
+        vs.push_back(aCurve.Get_Value_Org(i));
+    }
+    if (addHigh)
+        edge(axRange.max);
+    aCurve.Reset_Add(int32_t(n), kind);
+    for (std::size_t k = 0; k < n; ++k)
+        aCurve.Point_Add(xs[k], vs[k]);
 }

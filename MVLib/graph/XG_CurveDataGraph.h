@@ -50,6 +50,10 @@ public:
     // The graph's processing window; nullptr on graphs without a marker layer.
     virtual TCurveProcWinLink *ProcWin() const { return nullptr; }
     virtual bool ProcWinActive() const { return false; }
+    // The graph's identifier and its information text, whose line breaks are
+    // written as " \n ".
+    virtual int64_t ID() const { return 0; }
+    virtual QString InfoStr() const { return QString(); }
 };
 
 using TCurveFreeEvent = std::function<void(TCurveDataGraph *)>;
@@ -199,3 +203,15 @@ private:
     // Set while a plain curve is assigned, whose stream has no graph block.
     bool FReadBaseOnly = false;
 };
+
+// Keeps the points ai1 .. ai2 of the curve and adds a point at axRange.min
+// when aimin < ai1 and at axRange.max when ai2 < aimax, where those ends fall
+// between samples; the indexes and range are what Get_Range_ProcWin or
+// RangeToIndex gave. ai1 or ai2 below 0 empties the curve; ai2 < ai1 keeps
+// it. The points are read raw with the graph's processing window alone and
+// the curve keeps its scaling, so that it shows inside the range what it
+// showed before, with the window applied once. Check_Curve runs in any case.
+// A curve on a family's shared abscissa raises EMVSystem 226: its family
+// crops all its curves together.
+void Crop_CurveToRange(const TMinMaxRec &axRange, int32_t ai1, int32_t ai2, int32_t aimin,
+                       int32_t aimax, TCurveDataBase &aCurve);

@@ -42,6 +42,9 @@ constexpr int32_t cUserIconsVersion = 1;
 // The histories hold ten entries; a stored count says how many follow.
 constexpr int32_t cHistoryCount = 10;
 constexpr int64_t cRangeBytes = 16;
+// A range array's block at its smallest: header and trailer without an end
+// position, and its ten ranges.
+constexpr int64_t cRangeArrMinBytes = 4 + 10 * cRangeBytes + 4;
 
 // Arrays go out and come in as whole pieces of bytes; a host of the other
 // byte order would turn each double round.
@@ -241,6 +244,8 @@ void StreamReader_AxisPrevRangeMat(TKStreamer &S, TAxisPrevRangeMat &M)
     M = {};
     S.ReadBegin(cPrevRangeVersion);
     const int32_t n = Read_HistoryCount(S);
+    if (n * cRangeArrMinBytes > Stream_BytesLeft(S))
+        throw EBrokenStream();
     for (int32_t i = 0; i < n; ++i)
         StreamReader_AxisRangeArr(S, M[size_t(i)]);
     S.ReadEnd();
@@ -436,8 +441,8 @@ void Read_FlagSet(TKStreamer &S, TSet<E> &aSet)
 }
 
 // The version-6 numbering of the balloon grid styles.
-constexpr std::array<TGridStyleBallonTypes, 4> cBallonStylesOfVersion6 = {
-    gsb_None, gsb_GridLabels, gsb_Grid, gsb_Labels};
+constexpr std::array<TGridStyleBallonTypes, 4> cBallonStylesOfVersion6 = {gsb_None, gsb_GridLabels,
+                                                                          gsb_Grid, gsb_Labels};
 
 void Read_GridStyleBallon(TKStreamer &S, int32_t aVersion, TGridStyleBallonTypes &aStyle)
 {
@@ -605,8 +610,8 @@ void Legends_ToOldLayout(const TStyleLegendsRec &aLegends, TStyleOldLayoutRec &a
 
 void OldLayout_ToLegends(const TStyleOldLayoutRec &aOld, TStyleLegendsRec &aLegends)
 {
-    Set_Decimals(aOld.AbscDecimals, {&aLegends.Cartesian.xAxis, &aLegends.Polar.xAxis,
-                                     &aLegends.Contour.xAxis});
+    Set_Decimals(aOld.AbscDecimals,
+                 {&aLegends.Cartesian.xAxis, &aLegends.Polar.xAxis, &aLegends.Contour.xAxis});
     Set_Decimals(aOld.ValueDecimals,
                  {&aLegends.Cartesian.zLAxis, &aLegends.Cartesian.zRAxis, &aLegends.Polar.zLAxis,
                   &aLegends.Polar.zRAxis, &aLegends.Contour.zAxis});

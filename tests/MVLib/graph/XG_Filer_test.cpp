@@ -155,8 +155,7 @@ TEST(CurveRecordStream, PaintStyleGoldenBytesAndRoundTrip)
     P.ForceSolid = true;
     P.Symbol = TCurveSymbolTypes(2);
     P.Hide = true;
-    const QByteArray bytes =
-        Written([&](TKStreamer &S) { StreamWriter_CurvePaintStyleRec(P, S); });
+    const QByteArray bytes = Written([&](TKStreamer &S) { StreamWriter_CurvePaintStyleRec(P, S); });
     EXPECT_EQ(bytes.toHex(), QByteArray("65000000"
                                         "1a00000000000000"
                                         "00000000"
@@ -297,8 +296,8 @@ TEST(AxisRecordStream, FirstVersionRangeArrayInTheOlderOrderIsReordered)
         {"current version", 2, ampl, phase, false},
     };
     for (const Case &c : cases) {
-        const TMinMaxRec stored[10] = {real,    imag,    c.Slot2, mag,     c.Slot4,
-                                       level,   rest[0], rest[1], rest[2], rest[3]};
+        const TMinMaxRec stored[10] = {real,  imag,    c.Slot2, mag,     c.Slot4,
+                                       level, rest[0], rest[1], rest[2], rest[3]};
         TBytes b;
         b.Block(c.Version, [&] {
             for (const TMinMaxRec &R : stored)
@@ -368,6 +367,12 @@ TEST(AxisRecordStream, HistoryCountBeyondTheStreamIsABrokenStream)
     TBytes b;
     b.I32(101).I64(1000).I32(10).F64(1).F64(2); // claims ten entries, holds one
     EXPECT_THROW(ReadFrom(b.B, StreamReader_AxisPrevRangeArr, TAxisPrevRangeArr{}), EBrokenStream);
+
+    // Ten range arrays claimed, one held.
+    TBytes m;
+    m.I32(101).I64(1000).I32(10);
+    m.Block(2, [&] { m.Zeros(160); });
+    EXPECT_THROW(ReadFrom(m.B, StreamReader_AxisPrevRangeMat, TAxisPrevRangeMat{}), EBrokenStream);
 }
 
 TEST(AxisRecordStream, HistoryMatrixGoldenBytesAndClampedCount)
@@ -474,8 +479,8 @@ TEST(AxisRecordStream, StepArrayGoldenBytesInTheOlderOrder)
             e.F64(double(v) + 0.5);
     });
     e.Block(3, [&] {
-        for (TBodeTypes v : {btReal, btImag, btAmpl, btPhase, btLevel, btComplex, btAmplPhase,
-                             btLevelPhase})
+        for (TBodeTypes v :
+             {btReal, btImag, btAmpl, btPhase, btLevel, btComplex, btAmplPhase, btLevelPhase})
             e.I32(v % 3);
         for (TBodeTypes v : cStoredViews)
             e.I32(v % 9);
@@ -658,7 +663,9 @@ TGraphLegendFormatRec Legend(TUnitTypes aUnit, int32_t aDecimals, const char *aT
 
 void AppendLegend(TBytes &b, const TGraphLegendFormatRec &F)
 {
-    b.Block(1, [&] { b.I32(F.DeciUnits.U).I32(F.DeciUnits.D).Str(F.LegendStr).Bool(F.DefRangeActive); });
+    b.Block(1, [&] {
+        b.I32(F.DeciUnits.U).I32(F.DeciUnits.D).Str(F.LegendStr).Bool(F.DefRangeActive);
+    });
 }
 
 // Each legend format of the style, in stored order, with decimals 1..12.
@@ -690,7 +697,8 @@ TStyleRangeRec SampleRange(int32_t k)
 
 void AppendStep(TBytes &b, const TGraphStepRec &R)
 {
-    b.Block(2, [&] { b.F64(R.Lin).I32(R.Log).I32(R.Oct).Zeros(4).I32(R.RoundingMode).F64(R.Ratio); });
+    b.Block(2,
+            [&] { b.F64(R.Lin).I32(R.Log).I32(R.Oct).Zeros(4).I32(R.RoundingMode).F64(R.Ratio); });
 }
 
 template <typename E>
@@ -719,7 +727,8 @@ void AppendRange(TBytes &b, int32_t aVersion, const TStyleRangeRec &R)
 TStyleDefRangeRec SampleDefRange()
 {
     TStyleDefRangeRec R;
-    R.Cartesian = {SampleRange(1), SampleRange(2), SampleRange(3), Iso(ism_max, 1), Iso(ism_min, 2)};
+    R.Cartesian = {SampleRange(1), SampleRange(2), SampleRange(3), Iso(ism_max, 1),
+                   Iso(ism_min, 2)};
     R.Polar.PolarType = dpt_SemiLo;
     R.Polar.HasPolarType = true;
     R.Polar.zLAxis = SampleRange(4);
@@ -732,7 +741,8 @@ TStyleDefRangeRec SampleDefRange()
 void AppendDefRange(TBytes &b, int32_t aVersion, const TStyleDefRangeRec &R)
 {
     b.Block(aVersion, [&] {
-        for (const TStyleRangeRec *A : {&R.Cartesian.xAxis, &R.Cartesian.zLAxis, &R.Cartesian.zRAxis})
+        for (const TStyleRangeRec *A :
+             {&R.Cartesian.xAxis, &R.Cartesian.zLAxis, &R.Cartesian.zRAxis})
             AppendRange(b, 3, *A);
         AppendIso(b, R.Cartesian.Iso_zLAxis);
         AppendIso(b, R.Cartesian.Iso_zRAxis);
@@ -788,7 +798,8 @@ TStyleGraphFontRec SampleFont()
     R.SizeGraphDyn = true;
     R.SizeLegendDyn = false;
     R.Fonts = {FontSub(1, {gfsBold}, 0x0000ff, false), FontSub(2, {gfsItalic}, 0x00ff00, true),
-               FontSub(-1, {}, 0xff0000, false), FontSub(0, {gfsUnderline, gfsStrikeOut}, 0x123456, true),
+               FontSub(-1, {}, 0xff0000, false),
+               FontSub(0, {gfsUnderline, gfsStrikeOut}, 0x123456, true),
                FontSub(3, {gfsBold, gfsItalic}, 0x654321, false)};
     return R;
 }
@@ -913,9 +924,9 @@ TEST(LayoutRecordStream, VersionSixBalloonGridStylesAreRenumbered)
     };
     // The target starts at gsb_Labels, so that a kept value shows.
     const Case cases[] = {
-        {6, 0, gsb_None},   {6, 1, gsb_GridLabels}, {6, 2, gsb_Grid},   {6, 3, gsb_Labels},
-        {6, 4, gsb_Labels}, {6, -1, gsb_Labels},    {7, 0, gsb_GridLabels}, {7, 3, gsb_None},
-        {7, 4, gsb_Labels},
+        {6, 0, gsb_None},       {6, 1, gsb_GridLabels}, {6, 2, gsb_Grid},
+        {6, 3, gsb_Labels},     {6, 4, gsb_Labels},     {6, -1, gsb_Labels},
+        {7, 0, gsb_GridLabels}, {7, 3, gsb_None},       {7, 4, gsb_Labels},
     };
     const TStyleGridStyleRec R = SampleGrid();
     for (const Case &c : cases) {
@@ -931,23 +942,24 @@ TEST(LayoutRecordStream, VersionSixBalloonGridStylesAreRenumbered)
 TEST(LayoutRecordStream, LegacyLayoutGoldenBytes)
 {
     // A value-initialised record is what a first layout started from.
-    EXPECT_EQ(Written([](TKStreamer &S) { StreamWriter_OldLayoutRec(TStyleOldLayoutRec{}, S); }).toHex(),
-              QByteArray("65000000"
-                         "5000000000000000"
-                         "65000000"
-                         "3400000000000000"
-                         "000000000000000000000000"
-                         "0000000000004940"   // 50
-                         "0000000000001440"   // 5
-                         "65000000"
-                         "00000000"
-                         "00000000"
-                         "0101"
-                         "0000"
-                         "03000000"
-                         "03000000"
-                         "03000000"
-                         "65000000"));
+    EXPECT_EQ(
+        Written([](TKStreamer &S) { StreamWriter_OldLayoutRec(TStyleOldLayoutRec{}, S); }).toHex(),
+        QByteArray("65000000"
+                   "5000000000000000"
+                   "65000000"
+                   "3400000000000000"
+                   "000000000000000000000000"
+                   "0000000000004940" // 50
+                   "0000000000001440" // 5
+                   "65000000"
+                   "00000000"
+                   "00000000"
+                   "0101"
+                   "0000"
+                   "03000000"
+                   "03000000"
+                   "03000000"
+                   "65000000"));
 
     TStyleOldLayoutRec R;
     R.FixeddB = 60;
@@ -985,8 +997,8 @@ TEST(LayoutRecordStream, LegacyLayoutKeepsTheFixedLevelAndTheDecades)
     EXPECT_EQ(out.FixeddB, 60);
     EXPECT_EQ(out.DecadesdB, 50);
     const QByteArray bytes = Written([&](TKStreamer &S) { StreamWriter_OldLayoutRec(out, S); });
-    EXPECT_EQ(bytes.mid(12 + 12 + 12, 16).toHex(), QByteArray("0000000000004e40" // 60
-                                                             "0000000000004940")); // 50
+    EXPECT_EQ(bytes.mid(12 + 12 + 12, 16).toHex(), QByteArray("0000000000004e40"    // 60
+                                                              "0000000000004940")); // 50
 
     // Reading it back as a first layout gives both values again, and the
     // second one as the old slope in dB per octave.
@@ -1013,7 +1025,8 @@ TEST(LayoutRecordStream, LegacyLayoutKeepsTheFixedLevelAndTheDecades)
         old.Block(1, [&] { old.I32(0).I32(0).I32(0).F64(70).F64(40); });
         old.I32(gla_oct_12).I32(glo_LinBinary).Bool(true).Bool(false).Zeros(2).I32(2).I32(1).I32(5);
     });
-    const TStyleOldLayoutRec first = ReadFrom(old.B, StreamReader_OldLayoutRec, TStyleOldLayoutRec{});
+    const TStyleOldLayoutRec first =
+        ReadFrom(old.B, StreamReader_OldLayoutRec, TStyleOldLayoutRec{});
     OldLayout_ToRangeLevel(first, back);
     OldLayout_ToCompatibility(first, compat);
     EXPECT_EQ(back.FixeddB, 70);
@@ -1043,9 +1056,9 @@ TEST(LayoutRecordStream, LegacyLayoutCarriesTheLegendDecimals)
          {&expected.Cartesian.xAxis, &expected.Polar.xAxis, &expected.Contour.xAxis})
         F->DeciUnits.D = 20;
     expected.Contour.yAxis.DeciUnits.D = 21;
-    for (TGraphLegendFormatRec *F : {&expected.Cartesian.zLAxis, &expected.Cartesian.zRAxis,
-                                     &expected.Polar.zLAxis, &expected.Polar.zRAxis,
-                                     &expected.Contour.zAxis})
+    for (TGraphLegendFormatRec *F :
+         {&expected.Cartesian.zLAxis, &expected.Cartesian.zRAxis, &expected.Polar.zLAxis,
+          &expected.Polar.zRAxis, &expected.Contour.zAxis})
         F->DeciUnits.D = 22;
     EXPECT_EQ(R, expected); // the balloon legends keep theirs
 }
@@ -1119,12 +1132,14 @@ TEST(LayoutRecordStream, FlagSetsGoldenBytes)
                          "0b000000"
                          "0100000000000100000001"
                          "65000000"));
-    EXPECT_EQ(ReadThenMarker(Written([&](TKStreamer &S) { StreamWriter_GraphDefRangeSet(ranges, S); }),
-                             StreamReader_GraphDefRangeSet, TGraphDefRangeSet{}),
-              ranges);
-    EXPECT_EQ(ReadThenMarker(Written([&](TKStreamer &S) { StreamWriter_GraphDoExtPaintSet(items, S); }),
-                             StreamReader_GraphDoExtPaintSet, TGraphDoExtPaintSet{}),
-              items);
+    EXPECT_EQ(
+        ReadThenMarker(Written([&](TKStreamer &S) { StreamWriter_GraphDefRangeSet(ranges, S); }),
+                       StreamReader_GraphDefRangeSet, TGraphDefRangeSet{}),
+        ranges);
+    EXPECT_EQ(
+        ReadThenMarker(Written([&](TKStreamer &S) { StreamWriter_GraphDoExtPaintSet(items, S); }),
+                       StreamReader_GraphDoExtPaintSet, TGraphDoExtPaintSet{}),
+        items);
 }
 
 TEST(LayoutRecordStream, FlagSetsOfAnotherCountReadAsEmpty)
@@ -1158,7 +1173,8 @@ TEST(LayoutRecordStream, FlagCountsBeyondTheirBlockAreABrokenStream)
         TBytes b;
         b.Block(1, [&] { b.I32(count).Bool(true).Bool(true); });
         b.Zeros(40);
-        EXPECT_THROW(ReadFrom(b.B, StreamReader_GraphDefRangeSet, TGraphDefRangeSet{}), EBrokenStream)
+        EXPECT_THROW(ReadFrom(b.B, StreamReader_GraphDefRangeSet, TGraphDefRangeSet{}),
+                     EBrokenStream)
             << count;
         EXPECT_THROW(ReadFrom(b.B, StreamReader_GraphDoExtPaintSet, TGraphDoExtPaintSet{}),
                      EBrokenStream)
@@ -1184,6 +1200,27 @@ TEST(LayoutRecordStream, RangeRecordsGoldenBytesAndOlderVersions)
         TStyleRangeRec expected = R;
         expected.DefRangeSet = {gdr_LigCenter};
         EXPECT_EQ(ReadThenMarker(b.B, StreamReader_StyleRangeRec, start), expected) << version;
+    }
+}
+
+TEST(LayoutRecordStream, DamagedViewsAndAxisTypesOfADefaultRangeKeepTheTarget)
+{
+    const std::pair<int32_t, int32_t> cases[] = {{10, 13}, {-1, -1}, {1000, 99}};
+    for (const std::pair<int32_t, int32_t> &c : cases) {
+        TBytes r;
+        r.Block(3, [&] {
+            r.I32(c.first).I32(c.second).F64(1).F64(2).Zeros(16).F64(0);
+            AppendStep(r, Step(1, gsl_None, gsl_None, rmt_Auto, 0));
+            r.Zeros(1);
+            AppendFlags(r, TGraphDefRangeSet{}, 6);
+        });
+        TStyleRangeRec start;
+        start.BodeType = btLevelPhase;
+        start.AxisType = dat_oct;
+        const TStyleRangeRec R = ReadThenMarker(r.B, StreamReader_StyleRangeRec, start);
+        EXPECT_EQ(R.BodeType, btLevelPhase) << c.first;
+        EXPECT_EQ(R.AxisType, dat_oct) << c.second;
+        EXPECT_EQ(R.Range, (TMinMaxRec{1, 2})) << c.first;
     }
 }
 
@@ -1220,7 +1257,8 @@ TEST(LayoutRecordStream, RangeLevelAndSpacingGoldenBytes)
     TStyleRangeLevelRec level;
     level.FixeddB = 40;
     level.FixedDecades = 3;
-    const QByteArray lb = Written([&](TKStreamer &S) { StreamWriter_StyleRangeLevelRec(level, S); });
+    const QByteArray lb =
+        Written([&](TKStreamer &S) { StreamWriter_StyleRangeLevelRec(level, S); });
     EXPECT_EQ(lb.toHex(), QByteArray("65000000"
                                      "1c00000000000000"
                                      "0000000000004440"
