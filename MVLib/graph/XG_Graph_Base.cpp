@@ -834,8 +834,6 @@ namespace {
 constexpr int32_t cGraphBlockVersion = 4;
 constexpr int32_t cGraphPropertiesVersion = 1;
 
-// Seeks the stream back to where the x axis block began and forward again,
-// so that the axis can read its block a second time.
 qint64 StreamPos(TKStreamer &S)
 {
     return S.Stream() ? S.Stream()->pos() : -1;
@@ -864,15 +862,16 @@ void TKGraph_Base::StreamReader(TKStreamer &S, bool WithID)
     TGraphTypes graphType = FGraphType;
     QString info;
     const int32_t version = S.ReadBegin(cGraphBlockVersion);
-    S.ReadID(id, 1, cGraphBlockVersion);
+    S.ReadID(id, 1, 0);
     S.ReadDummyBytes(4, 0, 1);
-    S.ReadType(sizing, 2, cGraphBlockVersion);
+    S.ReadType(sizing, 2, 0);
     if (version <= 2 && (sizing < gsz_Window || sizing > gsz_AspectRatio))
         throw EBrokenStream();
-    S.ReadZahl(aspect, 1, cGraphBlockVersion);
-    S.ReadString(info, 1, cGraphBlockVersion, -1);
+    S.ReadZahl(aspect, 1, 0);
+    S.ReadString(info, 1, 0, -1);
     // The x axis converts old log scales by the style's compatibility record;
-    // the record of a style read before, from another file, must not count.
+    // the record of a style read before, from another file, must not count:
+    // the axis reads again once this block's own style is known.
     FStyleLayout->FCompatibility.Applicable = false;
     const qint64 axisPos = StreamPos(S);
     if (version >= 1)
@@ -886,14 +885,15 @@ void TKGraph_Base::StreamReader(TKStreamer &S, bool WithID)
             S.Stream()->seek(after);
         }
     }
-    S.ReadType(graphType, 4, cGraphBlockVersion);
+    S.ReadType(graphType, 4, 0);
     if (graphType < gt_Cartesian || graphType > gt_Ballon)
         throw EBrokenStream();
     S.ReadEnd();
-    if (WithID && !(GraphServer && GraphServer->Get_GraphOnID(id) &&
-                    GraphServer->Get_GraphOnID(id) != this))
+    const TKGraph_Base *holder = GraphServer ? GraphServer->Get_GraphOnID(id) : nullptr;
+    if (WithID && (!holder || holder == this))
         FID = id;
-    FInfoStr = info;
+    if (version >= 1)
+        FInfoStr = info;
     if (version >= 1 && version <= 2) {
         FStyleLayout->FGrid.SizingType = version >= 2 ? sizing : gsz_Window;
         FStyleLayout->FGrid.AspectRatio = aspect;
@@ -916,7 +916,7 @@ void TKGraph_Base::StreamReader_GraphProperties(TKStreamer &S)
     TCurveDataLock lock;
     QString info;
     S.ReadBegin(cGraphPropertiesVersion);
-    S.ReadString(info, 0, cGraphPropertiesVersion, -1);
+    S.ReadString(info, 0, 0, -1);
     FStyleLayout->FCompatibility.Applicable = false;
     FXAxis->StreamReader(S);
     FStyleLayout->StreamReader(S);
@@ -1229,14 +1229,17 @@ void TKGraph_Base::SizeLayout_Type(const TRect &R, const TWHRec &GSize, TGraphSi
 
 void TKGraph_Base::SizeLayout()
 {
+    // Computed aside: an overflow leaves the last good layout in place.
     const TRect R = Get_OuterRect();
+    TGraphRectRec rects;
     const int32_t b1 = Calc_FontSizes(Rect_Size(R));
-    SizeLayout_Type(R, {0, 0}, gsd_Fixed, FGraphRects);
+    SizeLayout_Type(R, {0, 0}, gsd_Fixed, rects);
     if (FStyleLayout->FFont.SizeGraphDyn) {
-        const int32_t b2 = Calc_FontSizes(Rect_Size(FGraphRects.Env));
+        const int32_t b2 = Calc_FontSizes(Rect_Size(rects.Env));
         if (b2 != b1)
-            SizeLayout_Type(R, {0, 0}, gsd_Fixed, FGraphRects);
+            SizeLayout_Type(R, {0, 0}, gsd_Fixed, rects);
     }
+    FGraphRects = rects;
     const TRect &G = FGraphRects.Graph;
     FGraphCenter = {int32_t((int64_t(G.Left) + G.Right) / 2),
                     int32_t((int64_t(G.Top) + G.Bottom) / 2)};
