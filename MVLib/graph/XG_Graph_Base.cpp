@@ -1005,6 +1005,34 @@ TCurveDataGraph *TKGraph_Base::Get_CurveOnLinkIDStr(const QString &aLinkIDStr) c
     return CDs ? CDs->Get_CurveOnLinkIDStr(aLinkIDStr) : nullptr;
 }
 
+bool TKGraph_Base::Get_SelMarker_Value(TBodeTypes /*aBodeType*/, bool /*aKeepContPhase*/,
+                                       T2Vector &aAbsc, Complex &aValue) const
+{
+    aAbsc = {};
+    aValue = {};
+    return false;
+}
+
+TObject *TKGraph_Base::Get_PointerToHostingRichView() const
+{
+    TObject *Obj = nullptr;
+    if (OnPointerToHostingRichView)
+        OnPointerToHostingRichView(const_cast<TKGraph_Base *>(this), 0, QString(), Obj);
+    return Obj;
+}
+
+void TKGraph_Base::PostToHostingForm(int32_t aMsg, int32_t aWParam, int32_t aLParam) const
+{
+    TObject *Obj = nullptr;
+    auto *self = const_cast<TKGraph_Base *>(this);
+    if (OnPointerToHostingContourForm)
+        OnPointerToHostingContourForm(self, 0, QString(), Obj);
+    else if (OnPointerToHostingBallonForm)
+        OnPointerToHostingBallonForm(self, 0, QString(), Obj);
+    if (auto *form = dynamic_cast<QObject *>(Obj))
+        QCoreApplication::postEvent(form, new TMVMessageEvent(aMsg, aWParam, aLParam));
+}
+
 bool TKGraph_Base::GetLegendRect(TRect &aRect) const
 {
     aRect = FGraphRects.Graph;

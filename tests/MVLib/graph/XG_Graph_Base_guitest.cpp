@@ -2,6 +2,7 @@
 
 #include "MVLib/K_Procs_Canvas.h"
 #include "MVLib/K_Procs_Clipboard.h"
+#include "MVLib/K_Procs_Deferred.h"
 #include "MVLib/K_Streamer.h"
 #include "MVLib/graph/XG_CurveDataList.h"
 #include "platform/P_Bitmap32.h"
@@ -169,6 +170,19 @@ TEST_F(GraphFixture, DataLinkSearchNamesTheLastGraphHoldingTheLink)
     EXPECT_EQ(lid.DataID, contour.Family->ID());
     EXPECT_EQ(lid.GraphID, contour.ID());
     EXPECT_EQ(lid.GraphType, gt_Contour);
+    // Two curve graphs show the same linked curve: the later one answers.
+    TFamilyGraph first, second, ballon;
+    ballon.Set_GraphType(gt_Ballon);
+    for (TFamilyGraph *G : {&first, &second, &ballon}) {
+        TCurveDataGraph *CD = G->Family->Add_Curve(2, false, "C");
+        CD->LinkIDStr = "Curve-1";
+        CD->Set_CurveSourceType(gst_Interfaced);
+    }
+    lid.LinkIDStr = "curve-1";
+    ASSERT_TRUE(GraphServer->Get_DataLinkIDClass(&lid));
+    EXPECT_EQ(lid.GraphID, second.ID());
+    EXPECT_EQ(lid.DataID, second.Family->Get_Curve(0)->ID());
+    EXPECT_EQ(lid.GraphType, gt_Cartesian);
     lid.LinkIDStr = "other";
     lid.GraphID = 42;
     EXPECT_FALSE(GraphServer->Get_DataLinkIDClass(&lid));
@@ -960,6 +974,44 @@ TEST_F(GraphFixture, AShownEmptyGraphWithGridTitleAndHeader)
         if (const QByteArray dir = qgetenv("ORYX_SCREENSHOT_DIR"); !dir.isEmpty())
             shot.save(QString::fromLocal8Bit(dir) + QString("/graph_base_%1.png").arg(type));
     }
+}
+
+} // namespace
+
+namespace {
+
+// A hosting form the host hands out; it counts the messages posted to it.
+class THostForm : public QObject, public TObject
+{
+public:
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::Type(0x9810)) {
+            const auto *m = static_cast<TMVMessageEvent *>(e);
+            Last = m->WParam() * 100 + m->LParam();
+            return true;
+        }
+        return QObject::event(e);
+    }
+    int Last = 0;
+};
+
+TEST_F(GraphFixture, HostingFormsAndTheRichViewComeFromTheHost)
+{
+    TKGraph_Base G;
+    EXPECT_EQ(G.Get_PointerToHostingRichView(), nullptr);
+    G.PostToHostingForm(0x9810, 1, 2); // nobody to post to
+    THostForm form;
+    G.OnPointerToHostingBallonForm = [&](TSender, int32_t, const QString &, TObject *&Obj) {
+        Obj = &form;
+    };
+    G.OnPointerToHostingRichView = [&](TSender, int32_t, const QString &, TObject *&Obj) {
+        Obj = &form;
+    };
+    EXPECT_EQ(G.Get_PointerToHostingRichView(), &form);
+    G.PostToHostingForm(0x9810, 3, 4);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.Last, 304);
 }
 
 } // namespace
