@@ -969,8 +969,9 @@ TEST_F(GraphFixture, AShownEmptyGraphWithGridTitleAndHeader)
         const QImage shot = G.grab().toImage();
         const TRect &R = G.GraphRect();
         const QRgb frame = Rgb(G.Get_GridItemColor(ggi_FrameRect));
-        if (type == gt_Cartesian)
+        if (type == gt_Cartesian) {
             EXPECT_EQ(shot.pixel(R.Left, R.Top + 10) | 0xFF000000u, frame);
+        }
         if (const QByteArray dir = qgetenv("ORYX_SCREENSHOT_DIR"); !dir.isEmpty())
             shot.save(QString::fromLocal8Bit(dir) + QString("/graph_base_%1.png").arg(type));
     }
