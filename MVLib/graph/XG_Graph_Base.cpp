@@ -1607,6 +1607,14 @@ TWHRec TKGraph_Base::Get_PictureSize(TGraphDoExtPaintSet DoItems)
     return size;
 }
 
+void TKGraph_Base::Set_PictureOrigin(QPainter &aCanvas) const
+{
+    // The window origin: the Env rectangle's corner plus the draw offset
+    // lands on the picture's corner.
+    aCanvas.translate(-(double(FExternalDrawOffset.X) + FGraphRects.Env.Left),
+                      -(double(FExternalDrawOffset.Y) + FGraphRects.Env.Top));
+}
+
 void TKGraph_Base::Picture_Metafile(QPicture &MF, TGraphDoExtPaintSet DoItems,
                                     TGraphCtrlExtPaintSet Ctrl)
 {
@@ -1614,8 +1622,7 @@ void TKGraph_Base::Picture_Metafile(QPicture &MF, TGraphDoExtPaintSet DoItems,
     MF = QPicture();
     MF.setBoundingRect(QRect(0, 0, size.W, size.H));
     QPainter p(&MF);
-    p.translate(FExternalDrawOffset.X - FGraphRects.Env.Left,
-                FExternalDrawOffset.Y - FGraphRects.Env.Top);
+    Set_PictureOrigin(p);
     ExternalPaint(p, nullptr, DoItems, Ctrl);
 }
 
@@ -1650,8 +1657,7 @@ void TKGraph_Base::Picture_Bitmap32(TBitmap32 &Bmp32, TGraphDoExtPaintSet DoItem
     if (img.isNull())
         return;
     QPainter p(&img);
-    p.translate(FExternalDrawOffset.X - FGraphRects.Env.Left,
-                FExternalDrawOffset.Y - FGraphRects.Env.Top);
+    Set_PictureOrigin(p);
     ExternalPaint(p, &Bmp32, DoItems, Ctrl);
 }
 

@@ -463,6 +463,7 @@ private:
     void Run_PendingResize();
     void Paint_Static(QPainter &aCanvas, TBitmap32 *aBmp);
     void Ensure_Bitmap();
+    void Set_PictureOrigin(QPainter &aCanvas) const;
 
     QPainter *FCanvas = nullptr;
     int32_t FPendingResizes = 0;

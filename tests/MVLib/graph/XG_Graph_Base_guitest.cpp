@@ -846,6 +846,7 @@ TEST_F(PaintFixture, ThePaintedWidgetShowsTheGridPicture)
 TEST_F(PaintFixture, BitmapExportHasTheEnvSizeAndTheRequestedFormat)
 {
     FillGrid();
+    // The offset moves the picture's origin into the graph.
     G->Set_ExternalDrawOffset({5, 3});
     struct TCase
     {
@@ -865,7 +866,7 @@ TEST_F(PaintFixture, BitmapExportHasTheEnvSizeAndTheRequestedFormat)
     const TRect &R = G->GraphRect();
     const TRect &E = G->GraphRects().Env;
     const QRgb frame = Rgb(G->Get_GridItemColor(ggi_FrameRect));
-    EXPECT_EQ(BM.pixel(R.Left - E.Left + 5, R.Top - E.Top + 3 + 10) | 0xFF000000u, frame);
+    EXPECT_EQ(BM.pixel(R.Left - E.Left - 5, R.Top - E.Top - 3 + 10) | 0xFF000000u, frame);
 }
 
 TEST_F(PaintFixture, ThePicturePathRecordsAndWritesPdf)
