@@ -834,6 +834,7 @@ void TKAxisZ::Assign_Views(const TKAxisZ &Source)
     FAxisTypes = Source.FAxisTypes;
     FIsoGrids = Source.FIsoGrids;
     FSteps = Source.FSteps;
+    Update_AxisType();
 }
 
 // ---------------------------------------------------------------------------

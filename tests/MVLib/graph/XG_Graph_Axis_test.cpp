@@ -1308,7 +1308,9 @@ TEST(AxisZRange, ALinearOnlyAxisRangesEveryViewLinearlyAndKeepsTheStoredTypes)
     a.Z->Set_BodeType(btAmpl);
 
     ZFixture f;
+    f.Z->Set_BodeType(btAmpl);
     f.Z->Assign_Views(*a.Z);
+    EXPECT_EQ(StoredBaseAxisType(Written(*f.Z)), dat_log);
     f.Z->Set_LinOnlyAxis(true);
     f.Z->Set_BodeType(btAmpl);
     EXPECT_EQ(f.Z->Get_AxisType(), dat_lin);
@@ -1425,6 +1427,26 @@ TEST(AxisZAutoRange, MaximizingModesShapeTheRoundedRange)
         const TMinMaxRec r = f.Z->Get_Range();
         EXPECT_NEAR(r.min, c.Expect.min, 1e-9);
         EXPECT_NEAR(r.max, c.Expect.max, 1e-9);
+    }
+}
+
+TEST(AxisZAutoRange, TheRangeShownBeforeKeepsItsEndByMode)
+{
+    struct Case
+    {
+        TMaximizingTypes Mode;
+        TMinMaxRec Expect;
+    };
+    const Case cases[] = {{max_Full, {1, 9}}, {max_Min, {1, 20}}, {max_Max, {-20, 9}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Mode);
+        ZFixture f;
+        AddCurve(*f.Z->CurveDataList(), {1, 2}, {1.5, 8.5});
+        f.Z->Set_Range(MM(-20, 20));
+        f.Z->AutoRange_Values(c.Mode, zRecord(f, btReal));
+        EXPECT_EQ(f.Z->Get_Range(), c.Expect);
+        EXPECT_EQ(f.Z->PrevRanges()[0][btReal], MM(-20, 20));
+        EXPECT_EQ(f.Z->Get_Step().Lin, 1);
     }
 }
 
