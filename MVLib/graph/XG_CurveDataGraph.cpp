@@ -886,7 +886,8 @@ void Crop_CurveToRange(const TMinMaxRec &axRange, int32_t ai1, int32_t ai2, int3
         return;
     if (ai2 >= aCurve.NumPoints())
         throw ERangeError();
-    const bool addLow = aimin < ai1 && !SameValueRel(aCurve.Get_xAxisValue(ai1), axRange.min, 1e-12);
+    const bool addLow =
+        aimin < ai1 && !SameValueRel(aCurve.Get_xAxisValue(ai1), axRange.min, 1e-12);
     const bool addHigh =
         ai2 < aimax && !SameValueRel(aCurve.Get_xAxisValue(ai2), axRange.max, 1e-12);
     // Everything is read before the curve is reset, so that a bad index

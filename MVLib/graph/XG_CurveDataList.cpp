@@ -78,8 +78,7 @@ int32_t ToInteger(double v)
 
 TCurveDataListBase::TCurveDataListBase(TCurveGraphLink *aGraph)
     : FOrgDate(DateTime_Now()), FID(int64_t(New_UniqueID())), FGraph(aGraph)
-{
-}
+{}
 
 TCurveDataListBase::~TCurveDataListBase()
 {
@@ -115,8 +114,7 @@ void TCurveDataListBase::Assign(const TCurveDataListBase &aSource)
 void TCurveDataListBase::Set_yAxisParams(TUnitTypes /*aYUnit*/,
                                          const TCurveScaleAxisRec & /*aScaling*/,
                                          bool /*aIsPeriodic*/)
-{
-}
+{}
 
 void TCurveDataListBase::Get_yAxisParams(TUnitTypes &aYUnit, TCurveScaleAxisRec &aScaling,
                                          bool &aIsPeriodic) const
@@ -131,9 +129,8 @@ void TCurveDataListBase::Check_YRange() {}
 // ---------------------------------------------------------------------------
 // Curves of the list
 
-std::unique_ptr<TCurveDataGraph> TCurveDataListBase::Create_Curve(bool aIsVector,
-                                                                  int32_t aNumPoints,
-                                                                  const QString &aLegendStr)
+std::unique_ptr<TCurveDataGraph>
+TCurveDataListBase::Create_Curve(bool aIsVector, int32_t aNumPoints, const QString &aLegendStr)
 {
     if (HasSharedxAxis())
         return std::make_unique<TCurveDataGraph>(FGraph, FSharedxAxis, aIsVector);
@@ -501,8 +498,7 @@ void TCurveDataListBase::Get_AllCurves(std::vector<TCurveDataGraph *> &aList,
 }
 
 void TCurveDataListBase::Get_AllCurves(std::vector<TCurveDataGraph *> &aList,
-                                       TCurveSourceTypes aCurveSourceType,
-                                       bool aOnlyVisible) const
+                                       TCurveSourceTypes aCurveSourceType, bool aOnlyVisible) const
 {
     for (const auto &cd : FCurves)
         if (cd->CurveSourceType() == aCurveSourceType && (!aOnlyVisible || !cd->HideCurve()))
@@ -786,8 +782,7 @@ Complex TCurveDataListBase::Get_CurveValue(int32_t aAbscIndex, int32_t aCurveInd
 }
 
 Complex TCurveDataListBase::Get_CurveValue_BodeType(TBodeTypes aBodeType, int32_t aAbscIndex,
-                                                    int32_t aCurveIndex,
-                                                    bool aKeepContPhase) const
+                                                    int32_t aCurveIndex, bool aKeepContPhase) const
 {
     return Get_Curve(aCurveIndex)->Get_Value_BodeType(aBodeType, aAbscIndex, aKeepContPhase);
 }
@@ -946,7 +941,8 @@ void TCurveDataListBase::Add_OrgProperties(QStringList &aLines) const
     aLines.append(blank);
     aLines.append(blank);
     aLines.append(QStringLiteral("Data stamp = ") + DateTimeText_c(FOrgDate));
-    aLines.append(QStringLiteral("ID = ") + QString::number(FGraph != nullptr ? FGraph->ID() : FID));
+    aLines.append(QStringLiteral("ID = ") +
+                  QString::number(FGraph != nullptr ? FGraph->ID() : FID));
     if (FMergeAngle > 0) {
         aLines.append(blank);
         aLines.append(QStringLiteral("Balloon merge-angle = ") +
@@ -1219,7 +1215,8 @@ void TCurveDataListGraph::Add_DataProperties(QStringList &aLines,
     aLines.append(QStringLiteral("  Units = ") + Get_UnitLabel(FYUnit, false, ubt_NoBracket, true));
     aLines.append(QStringLiteral("  Scaling"));
     aLines.append(QStringLiteral("    Shift = ") + Zahl_ToUnitStr(FScalingYAxis.Shift, 6, FYUnit));
-    aLines.append(QStringLiteral("    Stretch = ") + Zahl_ToUnitStr(FScalingYAxis.Stretch, 6, ut_SCI));
+    aLines.append(QStringLiteral("    Stretch = ") +
+                  Zahl_ToUnitStr(FScalingYAxis.Stretch, 6, ut_SCI));
 }
 
 // ---------------------------------------------------------------------------
@@ -1757,8 +1754,8 @@ Complex TCurveDataListGraph::Get_InterValue_BodeType(TBodeTypes aBodeType, doubl
     }
     if (t.Single)
         return InterpolateLin_Complex(z(s.k0, t.j), s.y0, z(s.k1, t.j), s.y1, s.y);
-    return InterpolateBilin_Complex(z(s.k0, t.j + 1), z(s.k1, t.j + 1), z(s.k1, t.j),
-                                    z(s.k0, t.j), t.x1, t.x0, s.y1, s.y0, ax, s.y);
+    return InterpolateBilin_Complex(z(s.k0, t.j + 1), z(s.k1, t.j + 1), z(s.k1, t.j), z(s.k0, t.j),
+                                    t.x1, t.x0, s.y1, s.y0, ax, s.y);
 }
 
 double TCurveDataListGraph::Get_Ampl(double ax, double ay) const
@@ -1859,8 +1856,7 @@ bool TCurveDataListGraph::RangeToIndex(const TMinMaxRec &ayRange, int32_t &ai1, 
     return CorrectRange(r, ai1, ai2, aimin, aimax);
 }
 
-bool TCurveDataListGraph::RangeToIndex(const TMinMaxRec &ayRange, int32_t &ai1,
-                                       int32_t &ai2) const
+bool TCurveDataListGraph::RangeToIndex(const TMinMaxRec &ayRange, int32_t &ai1, int32_t &ai2) const
 {
     int32_t imin = 0;
     int32_t imax = 0;

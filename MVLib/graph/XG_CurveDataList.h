@@ -37,7 +37,8 @@ public:
 };
 
 // Negative when a goes before b, 0 when they are equal, positive otherwise.
-using TCurveSortCompare = std::function<int32_t(const TCurveDataGraph *a, const TCurveDataGraph *b)>;
+using TCurveSortCompare =
+    std::function<int32_t(const TCurveDataGraph *a, const TCurveDataGraph *b)>;
 
 class TCurveDataListBase : public TObject
 {

@@ -126,7 +126,13 @@ void StreamReader_CurvePointsRec(TKStreamer &S, TCurvePointsRec &P)
             throw;
         }
     }
-    S.ReadEnd();
+    try {
+        S.ReadEnd();
+    } catch (...) {
+        // A block that ends wrong gives back nothing it read.
+        Free_CurvePoints(P);
+        throw;
+    }
 }
 
 void StreamWriter_CurvePaintStyleRec(const TCurvePaintStyleRec &P, TKStreamer &S)

@@ -16,7 +16,8 @@ int64_t Stream_BytesLeft(const TKStreamer &S);
 // the array is shared. The reader allocates an array of exactly N elements
 // (none when N is 0 or the array is shared) after checking that the stream
 // holds them; a negative N, or more elements than bytes left, is a broken
-// stream. P's old array is not released: callers read into an empty record.
+// stream. P's old array is not released: callers read into an empty record;
+// a block that fails to read leaves P without an array.
 void StreamWriter_CurvePointsRec(const TCurvePointsRec &P, TKStreamer &S);
 void StreamReader_CurvePointsRec(TKStreamer &S, TCurvePointsRec &P);
 

@@ -148,6 +148,18 @@ TEST(CurveRecordStream, PointsRecordRefusesCountsTheStreamCannotHold)
     }
 }
 
+TEST(CurveRecordStream, PointsRecordThatEndsWrongGivesBackItsArray)
+{
+    // The elements are all there, but the block claims to end beyond the
+    // stream: the array read so far is released, not left to the caller.
+    streambytes::TBytes b;
+    b.I32(102).I64(1000).I32(2).Bool(false).Bool(false).Bool(false).F64(1).F64(2).I32(102);
+    auto S = streambytes::Reader(b.B);
+    TCurvePointsRec P;
+    EXPECT_THROW(StreamReader_CurvePointsRec(*S, P), EMVException);
+    EXPECT_EQ(P.R, nullptr);
+}
+
 TEST(CurveRecordStream, PaintStyleGoldenBytesAndRoundTrip)
 {
     TCurvePaintStyleRec P;
