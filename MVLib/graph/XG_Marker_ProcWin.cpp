@@ -253,7 +253,7 @@ QString TGraphProcWin::Create_Legend() const
     if (!Selected())
         return QString();
     const TDeciUnitsRec DU = FGraph ? FGraph->Get_DeciUnits(gar_xAxis, btReal) : TDeciUnitsRec{};
-    auto num = [&DU](double v) { return Zahl_ToDeciUnitsStr(DU, true, true, v); };
+    auto num = [&DU](double v) { return Zahl_ToDeciUnitsStr(DU, true, true, v).trimmed(); };
     QString s = QStringLiteral("W:  ");
     if (HasEdge1()) {
         if (IsHann1())
@@ -858,7 +858,7 @@ void TGraphProcWin::Draw_Transitions(QPainter &C) const
 void TGraphProcWin::Draw(TPenMode PenMode)
 {
     QPainter *C = FCanvas ? FCanvas : FGraph ? FGraph->Canvas() : nullptr;
-    if (!Active() || C == nullptr)
+    if (!Active() || C == nullptr || FGraph == nullptr)
         return;
     C->save();
     if (FGraph->Get_BkGroundColor(gbk_Handles).PaintType == bp_Opaque)

@@ -84,6 +84,7 @@ public:
     TGraphProcWinCompSet SelectedSet() const { return FSelectedSet; }
     int32_t DoSelect(TGraphProcWinCompTypes aComp) const;
     bool ToBeDeleted() const { return FSignDeletion; }
+    const T2Vector &ClickOffset() const { return FOff; }
     TPoint HandlePoint(TGraphProcWinCompTypes aComp) const;
     // A handle's rectangle (right and bottom excluded); ForClick gives a hard
     // edge's Main handle the height that also covers its Sub position.

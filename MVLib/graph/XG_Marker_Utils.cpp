@@ -13,9 +13,10 @@
 
 namespace {
 
+// A unit without text leaves no blank behind the number.
 QString WithUnit(const TDeciUnitsRec &U, bool aSpace, double v)
 {
-    return Zahl_ToDeciUnitsStr(U, aSpace, true, v);
+    return Zahl_ToDeciUnitsStr(U, aSpace, true, v).trimmed();
 }
 
 QString Plain(const TDeciUnitsRec &U, double v)
