@@ -25,10 +25,14 @@
 
 namespace {
 
+// The kind of record being read, for the reports.
+const char *gKindName = "";
+
 void Require_At(bool aCondition, int aLine)
 {
     if (!aCondition) {
-        std::fprintf(stderr, "fuzz_graph_records: invariant of line %d broken\n", aLine);
+        std::fprintf(stderr, "fuzz_graph_records: invariant of line %d broken (%s)\n", aLine,
+                     gKindName);
         std::abort();
     }
 }
@@ -43,8 +47,9 @@ thread_local size_t gAllocLimit = 0;
 void Watch_Malloc(const volatile void *, size_t aSize)
 {
     if (gAllocLimit != 0 && aSize > gAllocLimit) {
-        std::fprintf(stderr, "fuzz_graph_records: allocation of %zu bytes from %zu limit\n", aSize,
-                     gAllocLimit);
+        std::fprintf(stderr,
+                     "fuzz_graph_records: allocation of %zu bytes over the limit %zu (%s)\n", aSize,
+                     gAllocLimit, gKindName);
         std::abort();
     }
 }
@@ -427,6 +432,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
     if (aSize == 0 || aData[0] >= std::size(cKinds))
         return 0;
     const QByteArray Bytes(reinterpret_cast<const char *>(aData) + 1, qsizetype(aSize - 1));
+    gKindName = cKinds[aData[0]].Name;
     cKinds[aData[0]].Run(Bytes);
     return 0;
 }

@@ -159,8 +159,8 @@ void StreamReader_CurvePaintStyleRec(TKStreamer &S, TCurvePaintStyleRec &P)
 
 namespace {
 
-// A stored ordinal of a per-view setting; one that names no value keeps the
-// setting as it was.
+// A stored ordinal; one that names no value (a damaged stream) keeps the
+// field as it was, so that no view or axis type indexes past its tables.
 template <typename E>
 void Read_Enum(TKStreamer &S, E &aValue, int32_t Vmin = 0)
 {
@@ -181,7 +181,8 @@ int32_t Read_HistoryCount(TKStreamer &S)
 
 // First files stored the range array as real, imaginary, amplitude,
 // magnitude, phase, level: an amplitude range starts at 0 and a phase range
-// spans half a turn or more, which the current slots 2 and 4 seldom do.
+// spans more than a quarter turn, which the current slots 2 and 4 (magnitude
+// and imaginary part) seldom do.
 bool IsOldRangeOrder(const TAxisRangeArr &A)
 {
     return A[2].min == 0 && std::abs(A[4].min - A[4].max) > 90;

@@ -834,8 +834,6 @@ namespace {
 constexpr int32_t cGraphBlockVersion = 4;
 constexpr int32_t cGraphPropertiesVersion = 1;
 
-// Seeks the stream back to where the x axis block began and forward again,
-// so that the axis can read its block a second time.
 qint64 StreamPos(TKStreamer &S)
 {
     return S.Stream() ? S.Stream()->pos() : -1;
@@ -864,15 +862,16 @@ void TKGraph_Base::StreamReader(TKStreamer &S, bool WithID)
     TGraphTypes graphType = FGraphType;
     QString info;
     const int32_t version = S.ReadBegin(cGraphBlockVersion);
-    S.ReadID(id, 1, cGraphBlockVersion);
+    S.ReadID(id, 1, 0);
     S.ReadDummyBytes(4, 0, 1);
-    S.ReadType(sizing, 2, cGraphBlockVersion);
+    S.ReadType(sizing, 2, 0);
     if (version <= 2 && (sizing < gsz_Window || sizing > gsz_AspectRatio))
         throw EBrokenStream();
-    S.ReadZahl(aspect, 1, cGraphBlockVersion);
-    S.ReadString(info, 1, cGraphBlockVersion, -1);
+    S.ReadZahl(aspect, 1, 0);
+    S.ReadString(info, 1, 0, -1);
     // The x axis converts old log scales by the style's compatibility record;
-    // the record of a style read before, from another file, must not count.
+    // the record of a style read before, from another file, must not count:
+    // the axis reads again once this block's own style is known.
     FStyleLayout->FCompatibility.Applicable = false;
     const qint64 axisPos = StreamPos(S);
     if (version >= 1)
@@ -886,14 +885,15 @@ void TKGraph_Base::StreamReader(TKStreamer &S, bool WithID)
             S.Stream()->seek(after);
         }
     }
-    S.ReadType(graphType, 4, cGraphBlockVersion);
+    S.ReadType(graphType, 4, 0);
     if (graphType < gt_Cartesian || graphType > gt_Ballon)
         throw EBrokenStream();
     S.ReadEnd();
-    if (WithID && !(GraphServer && GraphServer->Get_GraphOnID(id) &&
-                    GraphServer->Get_GraphOnID(id) != this))
+    const TKGraph_Base *holder = GraphServer ? GraphServer->Get_GraphOnID(id) : nullptr;
+    if (WithID && (!holder || holder == this))
         FID = id;
-    FInfoStr = info;
+    if (version >= 1)
+        FInfoStr = info;
     if (version >= 1 && version <= 2) {
         FStyleLayout->FGrid.SizingType = version >= 2 ? sizing : gsz_Window;
         FStyleLayout->FGrid.AspectRatio = aspect;
@@ -916,7 +916,7 @@ void TKGraph_Base::StreamReader_GraphProperties(TKStreamer &S)
     TCurveDataLock lock;
     QString info;
     S.ReadBegin(cGraphPropertiesVersion);
-    S.ReadString(info, 0, cGraphPropertiesVersion, -1);
+    S.ReadString(info, 0, 0, -1);
     FStyleLayout->FCompatibility.Applicable = false;
     FXAxis->StreamReader(S);
     FStyleLayout->StreamReader(S);
@@ -1003,6 +1003,34 @@ TCurveDataGraph *TKGraph_Base::Get_CurveOnLinkIDStr(const QString &aLinkIDStr) c
 {
     const TCurveDataListBase *CDs = Get_CurveDataList();
     return CDs ? CDs->Get_CurveOnLinkIDStr(aLinkIDStr) : nullptr;
+}
+
+bool TKGraph_Base::Get_SelMarker_Value(TBodeTypes /*aBodeType*/, bool /*aKeepContPhase*/,
+                                       T2Vector &aAbsc, Complex &aValue) const
+{
+    aAbsc = {};
+    aValue = {};
+    return false;
+}
+
+TObject *TKGraph_Base::Get_PointerToHostingRichView() const
+{
+    TObject *Obj = nullptr;
+    if (OnPointerToHostingRichView)
+        OnPointerToHostingRichView(const_cast<TKGraph_Base *>(this), 0, QString(), Obj);
+    return Obj;
+}
+
+void TKGraph_Base::PostToHostingForm(int32_t aMsg, int32_t aWParam, int32_t aLParam) const
+{
+    TObject *Obj = nullptr;
+    auto *self = const_cast<TKGraph_Base *>(this);
+    if (OnPointerToHostingContourForm)
+        OnPointerToHostingContourForm(self, 0, QString(), Obj);
+    else if (OnPointerToHostingBallonForm)
+        OnPointerToHostingBallonForm(self, 0, QString(), Obj);
+    if (auto *form = dynamic_cast<QObject *>(Obj))
+        QCoreApplication::postEvent(form, new TMVMessageEvent(aMsg, aWParam, aLParam));
 }
 
 bool TKGraph_Base::GetLegendRect(TRect &aRect) const
@@ -1229,14 +1257,17 @@ void TKGraph_Base::SizeLayout_Type(const TRect &R, const TWHRec &GSize, TGraphSi
 
 void TKGraph_Base::SizeLayout()
 {
+    // Computed aside: an overflow leaves the last good layout in place.
     const TRect R = Get_OuterRect();
+    TGraphRectRec rects;
     const int32_t b1 = Calc_FontSizes(Rect_Size(R));
-    SizeLayout_Type(R, {0, 0}, gsd_Fixed, FGraphRects);
+    SizeLayout_Type(R, {0, 0}, gsd_Fixed, rects);
     if (FStyleLayout->FFont.SizeGraphDyn) {
-        const int32_t b2 = Calc_FontSizes(Rect_Size(FGraphRects.Env));
+        const int32_t b2 = Calc_FontSizes(Rect_Size(rects.Env));
         if (b2 != b1)
-            SizeLayout_Type(R, {0, 0}, gsd_Fixed, FGraphRects);
+            SizeLayout_Type(R, {0, 0}, gsd_Fixed, rects);
     }
+    FGraphRects = rects;
     const TRect &G = FGraphRects.Graph;
     FGraphCenter = {int32_t((int64_t(G.Left) + G.Right) / 2),
                     int32_t((int64_t(G.Top) + G.Bottom) / 2)};
@@ -1576,6 +1607,14 @@ TWHRec TKGraph_Base::Get_PictureSize(TGraphDoExtPaintSet DoItems)
     return size;
 }
 
+void TKGraph_Base::Set_PictureOrigin(QPainter &aCanvas) const
+{
+    // The window origin: the Env rectangle's corner plus the draw offset
+    // lands on the picture's corner.
+    aCanvas.translate(-(double(FExternalDrawOffset.X) + FGraphRects.Env.Left),
+                      -(double(FExternalDrawOffset.Y) + FGraphRects.Env.Top));
+}
+
 void TKGraph_Base::Picture_Metafile(QPicture &MF, TGraphDoExtPaintSet DoItems,
                                     TGraphCtrlExtPaintSet Ctrl)
 {
@@ -1583,8 +1622,7 @@ void TKGraph_Base::Picture_Metafile(QPicture &MF, TGraphDoExtPaintSet DoItems,
     MF = QPicture();
     MF.setBoundingRect(QRect(0, 0, size.W, size.H));
     QPainter p(&MF);
-    p.translate(FExternalDrawOffset.X - FGraphRects.Env.Left,
-                FExternalDrawOffset.Y - FGraphRects.Env.Top);
+    Set_PictureOrigin(p);
     ExternalPaint(p, nullptr, DoItems, Ctrl);
 }
 
@@ -1619,8 +1657,7 @@ void TKGraph_Base::Picture_Bitmap32(TBitmap32 &Bmp32, TGraphDoExtPaintSet DoItem
     if (img.isNull())
         return;
     QPainter p(&img);
-    p.translate(FExternalDrawOffset.X - FGraphRects.Env.Left,
-                FExternalDrawOffset.Y - FGraphRects.Env.Top);
+    Set_PictureOrigin(p);
     ExternalPaint(p, &Bmp32, DoItems, Ctrl);
 }
 

@@ -343,6 +343,7 @@ public:
                                          int32_t /*HorizAlign*/)
     {
     }
+    virtual void Do_DragDrop(QObject * /*aDragObj*/) {}
     virtual void Execute_Range(TGraphAxisTypes /*GraphAxisType*/) {}
     // The level-legend grid lines that bracket rows aTop .. aBottom: their
     // values, their rows and the legend's full rows. Only a graph that shows a
@@ -355,6 +356,22 @@ public:
         return false;
     }
     virtual void Execute_Layout(TGraphAxisTypes /*GraphAxisType*/) {}
+    virtual void Execute_GraphProperty(int32_t /*aX*/, int32_t /*aY*/) {}
+    virtual void Execute_EditLegends(TGraphLegendItemTypes /*aLegendType*/) {}
+    virtual void Execute_Parameter() {}
+    virtual bool Get_AnnotParams(TObjList & /*List*/) { return false; }
+    virtual void Get_AllCurves(TObjList & /*aList*/, bool /*aOnlyVisible*/) const {}
+    virtual void Get_AllCurves(TObjList & /*aList*/, TCurveSourceTypes /*aCurveSourceType*/,
+                               bool /*aOnlyVisible*/) const
+    {
+    }
+    virtual void AssignToCurveDataLists(TObjList & /*aCDs1*/, TObjList & /*aCDs2*/) {}
+    virtual bool Get_SelMarker_Value(TBodeTypes aBodeType, bool aKeepContPhase, T2Vector &aAbsc,
+                                     Complex &aValue) const;
+    // The host's rich-text view, or null without a handler.
+    TObject *Get_PointerToHostingRichView() const;
+    // Posts to the hosting contour or balloon form, when the host hands one out.
+    void PostToHostingForm(int32_t aMsg, int32_t aWParam, int32_t aLParam) const;
 
     // --- the axis link
     // The base holds no curves; the curve graphs give their own link.
@@ -456,6 +473,7 @@ private:
     void Run_PendingResize();
     void Paint_Static(QPainter &aCanvas, TBitmap32 *aBmp);
     void Ensure_Bitmap();
+    void Set_PictureOrigin(QPainter &aCanvas) const;
 
     QPainter *FCanvas = nullptr;
     int32_t FPendingResizes = 0;

@@ -399,6 +399,8 @@ void TDrawAxisLegendList::AddLegend(int32_t X, int32_t Y, int32_t W, int32_t Hor
     auto *L = new TAxisLegend(P);
     Add(L);
     L->Setup(*FGraph);
+    // A text added after a paint is measured and sorted in with the next one.
+    FHasDrawMeasures = false;
 }
 
 void TDrawAxisLegendList::AddNumLegend(int32_t X, int32_t Y, int32_t HorizAlign,
@@ -417,6 +419,8 @@ void TDrawAxisLegendList::AddNumLegend(int32_t X, int32_t Y, int32_t HorizAlign,
     auto *L = new TAxisLegend(P);
     Add(L);
     L->Setup(*FGraph);
+    // A text added after a paint is measured and sorted in with the next one.
+    FHasDrawMeasures = false;
 }
 
 void TDrawAxisLegendList::PaintLegend(const TAxisLegend &aAxisLegend, QPainter &aCanvas) const
