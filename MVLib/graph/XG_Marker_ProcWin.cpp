@@ -36,7 +36,9 @@ double HannHalf(double x, double aInner, double aOuter)
 {
     if (std::fabs(aOuter - aInner) <= 1e-100)
         return 0;
-    return 0.5 * (1 + std::cos(cPi * (x - aInner) / (aOuter - aInner)));
+    // Halved, the differences of finite edges cannot overflow into inf / inf.
+    const double t = (x / 2 - aInner / 2) / (aOuter / 2 - aInner / 2);
+    return 0.5 * (1 + std::cos(cPi * std::clamp(t, 0.0, 1.0)));
 }
 
 bool InRectExcl(const TRect &R, TPoint P)

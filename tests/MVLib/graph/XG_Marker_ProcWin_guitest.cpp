@@ -129,6 +129,17 @@ TEST_F(ProcWin, AHannEdgeWithoutTaperIsAStep)
     EXPECT_EQ(W->Calc_Window(2.5), 1.0);
 }
 
+TEST_F(ProcWin, TapersAcrossTheWholeNumberRangeStayWeights)
+{
+    // The edges' span exceeds the largest double.
+    Set(pwst_Both, pwt_Cos, pwt_Cos, -1e308, 1e308, 1.5e308, 1.7e308);
+    for (double x : {-1e308, -5e307, 0.0, 1e308}) {
+        const double w = W->Calc_Window(x);
+        EXPECT_TRUE(w >= 0 && w <= 1) << x << " gives " << w;
+    }
+    EXPECT_NEAR(W->Calc_Window(0), 0.5, 1e-12);
+}
+
 TEST_F(ProcWin, BoundsOfEachEdge)
 {
     struct Case
