@@ -1,6 +1,7 @@
 #include "MVLib/graph/XG_Marker_Items.h"
 
 #include "MVLib/K_Streamer.h"
+#include "MVLib/graph/XG_Marker_ProcWin.h"
 #include "MVLib/graph/XG_Marker_Utils.h"
 #include "support/MarkerGraph.h"
 #include "support/StreamBytes.h"
@@ -483,4 +484,144 @@ TEST(MarkerUtils, PairsAndOrders)
     TGraphMarkerLine *none = nullptr;
     Order_MarkersByAbsc(x, none);
     EXPECT_EQ(x, b);
+}
+
+// ---------------------------------------------------------------------------
+// On a laid-out graph: the markers and the window are the overlay that every
+// paint puts over the graph's cached picture.
+
+namespace {
+
+class TPaintedGraph : public TKGraph_Base
+{
+public:
+    TPaintedGraph() : Win(this)
+    {
+        StyleLayout().FGrid.SizingType = gsz_Window;
+        StyleLayout().FFont.SizeGraphDyn = false;
+        Win.GenerallyEnabled = true;
+    }
+    void SizeItems() override
+    {
+        Win.ResizeMarker();
+        for (int32_t i = 0; i < Markers.Count(); ++i)
+            Markers.ItemAs<TGraphMarkerLine>(i)->ResizeMarker();
+    }
+    void Paint_Handles() override { Win.Draw(pmNotXor); }
+    void Paint_Markers(bool SkipMarkers) override
+    {
+        if (SkipMarkers)
+            return;
+        for (int32_t i = 0; i < Markers.Count(); ++i)
+            Markers.ItemAs<TGraphMarkerLine>(i)->Draw(pmNotXor);
+    }
+    TGraphMarkerLine &Add(std::unique_ptr<TGraphMarkerLine> M)
+    {
+        TGraphMarkerLine &R = *M;
+        Markers.Add(M.release());
+        return R;
+    }
+    TObjList Markers;
+    TGraphProcWin Win;
+};
+
+} // namespace
+
+TEST_F(Markers, OnALaidOutGraphTheyFollowItsMappingAndPaintOverItsPicture)
+{
+    TPaintedGraph G;
+    G.Set_xAxisType(dat_lin);
+    G.Set_xRange({0, 100});
+    G.resize(800, 500);
+    G.SizeAll();
+    const TGraphRangeRec RE = G.Get_xRangeEx();
+    ASSERT_TRUE(MinMax_IsValid(RE.R, RE.AxisType));
+    const double mid = AxisType_IsLinLike(RE.AxisType) ? (RE.R.min + RE.R.max) / 2
+                                                       : std::sqrt(RE.R.min * RE.R.max);
+    TGraphMarkerLine &L = G.Add(std::make_unique<TGraphMarkerLine>(&G));
+    L.Set_Absc({mid, 0});
+    L.Set_Selected(true);
+    EXPECT_EQ(L.Segment().X0, ValueToPixel_X(RE, mid));
+    EXPECT_EQ(L.Segment().Y0, G.GraphRect().Bottom);
+    EXPECT_EQ(L.Segment().Y1, G.GraphRect().Top);
+
+    TGraphProcWinRec P;
+    P.Active = true;
+    P.SideType = pwst_Both;
+    P.WinType1 = pwt_Cos;
+    P.WinType2 = pwt_Heav;
+    const double span = RE.R.max - RE.R.min;
+    const bool lin = AxisType_IsLinLike(RE.AxisType);
+    auto at = [&](double f) { return lin ? RE.R.min + f * span : RE.R.min * std::pow(RE.R.max / RE.R.min, f); };
+    P.v1sub = at(0.1);
+    P.v1main = at(0.25);
+    P.v2main = at(0.75);
+    P.v2sub = at(0.9);
+    G.Win.Set_ParamRec(P);
+    G.Win.SelectInRect({0, 0, 10000, 10000});
+
+    // A relayout after a resize moves them with the plot.
+    G.resize(900, 520);
+    G.SizeAll();
+    const TGraphRangeRec RE2 = G.Get_xRangeEx();
+    EXPECT_EQ(L.Segment().X0, ValueToPixel_X(RE2, L.Absc().x));
+    EXPECT_EQ(G.Win.HandlePoint(gpwc_Main1).X, ValueToPixel_X(RE2, P.v1main));
+    EXPECT_EQ(G.Win.HandlePoint(gpwc_Main1).Y, G.GraphRect().Top);
+
+    const QImage shot = G.grab().toImage();
+    shot.save(QStringLiteral("/tmp/markers_on_graph.png"));
+    shot.copy(90, 10, 180, 40).scaled(1080, 240).save(QStringLiteral("/tmp/markers_on_graph_zoom.png"));
+    const QRgb marker = Color_ToQColor(ColorToRGB(G.Get_GridItemColor(ggi_GraphMarker))).rgb();
+    const int mx = L.Segment().X0, my = (G.GraphRect().Top + G.GraphRect().Bottom) / 2;
+    EXPECT_EQ(shot.pixel(mx, my) & 0xFFFFFF, marker & 0xFFFFFF);
+    // The yellow marks of the selected handles belong to the overlay only.
+    const int hx = G.Win.HandlePoint(gpwc_Main1).X;
+    EXPECT_EQ(shot.pixel(hx, my) & 0xFFFFFF, qRgb(255, 255, 0) & 0xFFFFFF);
+    QImage picture(G.width(), G.height(), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    {
+        QPainter p(&picture);
+        G.Win.DrawExternal(p);
+    }
+    EXPECT_NE(picture.pixel(hx, my) & 0xFFFFFF, qRgb(255, 255, 0) & 0xFFFFFF);
+}
+
+TEST_F(Markers, ProjectionLinesAndValueLabelsInPictures)
+{
+    auto count = [](const QImage &img, int y, int x0, int x1, QRgb c) {
+        int n = 0;
+        for (int x = x0; x <= x1; ++x)
+            n += (img.pixel(x, y) & 0xFFFFFF) == (c & 0xFFFFFF) ? 1 : 0;
+        return n;
+    };
+    auto picture = [](TGraphMarkerLine &M) {
+        QImage img(700, 420, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        M.DrawExternal(p);
+        return img;
+    };
+    TGraphMarkerProjection P(G.get());
+    P.Set_Absc({5, 0});
+    QImage img = picture(P);
+    EXPECT_EQ(img.pixel(350, 100), qRgb(0, 0, 0)) << "the vertical projection line";
+    EXPECT_EQ(img.pixel(150, 200), qRgb(0, 0, 0)) << "the horizontal projection line";
+    const QRgb slider = Color_ToQColor(ColorToRGB(G->Get_BkGroundColor(gbk_Sliders).C)).rgb();
+    EXPECT_GE(count(img, 350, 346, 354, slider), 5) << "the x label below the plot";
+    // A value beyond the range is drawn on the plot's edge with an orange label.
+    P.Set_Absc({15, 0});
+    img = picture(P);
+    EXPECT_EQ(img.pixel(600, 100), qRgb(0, 0, 0));
+    EXPECT_GE(count(img, 350, 596, 600, qRgb(255, 160, 0)), 3);
+    img.save(QStringLiteral("/tmp/markers_projection.png"));
+
+    // The level-legend marker draws only while the legends are shown.
+    TGraphMarkerLevelLegend Z(G.get());
+    Z.Set_Absc({50, 0});
+    const int32_t y = Z.Segment().Y0;
+    img = picture(Z);
+    EXPECT_EQ(count(img, y, 620, 638, qRgb(255, 255, 255)), 0) << "a contrast line";
+    G->Legends = false;
+    img = picture(Z);
+    EXPECT_EQ(count(img, y, 620, 638, qRgb(255, 255, 255)), 19) << "hidden legends";
 }
