@@ -625,3 +625,57 @@ TEST_F(Markers, ProjectionLinesAndValueLabelsInPictures)
     img = picture(Z);
     EXPECT_EQ(count(img, y, 620, 638, qRgb(255, 255, 255)), 19) << "hidden legends";
 }
+
+TEST_F(Markers, KeyStepsGoByTheGridOfTheirAxis)
+{
+    // Grid lines every 2 on x (columns 100 .. 600) and on y (rows 320 .. 80).
+    for (int v = 0; v <= 10; v += 2)
+        G->DrawGridList_Main().Add_Line(double(v), 100 + 50 * v, 50, 100 + 50 * v, 350, gtt_Line,
+                                        false);
+    for (int v = -4; v <= 4; v += 2)
+        G->DrawGridList_Main().Add_Line(double(v), 100, 200 - 30 * v, 600, 200 - 30 * v, gtt_Line,
+                                        false);
+    struct Case
+    {
+        TDirTypes Dir;
+        bool Large;
+        double x, y;
+    };
+    // A bracket of 100 of 500 pixels (60 of 300) steps by a tenth of its
+    // span with the large step, by a hundredth without.
+    const Case cases[] = {{dtRight, true, 5.2, 1},  {dtLeft, true, 4.8, 1},
+                          {dtRight, false, 5.02, 1}, {dtTop, true, 5, 1.2},
+                          {dtBottom, true, 5, 0.8}};
+    for (const Case &c : cases) {
+        TGraphMarkerCross C(G.get());
+        C.Set_Absc({5, 1});
+        EXPECT_TRUE(C.MoveMarker_Key(c.Dir, c.Large)) << c.Dir;
+        EXPECT_NEAR(C.Absc().x, c.x, 1e-12) << c.Dir << c.Large;
+        EXPECT_NEAR(C.Absc().y, c.y, 1e-12) << c.Dir << c.Large;
+        EXPECT_EQ(C.Center().X, ValueToPixel_X(G->X, c.x));
+    }
+    TGraphMarkerLine L(G.get());
+    L.Set_Absc({5, 0});
+    EXPECT_TRUE(L.MoveMarker_Key(dtRight, true));
+    EXPECT_NEAR(L.Absc().x, 5.2, 1e-12);
+    EXPECT_FALSE(L.MoveMarker_Key(dtTop, true)) << "a line steps along x only";
+    // At the range's end the step stays inside.
+    L.Set_Absc({10, 0});
+    L.MoveMarker_Key(dtRight, true);
+    EXPECT_LE(L.Absc().x, 10);
+
+    // The window's clicked handle steps the same way and keeps its order.
+    TGraphProcWin W(G.get());
+    W.GenerallyEnabled = true;
+    TGraphProcWinRec P;
+    P.Active = true;
+    P.SideType = pwst_Both;
+    P.v1sub = P.v1main = 5;
+    P.v2main = P.v2sub = 8;
+    W.Set_ParamRec(P);
+    W.ResizeMarker();
+    ASSERT_TRUE(W.MouseDownCheck({W.Get_HandleRect(gpwc_Main1, false).Left, 45}, false));
+    EXPECT_FALSE(W.Move_Key(dtRight, true));
+    EXPECT_NEAR(W.ParamRec().v1main, 5.2, 1e-12);
+    EXPECT_NEAR(W.ParamRec().v1sub, 5, 1e-12);
+}
