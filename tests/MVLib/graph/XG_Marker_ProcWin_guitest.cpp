@@ -565,9 +565,13 @@ TEST_F(ProcWin, DrawsHandlesAndLinesAboveThePlot)
     TColor handle = 0, stop = 0, trans = 0, pass = 0;
     G->Get_ProcWinColors(handle, stop, trans, pass);
     const TRect M1 = W->Get_HandleRect(gpwc_Main1, false);
-    const QRgb inside = img.pixel(M1.Left + 1, M1.Top + 1);
-    if (G->Get_BkGroundColor(gbk_Handles).PaintType == bp_Opaque)
-        EXPECT_EQ(inside, Color_ToQColor(ColorToRGB(handle)).rgb());
+    ASSERT_EQ(G->Get_BkGroundColor(gbk_Handles).PaintType, bp_Opaque);
+    // The unselected upper handle is filled and framed in the handle colour,
+    // the selected lower one framed in its contrast.
+    const TRect M2 = W->Get_HandleRect(gpwc_Main2, false);
+    EXPECT_EQ(img.pixel(M2.Left, M2.Top), Color_ToQColor(ColorToRGB(handle)).rgb());
+    EXPECT_EQ(img.pixel(M1.Left, M1.Top),
+              Color_ToQColor(Get_ContrastColor(ColorToRGB(handle))).rgb());
     const int yPass = (M1.Top + M1.Bottom) / 2;
     EXPECT_EQ(img.pixel(350, yPass), Color_ToQColor(ColorToRGB(pass)).rgb());
     // No yellow marks in a picture: they belong to the screen overlay.
