@@ -679,3 +679,88 @@ TEST_F(Markers, KeyStepsGoByTheGridOfTheirAxis)
     EXPECT_NEAR(W.ParamRec().v1main, 5.2, 1e-12);
     EXPECT_NEAR(W.ParamRec().v1sub, 5, 1e-12);
 }
+
+TEST(MarkerUtils, OrderByDirection)
+{
+    TMarkerTestGraph G;
+    TGraphMarkerCross a(&G), b(&G);
+    a.Set_Absc({6, -2}); // right and low
+    b.Set_Absc({2, 3});  // left and high
+    struct Case
+    {
+        TDirTypes Dir;
+        bool AFirst;
+    };
+    for (const Case &c : {Case{dtLeft, false}, Case{dtRight, true}, Case{dtTop, false},
+                          Case{dtBottom, true}}) {
+        TGraphMarkerLine *x = &a, *y = &b;
+        Order_MarkersByDir(c.Dir, x, y);
+        EXPECT_EQ(x == &a, c.AFirst) << c.Dir;
+        EXPECT_NE(x, y);
+    }
+    // Ties keep the order.
+    TGraphMarkerCross c(&G);
+    c.Set_Absc({6, 3});
+    TGraphMarkerLine *x = &a, *y = &c;
+    Order_MarkersByDir(dtLeft, x, y);
+    EXPECT_EQ(x, &a);
+}
+
+TEST(MarkerUtils, TheReadOutLineIsDrawnInItsBox)
+{
+    QImage img(400, 100, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    TGraphMarkerLegendRec L;
+    L.MarkerStr = QStringLiteral("x= 1");
+    L.X = 50;
+    L.Y = 20;
+    L.W = 200;
+    L.H = 14;
+    {
+        QPainter p(&img);
+        Draw_MarkerLegend(p, 0x00FFFF, false, L, {0, 0, 399, 99});
+    }
+    EXPECT_EQ(img.pixel(51, 21), qRgb(255, 255, 0)) << "filled";
+    EXPECT_EQ(img.pixel(249, 36), qRgb(255, 255, 0));
+    EXPECT_EQ(img.pixel(250, 21), qRgb(255, 255, 255)) << "right edge excluded";
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        Draw_MarkerLegend(p, 0x00FFFF, true, L, {0, 0, 399, 99});
+    }
+    EXPECT_EQ(img.pixel(51, 21), qRgb(255, 255, 255)) << "transparent";
+    bool text = false;
+    for (int x = 50; x < 250 && !text; ++x)
+        for (int y = 20; y < 37 && !text; ++y)
+            text = img.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_TRUE(text);
+}
+
+TEST(MarkerUtils, RubberBandOfAManuallyMovedPoint)
+{
+    QImage img(100, 100, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    TCurveManuRec M;
+    M.Index = 1;
+    M.P_1 = {10, 50};
+    M.P0 = {50, 50};
+    M.P1 = {90, 50};
+    {
+        QPainter p(&img);
+        Draw_CurveManuRubberBand(p, clBlack, M, {70, 20}, {70, 20}, 3);
+    }
+    // Without the x move the point stays on its column.
+    EXPECT_EQ(img.pixel(50, 20), qRgb(0, 0, 0));
+    EXPECT_EQ(img.pixel(30, 35), qRgb(0, 0, 0));
+    EXPECT_EQ(img.pixel(70, 35), qRgb(0, 0, 0));
+    // The last point has no right neighbour.
+    img.fill(Qt::white);
+    M.Index = 2;
+    M.IsMoveXY = true;
+    {
+        QPainter p(&img);
+        Draw_CurveManuRubberBand(p, clBlack, M, {70, 20}, {70, 20}, 3);
+    }
+    EXPECT_EQ(img.pixel(40, 35), qRgb(0, 0, 0));
+    EXPECT_EQ(img.pixel(80, 35), qRgb(255, 255, 255));
+}
