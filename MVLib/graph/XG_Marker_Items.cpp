@@ -347,8 +347,8 @@ void TGraphMarkerLine::Draw(TPenMode /*aPenMode*/)
         int32_t W = 0, H = 0;
         Get_HandleSize(W, H);
         if (t == gt_Cartesian) {
-            const TPoint tri[3] = {{FM.X0 - W, FM.Y1 - 2 * H}, {FM.X0 + W, FM.Y1 - 2 * H},
-                                   {FM.X0, FM.Y1}};
+            const TPoint tri[3] = {
+                {FM.X0 - W, FM.Y1 - 2 * H}, {FM.X0 + W, FM.Y1 - 2 * H}, {FM.X0, FM.Y1}};
             Draw_HandleTriangle(*C, tri);
         } else if (t == gt_Polar) {
             const TColor fill = FSignDeletion ? cDeletionRed : color;
@@ -505,8 +505,8 @@ void TGraphMarkerLevelLegend::Draw(TPenMode aPenMode)
     if (FIsSelected) {
         int32_t W = 0, H = 0;
         Get_HandleSize(W, H);
-        const TPoint tri[3] = {{FM.X0 - 2 * W, FM.Y0 - H}, {FM.X0 - 2 * W, FM.Y0 + H},
-                               {FM.X0, FM.Y0}};
+        const TPoint tri[3] = {
+            {FM.X0 - 2 * W, FM.Y0 - H}, {FM.X0 - 2 * W, FM.Y0 + H}, {FM.X0, FM.Y0}};
         Draw_HandleTriangle(*C, tri);
     }
     const TColor under = Probe_Color(FGraph, {(FM.X0 + FM.X1) / 2, FM.Y1 + 2});

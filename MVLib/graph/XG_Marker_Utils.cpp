@@ -118,8 +118,7 @@ QString Format_MarkerZ(const TDeciUnitsRec &aUnits, double z)
     return QStringLiteral("z= ") + WithUnit(aUnits, false, z);
 }
 
-QString Format_MarkerRelZ(TBodeTypes aBodeType, const TDeciUnitsRec &aUnits, double z1,
-                          double z2)
+QString Format_MarkerRelZ(TBodeTypes aBodeType, const TDeciUnitsRec &aUnits, double z1, double z2)
 {
     switch (aBodeType) {
     case btReal:
@@ -191,7 +190,8 @@ void Draw_MarkerLegend(QPainter &aCanvas, TColor aFillColor, bool aTransparent,
                          text);
     } else {
         const TRect R = Get_MarkerLegendBox(aLegend, aGraphRect);
-        const QRect box(R.Left, R.Top, std::max(0, R.Right - R.Left), std::max(0, R.Bottom - R.Top));
+        const QRect box(R.Left, R.Top, std::max(0, R.Right - R.Left),
+                        std::max(0, R.Bottom - R.Top));
         if (!aTransparent)
             aCanvas.fillRect(box, Color_ToQColor(ColorToRGB(aFillColor)));
         const Qt::Alignment h = aLegend.HorizAlign == 2   ? Qt::AlignRight
@@ -256,11 +256,10 @@ double Offset_MarkerAbscissa(const TMinMaxRec &aRange, TAxisTypes aAxisType, dou
     return x;
 }
 
-bool IsValidZoomRect(const TRect &aFocusRect, const TRect &aPlot, TPoint aMouse,
-                     int32_t aZoomKind)
+bool IsValidZoomRect(const TRect &aFocusRect, const TRect &aPlot, TPoint aMouse, int32_t aZoomKind)
 {
-    const bool inPlot = aPlot.Left <= aMouse.X && aMouse.X < aPlot.Right &&
-                        aPlot.Top <= aMouse.Y && aMouse.Y < aPlot.Bottom;
+    const bool inPlot = aPlot.Left <= aMouse.X && aMouse.X < aPlot.Right && aPlot.Top <= aMouse.Y &&
+                        aMouse.Y < aPlot.Bottom;
     if (!inPlot)
         return false;
     TRect N;

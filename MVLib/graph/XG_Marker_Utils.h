@@ -31,8 +31,7 @@ QString Format_MarkerXY(const T2Vector &aPoint, const TDeciUnitsRec &axUnits,
 QString Format_MarkerDiffXY(const T2Vector &p1, const T2Vector &p2, const TDeciUnitsRec &axUnits,
                             const TDeciUnitsRec &ayUnits);
 QString Format_MarkerZ(const TDeciUnitsRec &aUnits, double z);
-QString Format_MarkerRelZ(TBodeTypes aBodeType, const TDeciUnitsRec &aUnits, double z1,
-                          double z2);
+QString Format_MarkerRelZ(TBodeTypes aBodeType, const TDeciUnitsRec &aUnits, double z1, double z2);
 // The texts of the read-out line joined by ";   ".
 QString Join_MarkerLegend(const TGraphMarkerLegendRec &aLegend);
 // The read-out line at the legend record's place, in a box of its width when
@@ -52,8 +51,7 @@ TPoint Step_MarkerPixelXY(const TRect &aPlot, int32_t aAxis, TPoint aPos, int32_
 // The duplicate's abscissa of a crosshair: 1 % of the range further, by ratio
 // on logarithmic axes, back when that leaves the range.
 double Offset_MarkerAbscissa(const TMinMaxRec &aRange, TAxisTypes aAxisType, double x);
-bool IsValidZoomRect(const TRect &aFocusRect, const TRect &aPlot, TPoint aMouse,
-                     int32_t aZoomKind);
+bool IsValidZoomRect(const TRect &aFocusRect, const TRect &aPlot, TPoint aMouse, int32_t aZoomKind);
 // The neighbour segments of a manually moved point at B and then at A.
 void Draw_CurveManuRubberBand(QPainter &aCanvas, TColor aColor, const TCurveManuRec &aManu,
                               TPoint A, TPoint B, int32_t aCount);

@@ -43,8 +43,7 @@ struct Kind
 const Kind cKinds[] = {
     {"line", [](TKGraph_Base *g) { return std::make_unique<TGraphMarkerLine>(g); }, mt_Line, 0,
      1001, 1},
-    {"level legend",
-     [](TKGraph_Base *g) { return std::make_unique<TGraphMarkerLevelLegend>(g); },
+    {"level legend", [](TKGraph_Base *g) { return std::make_unique<TGraphMarkerLevelLegend>(g); },
      mt_LevelLegend, 3, 1001, 2},
     {"cross", [](TKGraph_Base *g) { return std::make_unique<TGraphMarkerCross>(g); }, mt_Cross, 1,
      1001, 2},
@@ -312,8 +311,9 @@ TEST_F(Markers, DuplicatesOnLinearAndLogarithmicRanges)
     EXPECT_NEAR(Copy.Absc().x, 100 * std::pow(100, 0.01), 1e-9);
     EXPECT_NEAR(Copy.Absc().x / 100, 1.0471, 1e-4);
     EXPECT_EQ(Copy.Absc().y, 2);
-    EXPECT_NE(dynamic_cast<TGraphMarkerProjection *>(TGraphMarkerProjection(G.get()).Duplicate().get()),
-              nullptr);
+    EXPECT_NE(
+        dynamic_cast<TGraphMarkerProjection *>(TGraphMarkerProjection(G.get()).Duplicate().get()),
+        nullptr);
 }
 
 TEST_F(Markers, EveryOperationCopesWithoutAGraph)
@@ -552,7 +552,9 @@ TEST_F(Markers, OnALaidOutGraphTheyFollowItsMappingAndPaintOverItsPicture)
     P.WinType2 = pwt_Heav;
     const double span = RE.R.max - RE.R.min;
     const bool lin = AxisType_IsLinLike(RE.AxisType);
-    auto at = [&](double f) { return lin ? RE.R.min + f * span : RE.R.min * std::pow(RE.R.max / RE.R.min, f); };
+    auto at = [&](double f) {
+        return lin ? RE.R.min + f * span : RE.R.min * std::pow(RE.R.max / RE.R.min, f);
+    };
     P.v1sub = at(0.1);
     P.v1main = at(0.25);
     P.v2main = at(0.75);
@@ -570,7 +572,9 @@ TEST_F(Markers, OnALaidOutGraphTheyFollowItsMappingAndPaintOverItsPicture)
 
     const QImage shot = G.grab().toImage();
     shot.save(QStringLiteral("/tmp/markers_on_graph.png"));
-    shot.copy(90, 10, 180, 40).scaled(1080, 240).save(QStringLiteral("/tmp/markers_on_graph_zoom.png"));
+    shot.copy(90, 10, 180, 40)
+        .scaled(1080, 240)
+        .save(QStringLiteral("/tmp/markers_on_graph_zoom.png"));
     const QRgb marker = Color_ToQColor(ColorToRGB(G.Get_GridItemColor(ggi_GraphMarker))).rgb();
     const int mx = L.Segment().X0, my = (G.GraphRect().Top + G.GraphRect().Bottom) / 2;
     EXPECT_EQ(shot.pixel(mx, my) & 0xFFFFFF, marker & 0xFFFFFF);
@@ -643,8 +647,10 @@ TEST_F(Markers, KeyStepsGoByTheGridOfTheirAxis)
     };
     // A bracket of 100 of 500 pixels (60 of 300) steps by a tenth of its
     // span with the large step, by a hundredth without.
-    const Case cases[] = {{dtRight, true, 5.2, 1},  {dtLeft, true, 4.8, 1},
-                          {dtRight, false, 5.02, 1}, {dtTop, true, 5, 1.2},
+    const Case cases[] = {{dtRight, true, 5.2, 1},
+                          {dtLeft, true, 4.8, 1},
+                          {dtRight, false, 5.02, 1},
+                          {dtTop, true, 5, 1.2},
                           {dtBottom, true, 5, 0.8}};
     for (const Case &c : cases) {
         TGraphMarkerCross C(G.get());
@@ -691,8 +697,8 @@ TEST(MarkerUtils, OrderByDirection)
         TDirTypes Dir;
         bool AFirst;
     };
-    for (const Case &c : {Case{dtLeft, false}, Case{dtRight, true}, Case{dtTop, false},
-                          Case{dtBottom, true}}) {
+    for (const Case &c :
+         {Case{dtLeft, false}, Case{dtRight, true}, Case{dtTop, false}, Case{dtBottom, true}}) {
         TGraphMarkerLine *x = &a, *y = &b;
         Order_MarkersByDir(c.Dir, x, y);
         EXPECT_EQ(x == &a, c.AFirst) << c.Dir;

@@ -206,8 +206,7 @@ TEST_F(ProcWin, LegendTexts)
         const char *Text;
     };
     const Case cases[] = {
-        {pwst_Both, pwt_Cos, pwt_Cos,
-         "W:  x10= 1.0 Hz, x11= 2.0 Hz,  x21= 5.0 Hz, x20= 8.0 Hz"},
+        {pwst_Both, pwt_Cos, pwt_Cos, "W:  x10= 1.0 Hz, x11= 2.0 Hz,  x21= 5.0 Hz, x20= 8.0 Hz"},
         {pwst_Both, pwt_Heav, pwt_Heav, "W:  x11= 2.0 Hz,  x21= 5.0 Hz"},
         {pwst_Up, pwt_Heav, pwt_Cos, "W:  x11= 2.0 Hz"},
         {pwst_Down, pwt_Heav, pwt_Cos, "x21= 5.0 Hz, x20= 8.0 Hz"},
@@ -230,8 +229,8 @@ TEST_F(ProcWin, BlockBytesOfVersionThree)
     Set(pwst_Both, pwt_Cos, pwt_Heav, 1, 2, 5, 8);
     W->Set_OnlyOnSelectedCurves(false);
     const QByteArray bytes = Written([&](TKStreamer &S) { W->StreamWriter(S); });
-    const QByteArray want = TBytes::Block(3, Payload_v3(2, 1, 5, 8, pwt_Cos, pwt_Heav, pwst_Both,
-                                                        true, true, true, false, false));
+    const QByteArray want = TBytes::Block(
+        3, Payload_v3(2, 1, 5, 8, pwt_Cos, pwt_Heav, pwst_Both, true, true, true, false, false));
     EXPECT_EQ(Hex(bytes), Hex(want));
     EXPECT_EQ(bytes.size(), 66);
 
@@ -263,16 +262,16 @@ TEST_F(ProcWin, OlderAndNewerBlocks)
     EXPECT_EQ(R.ParamRec().v1sub, 1);
 
     // Version 3 with the phase flag: two Hann edges, whatever was stored.
-    auto S3 = Reader(TBytes::Block(3, Payload_v3(2, 1, 5, 8, pwt_Heav, pwt_Heav, pwst_Both, true,
-                                                 false, false, true, true)));
+    auto S3 = Reader(TBytes::Block(
+        3, Payload_v3(2, 1, 5, 8, pwt_Heav, pwt_Heav, pwst_Both, true, false, false, true, true)));
     R.StreamReader(*S3);
     EXPECT_TRUE(R.OnlyPhase());
     EXPECT_EQ(R.ParamRec().WinType1, pwt_Cos);
     EXPECT_EQ(R.ParamRec().WinType2, pwt_Cos);
 
     // A newer block's extra bytes are passed over.
-    QByteArray newer = Payload_v3(3, 1, 6, 8, pwt_Cos, pwt_Cos, pwst_Down, false, false, false,
-                                  true, false);
+    QByteArray newer =
+        Payload_v3(3, 1, 6, 8, pwt_Cos, pwt_Cos, pwst_Down, false, false, false, true, false);
     newer.append(QByteArray(7, 'z'));
     auto S4 = Reader(TBytes::Block(4, newer));
     R.StreamReader(*S4);
@@ -284,8 +283,8 @@ TEST_F(ProcWin, OlderAndNewerBlocks)
 TEST_F(ProcWin, AnOrdinalOutsideItsEnumerationKeepsTheField)
 {
     Set(pwst_Both, pwt_Cos, pwt_Heav, 1, 2, 5, 8);
-    auto S = Reader(TBytes::Block(3, Payload_v3(2, 1, 5, 8, 7, -1, 3, true, false, false, true,
-                                                false)));
+    auto S =
+        Reader(TBytes::Block(3, Payload_v3(2, 1, 5, 8, 7, -1, 3, true, false, false, true, false)));
     W->StreamReader(*S);
     EXPECT_EQ(W->ParamRec().WinType1, pwt_Cos);
     EXPECT_EQ(W->ParamRec().WinType2, pwt_Heav);
@@ -300,15 +299,16 @@ TEST_F(ProcWin, AnEdgeThatIsNotANumberIsABrokenStreamAndChangesNothing)
         for (int field = 0; field < 4; ++field) {
             double v[4] = {3, 2, 6, 9};
             v[field] = bad;
-            auto S = Reader(TBytes::Block(3, Payload_v3(v[0], v[1], v[2], v[3], pwt_Heav, pwt_Heav,
-                                                        pwst_Up, false, false, false, false, false)));
+            auto S =
+                Reader(TBytes::Block(3, Payload_v3(v[0], v[1], v[2], v[3], pwt_Heav, pwt_Heav,
+                                                   pwst_Up, false, false, false, false, false)));
             EXPECT_THROW(W->StreamReader(*S), EBrokenStream) << field;
             EXPECT_EQ(W->ParamRec(), before);
         }
     }
     // A truncated block leaves it as well.
-    const QByteArray whole = TBytes::Block(3, Payload_v3(3, 2, 6, 9, pwt_Heav, pwt_Heav, pwst_Up,
-                                                         false, false, false, false, false));
+    const QByteArray whole = TBytes::Block(
+        3, Payload_v3(3, 2, 6, 9, pwt_Heav, pwt_Heav, pwst_Up, false, false, false, false, false));
     auto S = Reader(whole.left(40));
     EXPECT_ANY_THROW(W->StreamReader(*S));
     EXPECT_EQ(W->ParamRec(), before);
