@@ -120,7 +120,8 @@ void BM_RepaintRatio(benchmark::State &state)
             ours += t1 - t0;
             theirs += t2 - t1;
         }
-        state.counters["ratio"] = double(ours.count()) / double(std::max<int64_t>(theirs.count(), 1));
+        state.counters["ratio"] =
+            double(ours.count()) / double(std::max<int64_t>(theirs.count(), 1));
     }
     GraphUnits_Shutdown();
 }

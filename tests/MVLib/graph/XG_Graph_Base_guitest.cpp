@@ -308,8 +308,7 @@ QByteArray WrittenAt(int64_t aOffset, const std::function<void(TKStreamer &)> &a
 }
 
 QByteArray GraphBlock(int32_t aVersion, const TKGraph_Base &G, int64_t aID, int32_t aSizing,
-                      double aAspect, const QString &aInfo, bool aAxis, bool aStyle,
-                      int32_t aType)
+                      double aAspect, const QString &aInfo, bool aAxis, bool aStyle, int32_t aType)
 {
     TBytes T;
     T.Block(aVersion, [&] {
@@ -410,7 +409,8 @@ TEST_F(GraphFixture, OlderBlocksReadByTheirGates)
         int32_t Version;
         bool Axis, Style;
         TGraphSizingTypes Sizing;
-    } cases[] = {{1, true, false, gsz_Window}, {2, true, false, gsz_AspectRatio},
+    } cases[] = {{1, true, false, gsz_Window},
+                 {2, true, false, gsz_AspectRatio},
                  {3, true, true, gsz_Window}};
     for (const TCase &c : cases) {
         TKGraph_Base G;
@@ -522,8 +522,7 @@ TEST_F(GraphFixture, TheOldLogConversionReadsThisBlocksOwnStyle)
     TKGraph_Base Src;
     Src.xAxis().Set_AxisType(dat_log);
     Src.xAxis().Set_Range({10, 1000});
-    const QByteArray bytes =
-        WithOldXBlock(Written([&](TKStreamer &S) { Src.StreamWriter(S); }), 0);
+    const QByteArray bytes = WithOldXBlock(Written([&](TKStreamer &S) { Src.StreamWriter(S); }), 0);
     // A style read earlier, from another file, asked for the conversion; this
     // block's own style does not.
     TKGraph_Base G;
