@@ -260,6 +260,22 @@ TEST_F(ProcWin, OlderAndNewerBlocks)
     EXPECT_FALSE(R.OnlyOnSelectedCurves()) << "a version-1 block keeps the flag";
     EXPECT_EQ(R.ParamRec().SideType, pwst_Up);
     EXPECT_EQ(R.ParamRec().v1sub, 1);
+    EXPECT_EQ(R.ParamRec().WinType2, pwt_Heav);
+
+    // A kept phase-only flag still forces two Hann edges after a version-1 or
+    // version-2 block.
+    R.Set_OnlyPhase(true);
+    auto S1 = Reader(TBytes::Block(1, v1.B));
+    R.StreamReader(*S1);
+    EXPECT_TRUE(R.OnlyPhase());
+    EXPECT_EQ(R.ParamRec().WinType2, pwt_Cos);
+    TBytes v2 = v1;
+    v2.Bool(true);
+    auto S2 = Reader(TBytes::Block(2, v2.B));
+    R.StreamReader(*S2);
+    EXPECT_TRUE(R.OnlyOnSelectedCurves()) << "version 2 has the flag";
+    EXPECT_TRUE(R.OnlyPhase()) << "version 2 has no phase flag";
+    R.Set_OnlyPhase(false);
 
     // Version 3 with the phase flag: two Hann edges, whatever was stored.
     auto S3 = Reader(TBytes::Block(
