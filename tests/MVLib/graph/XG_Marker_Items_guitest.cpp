@@ -770,3 +770,47 @@ TEST(MarkerUtils, RubberBandOfAManuallyMovedPoint)
     EXPECT_EQ(img.pixel(40, 35), qRgb(0, 0, 0));
     EXPECT_EQ(img.pixel(80, 35), qRgb(255, 255, 255));
 }
+
+TEST_F(Markers, LinesOnContourGraphsAndPolarHalves)
+{
+    // On a contour graph the line lies as on a Cartesian one, has no handle
+    // and takes no key steps.
+    G->Set_Kind(gt_Contour);
+    TGraphMarkerLine L(G.get());
+    L.Set_Absc({5, 0});
+    EXPECT_EQ(L.Segment(), (T4Point{350, 350, 350, 50}));
+    EXPECT_FALSE(L.MoveMarker_Key(dtRight, true));
+    L.Set_Selected(true);
+    QImage img(700, 400, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        L.DrawExternal(p);
+    }
+    EXPECT_EQ(img.pixel(350, 46), qRgb(255, 255, 255));
+
+    // A drag on a polar half is kept on that half.
+    struct Case
+    {
+        TGraphPolarTypes Half;
+        TPoint Mouse;
+        double Angle;
+        bool Deleted;
+    };
+    const Case cases[] = {
+        {dpt_SemiHi, {250, 300}, 90, true},   // below the centre: to the nearest end
+        {dpt_SemiHi, {350, 100}, 0, false},   // straight up
+        {dpt_SemiLo, {350, 300}, 180, false}, // straight down
+        {dpt_SemiLo, {250, 190}, 90, true},   // above the centre
+        {dpt_Full, {350, 10}, 0, true},       // beyond the radius
+    };
+    G->Set_Kind(gt_Polar);
+    for (const Case &c : cases) {
+        G->X.Pol.Set_PolarType(c.Half);
+        TGraphMarkerLine P(G.get());
+        P.Set_Absc({0, 0});
+        P.MoveMarker_Mouse(c.Mouse, true, false);
+        EXPECT_NEAR(std::fabs(P.Absc().x), c.Angle, 1e-9) << c.Half << " " << c.Mouse.X;
+        EXPECT_EQ(P.ToBeDeleted(), c.Deleted) << c.Half << " " << c.Mouse.X;
+    }
+}
