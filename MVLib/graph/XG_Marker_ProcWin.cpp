@@ -775,9 +775,13 @@ void TGraphProcWin::Draw_Handles(QPainter &C) const
     FGraph->Get_ProcWinColors(handle, stop, trans, pass);
     const TColor fill = FSignDeletion ? cDeletionRed : handle;
     const TColor contrast = Get_ContrastColor(ColorToRGB(fill));
+    // A hard edge's Sub handle sits under its Main handle and shows as it does.
     auto one = [&](TGraphProcWinCompTypes c, bool lower) {
         const TRect R = Get_HandleRect(c, false);
-        Rectangle_Excl(C, R, fill, IsHandleShownSelected(c) ? contrast : fill);
+        const bool hann = lower ? IsHann1() : IsHann2();
+        const bool isSub = c == gpwc_Sub1 || c == gpwc_Sub2;
+        const TGraphProcWinCompTypes shown = isSub && !hann ? (lower ? gpwc_Main1 : gpwc_Main2) : c;
+        Rectangle_Excl(C, R, fill, IsHandleShownSelected(shown) ? contrast : fill);
         if (FParam.OnlyPhase) {
             if (lower)
                 Line(C, clBlack, R.Right - 2, R.Top + 1, R.Left + 1, R.Bottom - 2);

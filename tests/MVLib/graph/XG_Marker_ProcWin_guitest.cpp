@@ -588,6 +588,16 @@ TEST_F(ProcWin, DrawsHandlesAndLinesAboveThePlot)
     EXPECT_EQ(img.pixel(M2.Left, M2.Top), Color_ToQColor(ColorToRGB(handle)).rgb());
     EXPECT_EQ(img.pixel(M1.Left, M1.Top),
               Color_ToQColor(Get_ContrastColor(ColorToRGB(handle))).rgb());
+    // A hard edge's Sub handle shows in its Main handle's colours.
+    W->SelectInRect({350, 0, 450, 100});
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        W->DrawExternal(p);
+    }
+    const TRect S2 = W->Get_HandleRect(gpwc_Sub2, false);
+    EXPECT_EQ(img.pixel(S2.Left, S2.Top),
+              Color_ToQColor(Get_ContrastColor(ColorToRGB(handle))).rgb());
     const int yPass = (M1.Top + M1.Bottom) / 2;
     EXPECT_EQ(img.pixel(350, yPass), Color_ToQColor(ColorToRGB(pass)).rgb());
     // No yellow marks in a picture: they belong to the screen overlay.
