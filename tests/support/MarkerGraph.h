@@ -32,11 +32,6 @@ public:
             X.Pol.Set_PolarType(dpt_Full);
         }
     }
-    void Set_Plot(const TRect &R)
-    {
-        FGraphRects.Graph = R;
-        X.GR = Y.GR = R;
-    }
     TGraphRangeRec Get_xRangeEx() override { return X; }
     TGraphRangeRec Get_yRangeEx() override { return Y; }
     TGraphRangeRec Get_zRangeEx() override { return Z; }
