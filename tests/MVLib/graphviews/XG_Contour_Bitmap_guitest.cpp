@@ -1,0 +1,349 @@
+#include "MVLib/graphviews/XG_Contour_Bitmap.h"
+
+#include "MVLib/K_Procs_Canvas.h"
+#include "MVLib/K_Streamer.h"
+#include "MVLib/graph/XG_Graph_Base.h"
+#include "MVLib/graph/XG_Style_Contours.h"
+#include "platform/P_Bitmap32.h"
+#include "support/StreamBytes.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <vector>
+
+using namespace streambytes;
+
+namespace {
+
+class ContourBitmap : public testing::Test
+{
+protected:
+    static void SetUpTestSuite() { GraphUnits_Startup(); }
+    static void TearDownTestSuite() { GraphUnits_Shutdown(); }
+
+    ContourBitmap() { Graph.StyleLayout().FContours->FContourType = con_ColorsOnly; }
+
+    void Set_ContourType(TContourTypes t) { Graph.StyleLayout().FContours->FContourType = t; }
+
+    TKGraph_Base Graph;
+};
+
+QRgb Rgb(TColor c)
+{
+    return Color_ToQColor(ColorToRGB(c)).rgb();
+}
+
+QRgb Pixel(const TContourBitmap &B, int x, int y)
+{
+    return B.Image().pixel(x, y);
+}
+
+// Nodes at pixel columns 0, 10, 20 and rows 20, 10, 0 (row 0 at the bottom),
+// z[row][col].
+TContourMapRec Make_Map(const std::vector<std::vector<double>> &z)
+{
+    TContourMapRec M;
+    M.Rows = M.RowsMem = int32_t(z.size());
+    M.Cols = int32_t(z[0].size());
+    for (int32_t i = 0; i < M.Cols; ++i) {
+        M.x.push_back(i);
+        M.Xp.push_back(10 * i);
+    }
+    for (int32_t j = 0; j < M.Rows; ++j) {
+        M.y.push_back(j);
+        M.Yp.push_back(10 * (M.Rows - 1 - j));
+    }
+    M.z = z;
+    return M;
+}
+
+// Levels 0, 10 and 20 over a linear z range of 0 .. 30 in steps of 10.
+TGraphRangeRec Linear_zRange(double aStep = 10, TAxisTypes aType = dat_lin)
+{
+    TGraphRangeRec RE;
+    RE.AxisType = aType;
+    RE.R = {0, 30};
+    RE.RR = {0, 30};
+    RE.Step.Lin = aStep;
+    return RE;
+}
+
+// Bands 5 (row 0 to 1) and 5 .. 25 (row 1 to 2): level 10 crosses at pixel
+// row 8, level 20 at row 2.
+TContourMapRec Ramp()
+{
+    return Make_Map({{5, 5, 5}, {5, 5, 5}, {25, 25, 25}});
+}
+
+TEST_F(ContourBitmap, AColourRenderingPaintsEveryBandInTheColourOfItsLowerLevel)
+{
+    TContourBitmap B(&Graph);
+    B.SetSize(21, 21);
+    B.DrawClear();
+    EXPECT_FALSE(B.IsValid());
+    TContourLevelsRec L;
+    B.DrawContour(Linear_zRange(), Ramp(), {}, L);
+    EXPECT_TRUE(B.IsValid());
+    ASSERT_EQ(L.N, 3);
+    EXPECT_EQ(L.Ls, (TZahlVector{0, 10, 20}));
+    ASSERT_EQ(L.Cs.size(), 3u);
+    EXPECT_EQ(L.Cs, B.ContourColor().Colors());
+    EXPECT_EQ(B.ContourColor().NumColors(), 3);
+    EXPECT_FALSE(B.ContourError());
+    // Polygons leave out their right edge, as the platform fills them: column
+    // 20 keeps the colour of the whole cells below.
+    for (const int x : {0, 5, 15}) {
+        EXPECT_EQ(Pixel(B, x, 15), Rgb(L.Cs[0])) << x;
+        EXPECT_EQ(Pixel(B, x, 10), Rgb(L.Cs[0])) << x;
+        EXPECT_EQ(Pixel(B, x, 5), Rgb(L.Cs[1])) << x;
+        EXPECT_EQ(Pixel(B, x, 1), Rgb(L.Cs[2])) << x;
+        // The band edges are smoothed in the colour of the band above them.
+        EXPECT_EQ(Pixel(B, x, 8), Rgb(L.Cs[1])) << x;
+        EXPECT_EQ(Pixel(B, x, 2), Rgb(L.Cs[2])) << x;
+    }
+}
+
+TEST_F(ContourBitmap, ValuesBelowTheFirstLevelShowTheNearestOfBlackAndWhite)
+{
+    TContourBitmap B(&Graph);
+    B.SetSize(21, 21);
+    TContourLevelsRec L;
+    B.DrawContour(Linear_zRange(), Make_Map({{-5, -5, -5}, {-5, -5, -5}, {-5, -5, -5}}), {}, L);
+    ASSERT_EQ(L.N, 3);
+    EXPECT_EQ(Pixel(B, 10, 10), Rgb(Get_NearestBWColor(L.Cs[0])));
+    // A map with a single colour nearer to white shows white below it.
+    TContourColor light(QStringLiteral("light"), QStringLiteral("0,1;1,1"),
+                        QStringLiteral("0,1;1,1"), QStringLiteral("0,0.9;1,0.9"));
+    B.Assign_ContourColor(&light);
+    B.DrawContour(Linear_zRange(), Make_Map({{-5, -5}, {-5, -5}}), {}, L);
+    EXPECT_EQ(Pixel(B, 5, 5), qRgb(255, 255, 255));
+}
+
+TEST_F(ContourBitmap, AZeroStepGivesNoLevelsAndAWhitePicture)
+{
+    TContourBitmap B(&Graph);
+    B.SetSize(21, 21);
+    TContourLevelsRec L;
+    L.N = 2;
+    L.Ls = {1, 2};
+    L.Cs = {clRed, clBlue};
+    B.DrawContour(Linear_zRange(0), Ramp(), {}, L);
+    EXPECT_EQ(L.N, 0);
+    EXPECT_TRUE(L.Ls.empty());
+    EXPECT_TRUE(L.Cs.empty());
+    EXPECT_EQ(B.ContourColor().NumColors(), 10);
+    EXPECT_TRUE(B.IsValid());
+    for (int y = 0; y < 21; y += 4)
+        for (int x = 0; x < 21; x += 4)
+            EXPECT_EQ(Pixel(B, x, y), qRgb(255, 255, 255)) << x << "," << y;
+    EXPECT_EQ(B.Segment_Count(), 0);
+}
+
+TEST_F(ContourBitmap, OtherAxisTypesRenderTheLevelsTheyCameWith)
+{
+    TContourBitmap B(&Graph);
+    B.SetSize(21, 21);
+    TContourLevelsRec L;
+    L.N = 1;
+    L.Ls = {15};
+    L.Cs = {clRed};
+    B.DrawContour(Linear_zRange(10, dat_log), Ramp(), {}, L);
+    EXPECT_EQ(L.N, 1);
+    EXPECT_EQ(L.Cs, (TColorVector{clRed}));
+    EXPECT_EQ(Pixel(B, 10, 2), Rgb(clRed));
+    EXPECT_EQ(Pixel(B, 10, 15), Rgb(Get_NearestBWColor(clRed)));
+}
+
+TEST_F(ContourBitmap, WithoutColoursOnlyTheBackgroundAndTheOutlinesArePainted)
+{
+    TContourBitmap B(&Graph);
+    B.SetSize(21, 21);
+    TContourLevelsRec L;
+    const TContourOutlineRec pen = Graph.Get_ContourOutlineColor(cou_Outline);
+    const TBkGroundColorRec back = Graph.Get_BkGroundColor(gbk_Contour);
+    ASSERT_EQ(back.PaintType, bp_Opaque);
+    ASSERT_NE(ColorToRGB(back.C), ColorToRGB(pen.C));
+
+    Set_ContourType(con_None);
+    B.DrawContour(Linear_zRange(), Ramp(), {}, L);
+    for (const int y : {1, 5, 8, 15})
+        EXPECT_EQ(Pixel(B, 10, y), Rgb(back.C)) << y;
+
+    Set_ContourType(con_OutlinesOnly);
+    B.DrawContour(Linear_zRange(), Ramp(), {}, L);
+    EXPECT_EQ(Pixel(B, 10, 5), Rgb(back.C));
+    // The iso-lines of levels 10 and 20 in their level colours, or all in the
+    // outline colour when the style asks for black-and-white outlines.
+    EXPECT_EQ(Pixel(B, 5, 8), Rgb(L.Cs[1]));
+    EXPECT_EQ(Pixel(B, 5, 2), Rgb(L.Cs[2]));
+    Graph.StyleLayout().FContours->FContourOutlineBW = true;
+    B.DrawContour(Linear_zRange(), Ramp(), {}, L);
+    EXPECT_EQ(Pixel(B, 5, 8), Rgb(pen.C));
+    EXPECT_EQ(Pixel(B, 5, 2), Rgb(pen.C));
+
+    // On a transparent background the outlines stand on their contrast colour.
+    Graph.StyleLayout().FGrid.BkGroundHSLs[gbk_Contour].PaintType = bp_Transparent;
+    B.DrawContour(Linear_zRange(), Ramp(), {}, L);
+    EXPECT_EQ(Pixel(B, 10, 5), Rgb(Get_ContrastColor(pen.C)));
+}
+
+TEST_F(ContourBitmap, ColoursWithOutlinesDrawTheOutlinesInTheOutlinePen)
+{
+    TContourBitmap B(&Graph);
+    B.SetSize(21, 21);
+    TContourLevelsRec L;
+    Set_ContourType(con_ColorsOutlines);
+    B.DrawContour(Linear_zRange(), Ramp(), {}, L);
+    const TContourOutlineRec pen = Graph.Get_ContourOutlineColor(cou_Outline);
+    EXPECT_EQ(Pixel(B, 5, 8), Rgb(pen.C));
+    EXPECT_EQ(Pixel(B, 5, 5), Rgb(L.Cs[1]));
+    // A merged pen inverts what lies below it: on the edge row the band below,
+    // as the filled region leaves out its bottom edge.
+    Graph.StyleLayout().FContours->FOutlineHSLs[cou_Outline].PaintType = coup_Merge;
+    B.DrawContour(Linear_zRange(), Ramp(), {}, L);
+    const QRgb below = Rgb(L.Cs[0]), ink = Rgb(pen.C);
+    const QRgb inverted = qRgb(255 - (qRed(below) ^ qRed(ink)), 255 - (qGreen(below) ^ qGreen(ink)),
+                               255 - (qBlue(below) ^ qBlue(ink)));
+    EXPECT_EQ(Pixel(B, 5, 8), inverted);
+}
+
+TEST_F(ContourBitmap, ASaddleCellSmoothsBothBandEdges)
+{
+    TContourBitmap B(&Graph);
+    B.SetSize(11, 11);
+    TContourLevelsRec L;
+    L.N = 1;
+    L.Ls = {5};
+    L.Cs = {clRed};
+    B.DrawContour(Linear_zRange(10, dat_log), Make_Map({{10, 0}, {0, 10}}), {}, L);
+    EXPECT_EQ(B.Segment_Count(), 1);
+    // The iso-line ends (5, 10)-(10, 5) and (5, 0)-(0, 5) are both drawn.
+    EXPECT_EQ(Pixel(B, 10, 5), Rgb(clRed));
+    EXPECT_EQ(Pixel(B, 0, 5), Rgb(clRed));
+}
+
+TEST_F(ContourBitmap, TooManyLevelsWriteTheErrorLineOverTheRendering)
+{
+    TContourBitmap B(&Graph);
+    B.SetSize(200, 40);
+    TContourLevelsRec L;
+    TGraphRangeRec RE = Linear_zRange(0.01);
+    B.DrawContour(RE, Ramp(), {}, L);
+    EXPECT_TRUE(B.ContourError());
+    EXPECT_LE(L.N, 100);
+    int red = 0;
+    for (int y = 10; y < 20; ++y)
+        for (int x = 10; x < 60; ++x)
+            red += Pixel(B, x, y) == qRgb(255, 0, 0);
+    EXPECT_GT(red, 20);
+    EXPECT_NE(Pixel(B, 5, 5), qRgb(255, 0, 0));
+    B.DrawClear();
+    EXPECT_FALSE(B.ContourError());
+}
+
+TEST_F(ContourBitmap, OnlyCellsWithASegmentKeepARecord)
+{
+    std::vector<std::vector<double>> z(100, std::vector<double>(100, 0));
+    z[50][50] = 30;
+    TContourBitmap B(&Graph);
+    B.SetSize(1000, 1000);
+    TContourMapRec M = Make_Map(z);
+    TContourLevelsRec L;
+    B.DrawContour(Linear_zRange(), M, {}, L);
+    // Three levels around one peak: four cells each.
+    EXPECT_EQ(B.Segment_Count(), 8);
+}
+
+TEST_F(ContourBitmap, TheColourMapBlockHoldsOneMapAndSkipsFurtherOnes)
+{
+    TContourBitmap B(nullptr);
+    EXPECT_EQ(B.ContourColor().MapName(), QStringLiteral("Rainbow (build-in)"));
+    const QByteArray written = Written([&](TKStreamer &S) { B.StreamWriter(S); });
+    const QByteArray map = Written([&](TKStreamer &S) {
+                               S.WriteDummyBytes(16);
+                               B.ContourColor().StreamWriter(S);
+                           }).mid(16);
+    EXPECT_EQ(Hex(written),
+              Hex(TBytes().I32(102).I64(16 + map.size()).I32(1).Append(map).I32(102).B));
+
+    const auto grey = TContourColor::Create_BuildIn(3);
+    const auto blockOf = [&](int32_t count, int32_t maps) {
+        return Written([&](TKStreamer &S) {
+            S.WriteBegin(2);
+            S.WriteInt(count);
+            for (int32_t k = 0; k < maps; ++k)
+                (k == 0 ? grey.get() : &B.ContourColor())->StreamWriter(S);
+            S.WriteEnd();
+        });
+    };
+    for (const auto &[count, maps] : std::vector<std::pair<int, int>>{{3, 3}, {0, 1}, {-4, 1}}) {
+        TContourBitmap R(nullptr);
+        auto S = Reader(blockOf(count, maps));
+        R.StreamReader(*S);
+        EXPECT_EQ(R.ContourColor().MapName(), grey->MapName()) << count;
+        EXPECT_TRUE(S->Eof()) << count;
+    }
+}
+
+TEST_F(ContourBitmap, AColourMapCountTheBlockCannotHoldIsABrokenStream)
+{
+    for (const int32_t count : {2, 1000, std::numeric_limits<int32_t>::max()}) {
+        const QByteArray bytes = Written([&](TKStreamer &S) {
+            S.WriteBegin(2);
+            S.WriteInt(count);
+            TContourColor::Create_Rainbow()->StreamWriter(S);
+            S.WriteEnd();
+        });
+        TContourBitmap R(nullptr);
+        auto S = Reader(bytes);
+        EXPECT_THROW(R.StreamReader(*S), EBrokenStream) << count;
+    }
+}
+
+TEST_F(ContourBitmap, MarkerOutlinesAreKeptUntilUntaggedOrReset)
+{
+    TContourBitmap B(&Graph);
+    const TContourMapRec M = Ramp();
+    EXPECT_FALSE(B.MarkerOutLines_Reset());
+    B.MarkerOutLines_AddAndCalc(10, false, M);
+    B.MarkerOutLines_AddAndCalc(20, true, M);
+    ASSERT_EQ(B.MarkerOutLines_Count(), 2);
+    EXPECT_EQ(B.MarkerOutLines_Level(1), 20);
+    EXPECT_EQ(B.MarkerOutLines_Level(2), 0);
+    EXPECT_NE(B.MarkerOutLines_Generation(0), B.MarkerOutLines_Generation(1));
+    const TContourMarkerOutline *O = B.MarkerOutLines_Get(0);
+    ASSERT_NE(O, nullptr);
+    EXPECT_EQ(O->Count(), 4);
+    EXPECT_EQ(O->Line(0), nullptr); // the lower band has no crossing
+    EXPECT_NE(O->Line(2), nullptr);
+    EXPECT_TRUE(B.MarkerOutLines_SetTag(1, false));
+    EXPECT_FALSE(B.MarkerOutLines_SetTag(5, false));
+    EXPECT_TRUE(B.MarkerOutLines_DeleteNonTagged());
+    ASSERT_EQ(B.MarkerOutLines_Count(), 1);
+    EXPECT_EQ(B.MarkerOutLines_Level(0), 20);
+    EXPECT_FALSE(B.MarkerOutLines_Get(0)->IsSelected());
+    B.ResetValid();
+    EXPECT_EQ(B.MarkerOutLines_Count(), 0);
+}
+
+TEST_F(ContourBitmap, MarkerOutlinesAreDrawnOverTheGraphRectangle)
+{
+    TContourBitmap B(&Graph);
+    B.MarkerOutLines_AddAndCalc(15, false, Ramp());
+    TBitmap32 Bmp(40, 40, 0xFFFFFFFFu);
+    QImage canvasImage(40, 40, QImage::Format_ARGB32_Premultiplied);
+    canvasImage.fill(Qt::white);
+    QPainter canvas(&canvasImage);
+    B.DrawOutlineMarker(canvas, &Bmp, {10, 10, 30, 30});
+    canvas.end();
+    const TColor c = Graph.Get_ContourOutlineColor(cou_LevelMarker).C;
+    // Level 15 lies halfway up the upper band: pixel row 5, shifted by 10.
+    EXPECT_EQ(Bmp.Pixel(20, 15), Color32(c));
+    EXPECT_EQ(Bmp.Pixel(20, 20), 0xFFFFFFFFu);
+}
+
+} // namespace
