@@ -5,9 +5,15 @@
 #include "MVLib/graph/XG_Graph_Base.h"
 #include "MVLib/graph/XG_GraphItemBase.h"
 #include "MVLib/graph/XG_Style_Contours.h"
+#include "MVLib/graphviews/XG_Contour_LevelLegend.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -230,6 +236,57 @@ TEST_F(ContourGrid, CurvesOfTheNewestOutlineAreMadeOnceAndAgainForANewOutline)
     Grid.MarkerOutLines_Calc({{&a, mt_LevelLegend, 30.5}}, false);
     Grid.MarkerOutLines_Get_CDs(*G.Family, {0, 40}, rule, {0, 10}, dat_lin, 0, *CD1, *CD2);
     EXPECT_DOUBLE_EQ(CD1->Get_Value(50, false).x, 25.5);
+}
+
+// The picture a contour graph shows: the rendering in the plot and the level
+// legend beside it. With ORYX_SCREENSHOT_DIR set it is saved there to be looked at.
+TEST_F(ContourGrid, ARenderedFamilyAndItsLegendShowTheSameBands)
+{
+    TFamilyGraph H;
+    H.Set_Plot({10, 10, 409, 309});
+    // A hill over a sloping plain: z = 50 e^(-r^2) + y / 4 on x 0 .. 100, y 0 .. 60.
+    H.Fill(Ramp(61, 0, 1), Ramp(201, 0, 0.5), [](double x, double y) {
+        const double r2 = ((x - 60) * (x - 60) + (y - 35) * (y - 35)) / 400;
+        return 50 * std::exp(-r2) + y / 4;
+    });
+    H.zRE.AxisType = dat_lin;
+    H.zRE.R = {0, 70};
+    H.zRE.RR = {0, 70};
+    H.zRE.Step.Lin = 5;
+    TContourGrid Grid(&H);
+    Grid.MapToGrid(61 + 2, 201 + 2, {0, 100}, {0, 60}, 0, 0, dat_lin, dat_lin, btReal);
+    TContourLevelsRec L;
+    Grid.DrawContourGraph({}, L);
+    ASSERT_TRUE(Grid.IsValid());
+    ASSERT_EQ(L.N, 14);
+    TMarkerItem m;
+    Grid.MarkerOutLines_Calc({{&m, mt_LevelLegend, 32.5}}, false);
+
+    TContourLevelLegend Legend;
+    Legend.Set_Sizes({430, 10, 470, 309}, {8, 12}, 12);
+    Legend.Set_ContourLevels(L);
+    Legend.CalcLevels(H.zRE);
+    QImage picture(520, 320, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::white);
+    QPainter canvas(&picture);
+    canvas.drawImage(10, 10, Grid.Image());
+    Legend.Draw_LevelColors(canvas, false);
+    TGridLineColorRec tick;
+    Legend.Draw_LevelLegends(canvas, gft_Line, 1, clBlack, tick, false);
+    Grid.DrawOutlineMarker(canvas, nullptr, H.GraphRect());
+    canvas.end();
+    if (const QString dir = qEnvironmentVariable("ORYX_SCREENSHOT_DIR"); !dir.isEmpty())
+        picture.save(QDir(dir).filePath(QStringLiteral("contour_grid.png")));
+
+    // The hill's top (60, 35) of 58.75 lies at plot pixel (240, 125) in the
+    // band of 55 .. 60, and the legend shows that band's colour at the row of
+    // 57.5.
+    const QRgb top = Grid.Image().pixel(240, 125);
+    EXPECT_EQ(top, Color_ToQColor(L.Cs[11]).rgb());
+    const int row = 10 + 12 + int(std::lround((70 - 57.5) / 70 * (309 - 12 - 22)));
+    EXPECT_EQ(picture.pixel(440, row), top);
+    // The plain at the bottom left lies in the lowest band.
+    EXPECT_EQ(Grid.Image().pixel(5, 295), Color_ToQColor(L.Cs[0]).rgb());
 }
 
 } // namespace
