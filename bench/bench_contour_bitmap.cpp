@@ -3,8 +3,8 @@
 //   BM_RenderContour: TContourBitmap::DrawContour with colours only (the
 //     bands and their smoothed edges), beside QCustomPlot's QCPColorMap of
 //     the same grid with a gradient of 20 levels replotted into an image of
-//     the same size (axes and margins switched off). Target: a ratio of at
-//     most 1.0.
+//     the same size (axes and margins switched off; its map picture made
+//     anew each time, as ours is). Target: a ratio of at most 1.0.
 // The ratio counter is our time over the other's. Run a Release build:
 //   build-rel/bench/bench_contour_bitmap
 
@@ -58,7 +58,9 @@ TGraphRangeRec Levels_Range()
     return RE;
 }
 
-void Setup_OtherPlot(QCustomPlot &aPlot)
+// The other plot's colour map; it keeps its picture while its data stay, so
+// each replot marks the data changed to have the grid rendered again.
+QCPColorMap *Setup_OtherPlot(QCustomPlot &aPlot)
 {
     aPlot.resize(cWidth, cHeight);
     aPlot.plotLayout()->setMargins(QMargins(0, 0, 0, 0));
@@ -81,6 +83,7 @@ void Setup_OtherPlot(QCustomPlot &aPlot)
     map->setInterpolate(false);
     aPlot.xAxis->setRange(0, cNodes - 1);
     aPlot.yAxis->setRange(0, cNodes - 1);
+    return map;
 }
 
 template <typename TOurs, typename TOther>
@@ -121,10 +124,11 @@ void BM_RenderContour(benchmark::State &state)
     TContourLevelsRec levels;
     QImage other(cWidth, cHeight, QImage::Format_ARGB32_Premultiplied);
     QCustomPlot plot;
-    Setup_OtherPlot(plot);
+    QCPColorMap *colorMap = Setup_OtherPlot(plot);
     Paired(
         state, [&] { ours.DrawContour(Levels_Range(), map, {}, levels); },
         [&] {
+            colorMap->data()->setCell(0, 0, Value(0, 0));
             other.fill(Qt::white);
             QCPPainter p(&other);
             plot.toPainter(&p, cWidth, cHeight);

@@ -131,8 +131,7 @@ void TBitmap32::Line(double X1, double Y1, double X2, double Y2, bool IncludeEnd
                      TColor32 Value)
 {
     Rasterise_Line(
-        FImage, X1, Y1, X2, Y2, IncludeEnd,
-        [&] { return Stippled ? NextStippleColor() : Value; },
+        FImage, X1, Y1, X2, Y2, IncludeEnd, [&] { return Stippled ? NextStippleColor() : Value; },
         [&](double n) {
             if (Stippled)
                 FStippleCounter += FStippleStep * n;
@@ -144,5 +143,6 @@ void LineFS_Image(QImage &Image, double X1, double Y1, double X2, double Y2, TCo
 {
     if (Image.depth() != 32)
         return;
-    Rasterise_Line(Image, X1, Y1, X2, Y2, IncludeEnd, [Value] { return Value; }, [](double) {});
+    Rasterise_Line(
+        Image, X1, Y1, X2, Y2, IncludeEnd, [Value] { return Value; }, [](double) {});
 }

@@ -13,6 +13,7 @@
 #include <QPolygon>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 
@@ -74,8 +75,8 @@ void Calc_CellBounds(const TContourMapRec &aMap, int32_t aRows, int32_t aCols,
     for (int32_t j = 0; j + 1 < aRows; ++j) {
         const TZahlVector &lo = aMap.z[std::size_t(j)], &hi = aMap.z[std::size_t(j) + 1];
         for (int32_t i = 0; i + 1 < aCols; ++i, ++k) {
-            const double c[4] = {lo[std::size_t(i)], lo[std::size_t(i) + 1],
-                                 hi[std::size_t(i) + 1], hi[std::size_t(i)]};
+            const double c[4] = {lo[std::size_t(i)], lo[std::size_t(i) + 1], hi[std::size_t(i) + 1],
+                                 hi[std::size_t(i)]};
             double mn = INFINITY, mx = -INFINITY;
             bool missing = false;
             for (const double v : c) {
@@ -92,11 +93,79 @@ void Calc_CellBounds(const TContourMapRec &aMap, int32_t aRows, int32_t aCols,
     }
 }
 
+// Writes straight into the picture's pixels: the bands are filled without a
+// painter call per cell.
+class TPixelSink
+{
+public:
+    explicit TPixelSink(QImage &aImage)
+        : FBits(aImage.bits()), FStride(aImage.bytesPerLine()), FW(aImage.width()),
+          FH(aImage.height())
+    {}
+
+    // The exclusive rectangle, clipped to the picture.
+    void Fill_Rect(int32_t aLeft, int32_t aTop, int32_t aRight, int32_t aBottom, QRgb c)
+    {
+        const int32_t l = std::max(aLeft, 0), r = std::min(aRight, FW);
+        const int32_t t = std::max(aTop, 0), b = std::min(aBottom, FH);
+        for (int32_t y = t; y < b && l < r; ++y)
+            std::fill_n(Row(y) + l, r - l, c);
+    }
+
+    // Every pixel whose centre lies inside the polygon (odd-even rule), as the
+    // platform fills a polygon without a pen.
+    void Fill_Polygon(const TContourCellPolygon &P, int32_t n, QRgb c)
+    {
+        if (n < 3)
+            return;
+        int32_t yMin = P[0].Y, yMax = P[0].Y;
+        for (int32_t v = 1; v < n; ++v) {
+            yMin = std::min(yMin, P[std::size_t(v)].Y);
+            yMax = std::max(yMax, P[std::size_t(v)].Y);
+        }
+        // Centres y + 0.5 in [yMin, yMax): rows yMin .. yMax - 1.
+        for (int32_t y = std::max(yMin, 0); y < std::min(yMax, FH); ++y)
+            Fill_PolygonRow(P, n, y, c);
+    }
+
+private:
+    QRgb *Row(int32_t y) { return reinterpret_cast<QRgb *>(FBits + y * FStride); }
+
+    void Fill_PolygonRow(const TContourCellPolygon &P, int32_t n, int32_t y, QRgb c)
+    {
+        const double yc = y + 0.5;
+        std::array<double, 8> xs{};
+        std::size_t m = 0;
+        for (int32_t v = 0; v < n && m < xs.size(); ++v) {
+            const TPoint &a = P[std::size_t(v)], &b = P[std::size_t((v + 1) % n)];
+            if ((a.Y <= yc) == (b.Y <= yc))
+                continue;
+            // Insertion keeps the few crossings of a row in order.
+            const double x = a.X + (yc - a.Y) * double(b.X - a.X) / double(b.Y - a.Y);
+            std::size_t at = m++;
+            for (; at > 0 && xs[at - 1] > x; --at)
+                xs[at] = xs[at - 1];
+            xs[at] = x;
+        }
+        for (std::size_t k = 0; k + 1 < m; k += 2) {
+            const int32_t x0 = std::max(int32_t(std::ceil(xs[k] - 0.5)), 0);
+            const int32_t x1 = std::min(int32_t(std::ceil(xs[k + 1] - 0.5)), FW);
+            if (x0 < x1)
+                std::fill_n(Row(y) + x0, x1 - x0, c);
+        }
+    }
+
+    uchar *FBits;
+    qsizetype FStride;
+    int32_t FW;
+    int32_t FH;
+};
+
 // Whole cells side by side in one row are filled as one rectangle.
 class TRunFiller
 {
 public:
-    explicit TRunFiller(QPainter &aPainter) : FPainter(aPainter) {}
+    TRunFiller(TPixelSink &aSink, QRgb aColor) : FSink(aSink), FColor(aColor) {}
     ~TRunFiller() { Flush(); }
     TRunFiller(const TRunFiller &) = delete;
     TRunFiller &operator=(const TRunFiller &) = delete;
@@ -115,25 +184,27 @@ public:
 
     void Flush()
     {
-        if (FHasRun && FRun.Right > FRun.Left && FRun.Bottom > FRun.Top)
-            FPainter.fillRect(QRect(FRun.Left, FRun.Top, FRun.Right - FRun.Left,
-                                    FRun.Bottom - FRun.Top),
-                              FPainter.brush());
+        if (FHasRun)
+            FSink.Fill_Rect(FRun.Left, FRun.Top, FRun.Right, FRun.Bottom, FColor);
         FHasRun = false;
     }
 
 private:
-    QPainter &FPainter;
+    TPixelSink &FSink;
+    QRgb FColor;
     TRect FRun;
     bool FHasRun = false;
 };
+
+// What a cell paints at one level: its whole rectangle, or the part of it
+// at or above the level.
+constexpr uint64_t cWholeCell = 1;
 
 } // namespace
 
 TContourBitmap::TContourBitmap(TKGraph_Base *aGraph)
     : FGraph(aGraph), FContourColor(TContourColor::Create_Rainbow())
-{
-}
+{}
 
 TContourBitmap::~TContourBitmap() = default;
 
@@ -228,8 +299,8 @@ void TContourBitmap::DrawContour(const TGraphRangeRec &aRE, const TContourMapRec
     if (aRE.AxisType == dat_lin || aRE.AxisType == dat_lib || aRE.AxisType == dat_liz) {
         TZahlVector levels(cLevelCapacity);
         int32_t count = 0;
-        Calc_ContourLevels(aRE.AxisType, aRE.R, aRE.RR, aRE.Step.Lin, aContourRenderLevel,
-                           levels, count, FContourError);
+        Calc_ContourLevels(aRE.AxisType, aRE.R, aRE.RR, aRE.Step.Lin, aContourRenderLevel, levels,
+                           count, FContourError);
         count = std::clamp(count, 0, int32_t(levels.size()));
         FContourColor->Set_NumColors(count > 0 ? count : 10);
         aContourLevels.N = count;
@@ -288,52 +359,83 @@ void TContourBitmap::Paint_Levels(const TContourLevelsRec &aContourLevels,
     }
 }
 
+// Each level is painted over the ones before it. A whole cell would be
+// painted again, wholly, at every higher level at which it is whole, so it is
+// painted once, at the last of them: the picture is the same, cell for cell
+// and in the same order, without the overdraw.
+void TContourBitmap::Sort_CellsByLevel(const TContourLevelsRec &aContourLevels, int32_t aLevels,
+                                       std::size_t aCells)
+{
+    FLevelCells.resize(std::size_t(aLevels));
+    for (auto &cells : FLevelCells)
+        cells.clear();
+    const double *Ls = aContourLevels.Ls.data();
+    const bool ascending = std::is_sorted(Ls, Ls + aLevels) &&
+                           std::none_of(Ls, Ls + aLevels, [](double v) { return std::isnan(v); });
+    for (std::size_t cell = 0; cell < aCells; ++cell) {
+        const double mn = FCellMin[cell], mx = FCellMax[cell];
+        if (ascending) {
+            // Whole below index w, crossed from w up to the last level <= mx.
+            const int32_t w =
+                std::isnan(mn) ? 0 : int32_t(std::upper_bound(Ls, Ls + aLevels, mn) - Ls);
+            const int32_t top = int32_t(std::upper_bound(Ls, Ls + aLevels, mx) - Ls);
+            if (w > 0)
+                FLevelCells[std::size_t(w - 1)].push_back(cell << 1 | cWholeCell);
+            for (int32_t k = w; k < top; ++k)
+                FLevelCells[std::size_t(k)].push_back(cell << 1);
+            continue;
+        }
+        int32_t lastWhole = -1;
+        for (int32_t k = 0; k < aLevels; ++k)
+            if (mn >= Ls[k])
+                lastWhole = k;
+        for (int32_t k = 0; k < aLevels; ++k) {
+            if (k == lastWhole)
+                FLevelCells[std::size_t(k)].push_back(cell << 1 | cWholeCell);
+            else if (mx >= Ls[k] && !(mn >= Ls[k]))
+                FLevelCells[std::size_t(k)].push_back(cell << 1);
+        }
+    }
+}
+
 void TContourBitmap::Paint_Regions(const TContourLevelsRec &aContourLevels,
                                    const TContourMapRec &aMap, bool aColorsDrawn)
 {
     int32_t rows = 0, cols = 0;
     Usable_Extent(aMap, rows, cols);
-    const int32_t levels =
-        std::clamp(aContourLevels.N, 0,
-                   int32_t(std::min(aContourLevels.Ls.size(), aContourLevels.Cs.size())));
+    const int32_t levels = std::clamp(
+        aContourLevels.N, 0, int32_t(std::min(aContourLevels.Ls.size(), aContourLevels.Cs.size())));
     if (rows < 2 || cols < 2 || levels == 0)
         return;
     Calc_CellBounds(aMap, rows, cols, FCellMin, FCellMax);
-    QPainter canvas(&FImage);
-    canvas.setPen(Qt::NoPen);
-    QPolygon polygon(8);
+    const std::size_t cellCols = std::size_t(cols - 1);
+    Sort_CellsByLevel(aContourLevels, levels, FCellMin.size());
+    TPixelSink sink(FImage);
     TContourOutlineVertices iso;
+    TContourCellPolygon P;
     for (int32_t k = 0; k < levels; ++k) {
         const double L = aContourLevels.Ls[std::size_t(k)];
-        const TColor c = aContourLevels.Cs[std::size_t(k)];
-        const TColor32 pen = Color32(c);
-        canvas.setBrush(Brush_Color(c));
-        std::size_t cell = 0;
-        for (int32_t j = 0; j + 1 < rows; ++j) {
-            TRunFiller runs(canvas);
-            for (int32_t i = 0; i + 1 < cols; ++i, ++cell) {
-                if (!(FCellMax[cell] >= L))
-                    continue;
-                TRect R;
-                if (FCellMin[cell] >= L) {
-                    if (aColorsDrawn)
-                        runs.Add({aMap.Xp[std::size_t(i)], aMap.Yp[std::size_t(j) + 1],
-                                  aMap.Xp[std::size_t(i) + 1] + 1, aMap.Yp[std::size_t(j)] + 1});
-                    continue;
-                }
-                TContourCellPolygon P;
-                iso.m = 0;
-                const int32_t n = Calc_ContourCell(aMap, i, j, R, iso, P, L);
-                if (n > 0 && aColorsDrawn) {
-                    runs.Flush();
-                    for (int32_t v = 0; v < n; ++v)
-                        polygon.setPoint(v, P[std::size_t(v)].X, P[std::size_t(v)].Y);
-                    canvas.drawPolygon(polygon.constData(), n, Qt::OddEvenFill);
-                }
-                if (Get_OutlineSegmentCount(&iso) > 0) {
-                    iso.PenColor = pen;
-                    FSegments.push_back(iso);
-                }
+        const TColor32 color = Color32(aContourLevels.Cs[std::size_t(k)]);
+        TRunFiller runs(sink, color);
+        for (const uint64_t entry : FLevelCells[std::size_t(k)]) {
+            const std::size_t cell = std::size_t(entry >> 1);
+            const auto i = int32_t(cell % cellCols), j = int32_t(cell / cellCols);
+            if (entry & cWholeCell) {
+                if (aColorsDrawn)
+                    runs.Add({aMap.Xp[std::size_t(i)], aMap.Yp[std::size_t(j) + 1],
+                              aMap.Xp[std::size_t(i) + 1] + 1, aMap.Yp[std::size_t(j)] + 1});
+                continue;
+            }
+            TRect R;
+            iso.m = 0;
+            const int32_t n = Calc_ContourCell(aMap, i, j, R, iso, P, L);
+            if (n > 0 && aColorsDrawn) {
+                runs.Flush();
+                sink.Fill_Polygon(P, n, color);
+            }
+            if (Get_OutlineSegmentCount(&iso) > 0) {
+                iso.PenColor = color;
+                FSegments.push_back(iso);
             }
         }
     }

@@ -108,6 +108,8 @@ private:
                          const TContourLevelsRec &aContourLevels);
     void Paint_Regions(const TContourLevelsRec &aContourLevels, const TContourMapRec &aMap,
                        bool aColorsDrawn);
+    void Sort_CellsByLevel(const TContourLevelsRec &aContourLevels, int32_t aLevels,
+                           std::size_t aCells);
     void Draw_Outlines(const TContourOutlineRec &aPen, bool aMerge, bool aForce);
     void Draw_OutlinesAA();
 
@@ -120,4 +122,7 @@ private:
     std::vector<TContourOutlineVertices> FSegments;
     std::vector<double> FCellMin;
     std::vector<double> FCellMax;
+    // For each level, in the order they are painted: cell number times 2,
+    // plus 1 for a cell painted whole.
+    std::vector<std::vector<uint64_t>> FLevelCells;
 };

@@ -3,8 +3,8 @@
 #include "MVLib/K_Math.h"
 #include "MVLib/graph/XG_CurveDataList.h"
 #include "MVLib/graph/XG_CurveDataList_Procs.h"
-#include "MVLib/graph/XG_Graph_Base.h"
 #include "MVLib/graph/XG_GraphItemBase.h"
+#include "MVLib/graph/XG_Graph_Base.h"
 #include "MVLib/graph/XG_Utils_Procs.h"
 #include "MVLib/graphviews/XG_Curves_Mapping.h"
 
@@ -149,7 +149,8 @@ void TContourGrid::MarkerOutLines_Get_CDs(const TCurveDataListGraph &aCDs,
                                           double axLigShift, TCurveDataGraph &aCD1,
                                           TCurveDataGraph &aCD2)
 {
-    const double yRef = aMapZParams.IsSpec_yValue ? aMapZParams.yValue : MinMax_Center(aGraphRangeY);
+    const double yRef =
+        aMapZParams.IsSpec_yValue ? aMapZParams.yValue : MinMax_Center(aGraphRangeY);
     const int32_t newest = MarkerOutLines_Count() - 1;
     if (newest < 0) {
         Set_ProcWinLimitCurves(aCDs, aGraphRangeY, axAxisType, axLigShift, aCD1, aCD2);

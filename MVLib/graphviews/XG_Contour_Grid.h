@@ -57,9 +57,9 @@ public:
     // Curves made from the same outline with the same rule and reference are
     // left as they are.
     void MarkerOutLines_Get_CDs(const TCurveDataListGraph &aCDs, const TMinMaxRec &aGraphRangeY,
-                                const TContourMapZRec &aMapZParams,
-                                const TMinMaxRec &aGraphRangeX, TAxisTypes axAxisType,
-                                double axLigShift, TCurveDataGraph &aCD1, TCurveDataGraph &aCD2);
+                                const TContourMapZRec &aMapZParams, const TMinMaxRec &aGraphRangeX,
+                                TAxisTypes axAxisType, double axLigShift, TCurveDataGraph &aCD1,
+                                TCurveDataGraph &aCD2);
 
 private:
     TContourMapRec FMap;

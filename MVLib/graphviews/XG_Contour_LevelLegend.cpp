@@ -27,8 +27,8 @@ QColor QtColor(TColor aColor)
     return Color_ToQColor(ColorToRGB(aColor));
 }
 
-void Fill_Exclusive(QPainter &aCanvas, int32_t aLeft, int32_t aTop, int32_t aRight,
-                    int32_t aBottom, TColor aColor)
+void Fill_Exclusive(QPainter &aCanvas, int32_t aLeft, int32_t aTop, int32_t aRight, int32_t aBottom,
+                    TColor aColor)
 {
     if (aRight > aLeft && aBottom > aTop)
         aCanvas.fillRect(QRect(aLeft, aTop, aRight - aLeft, aBottom - aTop), QtColor(aColor));
@@ -67,9 +67,8 @@ void TContourLevelLegend::Set_ContourLevels(const TContourLevelsRec &aContourLev
 {
     Clear_DrawBuffers();
     Free_ContourLevelsRec(FContourLevels);
-    const int32_t n =
-        std::clamp(aContourLevels.N, 0,
-                   int32_t(std::min(aContourLevels.Ls.size(), aContourLevels.Cs.size())));
+    const int32_t n = std::clamp(
+        aContourLevels.N, 0, int32_t(std::min(aContourLevels.Ls.size(), aContourLevels.Cs.size())));
     if (n == 0)
         return;
     FContourLevels.N = n;
@@ -117,9 +116,9 @@ void TContourLevelLegend::Calc_Ticks(TGraphRangeRec &RE)
                         FRectInner.Bottom, grid);
     FGridError = grid.Full;
     for (int32_t k = 0; k < grid.Count; ++k)
-        FLevelLegends.push_back(std::make_unique<TLevelLegendItem>(
-            values[std::size_t(k)], rows[std::size_t(k)], 0,
-            Format_TickNumber(RE, values[std::size_t(k)], 1.0)));
+        FLevelLegends.push_back(
+            std::make_unique<TLevelLegendItem>(values[std::size_t(k)], rows[std::size_t(k)], 0,
+                                               Format_TickNumber(RE, values[std::size_t(k)], 1.0)));
     Sort_ByRow(FLevelLegends);
 }
 
@@ -130,9 +129,9 @@ void TContourLevelLegend::Calc_ColorBoundaries(const TGraphRangeRec &RE, const T
         return;
     for (int32_t k = 0; k < FContourLevels.N; ++k) {
         const double level = FContourLevels.Ls[std::size_t(k)];
-        const double pos = AxisValueToPos(RE.AxisType, 1, RE.R, level,
-                                          {double(aInner.Top), double(aInner.Bottom)},
-                                          RE.LigShift, c0_1);
+        const double pos =
+            AxisValueToPos(RE.AxisType, 1, RE.R, level, {double(aInner.Top), double(aInner.Bottom)},
+                           RE.LigShift, c0_1);
         int32_t row = aInner.Top;
         if (FitsIntRange(pos)) {
             row = int32_t(std::nearbyint(pos));

@@ -22,13 +22,12 @@ class TLevelLegendItem : public TObject
 public:
     TLevelLegendItem(double aRaster, int32_t aRast, TColor aColor, const QString &aLegend)
         : Rast(aRast), Raster(aRaster), Legend(aLegend), Color(aColor)
-    {
-    }
+    {}
 
-    int32_t Rast = 0;     // pixel row
-    double Raster = 0;    // z value
-    QString Legend;       // number text of a tick; empty for a colour boundary
-    TColor Color = 0;     // band colour of a colour boundary; 0 for a tick
+    int32_t Rast = 0;  // pixel row
+    double Raster = 0; // z value
+    QString Legend;    // number text of a tick; empty for a colour boundary
+    TColor Color = 0;  // band colour of a colour boundary; 0 for a tick
 };
 
 using TLevelLegendItems = std::vector<std::unique_ptr<TLevelLegendItem>>;

@@ -118,9 +118,9 @@ void TContourMarkerOutline::Collect_Crossings(const TMinMaxRec &axRange,
     std::sort(aBelow.begin(), aBelow.end(), std::greater<double>());
 }
 
-void TContourMarkerOutline::Get_CDs(const TContourMapZRec &aMapZParams,
-                                    const TMinMaxRec &axRange, double ayValue,
-                                    TCurveDataGraph &aCD1, TCurveDataGraph &aCD2) const
+void TContourMarkerOutline::Get_CDs(const TContourMapZRec &aMapZParams, const TMinMaxRec &axRange,
+                                    double ayValue, TCurveDataGraph &aCD1,
+                                    TCurveDataGraph &aCD2) const
 {
     // Both curves are put in order also when the walk fails half way.
     try {

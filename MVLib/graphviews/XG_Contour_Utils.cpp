@@ -82,8 +82,7 @@ public:
     TCellWalk(const TCellNodes &C, double aLevel, TContourOutlineVertices &aIso,
               TContourCellPolygon &aPoly)
         : FC(C), FLevel(aLevel), FIso(aIso), FPoly(aPoly)
-    {
-    }
+    {}
 
     int32_t Run()
     {
@@ -192,14 +191,13 @@ void New_OutlineVertices(std::unique_ptr<TContourOutlineVertices> &P)
 }
 
 int32_t Calc_ContourCell(const TContourMapRec &aMap, int32_t i, int32_t j, TRect &aRect,
-                         TContourOutlineVertices &aIso, TContourCellPolygon &aPoly,
-                         double aLevel)
+                         TContourOutlineVertices &aIso, TContourCellPolygon &aPoly, double aLevel)
 {
     TCellNodes C;
     if (!Read_CellNodes(aMap, i, j, C))
         return 0;
-    const int32_t reaching = int32_t(std::count_if(
-        C.z.begin(), C.z.end(), [aLevel](double v) { return Reaches(v, aLevel); }));
+    const int32_t reaching = int32_t(
+        std::count_if(C.z.begin(), C.z.end(), [aLevel](double v) { return Reaches(v, aLevel); }));
     if (reaching == 0)
         return 0;
     if (reaching == 4) {

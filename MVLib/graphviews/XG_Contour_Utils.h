@@ -42,8 +42,7 @@ void New_OutlineVertices(std::unique_ptr<TContourOutlineVertices> &P);
 // holds the n vertices of the part at or above the level and aIso its
 // iso-line. A cell outside the map's rows and columns gives 0.
 int32_t Calc_ContourCell(const TContourMapRec &aMap, int32_t i, int32_t j, TRect &aRect,
-                         TContourOutlineVertices &aIso, TContourCellPolygon &aPoly,
-                         double aLevel);
+                         TContourOutlineVertices &aIso, TContourCellPolygon &aPoly, double aLevel);
 
 // The number of segments the record holds: 1 for two points, 2 for four,
 // else 0 (also for null).

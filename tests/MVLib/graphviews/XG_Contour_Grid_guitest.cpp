@@ -2,8 +2,8 @@
 
 #include "MVLib/K_Procs_Canvas.h"
 #include "MVLib/graph/XG_CurveDataList.h"
-#include "MVLib/graph/XG_Graph_Base.h"
 #include "MVLib/graph/XG_GraphItemBase.h"
+#include "MVLib/graph/XG_Graph_Base.h"
 #include "MVLib/graph/XG_Style_Contours.h"
 #include "MVLib/graphviews/XG_Contour_LevelLegend.h"
 
@@ -154,14 +154,16 @@ TEST_F(ContourGrid, OutlinesFollowTheLevelMarkers)
     // Without values there is nothing to follow.
     EXPECT_FALSE(Grid.MarkerOutLines_Calc({{&a, mt_LevelLegend, 5}}, false));
     Map(Grid);
-    ASSERT_TRUE(Grid.MarkerOutLines_Calc({{&a, mt_LevelLegend, 5}, {&b, mt_LevelLegend, 20}}, false));
+    ASSERT_TRUE(
+        Grid.MarkerOutLines_Calc({{&a, mt_LevelLegend, 5}, {&b, mt_LevelLegend, 20}}, false));
     ASSERT_EQ(Grid.MarkerOutLines_Count(), 2);
     EXPECT_FALSE(Grid.MarkerOutLines_Get(0)->IsSelected());
     EXPECT_TRUE(Grid.MarkerOutLines_Get(1)->IsSelected());
     const uint64_t first = Grid.MarkerOutLines_Generation(0);
 
     // Cached: the same markers change nothing and keep their outlines.
-    EXPECT_FALSE(Grid.MarkerOutLines_Calc({{&a, mt_LevelLegend, 5}, {&b, mt_LevelLegend, 20}}, true));
+    EXPECT_FALSE(
+        Grid.MarkerOutLines_Calc({{&a, mt_LevelLegend, 5}, {&b, mt_LevelLegend, 20}}, true));
     EXPECT_EQ(Grid.MarkerOutLines_Generation(0), first);
     // A selection change is a change; a second marker at a kept level shares
     // its outline.
@@ -171,7 +173,8 @@ TEST_F(ContourGrid, OutlinesFollowTheLevelMarkers)
     EXPECT_EQ(Grid.MarkerOutLines_Count(), 2);
     EXPECT_TRUE(Grid.MarkerOutLines_Get(0)->IsSelected());
     // A marker gone drops its outline, a new level adds one.
-    EXPECT_TRUE(Grid.MarkerOutLines_Calc({{&b, mt_LevelLegend, 20}, {&c, mt_LevelLegend, 30}}, true));
+    EXPECT_TRUE(
+        Grid.MarkerOutLines_Calc({{&b, mt_LevelLegend, 20}, {&c, mt_LevelLegend, 30}}, true));
     ASSERT_EQ(Grid.MarkerOutLines_Count(), 2);
     EXPECT_EQ(Grid.MarkerOutLines_Level(0), 20);
     EXPECT_EQ(Grid.MarkerOutLines_Level(1), 30);

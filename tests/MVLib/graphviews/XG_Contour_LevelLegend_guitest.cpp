@@ -248,14 +248,14 @@ TEST(ContourLevelLegend, ABandSnapsToTheTicksAroundIt)
         TMinMaxRec Values;
         TMinMaxIntRec Pixels;
     };
-    for (const TCase &c : std::vector<TCase>{
-             {60, 120, {40, 80}, {50, 130}},
-             // Above the first tick the upper end keeps what the caller put.
-             {5, 120, {40, 555}, {10, 130}},
-             // Below the last tick the lower end keeps it.
-             {60, 215, {80, 555}, {50, 210}},
-             // A top on a tick snaps to that tick.
-             {50, 120, {40, 80}, {50, 130}}}) {
+    for (const TCase &c :
+         std::vector<TCase>{{60, 120, {40, 80}, {50, 130}},
+                            // Above the first tick the upper end keeps what the caller put.
+                            {5, 120, {40, 555}, {10, 130}},
+                            // Below the last tick the lower end keeps it.
+                            {60, 215, {80, 555}, {50, 210}},
+                            // A top on a tick snaps to that tick.
+                            {50, 120, {40, 80}, {50, 130}}}) {
         TMinMaxRec V{555, 555};
         TMinMaxIntRec Full, Pix;
         ASSERT_TRUE(L.GridLinesToRange(c.Top, c.Bottom, V, Full, Pix)) << c.Top;

@@ -63,8 +63,7 @@ std::ostream &operator<<(std::ostream &os, const TCellCase &c)
 }
 
 class ContourCell : public testing::TestWithParam<TCellCase>
-{
-};
+{};
 
 TEST_P(ContourCell, GivesThePolygonAtOrAboveTheLevelAndItsIsoLine)
 {
@@ -88,45 +87,104 @@ INSTANTIATE_TEST_SUITE_P(
     Cells, ContourCell,
     testing::Values(
         // e1 and e4 interpolate from c0: t = 0.8 puts the crossings near c1 and c3.
-        TCellCase{"OneCornerAbove", {10, 0, 0, 0}, 2, 10, 3, {{0, 20}, {8, 20}, {0, 4}},
+        TCellCase{"OneCornerAbove",
+                  {10, 0, 0, 0},
+                  2,
+                  10,
+                  3,
+                  {{0, 20}, {8, 20}, {0, 4}},
                   {{8, 20}, {0, 4}}},
         // e2 interpolates from c1, e3 from c3: t = 0.2 lies near those corners.
-        TCellCase{"EdgesTwoAndThree", {0, 0, 10, 0}, 2, 10, 3, {{10, 16}, {10, 0}, {2, 0}},
+        TCellCase{"EdgesTwoAndThree",
+                  {0, 0, 10, 0},
+                  2,
+                  10,
+                  3,
+                  {{10, 16}, {10, 0}, {2, 0}},
                   {{10, 16}, {2, 0}}},
-        TCellCase{"EdgeOneFromBelow", {0, 10, 0, 0}, 2, 10, 3, {{2, 20}, {10, 20}, {10, 4}},
+        TCellCase{"EdgeOneFromBelow",
+                  {0, 10, 0, 0},
+                  2,
+                  10,
+                  3,
+                  {{2, 20}, {10, 20}, {10, 4}},
                   {{2, 20}, {10, 4}}},
-        TCellCase{"HalfSpan", {10, 10, 0, 0}, 5, 10, 4, {{0, 20}, {10, 20}, {10, 10}, {0, 10}},
+        TCellCase{"HalfSpan",
+                  {10, 10, 0, 0},
+                  5,
+                  10,
+                  4,
+                  {{0, 20}, {10, 20}, {10, 10}, {0, 10}},
                   {{10, 10}, {0, 10}}},
         // 2.5 and 1.5 pixels round to the even neighbour.
-        TCellCase{"HalfPixelDown", {10, 0, 0, 0}, 5, 5, 3, {{0, 20}, {2, 20}, {0, 10}},
+        TCellCase{"HalfPixelDown",
+                  {10, 0, 0, 0},
+                  5,
+                  5,
+                  3,
+                  {{0, 20}, {2, 20}, {0, 10}},
                   {{2, 20}, {0, 10}}},
-        TCellCase{"HalfPixelUp", {10, 0, 0, 0}, 5, 3, 3, {{0, 20}, {2, 20}, {0, 10}},
-                  {{2, 20}, {0, 10}}},
+        TCellCase{
+            "HalfPixelUp", {10, 0, 0, 0}, 5, 3, 3, {{0, 20}, {2, 20}, {0, 10}}, {{2, 20}, {0, 10}}},
         // A corner at the level counts as reaching it; its edges have no crossing.
         TCellCase{"CornerAtLevelAlone", {5, 0, 0, 0}, 5, 10, 1, {{0, 20}}, {}},
         // A lone crossing is closed by the table's corner when that one lies at
         // the level (three vertices) ...
-        TCellCase{"LoneCrossingThreeVertices", {10, 0, 0, 5}, 5, 10, 3,
-                  {{0, 20}, {5, 20}, {0, 0}}, {{5, 20}, {0, 0}}},
+        TCellCase{"LoneCrossingThreeVertices",
+                  {10, 0, 0, 5},
+                  5,
+                  10,
+                  3,
+                  {{0, 20}, {5, 20}, {0, 0}},
+                  {{5, 20}, {0, 0}}},
         // ... and by the corner at the level beside a lower corner when the
         // table would pick one above it (four vertices).
-        TCellCase{"LoneCrossingFourVertices", {10, 10, 0, 5}, 5, 10, 4,
-                  {{0, 20}, {10, 20}, {10, 10}, {0, 0}}, {{10, 10}, {0, 0}}},
-        TCellCase{"LoneCrossingOtherSide", {5, 0, 10, 10}, 5, 10, 4,
-                  {{0, 20}, {10, 10}, {10, 0}, {0, 0}}, {{10, 10}, {0, 20}}},
+        TCellCase{"LoneCrossingFourVertices",
+                  {10, 10, 0, 5},
+                  5,
+                  10,
+                  4,
+                  {{0, 20}, {10, 20}, {10, 10}, {0, 0}},
+                  {{10, 10}, {0, 0}}},
+        TCellCase{"LoneCrossingOtherSide",
+                  {5, 0, 10, 10},
+                  5,
+                  10,
+                  4,
+                  {{0, 20}, {10, 10}, {10, 0}, {0, 0}},
+                  {{10, 10}, {0, 20}}},
         // Without a corner at the level (a missing value breaks the ring of
         // crossings) the table's corner stays.
-        TCellCase{"LoneCrossingMissingValue", {10, 0, kNaN, 10}, 5, 10, 3,
-                  {{0, 20}, {5, 20}, {0, 0}}, {{5, 20}, {0, 0}}},
+        TCellCase{"LoneCrossingMissingValue",
+                  {10, 0, kNaN, 10},
+                  5,
+                  10,
+                  3,
+                  {{0, 20}, {5, 20}, {0, 0}},
+                  {{5, 20}, {0, 0}}},
         // Two corners at the level and one below: the line joins vertices 0 and 2.
-        TCellCase{"TwoCornersAtLevel", {5, 10, 5, 0}, 5, 10, 3, {{0, 20}, {10, 20}, {10, 0}},
+        TCellCase{"TwoCornersAtLevel",
+                  {5, 10, 5, 0},
+                  5,
+                  10,
+                  3,
+                  {{0, 20}, {10, 20}, {10, 0}},
                   {{0, 20}, {10, 0}}},
         // A saddle has two crossing pairs.
-        TCellCase{"Saddle", {10, 0, 10, 0}, 5, 10, 6,
+        TCellCase{"Saddle",
+                  {10, 0, 10, 0},
+                  5,
+                  10,
+                  6,
                   {{0, 20}, {5, 20}, {10, 10}, {10, 0}, {5, 0}, {0, 10}},
                   {{5, 20}, {10, 10}, {5, 0}, {0, 10}}},
-        TCellCase{"MissingCornersCountAsBelow", {kNaN, 10, 10, 10}, 5, 10, 3,
-                  {{10, 20}, {10, 0}, {0, 0}}, {{10, 20}, {0, 0}}}),
+        TCellCase{"MissingCornersCountAsBelow",
+                  {kNaN, 10, 10, 10},
+                  5,
+                  10,
+                  3,
+                  {{10, 20}, {10, 0}, {0, 0}},
+                  {{10, 20}, {0, 0}}}),
     [](const testing::TestParamInfo<TCellCase> &info) { return std::string(info.param.Name); });
 
 TEST(ContourCell, AWholeCellGivesItsExclusiveRectangleAndNothingElse)
@@ -193,8 +251,8 @@ TEST(ContourCell, ACornerTakenAsPointCarriesItsValue)
 TEST(ContourCell, ACellOfAWiderGridReadsItsOwnNodes)
 {
     // Rows 0..2 at pixels 40, 20, 0; columns at 0, 10, 30.
-    const TContourMapRec M = Make_Map({0, 10, 30}, {40, 20, 0},
-                                      {{0, 0, 0}, {0, 0, 10}, {0, 10, 10}});
+    const TContourMapRec M =
+        Make_Map({0, 10, 30}, {40, 20, 0}, {{0, 0, 0}, {0, 0, 10}, {0, 10, 10}});
     TRect R;
     TContourOutlineVertices V;
     TContourCellPolygon P;
