@@ -112,8 +112,9 @@ public:
             std::fill_n(Row(y) + l, r - l, c);
     }
 
-    // Every pixel whose centre lies inside the polygon (odd-even rule), as the
-    // platform fills a polygon without a pen.
+    // Every pixel whose centre lies inside the polygon (odd-even rule), a
+    // centre on a left or right edge included, as the platform fills a
+    // polygon without a pen.
     void Fill_Polygon(const TContourCellPolygon &P, int32_t n, QRgb c)
     {
         if (n < 3)
@@ -149,7 +150,7 @@ private:
         }
         for (std::size_t k = 0; k + 1 < m; k += 2) {
             const int32_t x0 = std::max(int32_t(std::ceil(xs[k] - 0.5)), 0);
-            const int32_t x1 = std::min(int32_t(std::ceil(xs[k + 1] - 0.5)), FW);
+            const int32_t x1 = std::min(int32_t(std::floor(xs[k + 1] - 0.5)) + 1, FW);
             if (x0 < x1)
                 std::fill_n(Row(y) + x0, x1 - x0, c);
         }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -344,6 +345,99 @@ TEST_F(ContourBitmap, MarkerOutlinesAreDrawnOverTheGraphRectangle)
     // Level 15 lies halfway up the upper band: pixel row 5, shifted by 10.
     EXPECT_EQ(Bmp.Pixel(20, 15), Color32(c));
     EXPECT_EQ(Bmp.Pixel(20, 20), 0xFFFFFFFFu);
+}
+
+// The rendering as the level list reads: every level painted over the ones
+// before it, cell by cell, whole cells as rectangles and crossed cells as
+// polygons, then every band edge smoothed in its level's colour.
+QImage Reference_Rendering(const TContourMapRec &M, const TContourLevelsRec &L, int W, int H)
+{
+    QImage I(W, H, QImage::Format_ARGB32_Premultiplied);
+    I.fill(Rgb(Get_NearestBWColor(L.Cs[0])));
+    std::vector<TContourOutlineVertices> segments;
+    {
+        QPainter p(&I);
+        p.setPen(Qt::NoPen);
+        for (int k = 0; k < L.N; ++k) {
+            p.setBrush(QColor::fromRgb(Rgb(L.Cs[std::size_t(k)])));
+            for (int j = 0; j + 1 < M.Rows; ++j)
+                for (int i = 0; i + 1 < M.Cols; ++i) {
+                    TRect R;
+                    TContourOutlineVertices V;
+                    TContourCellPolygon P;
+                    const int n = Calc_ContourCell(M, i, j, R, V, P, L.Ls[std::size_t(k)]);
+                    if (n == -1)
+                        p.fillRect(QRect(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top),
+                                   p.brush());
+                    if (n > 0) {
+                        QPolygon poly;
+                        for (int v = 0; v < n; ++v)
+                            poly << QPoint(P[std::size_t(v)].X, P[std::size_t(v)].Y);
+                        p.drawPolygon(poly, Qt::OddEvenFill);
+                    }
+                    if (V.m > 0) {
+                        V.PenColor = Color32(L.Cs[std::size_t(k)]);
+                        segments.push_back(V);
+                    }
+                }
+        }
+    }
+    for (const TContourOutlineVertices &V : segments) {
+        TPoint a, b;
+        for (int s = 0; Get_OutlineSegmentPixAt(&V, s, a, b); ++s)
+            LineFS_Image(I, a.X, a.Y, b.X, b.Y, V.PenColor, true);
+    }
+    return I;
+}
+
+TEST_F(ContourBitmap, TheRenderingIsThePictureOfEveryLevelPaintedInTurn)
+{
+    // A wavy surface on an uneven grid of 40 x 30 nodes over 157 x 101 pixels.
+    std::vector<int32_t> Xp, Yp;
+    for (int i = 0; i < 40; ++i)
+        Xp.push_back(int(std::lround(i * 156.0 / 39 + (i % 3 == 1 ? 0.4 : 0))));
+    for (int j = 0; j < 30; ++j)
+        Yp.push_back(100 - int(std::lround(j * 100.0 / 29)));
+    std::vector<std::vector<double>> z(30, std::vector<double>(40));
+    for (int j = 0; j < 30; ++j)
+        for (int i = 0; i < 40; ++i)
+            z[std::size_t(j)][std::size_t(i)] =
+                15 + 12 * std::sin(i / 5.0) * std::cos(j / 4.0) + (i * j % 7 == 0 ? 3 : 0);
+    z[12][17] = std::numeric_limits<double>::quiet_NaN();
+    TContourMapRec M;
+    M.Rows = M.RowsMem = 30;
+    M.Cols = 40;
+    M.Xp = Xp;
+    M.Yp = Yp;
+    M.x.assign(40, 0);
+    M.y.assign(30, 0);
+    M.z = z;
+    TContourBitmap B(&Graph);
+    B.SetSize(157, 101);
+    TContourLevelsRec L;
+    B.DrawContour(Linear_zRange(3), M, {}, L);
+    ASSERT_EQ(L.N, 10);
+    const QImage expected = Reference_Rendering(M, L, 157, 101);
+    // Inside the bands the pictures agree pixel for pixel; where a band edge
+    // crosses a pixel the two fills may round it to different sides, which
+    // the smoothing then blends differently.
+    const auto onEdge = [&](int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (expected.valid(x + dx, y + dy) &&
+                    expected.pixel(x + dx, y + dy) != expected.pixel(x, y))
+                    return true;
+        return false;
+    };
+    int differ = 0, inside = 0;
+    for (int y = 0; y < 101; ++y)
+        for (int x = 0; x < 157; ++x)
+            if (B.Image().pixel(x, y) != expected.pixel(x, y)) {
+                ++differ;
+                inside += !onEdge(x, y);
+            }
+    EXPECT_EQ(inside, 0);
+    EXPECT_LT(differ, 157 * 101 / 100);
 }
 
 } // namespace
