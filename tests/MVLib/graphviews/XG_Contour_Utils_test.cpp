@@ -364,8 +364,9 @@ TEST(OutlineSegments, TheYAtAnAbscissaInterpolatesInsideTheSegment)
                                              {{-5, 1.5}, 1, false, 0}}) {
         double y = -1;
         EXPECT_EQ(Get_OutlineSegmentY(&two, c.Range, y, c.x), c.Ok) << c.x;
-        if (c.Ok)
+        if (c.Ok) {
             EXPECT_DOUBLE_EQ(y, c.y) << c.x;
+        }
     }
     // The ends are ordered by x: the second segment runs from x 4 back to 2.
     const TContourOutlineVertices four = Make_Record(4); // (4, 50) to (2, 70)
