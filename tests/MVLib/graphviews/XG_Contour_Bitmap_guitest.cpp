@@ -7,6 +7,7 @@
 #include "platform/P_Bitmap32.h"
 #include "support/StreamBytes.h"
 
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 
@@ -303,6 +304,31 @@ TEST_F(ContourBitmap, AColourMapCountTheBlockCannotHoldIsABrokenStream)
         auto S = Reader(bytes);
         EXPECT_THROW(R.StreamReader(*S), EBrokenStream) << count;
     }
+}
+
+TEST_F(ContourBitmap, TheFuzzSeedsAreColourMapBlocksOfEveryCount)
+{
+    const QString dir =
+        QStringLiteral(ORYX_TEST_SOURCE_DIR "/../fuzz/corpus/fuzz_contour_colours/");
+    const auto bytesOf = [&](const char *aName) {
+        QFile f(dir + QLatin1String(aName));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << aName;
+        return f.readAll();
+    };
+    for (const auto &[name, map] :
+         std::vector<std::pair<const char *, const char *>>{{"one-map", "Rainbow (build-in)"},
+                                                            {"three-maps", "first"},
+                                                            {"count-zero", "only"},
+                                                            {"count-negative", "only"}}) {
+        TContourBitmap R(nullptr);
+        auto S = Reader(bytesOf(name));
+        R.StreamReader(*S);
+        EXPECT_EQ(R.ContourColor().MapName(), QString::fromLatin1(map)) << name;
+        EXPECT_TRUE(S->Eof()) << name;
+    }
+    TContourBitmap R(nullptr);
+    auto S = Reader(bytesOf("count-too-large"));
+    EXPECT_THROW(R.StreamReader(*S), EBrokenStream);
 }
 
 TEST_F(ContourBitmap, MarkerOutlinesAreKeptUntilUntaggedOrReset)
