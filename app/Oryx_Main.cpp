@@ -1,12 +1,12 @@
 // The program entry: the application's identity, the platform's set-up, one
 // main form with its action module, and the event loop.
 
+#include "MVLib/KI_Main_Filer.h"
 #include "MVLib/K_OpenGL.h"
 #include "MVLib/K_Procs_Deferred.h"
 #include "MVLib/K_Procs_Help.h"
 #include "MVLib/K_Procs_Screen.h"
 #include "MVLib/K_Utils.h"
-#include "MVLib/KI_Main_Filer.h"
 #include "MVLib/graph/XG_Graph_Base.h"
 #include "app/Oryx_Main_Actions.h"
 #include "app/Oryx_Main_Form.h"

@@ -454,8 +454,8 @@ TBkGroundColorRec TKGraph_Base::Get_BkGroundColor(TGraphBkGroundTypes aItem) con
         R.C = ::Get_BkGroundColor(E);
         return R;
     }
-    const bool onBackground = aItem == gbk_GraphRect || aItem == gbk_Handles ||
-                              aItem == gbk_Sliders;
+    const bool onBackground =
+        aItem == gbk_GraphRect || aItem == gbk_Handles || aItem == gbk_Sliders;
     if (onBackground && G.BkGroundHSLs[gbk_BkGround].PaintType == bp_Opaque)
         R.C = ::Get_BkGroundColor(G.BkGroundHSLs[gbk_BkGround]);
     else
@@ -706,8 +706,7 @@ TGraphLegendFormatRec TKGraph_Base::Get_LegendFormat(TGraphAxisTypes GraphAxisTy
     return P;
 }
 
-TDeciUnitsRec TKGraph_Base::Get_DeciUnits(TGraphAxisTypes GraphAxisType,
-                                          TBodeTypes BodeType) const
+TDeciUnitsRec TKGraph_Base::Get_DeciUnits(TGraphAxisTypes GraphAxisType, TBodeTypes BodeType) const
 {
     TDeciUnitsRec D = Get_LegendFormat(GraphAxisType, false).DeciUnits;
     D.U = Get_BodeUnits(BodeType, D.U);
@@ -1005,6 +1004,34 @@ TCurveDataGraph *TKGraph_Base::Get_CurveOnLinkIDStr(const QString &aLinkIDStr) c
     return CDs ? CDs->Get_CurveOnLinkIDStr(aLinkIDStr) : nullptr;
 }
 
+bool TKGraph_Base::Get_SelMarker_Value(TBodeTypes /*aBodeType*/, bool /*aKeepContPhase*/,
+                                       T2Vector &aAbsc, Complex &aValue) const
+{
+    aAbsc = {};
+    aValue = {};
+    return false;
+}
+
+TObject *TKGraph_Base::Get_PointerToHostingRichView() const
+{
+    TObject *Obj = nullptr;
+    if (OnPointerToHostingRichView)
+        OnPointerToHostingRichView(const_cast<TKGraph_Base *>(this), 0, QString(), Obj);
+    return Obj;
+}
+
+void TKGraph_Base::PostToHostingForm(int32_t aMsg, int32_t aWParam, int32_t aLParam) const
+{
+    TObject *Obj = nullptr;
+    auto *self = const_cast<TKGraph_Base *>(this);
+    if (OnPointerToHostingContourForm)
+        OnPointerToHostingContourForm(self, 0, QString(), Obj);
+    else if (OnPointerToHostingBallonForm)
+        OnPointerToHostingBallonForm(self, 0, QString(), Obj);
+    if (auto *form = dynamic_cast<QObject *>(Obj))
+        QCoreApplication::postEvent(form, new TMVMessageEvent(aMsg, aWParam, aLParam));
+}
+
 bool TKGraph_Base::GetLegendRect(TRect &aRect) const
 {
     aRect = FGraphRects.Graph;
@@ -1100,8 +1127,7 @@ void TKGraph_Base::SizeLayout_Cartesian(const TRect &R, const TWHRec &GSize,
     if (WL == 0)
         WL = outside && ShowOrdiLeft() ? Int_Mul(hN, Int_Add(Get_Decimals(gar_zLAxis), 2)) : S;
     if (WR == 0)
-        WR = right && (detached || outside) ? Int_Mul(hN, Int_Add(Get_Decimals(gar_zRAxis), 2))
-                                            : S;
+        WR = right && (detached || outside) ? Int_Mul(hN, Int_Add(Get_Decimals(gar_zRAxis), 2)) : S;
     const int32_t legW = Int_Add(hL, S2);
     Set_AllRects(G, R);
     G.ExLeg.Top = Int_Add(R.Top, Hd);
@@ -1147,8 +1173,8 @@ void TKGraph_Base::SizeLayout_Polar(const TRect &R, const TWHRec &GSize, TGraphS
     Resize_GraphRects(Dir, R, GSize, G, Get_AspectRatio());
 }
 
-void TKGraph_Base::SizeLayout_Contour(const TRect &R, const TWHRec &GSize,
-                                      TGraphSizingDirTypes Dir, TGraphRectRec &G) const
+void TKGraph_Base::SizeLayout_Contour(const TRect &R, const TWHRec &GSize, TGraphSizingDirTypes Dir,
+                                      TGraphRectRec &G) const
 {
     int32_t S, S2, S4, S23;
     Get_Spacers(S, S2, S4, S23);
@@ -1309,9 +1335,8 @@ QString TKGraph_Base::Get_xAxisLegendText() const
     if (FXAxis->GridError())
         return Get_GridErrorText(true);
     const TGraphLegendFormatRec F = Get_LegendFormat(gar_xAxis, true);
-    const QString unit =
-        Get_UnitLabel(F.DeciUnits.U, AxisType_IsDate(FXAxis->Get_AxisType()),
-                      FStyleLayout->FGrid.UnitBracketType, false);
+    const QString unit = Get_UnitLabel(F.DeciUnits.U, AxisType_IsDate(FXAxis->Get_AxisType()),
+                                       FStyleLayout->FGrid.UnitBracketType, false);
     if (unit.isEmpty())
         return F.LegendStr;
     return F.LegendStr + QStringLiteral("  ") + unit;
@@ -1355,8 +1380,8 @@ void TKGraph_Base::SizeAxis()
     if (FStyleLayout->FGrid.HeaderAlign == ghat_LeftAligned) {
         if (IsPolar() || IsBallon()) {
             const int32_t q = Get_DefaultSpacer() / 4;
-            L.AddLegend(Int_Add(G.Env.Left, q), y, Int_Sub(Rect_Width(G.Env), q), 0, false,
-                        caption, glt_Header, false);
+            L.AddLegend(Int_Add(G.Env.Left, q), y, Int_Sub(Rect_Width(G.Env), q), 0, false, caption,
+                        glt_Header, false);
         } else {
             L.AddLegend(G.Graph.Left, y, GraphRectWidth(), 0, false, caption, glt_Header, false);
         }
@@ -1579,6 +1604,14 @@ TWHRec TKGraph_Base::Get_PictureSize(TGraphDoExtPaintSet DoItems)
     return size;
 }
 
+void TKGraph_Base::Set_PictureOrigin(QPainter &aCanvas) const
+{
+    // The window origin: the Env rectangle's corner plus the draw offset
+    // lands on the picture's corner.
+    aCanvas.translate(-(double(FExternalDrawOffset.X) + FGraphRects.Env.Left),
+                      -(double(FExternalDrawOffset.Y) + FGraphRects.Env.Top));
+}
+
 void TKGraph_Base::Picture_Metafile(QPicture &MF, TGraphDoExtPaintSet DoItems,
                                     TGraphCtrlExtPaintSet Ctrl)
 {
@@ -1586,8 +1619,7 @@ void TKGraph_Base::Picture_Metafile(QPicture &MF, TGraphDoExtPaintSet DoItems,
     MF = QPicture();
     MF.setBoundingRect(QRect(0, 0, size.W, size.H));
     QPainter p(&MF);
-    p.translate(FExternalDrawOffset.X - FGraphRects.Env.Left,
-                FExternalDrawOffset.Y - FGraphRects.Env.Top);
+    Set_PictureOrigin(p);
     ExternalPaint(p, nullptr, DoItems, Ctrl);
 }
 
@@ -1603,9 +1635,9 @@ QByteArray TKGraph_Base::Picture_Pdf(TGraphDoExtPaintSet DoItems, TGraphCtrlExtP
     pdf.setTitle(Prg_Title);
     pdf.setResolution(Get_MarginDPI());
     const QRect r = pic.boundingRect();
-    pdf.setPageSize(QPageSize(QSizeF(std::max(r.width(), 1), std::max(r.height(), 1)) * 72.0 /
-                                  Get_MarginDPI(),
-                              QPageSize::Point));
+    pdf.setPageSize(
+        QPageSize(QSizeF(std::max(r.width(), 1), std::max(r.height(), 1)) * 72.0 / Get_MarginDPI(),
+                  QPageSize::Point));
     pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
     QPainter p(&pdf);
     p.drawPicture(0, 0, pic);
@@ -1622,13 +1654,12 @@ void TKGraph_Base::Picture_Bitmap32(TBitmap32 &Bmp32, TGraphDoExtPaintSet DoItem
     if (img.isNull())
         return;
     QPainter p(&img);
-    p.translate(FExternalDrawOffset.X - FGraphRects.Env.Left,
-                FExternalDrawOffset.Y - FGraphRects.Env.Top);
+    Set_PictureOrigin(p);
     ExternalPaint(p, &Bmp32, DoItems, Ctrl);
 }
 
-void TKGraph_Base::Picture_Bitmap(QImage &BM, TPixelFormat PixelFormat,
-                                  TGraphDoExtPaintSet DoItems, TGraphCtrlExtPaintSet Ctrl)
+void TKGraph_Base::Picture_Bitmap(QImage &BM, TPixelFormat PixelFormat, TGraphDoExtPaintSet DoItems,
+                                  TGraphCtrlExtPaintSet Ctrl)
 {
     TBitmap32 bmp(0, 0);
     Picture_Bitmap32(bmp, DoItems, Ctrl);

@@ -231,8 +231,7 @@ public:
     // Snapping to the grid lines: hv_Horiz on the x range, hv_Vert on y.
     void RoundToGridLines(THorizVertTypes aDirection, int32_t aMousePos, bool aIsLargeStep,
                           double &aValue);
-    bool RoundToGridLines(TDirTypes aDirType, int32_t aMousePos, bool aIsLargeStep,
-                          double &aValue);
+    bool RoundToGridLines(TDirTypes aDirType, int32_t aMousePos, bool aIsLargeStep, double &aValue);
 
     // --- life cycle, modification
     void Set_Modified();
@@ -248,8 +247,7 @@ public:
     void Update_GridBitmap();
     // The outer size for a wanted graph size; the graph's own layout and fonts
     // stay as they are.
-    void SizeLayout_CalcOnly(TGraphSizingDirTypes CalcDir, const TWHRec &GSize,
-                             TWHRec &NewEnvSize);
+    void SizeLayout_CalcOnly(TGraphSizingDirTypes CalcDir, const TWHRec &GSize, TWHRec &NewEnvSize);
     int32_t Calc_FontSizes(const TWHRec &aOuterSize);
     void SizeAxis_Horiz(TGraphRangeRec &RE, double &Raster, int32_t Rast,
                         TGraphGridLevelTypes GridLevel, bool DoLegend);
@@ -341,10 +339,25 @@ public:
     virtual TBodeTypes CurveToBodeType(const TCurveDataBase * /*CD*/) const { return btReal; }
     virtual void SetMarkerLegendPosition(int32_t /*X*/, int32_t /*Y*/, int32_t /*W*/,
                                          int32_t /*HorizAlign*/)
-    {
-    }
+    {}
+    virtual void Do_DragDrop(QObject * /*aDragObj*/) {}
     virtual void Execute_Range(TGraphAxisTypes /*GraphAxisType*/) {}
     virtual void Execute_Layout(TGraphAxisTypes /*GraphAxisType*/) {}
+    virtual void Execute_GraphProperty(int32_t /*aX*/, int32_t /*aY*/) {}
+    virtual void Execute_EditLegends(TGraphLegendItemTypes /*aLegendType*/) {}
+    virtual void Execute_Parameter() {}
+    virtual bool Get_AnnotParams(TObjList & /*List*/) { return false; }
+    virtual void Get_AllCurves(TObjList & /*aList*/, bool /*aOnlyVisible*/) const {}
+    virtual void Get_AllCurves(TObjList & /*aList*/, TCurveSourceTypes /*aCurveSourceType*/,
+                               bool /*aOnlyVisible*/) const
+    {}
+    virtual void AssignToCurveDataLists(TObjList & /*aCDs1*/, TObjList & /*aCDs2*/) {}
+    virtual bool Get_SelMarker_Value(TBodeTypes aBodeType, bool aKeepContPhase, T2Vector &aAbsc,
+                                     Complex &aValue) const;
+    // The host's rich-text view, or null without a handler.
+    TObject *Get_PointerToHostingRichView() const;
+    // Posts to the hosting contour or balloon form, when the host hands one out.
+    void PostToHostingForm(int32_t aMsg, int32_t aWParam, int32_t aLParam) const;
 
     // --- the axis link
     // The base holds no curves; the curve graphs give their own link.
@@ -446,6 +459,7 @@ private:
     void Run_PendingResize();
     void Paint_Static(QPainter &aCanvas, TBitmap32 *aBmp);
     void Ensure_Bitmap();
+    void Set_PictureOrigin(QPainter &aCanvas) const;
 
     QPainter *FCanvas = nullptr;
     int32_t FPendingResizes = 0;

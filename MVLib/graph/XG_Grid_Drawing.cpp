@@ -76,8 +76,7 @@ void DrawCircle(QPainter &Canvas, const T4Point &Pt)
 TGridLine::TGridLine(int32_t X0, int32_t Y0, int32_t X1, int32_t Y1, bool anIsArc,
                      bool anForceSolid)
     : Pt{X0, Y0, X1, Y1}, IsArc(anIsArc), ForceSolid(anForceSolid)
-{
-}
+{}
 
 TGridLine::TGridLine(double V, int32_t X0, int32_t Y0, int32_t X1, int32_t Y1, bool anIsArc,
                      bool anForceSolid)
@@ -124,9 +123,7 @@ double TGridLine::Get_Value(int32_t Index) const
 // ---------------------------------------------------------------------------
 // TDrawGridList
 
-TDrawGridList::TDrawGridList(TKGraph_Base *aGraph) : FGraph(aGraph)
-{
-}
+TDrawGridList::TDrawGridList(TKGraph_Base *aGraph) : FGraph(aGraph) {}
 
 void TDrawGridList::Size_Initialize()
 {
@@ -136,8 +133,7 @@ void TDrawGridList::Size_Initialize()
     FGridLineColor = FGraph->Get_GridLineColor(FGridLineType);
 }
 
-TGridLine *TDrawGridList::Add_Plain(int32_t X0, int32_t Y0, int32_t X1, int32_t Y1,
-                                    bool ForceSolid)
+TGridLine *TDrawGridList::Add_Plain(int32_t X0, int32_t Y0, int32_t X1, int32_t Y1, bool ForceSolid)
 {
     auto *L = new TGridLine(X0, Y0, X1, Y1, false, ForceSolid);
     Add(L);
@@ -259,9 +255,8 @@ void TDrawGridList::Paint(QPainter &aCanvas, TBitmap32 *Bmp) const
     if (Count() == 0 || C.PaintType == gp_Transparent)
         return;
     aCanvas.save();
-    aCanvas.setCompositionMode(C.PaintType == gp_Merge
-                                   ? QPainter::RasterOp_NotSourceXorDestination
-                                   : QPainter::CompositionMode_SourceOver);
+    aCanvas.setCompositionMode(C.PaintType == gp_Merge ? QPainter::RasterOp_NotSourceXorDestination
+                                                       : QPainter::CompositionMode_SourceOver);
     aCanvas.setBackgroundMode(Qt::TransparentMode);
     aCanvas.setBrush(Qt::NoBrush);
     const bool thin = C.Penwidth <= 1;
@@ -308,8 +303,7 @@ void TAxisLegend::Setup(const TKGraph_Base &Graph)
     FParams.H = Graph.Get_FontHeight(FParams.LegendType);
     FParams.FontStyle = Graph.Get_FontStyle(FParams.LegendType);
     FParams.FontSize = Graph.Get_FontSize(FParams.LegendType);
-    const TColor bk =
-        Graph.Get_BkGroundColor(FParams.IsInside ? gbk_GraphRect : gbk_BkGround).C;
+    const TColor bk = Graph.Get_BkGroundColor(FParams.IsInside ? gbk_GraphRect : gbk_BkGround).C;
     if (FParams.FontStyle.ColorAuto || ColorToRGB(FParams.FontStyle.Color) == ColorToRGB(bk))
         FParams.FontStyle.Color = Get_ContrastColor(bk);
 }
@@ -638,9 +632,8 @@ bool BracketRows(std::vector<const TGridLine *> v, int32_t aIndex, int32_t a, in
 
 } // namespace
 
-bool Find_GridLinesBracketX(int32_t a, int32_t b, const TDrawGridList &L0,
-                            const TDrawGridList &L1, const TDrawGridList &L2,
-                            TMinMaxIntRec &aPixels, TMinMaxRec &aValues)
+bool Find_GridLinesBracketX(int32_t a, int32_t b, const TDrawGridList &L0, const TDrawGridList &L1,
+                            const TDrawGridList &L2, TMinMaxIntRec &aPixels, TMinMaxRec &aValues)
 {
     std::vector<const TGridLine *> v = Candidates(L0, L1, L2, IsHorizWithValue, 0);
     if (v.empty())
@@ -679,9 +672,9 @@ bool Find_GridLinesBracketYRight(int32_t a, int32_t b, const TDrawGridList &L0,
 
 namespace {
 
-bool Bracket(const TRect &aGraphRect, const TMinMaxRec &aRange, bool aColumns, int32_t a,
-             int32_t b, const TDrawGridList &L0, const TDrawGridList &L1,
-             const TDrawGridList &L2, TMinMaxIntRec &aPixels, TMinMaxRec &aValues, int32_t &aSize)
+bool Bracket(const TRect &aGraphRect, const TMinMaxRec &aRange, bool aColumns, int32_t a, int32_t b,
+             const TDrawGridList &L0, const TDrawGridList &L1, const TDrawGridList &L2,
+             TMinMaxIntRec &aPixels, TMinMaxRec &aValues, int32_t &aSize)
 {
     aValues = aRange;
     if (aColumns) {
@@ -704,8 +697,8 @@ void RoundToGridLines_HV(const TRect &aGraphRect, const TMinMaxRec &aRange, int3
     TMinMaxIntRec pixels;
     TMinMaxRec values;
     int32_t size = 0;
-    if (!Bracket(aGraphRect, aRange, aDirection == hv_Horiz, aPixel, Int_Add(aPixel, 1), L0, L1,
-                 L2, pixels, values, size))
+    if (!Bracket(aGraphRect, aRange, aDirection == hv_Horiz, aPixel, Int_Add(aPixel, 1), L0, L1, L2,
+                 pixels, values, size))
         return;
     aValue = Snap_Value(size, Int_Sub(pixels.max, pixels.min), aIsLargeStep,
                         values.max - values.min, aValue);
@@ -713,8 +706,7 @@ void RoundToGridLines_HV(const TRect &aGraphRect, const TMinMaxRec &aRange, int3
 
 void RoundToGridLines_Dir(const TRect &aGraphRect, const TMinMaxRec &aRange, int32_t aPixel,
                           double &aValue, bool aIsLargeStep, const TDrawGridList &L0,
-                          const TDrawGridList &L1, const TDrawGridList &L2,
-                          TDirTypes aDirection)
+                          const TDrawGridList &L1, const TDrawGridList &L2, TDirTypes aDirection)
 {
     const bool columns = aDirection == dtLeft || aDirection == dtRight;
     const bool before = aDirection == dtLeft || aDirection == dtTop;

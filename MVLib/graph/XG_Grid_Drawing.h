@@ -154,9 +154,8 @@ private:
 // Snapping to grid lines. The lists are the main, first-sub and second-sub
 // grid lists; pixels come before values.
 
-bool Find_GridLinesBracketX(int32_t a, int32_t b, const TDrawGridList &L0,
-                            const TDrawGridList &L1, const TDrawGridList &L2,
-                            TMinMaxIntRec &aPixels, TMinMaxRec &aValues);
+bool Find_GridLinesBracketX(int32_t a, int32_t b, const TDrawGridList &L0, const TDrawGridList &L1,
+                            const TDrawGridList &L2, TMinMaxIntRec &aPixels, TMinMaxRec &aValues);
 bool Find_GridLinesBracketY(int32_t Index, int32_t a, int32_t b, const TDrawGridList &L0,
                             const TDrawGridList &L1, const TDrawGridList &L2,
                             TMinMaxIntRec &aPixels, TMinMaxRec &aValues);
@@ -169,5 +168,4 @@ void RoundToGridLines_HV(const TRect &aGraphRect, const TMinMaxRec &aRange, int3
                          THorizVertTypes aDirection);
 void RoundToGridLines_Dir(const TRect &aGraphRect, const TMinMaxRec &aRange, int32_t aPixel,
                           double &aValue, bool aIsLargeStep, const TDrawGridList &L0,
-                          const TDrawGridList &L1, const TDrawGridList &L2,
-                          TDirTypes aDirection);
+                          const TDrawGridList &L1, const TDrawGridList &L2, TDirTypes aDirection);

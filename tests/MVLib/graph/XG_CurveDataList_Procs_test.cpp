@@ -336,3 +336,48 @@ TEST(ProcWinLimitCurves, NothingWithoutAWindowRange)
     EXPECT_EQ(upper.NumPoints(), 3);
     EXPECT_EQ(lower.NumPoints(), 3);
 }
+
+TEST(CropFamily, WindowRangesOfTheFamily)
+{
+    TFakeGraph g;
+    TCurveDataListGraph L(&g);
+    Fill(*L.Add_Curve(5, false, QString()), 0, 5, Double);
+    Fill(*L.Add_Curve(5, false, QString()), 10, 5, Double);
+    EXPECT_FALSE(L.IsProcWinActive(false));
+    EXPECT_EQ(L.Get_Range_xAxisProcWin(), (TMinMaxRec{0, 14}));
+    g.Window(2, 12, 1);
+    EXPECT_TRUE(L.IsProcWinActive(true));
+    EXPECT_TRUE(L.HasDataProcWin());
+    // Each curve's window range, joined.
+    EXPECT_EQ(L.Get_Range_xAxisProcWin(), (TMinMaxRec{2, 12}));
+    int32_t i1 = 0, i2 = 0;
+    EXPECT_TRUE(L.Get_Range_xAxisProcWin(i1, i2));
+    EXPECT_EQ(i1, 2);
+    EXPECT_EQ(i2, 4);
+
+    TCurveDataListGraph S(&g);
+    MakeShared(S, 10, 2);
+    g.Window(2.5, 20, 1);
+    EXPECT_EQ(S.Get_Range_xAxisProcWin(), (TMinMaxRec{2.5, 9}));
+    TCurveDataListGraph empty(&g);
+    EXPECT_EQ(empty.Get_Range_xAxisProcWin(), TMinMaxRec{});
+    EXPECT_FALSE(empty.Get_Range_xAxisProcWin(i1, i2));
+    EXPECT_EQ(i1, 0);
+    EXPECT_EQ(i2, 0);
+}
+
+TEST(CropFamily, ACurveOnTheSharedAbscissaIsNotCutAlone)
+{
+    TCurveDataListGraph L(nullptr);
+    MakeShared(L, 10, 2);
+    TCurveDataGraph &c = *L.Get_Curve(0);
+    try {
+        Crop_CurveToIndexRange({2, 5}, 2, 5, 0, 9, c);
+        FAIL() << "cut alone";
+    } catch (const EMVSystem &e) {
+        EXPECT_EQ(e.code(), 226);
+    }
+    EXPECT_EQ(L.SharedxAxis().N, 10);
+    EXPECT_EQ(c.NumPoints(), 10);
+    EXPECT_EQ(L.Get_Curve(1)->Get_xAxisValue(5), 5);
+}

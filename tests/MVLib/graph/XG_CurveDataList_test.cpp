@@ -1114,7 +1114,7 @@ TEST(CurveFamilyInterpolation, BetweenCurvesAtAPoint)
                            TCase{20, 21}, TCase{-5, -4}, // extrapolated along the first two curves
                            TCase{25, 21}})               // the last curve beyond it
     {
-        // Part by part.
+        // Real and imaginary parts each on their own line.
         EXPECT_EQ(L.Get_InterValue_BodeType(btComplex, 1, t.y, false), (Complex{t.re, -1})) << t.y;
         EXPECT_EQ(R.Get_InterValue_BodeType(btReal, 1, t.y, true).x, t.re) << t.y;
         EXPECT_EQ(R.Get_Ampl(1, t.y), t.re) << t.y;

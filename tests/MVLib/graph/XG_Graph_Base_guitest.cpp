@@ -2,6 +2,7 @@
 
 #include "MVLib/K_Procs_Canvas.h"
 #include "MVLib/K_Procs_Clipboard.h"
+#include "MVLib/K_Procs_Deferred.h"
 #include "MVLib/K_Streamer.h"
 #include "MVLib/graph/XG_CurveDataList.h"
 #include "platform/P_Bitmap32.h"
@@ -169,6 +170,19 @@ TEST_F(GraphFixture, DataLinkSearchNamesTheLastGraphHoldingTheLink)
     EXPECT_EQ(lid.DataID, contour.Family->ID());
     EXPECT_EQ(lid.GraphID, contour.ID());
     EXPECT_EQ(lid.GraphType, gt_Contour);
+    // Two curve graphs show the same linked curve: the later one answers.
+    TFamilyGraph first, second, ballon;
+    ballon.Set_GraphType(gt_Ballon);
+    for (TFamilyGraph *G : {&first, &second, &ballon}) {
+        TCurveDataGraph *CD = G->Family->Add_Curve(2, false, "C");
+        CD->LinkIDStr = "Curve-1";
+        CD->Set_CurveSourceType(gst_Interfaced);
+    }
+    lid.LinkIDStr = "curve-1";
+    ASSERT_TRUE(GraphServer->Get_DataLinkIDClass(&lid));
+    EXPECT_EQ(lid.GraphID, second.ID());
+    EXPECT_EQ(lid.DataID, second.Family->Get_Curve(0)->ID());
+    EXPECT_EQ(lid.GraphType, gt_Cartesian);
     lid.LinkIDStr = "other";
     lid.GraphID = 42;
     EXPECT_FALSE(GraphServer->Get_DataLinkIDClass(&lid));
@@ -294,8 +308,7 @@ QByteArray WrittenAt(int64_t aOffset, const std::function<void(TKStreamer &)> &a
 }
 
 QByteArray GraphBlock(int32_t aVersion, const TKGraph_Base &G, int64_t aID, int32_t aSizing,
-                      double aAspect, const QString &aInfo, bool aAxis, bool aStyle,
-                      int32_t aType)
+                      double aAspect, const QString &aInfo, bool aAxis, bool aStyle, int32_t aType)
 {
     TBytes T;
     T.Block(aVersion, [&] {
@@ -396,7 +409,8 @@ TEST_F(GraphFixture, OlderBlocksReadByTheirGates)
         int32_t Version;
         bool Axis, Style;
         TGraphSizingTypes Sizing;
-    } cases[] = {{1, true, false, gsz_Window}, {2, true, false, gsz_AspectRatio},
+    } cases[] = {{1, true, false, gsz_Window},
+                 {2, true, false, gsz_AspectRatio},
                  {3, true, true, gsz_Window}};
     for (const TCase &c : cases) {
         TKGraph_Base G;
@@ -508,8 +522,7 @@ TEST_F(GraphFixture, TheOldLogConversionReadsThisBlocksOwnStyle)
     TKGraph_Base Src;
     Src.xAxis().Set_AxisType(dat_log);
     Src.xAxis().Set_Range({10, 1000});
-    const QByteArray bytes =
-        WithOldXBlock(Written([&](TKStreamer &S) { Src.StreamWriter(S); }), 0);
+    const QByteArray bytes = WithOldXBlock(Written([&](TKStreamer &S) { Src.StreamWriter(S); }), 0);
     // A style read earlier, from another file, asked for the conversion; this
     // block's own style does not.
     TKGraph_Base G;
@@ -832,6 +845,7 @@ TEST_F(PaintFixture, ThePaintedWidgetShowsTheGridPicture)
 TEST_F(PaintFixture, BitmapExportHasTheEnvSizeAndTheRequestedFormat)
 {
     FillGrid();
+    // The offset moves the picture's origin into the graph.
     G->Set_ExternalDrawOffset({5, 3});
     struct TCase
     {
@@ -851,7 +865,7 @@ TEST_F(PaintFixture, BitmapExportHasTheEnvSizeAndTheRequestedFormat)
     const TRect &R = G->GraphRect();
     const TRect &E = G->GraphRects().Env;
     const QRgb frame = Rgb(G->Get_GridItemColor(ggi_FrameRect));
-    EXPECT_EQ(BM.pixel(R.Left - E.Left + 5, R.Top - E.Top + 3 + 10) | 0xFF000000u, frame);
+    EXPECT_EQ(BM.pixel(R.Left - E.Left - 5, R.Top - E.Top - 3 + 10) | 0xFF000000u, frame);
 }
 
 TEST_F(PaintFixture, ThePicturePathRecordsAndWritesPdf)
@@ -955,11 +969,50 @@ TEST_F(GraphFixture, AShownEmptyGraphWithGridTitleAndHeader)
         const QImage shot = G.grab().toImage();
         const TRect &R = G.GraphRect();
         const QRgb frame = Rgb(G.Get_GridItemColor(ggi_FrameRect));
-        if (type == gt_Cartesian)
+        if (type == gt_Cartesian) {
             EXPECT_EQ(shot.pixel(R.Left, R.Top + 10) | 0xFF000000u, frame);
+        }
         if (const QByteArray dir = qgetenv("ORYX_SCREENSHOT_DIR"); !dir.isEmpty())
             shot.save(QString::fromLocal8Bit(dir) + QString("/graph_base_%1.png").arg(type));
     }
+}
+
+} // namespace
+
+namespace {
+
+// A hosting form the host hands out; it counts the messages posted to it.
+class THostForm : public QObject, public TObject
+{
+public:
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::Type(0x9810)) {
+            const auto *m = static_cast<TMVMessageEvent *>(e);
+            Last = m->WParam() * 100 + m->LParam();
+            return true;
+        }
+        return QObject::event(e);
+    }
+    int Last = 0;
+};
+
+TEST_F(GraphFixture, HostingFormsAndTheRichViewComeFromTheHost)
+{
+    TKGraph_Base G;
+    EXPECT_EQ(G.Get_PointerToHostingRichView(), nullptr);
+    G.PostToHostingForm(0x9810, 1, 2); // nobody to post to
+    THostForm form;
+    G.OnPointerToHostingBallonForm = [&](TSender, int32_t, const QString &, TObject *&Obj) {
+        Obj = &form;
+    };
+    G.OnPointerToHostingRichView = [&](TSender, int32_t, const QString &, TObject *&Obj) {
+        Obj = &form;
+    };
+    EXPECT_EQ(G.Get_PointerToHostingRichView(), &form);
+    G.PostToHostingForm(0x9810, 3, 4);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.Last, 304);
 }
 
 } // namespace
