@@ -197,9 +197,23 @@ private:
     bool FHasRun = false;
 };
 
-// What a cell paints at one level: its whole rectangle, or the part of it
-// at or above the level.
-constexpr uint64_t cWholeCell = 1;
+// What a level paints, in order: a run of Count whole cells from cell
+// Cell on, or (Count 0) the part of cell Cell at or above the level.
+uint64_t Cell_Entry(std::size_t aCell, uint32_t aCount)
+{
+    return uint64_t(aCell) << 32 | aCount;
+}
+
+// The number of ascending levels at or below v (0 for NaN), found from the
+// neighbouring cell's answer where it still holds.
+int32_t Levels_AtOrBelow(const double *Ls, int32_t n, double v, int32_t aHint)
+{
+    if (std::isnan(v))
+        return 0;
+    if ((aHint == 0 || Ls[aHint - 1] <= v) && (aHint == n || v < Ls[aHint]))
+        return aHint;
+    return int32_t(std::upper_bound(Ls, Ls + n, v) - Ls);
+}
 
 } // namespace
 
@@ -363,9 +377,10 @@ void TContourBitmap::Paint_Levels(const TContourLevelsRec &aContourLevels,
 // Each level is painted over the ones before it. A whole cell would be
 // painted again, wholly, at every higher level at which it is whole, so it is
 // painted once, at the last of them: the picture is the same, cell for cell
-// and in the same order, without the overdraw.
+// and in the same order, without the overdraw. Whole cells side by side that
+// end at the same level go into their level's list as one run.
 void TContourBitmap::Sort_CellsByLevel(const TContourLevelsRec &aContourLevels, int32_t aLevels,
-                                       std::size_t aCells)
+                                       int32_t aCellRows, int32_t aCellCols)
 {
     FLevelCells.resize(std::size_t(aLevels));
     for (auto &cells : FLevelCells)
@@ -373,29 +388,55 @@ void TContourBitmap::Sort_CellsByLevel(const TContourLevelsRec &aContourLevels, 
     const double *Ls = aContourLevels.Ls.data();
     const bool ascending = std::is_sorted(Ls, Ls + aLevels) &&
                            std::none_of(Ls, Ls + aLevels, [](double v) { return std::isnan(v); });
-    for (std::size_t cell = 0; cell < aCells; ++cell) {
-        const double mn = FCellMin[cell], mx = FCellMax[cell];
-        if (ascending) {
-            // Whole below index w, crossed from w up to the last level <= mx.
-            const int32_t w =
-                std::isnan(mn) ? 0 : int32_t(std::upper_bound(Ls, Ls + aLevels, mn) - Ls);
-            const int32_t top = int32_t(std::upper_bound(Ls, Ls + aLevels, mx) - Ls);
-            if (w > 0)
-                FLevelCells[std::size_t(w - 1)].push_back(cell << 1 | cWholeCell);
+    std::size_t cell = 0;
+    for (int32_t j = 0; j < aCellRows; ++j) {
+        int32_t runLevel = -1, w = 0, top = 0;
+        std::size_t runStart = 0;
+        uint32_t runLength = 0;
+        const auto endRun = [&] {
+            if (runLength > 0)
+                FLevelCells[std::size_t(runLevel)].push_back(Cell_Entry(runStart, runLength));
+            runLength = 0;
+        };
+        for (int32_t i = 0; i < aCellCols; ++i, ++cell) {
+            const double mn = FCellMin[cell], mx = FCellMax[cell];
+            if (!ascending) {
+                endRun();
+                Sort_CellAnyOrder(Ls, aLevels, cell, mn, mx);
+                continue;
+            }
+            // Whole below level w, crossed from w up to the last level <= mx.
+            w = Levels_AtOrBelow(Ls, aLevels, mn, w);
+            top = mx >= Ls[0] ? Levels_AtOrBelow(Ls, aLevels, mx, std::max(top, w)) : 0;
+            if (w > 0 && runLength > 0 && runLevel == w - 1) {
+                ++runLength;
+            } else {
+                endRun();
+                if (w > 0) {
+                    runLevel = w - 1;
+                    runStart = cell;
+                    runLength = 1;
+                }
+            }
             for (int32_t k = w; k < top; ++k)
-                FLevelCells[std::size_t(k)].push_back(cell << 1);
-            continue;
+                FLevelCells[std::size_t(k)].push_back(Cell_Entry(cell, 0));
         }
-        int32_t lastWhole = -1;
-        for (int32_t k = 0; k < aLevels; ++k)
-            if (mn >= Ls[k])
-                lastWhole = k;
-        for (int32_t k = 0; k < aLevels; ++k) {
-            if (k == lastWhole)
-                FLevelCells[std::size_t(k)].push_back(cell << 1 | cWholeCell);
-            else if (mx >= Ls[k] && !(mn >= Ls[k]))
-                FLevelCells[std::size_t(k)].push_back(cell << 1);
-        }
+        endRun();
+    }
+}
+
+void TContourBitmap::Sort_CellAnyOrder(const double *Ls, int32_t aLevels, std::size_t aCell,
+                                       double mn, double mx)
+{
+    int32_t lastWhole = -1;
+    for (int32_t k = 0; k < aLevels; ++k)
+        if (mn >= Ls[k])
+            lastWhole = k;
+    for (int32_t k = 0; k < aLevels; ++k) {
+        if (k == lastWhole)
+            FLevelCells[std::size_t(k)].push_back(Cell_Entry(aCell, 1));
+        else if (mx >= Ls[k] && !(mn >= Ls[k]))
+            FLevelCells[std::size_t(k)].push_back(Cell_Entry(aCell, 0));
     }
 }
 
@@ -410,7 +451,7 @@ void TContourBitmap::Paint_Regions(const TContourLevelsRec &aContourLevels,
         return;
     Calc_CellBounds(aMap, rows, cols, FCellMin, FCellMax);
     const std::size_t cellCols = std::size_t(cols - 1);
-    Sort_CellsByLevel(aContourLevels, levels, FCellMin.size());
+    Sort_CellsByLevel(aContourLevels, levels, rows - 1, cols - 1);
     TPixelSink sink(FImage);
     TContourOutlineVertices iso;
     TContourCellPolygon P;
@@ -419,12 +460,17 @@ void TContourBitmap::Paint_Regions(const TContourLevelsRec &aContourLevels,
         const TColor32 color = Color32(aContourLevels.Cs[std::size_t(k)]);
         TRunFiller runs(sink, color);
         for (const uint64_t entry : FLevelCells[std::size_t(k)]) {
-            const std::size_t cell = std::size_t(entry >> 1);
+            const std::size_t cell = std::size_t(entry >> 32);
+            const auto count = uint32_t(entry);
             const auto i = int32_t(cell % cellCols), j = int32_t(cell / cellCols);
-            if (entry & cWholeCell) {
-                if (aColorsDrawn)
-                    runs.Add({aMap.Xp[std::size_t(i)], aMap.Yp[std::size_t(j) + 1],
-                              aMap.Xp[std::size_t(i) + 1] + 1, aMap.Yp[std::size_t(j)] + 1});
+            if (count > 0) {
+                if (!aColorsDrawn)
+                    continue;
+                const TIntegerVector &Xp = aMap.Xp;
+                const int32_t top = aMap.Yp[std::size_t(j) + 1],
+                              bottom = aMap.Yp[std::size_t(j)] + 1;
+                for (uint32_t c = 0; c < count; ++c)
+                    runs.Add({Xp[std::size_t(i) + c], top, Xp[std::size_t(i) + c + 1] + 1, bottom});
                 continue;
             }
             TRect R;

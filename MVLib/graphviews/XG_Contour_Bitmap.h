@@ -109,7 +109,9 @@ private:
     void Paint_Regions(const TContourLevelsRec &aContourLevels, const TContourMapRec &aMap,
                        bool aColorsDrawn);
     void Sort_CellsByLevel(const TContourLevelsRec &aContourLevels, int32_t aLevels,
-                           std::size_t aCells);
+                           int32_t aCellRows, int32_t aCellCols);
+    void Sort_CellAnyOrder(const double *Ls, int32_t aLevels, std::size_t aCell, double mn,
+                           double mx);
     void Draw_Outlines(const TContourOutlineRec &aPen, bool aMerge, bool aForce);
     void Draw_OutlinesAA();
 
@@ -122,7 +124,8 @@ private:
     std::vector<TContourOutlineVertices> FSegments;
     std::vector<double> FCellMin;
     std::vector<double> FCellMax;
-    // For each level, in the order they are painted: cell number times 2,
-    // plus 1 for a cell painted whole.
+    // For each level, in the order they are painted: a run of whole cells
+    // (first cell in the upper half, count in the lower) or a crossed cell
+    // (count 0).
     std::vector<std::vector<uint64_t>> FLevelCells;
 };

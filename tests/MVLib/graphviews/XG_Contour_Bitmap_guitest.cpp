@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -416,6 +417,30 @@ QImage Reference_Rendering(const TContourMapRec &M, const TContourLevelsRec &L, 
     return I;
 }
 
+// Inside the bands the pictures agree pixel for pixel; where a band edge
+// crosses a pixel the two fills may round it to different sides, which the
+// smoothing then blends differently.
+void Expect_SamePicture(const QImage &aImage, const QImage &expected)
+{
+    const auto onEdge = [&](int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (expected.valid(x + dx, y + dy) &&
+                    expected.pixel(x + dx, y + dy) != expected.pixel(x, y))
+                    return true;
+        return false;
+    };
+    int differ = 0, inside = 0;
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x)
+            if (aImage.pixel(x, y) != expected.pixel(x, y)) {
+                ++differ;
+                inside += !onEdge(x, y);
+            }
+    EXPECT_EQ(inside, 0);
+    EXPECT_LT(differ, expected.width() * expected.height() / 100);
+}
+
 TEST_F(ContourBitmap, TheRenderingIsThePictureOfEveryLevelPaintedInTurn)
 {
     // A wavy surface on an uneven grid of 40 x 30 nodes over 157 x 101 pixels.
@@ -443,27 +468,13 @@ TEST_F(ContourBitmap, TheRenderingIsThePictureOfEveryLevelPaintedInTurn)
     TContourLevelsRec L;
     B.DrawContour(Linear_zRange(3), M, {}, L);
     ASSERT_EQ(L.N, 10);
-    const QImage expected = Reference_Rendering(M, L, 157, 101);
-    // Inside the bands the pictures agree pixel for pixel; where a band edge
-    // crosses a pixel the two fills may round it to different sides, which
-    // the smoothing then blends differently.
-    const auto onEdge = [&](int x, int y) {
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx)
-                if (expected.valid(x + dx, y + dy) &&
-                    expected.pixel(x + dx, y + dy) != expected.pixel(x, y))
-                    return true;
-        return false;
-    };
-    int differ = 0, inside = 0;
-    for (int y = 0; y < 101; ++y)
-        for (int x = 0; x < 157; ++x)
-            if (B.Image().pixel(x, y) != expected.pixel(x, y)) {
-                ++differ;
-                inside += !onEdge(x, y);
-            }
-    EXPECT_EQ(inside, 0);
-    EXPECT_LT(differ, 157 * 101 / 100);
+    Expect_SamePicture(B.Image(), Reference_Rendering(M, L, 157, 101));
+    // Levels in another order are painted in theirs.
+    TContourLevelsRec R = L;
+    std::reverse(R.Ls.begin(), R.Ls.end());
+    std::rotate(R.Cs.begin(), R.Cs.begin() + 3, R.Cs.end());
+    B.DrawContour(Linear_zRange(3, dat_log), M, {}, R);
+    Expect_SamePicture(B.Image(), Reference_Rendering(M, R, 157, 101));
 }
 
 } // namespace
