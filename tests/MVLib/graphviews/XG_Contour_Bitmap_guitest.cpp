@@ -214,6 +214,22 @@ TEST_F(ContourBitmap, ColoursWithOutlinesDrawTheOutlinesInTheOutlinePen)
     EXPECT_EQ(Pixel(B, 5, 8), inverted);
 }
 
+TEST_F(ContourBitmap, WideOutlinesAreDrawnOnTheCanvasWithTheirEndPixel)
+{
+    TContourBitmap B(&Graph);
+    B.SetSize(21, 21);
+    TContourLevelsRec L;
+    Set_ContourType(con_OutlinesOnly);
+    Graph.StyleLayout().FContours->FOutlineHSLs[cou_Outline].PenWidth = 3;
+    const TContourOutlineRec pen = Graph.Get_ContourOutlineColor(cou_Outline);
+    ASSERT_EQ(pen.PenWidth, 3);
+    B.DrawContour(Linear_zRange(), Ramp(), {}, L);
+    // The iso-line of level 10 at row 8, three rows thick, in the outline pen.
+    for (const int y : {7, 8, 9})
+        EXPECT_EQ(Pixel(B, 5, y), Rgb(pen.C)) << y;
+    EXPECT_NE(Pixel(B, 5, 5), Rgb(pen.C));
+}
+
 TEST_F(ContourBitmap, ASaddleCellSmoothsBothBandEdges)
 {
     TContourBitmap B(&Graph);
