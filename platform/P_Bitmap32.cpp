@@ -50,11 +50,13 @@ TColor32 TBitmap32::NextStippleColor()
     return color;
 }
 
-void TBitmap32::BlendPixel(int X, int Y, TColor32 Color, double Coverage)
+namespace {
+
+void Blend_Pixel(QImage &Image, int X, int Y, TColor32 Color, double Coverage)
 {
-    if (!FImage.valid(X, Y) || Coverage <= 0)
+    if (!Image.valid(X, Y) || Coverage <= 0)
         return;
-    QRgb &dst = reinterpret_cast<QRgb *>(FImage.scanLine(Y))[X];
+    QRgb &dst = reinterpret_cast<QRgb *>(Image.scanLine(Y))[X];
     const double a = std::min(Coverage, 1.0) * qAlpha(Color) / 255.0;
     auto mix = [a](int s, int d) { return static_cast<int>(std::nearbyint(s * a + d * (1 - a))); };
     dst = qRgba(mix(qRed(Color), qRed(dst)), mix(qGreen(Color), qGreen(dst)),
@@ -63,8 +65,11 @@ void TBitmap32::BlendPixel(int X, int Y, TColor32 Color, double Coverage)
 
 // Steps one pixel at a time along the major axis and shares each pixel's
 // ink between the two pixels that straddle the line on the minor axis.
-void TBitmap32::Line(double X1, double Y1, double X2, double Y2, bool IncludeEnd, bool Stippled,
-                     TColor32 Value)
+// NextColor gives the colour of each step; Skip(n) tells of n steps before
+// the bitmap that are not walked.
+template <class TNextColor, class TSkip>
+void Rasterise_Line(QImage &Image, double X1, double Y1, double X2, double Y2, bool IncludeEnd,
+                    TNextColor NextColor, TSkip Skip)
 {
     if (!std::isfinite(X1) || !std::isfinite(Y1) || !std::isfinite(X2) || !std::isfinite(Y2))
         return;
@@ -79,7 +84,7 @@ void TBitmap32::Line(double X1, double Y1, double X2, double Y2, bool IncludeEnd
     const double majorStep = steps > 0 ? (xMajor ? dx : dy) / steps : 0;
     const double minorStep = steps > 0 ? (xMajor ? dy : dx) / steps : 0;
     const double minor1 = xMajor ? Y1 : X1;
-    const double extent = xMajor ? Width() : Height();
+    const double extent = xMajor ? Image.width() : Image.height();
 
     // Only the steps whose major coordinate can fall on the bitmap are walked.
     double first = 0;
@@ -92,8 +97,8 @@ void TBitmap32::Line(double X1, double Y1, double X2, double Y2, bool IncludeEnd
         first = std::max(first, std::ceil(a));
         stop = std::min(stop, std::floor(b));
     }
-    if (Stippled && first > 0)
-        FStippleCounter += FStippleStep * first;
+    if (first > 0)
+        Skip(first);
     // Counted from the first step in integers: far out, adding 1 to a step
     // number held in a double no longer changes it. The count is bounded by
     // the bitmap's extent.
@@ -101,7 +106,7 @@ void TBitmap32::Line(double X1, double Y1, double X2, double Y2, bool IncludeEnd
     const double minorFirst = minor1 + minorStep * first;
     const double count = stop - first;
     for (int64_t j = 0; j <= count; ++j) {
-        const TColor32 color = Stippled ? NextStippleColor() : Value;
+        const TColor32 color = NextColor();
         const double major = std::nearbyint(majorFirst + majorStep * static_cast<double>(j));
         const double minor = minorFirst + minorStep * static_cast<double>(j);
         const double lower = std::floor(minor);
@@ -111,11 +116,33 @@ void TBitmap32::Line(double X1, double Y1, double X2, double Y2, bool IncludeEnd
         const int m = static_cast<int>(major);
         const int n = static_cast<int>(lower);
         if (xMajor) {
-            BlendPixel(m, n, color, 1 - share);
-            BlendPixel(m, n + 1, color, share);
+            Blend_Pixel(Image, m, n, color, 1 - share);
+            Blend_Pixel(Image, m, n + 1, color, share);
         } else {
-            BlendPixel(n, m, color, 1 - share);
-            BlendPixel(n + 1, m, color, share);
+            Blend_Pixel(Image, n, m, color, 1 - share);
+            Blend_Pixel(Image, n + 1, m, color, share);
         }
     }
+}
+
+} // namespace
+
+void TBitmap32::Line(double X1, double Y1, double X2, double Y2, bool IncludeEnd, bool Stippled,
+                     TColor32 Value)
+{
+    Rasterise_Line(
+        FImage, X1, Y1, X2, Y2, IncludeEnd, [&] { return Stippled ? NextStippleColor() : Value; },
+        [&](double n) {
+            if (Stippled)
+                FStippleCounter += FStippleStep * n;
+        });
+}
+
+void LineFS_Image(QImage &Image, double X1, double Y1, double X2, double Y2, TColor32 Value,
+                  bool IncludeEnd)
+{
+    if (Image.depth() != 32)
+        return;
+    Rasterise_Line(
+        Image, X1, Y1, X2, Y2, IncludeEnd, [Value] { return Value; }, [](double) {});
 }

@@ -50,7 +50,6 @@ private:
     void Line(double X1, double Y1, double X2, double Y2, bool IncludeEnd, bool Stippled,
               TColor32 Value);
     TColor32 NextStippleColor();
-    void BlendPixel(int X, int Y, TColor32 Color, double Coverage);
 
     QImage FImage;
     TColor32 FPenColor = 0xFFFFFFFFu;
@@ -58,3 +57,9 @@ private:
     double FStippleStep = 1.0;
     double FStippleCounter = 0.0;
 };
+
+// The anti-aliased line of TBitmap32::LineFS drawn into any 32-bit image; the
+// blend is the same on premultiplied pixels, so opaque and premultiplied
+// images take it alike. Images of another depth are left alone.
+void LineFS_Image(QImage &Image, double X1, double Y1, double X2, double Y2, TColor32 Value,
+                  bool IncludeEnd);

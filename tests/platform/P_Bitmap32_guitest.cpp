@@ -59,4 +59,19 @@ TEST(Bitmap32, FarAndInvalidCoordinatesAreClippedWithoutHarm)
     EXPECT_EQ(bmp.Pixel(0, 0), cBlack);
 }
 
+TEST(Bitmap32, LinesIntoOtherImagesMatchTheBitmapsOwn)
+{
+    TBitmap32 bmp(12, 8, cBlack);
+    bmp.LineFS(1, 1.5, 10, 6.25, cBlue, true);
+    QImage premultiplied(12, 8, QImage::Format_ARGB32_Premultiplied);
+    premultiplied.fill(cBlack);
+    LineFS_Image(premultiplied, 1, 1.5, 10, 6.25, cBlue, true);
+    EXPECT_EQ(premultiplied.convertToFormat(QImage::Format_ARGB32), bmp.Image());
+    // Only 32-bit images are drawn into.
+    QImage grey(12, 8, QImage::Format_Grayscale8);
+    grey.fill(0);
+    LineFS_Image(grey, 1, 1, 10, 1, cBlue, true);
+    EXPECT_EQ(grey.pixelColor(5, 1).value(), 0);
+}
+
 } // namespace

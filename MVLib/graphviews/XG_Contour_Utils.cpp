@@ -1,0 +1,268 @@
+#include "MVLib/graphviews/XG_Contour_Utils.h"
+
+#include "MVLib/graph/XG_Ranging.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Column and row offset of each corner from node (i, j).
+constexpr std::array<int32_t, 4> cCornerCol{0, 1, 1, 0};
+constexpr std::array<int32_t, 4> cCornerRow{0, 0, 1, 1};
+// The corners at the lower-index and the higher-index end of edges e1..e4.
+constexpr std::array<int32_t, 4> cEdgeLow{0, 1, 3, 0};
+constexpr std::array<int32_t, 4> cEdgeHigh{1, 2, 2, 3};
+// The corner that closes a lone crossing, by the crossing code s + 4
+// (s = -4..4, 0 unused).
+constexpr std::array<int32_t, 9> cCompletionCorner{1, 0, 3, 2, -1, 3, 0, 1, 2};
+
+bool Reaches(double v, double aLevel)
+{
+    return v >= aLevel; // false for NaN
+}
+
+// The corner nodes of one cell, read once.
+struct TCellNodes
+{
+    std::array<int32_t, 2> Xp{};
+    std::array<int32_t, 2> Yp{};
+    std::array<double, 2> x{};
+    std::array<double, 2> y{};
+    std::array<double, 4> z{};
+
+    TPoint Pixel(int32_t c) const { return {Xp[cCornerCol[c]], Yp[cCornerRow[c]]}; }
+    T2Vector Absc(int32_t c) const { return {x[cCornerCol[c]], y[cCornerRow[c]]}; }
+};
+
+bool Read_CellNodes(const TContourMapRec &aMap, int32_t i, int32_t j, TCellNodes &C)
+{
+    if (i < 0 || j < 0 || i + 1 >= aMap.Cols || j + 1 >= aMap.Rows)
+        return false;
+    const auto col = std::size_t(i), row = std::size_t(j);
+    if (col + 1 >= aMap.x.size() || col + 1 >= aMap.Xp.size() || row + 1 >= aMap.y.size() ||
+        row + 1 >= aMap.Yp.size() || row + 1 >= aMap.z.size() || col + 1 >= aMap.z[row].size() ||
+        col + 1 >= aMap.z[row + 1].size())
+        return false;
+    C.Xp = {aMap.Xp[col], aMap.Xp[col + 1]};
+    C.Yp = {aMap.Yp[row], aMap.Yp[row + 1]};
+    C.x = {aMap.x[col], aMap.x[col + 1]};
+    C.y = {aMap.y[row], aMap.y[row + 1]};
+    C.z = {aMap.z[row][col], aMap.z[row][col + 1], aMap.z[row + 1][col + 1], aMap.z[row + 1][col]};
+    return true;
+}
+
+// The fraction of the level between a and b, which lie on opposite sides of
+// it; an infinite end pulls the crossing to the other end.
+double Crossing_Fraction(double a, double b, double aLevel)
+{
+    const double t = (aLevel - a) / (b - a);
+    if (std::isfinite(t))
+        return std::clamp(t, 0.0, 1.0);
+    if (std::isinf(a) && !std::isinf(b))
+        return 1.0;
+    if (std::isinf(b) && !std::isinf(a))
+        return 0.0;
+    return 0.5;
+}
+
+double Lerp(double a, double b, double t)
+{
+    return a == b ? a : a + (b - a) * t;
+}
+
+int32_t Round_Pixel(int32_t a, int32_t b, double t)
+{
+    return a == b ? a : int32_t(std::nearbyint(a + double(b - a) * t));
+}
+
+class TCellWalk
+{
+public:
+    TCellWalk(const TCellNodes &C, double aLevel, TContourOutlineVertices &aIso,
+              TContourCellPolygon &aPoly)
+        : FC(C), FLevel(aLevel), FIso(aIso), FPoly(aPoly)
+    {}
+
+    int32_t Run()
+    {
+        FPoly.fill(TPoint{});
+        for (int32_t c = 0; c < 4; ++c) {
+            Corner(c);
+            Edge(c + 1);
+        }
+        Complete();
+        FIso.m = FK;
+        return FN;
+    }
+
+private:
+    void Corner(int32_t c)
+    {
+        if (Reaches(FC.z[c], FLevel))
+            FPoly[std::size_t(FN++)] = FC.Pixel(c);
+    }
+
+    void Edge(int32_t e)
+    {
+        const int32_t lo = cEdgeLow[e - 1], hi = cEdgeHigh[e - 1];
+        const double a = FC.z[lo], b = FC.z[hi];
+        if (!((a - FLevel) * (b - FLevel) < 0))
+            return;
+        const double t = Crossing_Fraction(a, b, FLevel);
+        const TPoint p0 = FC.Pixel(lo), p1 = FC.Pixel(hi);
+        const T2Vector a0 = FC.Absc(lo), a1 = FC.Absc(hi);
+        const TPoint pix{Round_Pixel(p0.X, p1.X, t), Round_Pixel(p0.Y, p1.Y, t)};
+        FPoly[std::size_t(FN++)] = pix;
+        Set_IsoPoint(pix, t, {Lerp(a0.x, a1.x, t), Lerp(a0.y, a1.y, t)});
+        FS = Reaches(FC.z[e - 1], FLevel) ? e : -e;
+    }
+
+    void Set_IsoPoint(const TPoint &aPix, double aValue, const T2Vector &aAbsc)
+    {
+        FIso.PixPos[std::size_t(FK)] = aPix;
+        FIso.Value[std::size_t(FK)] = aValue;
+        FIso.Absc[std::size_t(FK)] = aAbsc;
+        ++FK;
+    }
+
+    void Set_IsoCorner(int32_t c) { Set_IsoPoint(FC.Pixel(c), FC.z[c], FC.Absc(c)); }
+
+    // The iso-line of a lone crossing ends at the corner that lies exactly
+    // at the level beside a corner below it: that corner is where the band
+    // edge leaves the cell. Without such a corner the table's corner stays.
+    int32_t Completion_Corner() const
+    {
+        for (int32_t c = 0; c < 4; ++c) {
+            if (FC.z[c] != FLevel)
+                continue;
+            if (!Reaches(FC.z[(c + 1) % 4], FLevel) || !Reaches(FC.z[(c + 3) % 4], FLevel))
+                return c;
+        }
+        return cCompletionCorner[std::size_t(FS + 4)];
+    }
+
+    void Complete()
+    {
+        if (FK == 1 && FS != 0 && (FN == 3 || FN == 4)) {
+            Set_IsoCorner(Completion_Corner());
+        } else if (FK == 0 && FS == 0 && FN == 3) {
+            // Two corners at the level and one below: the line joins the two.
+            const int32_t c1 = Nth_ReachingCorner(0), c2 = Nth_ReachingCorner(2);
+            Set_IsoCorner(c1);
+            Set_IsoCorner(c2);
+        }
+    }
+
+    // The corner that became polygon vertex n (no crossing precedes it here).
+    int32_t Nth_ReachingCorner(int32_t n) const
+    {
+        for (int32_t c = 0; c < 4; ++c)
+            if (Reaches(FC.z[c], FLevel) && n-- == 0)
+                return c;
+        return 0;
+    }
+
+    const TCellNodes &FC;
+    double FLevel;
+    TContourOutlineVertices &FIso;
+    TContourCellPolygon &FPoly;
+    int32_t FN = 0;
+    int32_t FK = 0;
+    int32_t FS = 0;
+};
+
+const TContourOutlineVertices *With_Segment(const TContourOutlineVertices *P, int32_t aSegment)
+{
+    return aSegment >= 0 && aSegment < Get_OutlineSegmentCount(P) ? P : nullptr;
+}
+
+// The segment the one-segment readers give: the last one of the record.
+int32_t Last_Segment(const TContourOutlineVertices *P)
+{
+    return Get_OutlineSegmentCount(P) - 1;
+}
+
+} // namespace
+
+void New_OutlineVertices(std::unique_ptr<TContourOutlineVertices> &P)
+{
+    P = std::make_unique<TContourOutlineVertices>();
+}
+
+int32_t Calc_ContourCell(const TContourMapRec &aMap, int32_t i, int32_t j, TRect &aRect,
+                         TContourOutlineVertices &aIso, TContourCellPolygon &aPoly, double aLevel)
+{
+    TCellNodes C;
+    if (!Read_CellNodes(aMap, i, j, C))
+        return 0;
+    const int32_t reaching = int32_t(
+        std::count_if(C.z.begin(), C.z.end(), [aLevel](double v) { return Reaches(v, aLevel); }));
+    if (reaching == 0)
+        return 0;
+    if (reaching == 4) {
+        aRect = {C.Xp[0], C.Yp[1], C.Xp[1] + 1, C.Yp[0] + 1};
+        return -1;
+    }
+    return TCellWalk(C, aLevel, aIso, aPoly).Run();
+}
+
+int32_t Get_OutlineSegmentCount(const TContourOutlineVertices *P)
+{
+    if (!P)
+        return 0;
+    return P->m == 2 ? 1 : (P->m == 4 ? 2 : 0);
+}
+
+bool Get_OutlineSegmentPixAt(const TContourOutlineVertices *P, int32_t aSegment, TPoint &aP0,
+                             TPoint &aP1)
+{
+    if (!With_Segment(P, aSegment))
+        return false;
+    aP0 = P->PixPos[std::size_t(2 * aSegment)];
+    aP1 = P->PixPos[std::size_t(2 * aSegment + 1)];
+    return true;
+}
+
+bool Get_OutlineSegmentAbscAt(const TContourOutlineVertices *P, int32_t aSegment, T2Vector &aA0,
+                              T2Vector &aA1)
+{
+    if (!With_Segment(P, aSegment))
+        return false;
+    aA0 = P->Absc[std::size_t(2 * aSegment)];
+    aA1 = P->Absc[std::size_t(2 * aSegment + 1)];
+    return true;
+}
+
+bool Get_OutlineSegmentYAt(const TContourOutlineVertices *P, int32_t aSegment,
+                           const TMinMaxRec &axRange, double &ay, double ax)
+{
+    T2Vector a0, a1;
+    if (!Get_OutlineSegmentAbscAt(P, aSegment, a0, a1))
+        return false;
+    const auto inRange = [&axRange](double x) { return x >= axRange.min && x <= axRange.max; };
+    if (!inRange(a0.x) || !inRange(a1.x))
+        return false;
+    if (a1.x < a0.x)
+        std::swap(a0, a1);
+    if (!(ax >= a0.x && ax <= a1.x))
+        return false;
+    ay = InterpolateLin(a1.y, a1.x, a0.y, a0.x, ax);
+    return true;
+}
+
+bool Get_OutlineSegmentPix(const TContourOutlineVertices *P, TPoint &aP0, TPoint &aP1)
+{
+    return Get_OutlineSegmentPixAt(P, Last_Segment(P), aP0, aP1);
+}
+
+bool Get_OutlineSegmentAbsc(const TContourOutlineVertices *P, T2Vector &aA0, T2Vector &aA1)
+{
+    return Get_OutlineSegmentAbscAt(P, Last_Segment(P), aA0, aA1);
+}
+
+bool Get_OutlineSegmentY(const TContourOutlineVertices *P, const TMinMaxRec &axRange, double &ay,
+                         double ax)
+{
+    return Get_OutlineSegmentYAt(P, Last_Segment(P), axRange, ay, ax);
+}

@@ -1,0 +1,68 @@
+#pragma once
+// One cell of a contour grid at one level: the part of the cell at or above
+// the level, as a polygon of at most eight vertices or as the whole cell, and
+// the iso-line through it. Everything the contour graph paints and every
+// level-marker iso-line is built from this routine.
+//
+// Cell (i, j) spans columns i, i+1 and rows j, j+1; its corners are walked
+// c0 (i, j), c1 (i+1, j), c2 (i+1, j+1), c3 (i, j+1), each followed by the
+// edge to the next corner. A value reaches the level when value >= level; a
+// missing value (NaN) never does.
+
+#include "MVLib/graph/XG_Utils.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+using TColor32 = uint32_t; // 0xAARRGGBB, as the 32-bit bitmap takes it
+
+// The iso-line of one cell: m points in use (0, 2 or 4); points 0 and 1 form
+// the first segment, points 2 and 3 the second (a saddle cell has both).
+// Value is the fraction along the edge of a crossing, or the value of a
+// corner taken as a point.
+struct TContourOutlineVertices
+{
+    std::array<TPoint, 4> PixPos{};
+    std::array<double, 4> Value{};
+    std::array<T2Vector, 4> Absc{};
+    int32_t m = 0;
+    TColor32 PenColor = 0;
+    int32_t Tag = 0;
+};
+using PContourOutlineVertices = TContourOutlineVertices *;
+using TContourCellPolygon = std::array<TPoint, 8>;
+
+// A zero-filled record owned by P (the one P held is freed).
+void New_OutlineVertices(std::unique_ptr<TContourOutlineVertices> &P);
+
+// 0: nothing of the cell reaches aLevel (no output written). -1: the whole
+// cell does; aRect is the cell's exclusive rectangle (Xp[i], Yp[j+1]) to
+// (Xp[i+1] + 1, Yp[j] + 1), the other outputs are untouched. n >= 1: aPoly
+// holds the n vertices of the part at or above the level and aIso its
+// iso-line. A cell outside the map's rows and columns gives 0.
+int32_t Calc_ContourCell(const TContourMapRec &aMap, int32_t i, int32_t j, TRect &aRect,
+                         TContourOutlineVertices &aIso, TContourCellPolygon &aPoly, double aLevel);
+
+// The number of segments the record holds: 1 for two points, 2 for four,
+// else 0 (also for null).
+int32_t Get_OutlineSegmentCount(const TContourOutlineVertices *P);
+// The end points of segment aSegment (0 or 1) of the record; false when it
+// has no such segment.
+bool Get_OutlineSegmentPixAt(const TContourOutlineVertices *P, int32_t aSegment, TPoint &aP0,
+                             TPoint &aP1);
+bool Get_OutlineSegmentAbscAt(const TContourOutlineVertices *P, int32_t aSegment, T2Vector &aA0,
+                              T2Vector &aA1);
+// The y of segment aSegment at the abscissa ax: false without that segment,
+// when the x of an end lies outside axRange (ends included) or when ax lies
+// outside the segment's x span (ends included). Equal x of both ends give the
+// y of the first end.
+bool Get_OutlineSegmentYAt(const TContourOutlineVertices *P, int32_t aSegment,
+                           const TMinMaxRec &axRange, double &ay, double ax);
+
+// The record read as one segment, for callers that want one: the only
+// segment of a two-point record, the second of a four-point record.
+bool Get_OutlineSegmentPix(const TContourOutlineVertices *P, TPoint &aP0, TPoint &aP1);
+bool Get_OutlineSegmentAbsc(const TContourOutlineVertices *P, T2Vector &aA0, T2Vector &aA1);
+bool Get_OutlineSegmentY(const TContourOutlineVertices *P, const TMinMaxRec &axRange, double &ay,
+                         double ax);

@@ -1,0 +1,157 @@
+// A value grid of 1000 x 1000 nodes rendered with 20 linear levels into an
+// image of 1600 x 1000 pixels, in turns in the same run:
+//   BM_RenderContour: TContourBitmap::DrawContour with colours only (the
+//     bands and their smoothed edges), beside QCustomPlot's QCPColorMap of
+//     the same grid with a gradient of 20 levels replotted into an image of
+//     the same size (axes and margins switched off; its map picture made
+//     anew each time, as ours is). Target: a ratio of at most 1.0.
+// The ratio counter is our time over the other's. Run a Release build:
+//   build-rel/bench/bench_contour_bitmap
+
+#include "MVLib/graphviews/XG_Contour_Bitmap.h"
+
+#include <QApplication>
+#include <QImage>
+#include <benchmark/benchmark.h>
+#include <qcustomplot.h>
+
+#include <chrono>
+#include <cmath>
+
+namespace {
+
+constexpr int32_t cNodes = 1000;
+constexpr int32_t cWidth = 1600;
+constexpr int32_t cHeight = 1000;
+constexpr int32_t cLevels = 20;
+
+double Value(int32_t i, int32_t j)
+{
+    return 10 + 9.5 * std::sin(i / 90.0) * std::cos(j / 70.0) + 0.4 * std::sin(i * j / 5000.0);
+}
+
+// Nodes spread over the whole image, row 0 at the bottom.
+TContourMapRec Make_Map()
+{
+    TContourMapRec M;
+    Alloc_ContourMapRec(cNodes, cNodes, M);
+    M.Rows = M.Cols = cNodes;
+    for (int32_t i = 0; i < cNodes; ++i) {
+        M.x[std::size_t(i)] = i;
+        M.Xp[std::size_t(i)] = int32_t(std::lround(double(i) * (cWidth - 1) / (cNodes - 1)));
+        M.y[std::size_t(i)] = i;
+        M.Yp[std::size_t(i)] = cHeight - 1 - i;
+    }
+    for (int32_t j = 0; j < cNodes; ++j)
+        for (int32_t i = 0; i < cNodes; ++i)
+            M.z[std::size_t(j)][std::size_t(i)] = Value(i, j);
+    return M;
+}
+
+TGraphRangeRec Levels_Range()
+{
+    TGraphRangeRec RE;
+    RE.AxisType = dat_lin;
+    RE.R = {0, double(cLevels)};
+    RE.RR = RE.R;
+    RE.Step.Lin = 1;
+    return RE;
+}
+
+// The other plot's colour map; it keeps its picture while its data stay, so
+// each replot marks the data changed to have the grid rendered again.
+QCPColorMap *Setup_OtherPlot(QCustomPlot &aPlot)
+{
+    aPlot.resize(cWidth, cHeight);
+    aPlot.plotLayout()->setMargins(QMargins(0, 0, 0, 0));
+    aPlot.axisRect()->setAutoMargins(QCP::msNone);
+    aPlot.axisRect()->setMargins(QMargins(0, 0, 0, 0));
+    for (QCPAxis *axis : aPlot.axisRect()->axes()) {
+        axis->setVisible(false);
+        axis->grid()->setVisible(false);
+    }
+    auto *map = new QCPColorMap(aPlot.xAxis, aPlot.yAxis);
+    map->data()->setSize(cNodes, cNodes);
+    map->data()->setRange(QCPRange(0, cNodes - 1), QCPRange(0, cNodes - 1));
+    for (int32_t j = 0; j < cNodes; ++j)
+        for (int32_t i = 0; i < cNodes; ++i)
+            map->data()->setCell(i, j, Value(i, j));
+    QCPColorGradient gradient(QCPColorGradient::gpJet);
+    gradient.setLevelCount(cLevels);
+    map->setGradient(gradient);
+    map->setDataRange(QCPRange(0, cLevels));
+    map->setInterpolate(false);
+    aPlot.xAxis->setRange(0, cNodes - 1);
+    aPlot.yAxis->setRange(0, cNodes - 1);
+    return map;
+}
+
+template <typename TOurs, typename TOther>
+void Paired(benchmark::State &state, TOurs ours, TOther other)
+{
+    using TClock = std::chrono::steady_clock;
+    TClock::duration tOurs{}, tOther{};
+    bool oursFirst = true;
+    const auto timed = [](auto run, TClock::duration &t) {
+        const auto t0 = TClock::now();
+        run();
+        benchmark::ClobberMemory();
+        t += TClock::now() - t0;
+    };
+    for (auto _ : state) {
+        if (oursFirst) {
+            timed(ours, tOurs);
+            timed(other, tOther);
+        } else {
+            timed(other, tOther);
+            timed(ours, tOurs);
+        }
+        oursFirst = !oursFirst;
+    }
+    const double n = double(state.iterations());
+    const double oursMs = std::chrono::duration<double, std::milli>(tOurs).count() / n;
+    const double otherMs = std::chrono::duration<double, std::milli>(tOther).count() / n;
+    state.counters["ours_ms"] = oursMs;
+    state.counters["other_ms"] = otherMs;
+    state.counters["ratio"] = otherMs > 0 ? oursMs / otherMs : 0;
+}
+
+void BM_RenderContour(benchmark::State &state)
+{
+    const TContourMapRec map = Make_Map();
+    TContourBitmap ours(nullptr);
+    ours.SetSize(cWidth, cHeight);
+    TContourLevelsRec levels;
+    QImage other(cWidth, cHeight, QImage::Format_ARGB32_Premultiplied);
+    QCustomPlot plot;
+    QCPColorMap *colorMap = Setup_OtherPlot(plot);
+    Paired(
+        state, [&] { ours.DrawContour(Levels_Range(), map, {}, levels); },
+        [&] {
+            colorMap->data()->setCell(0, 0, Value(0, 0));
+            other.fill(Qt::white);
+            QCPPainter p(&other);
+            plot.toPainter(&p, cWidth, cHeight);
+        });
+    state.counters["levels"] = levels.N;
+    state.counters["segments"] = ours.Segment_Count();
+    if (levels.N != cLevels)
+        state.SkipWithError("the level list is not the one asked for");
+}
+
+} // namespace
+
+BENCHMARK(BM_RenderContour)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

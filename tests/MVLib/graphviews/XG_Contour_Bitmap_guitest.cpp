@@ -1,0 +1,496 @@
+#include "MVLib/graphviews/XG_Contour_Bitmap.h"
+
+#include "MVLib/K_Procs_Canvas.h"
+#include "MVLib/K_Streamer.h"
+#include "MVLib/graph/XG_Graph_Base.h"
+#include "MVLib/graph/XG_Style_Contours.h"
+#include "platform/P_Bitmap32.h"
+#include "support/StreamBytes.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+using namespace streambytes;
+
+namespace {
+
+class ContourBitmap : public testing::Test
+{
+protected:
+    static void SetUpTestSuite() { GraphUnits_Startup(); }
+    static void TearDownTestSuite() { GraphUnits_Shutdown(); }
+
+    ContourBitmap() { Graph.StyleLayout().FContours->FContourType = con_ColorsOnly; }
+
+    void Set_ContourType(TContourTypes t) { Graph.StyleLayout().FContours->FContourType = t; }
+
+    TKGraph_Base Graph;
+};
+
+QRgb Rgb(TColor c)
+{
+    return Color_ToQColor(ColorToRGB(c)).rgb();
+}
+
+QRgb Pixel(const TContourBitmap &B, int x, int y)
+{
+    return B.Image().pixel(x, y);
+}
+
+// Nodes at pixel columns 0, 10, 20 and rows 20, 10, 0 (row 0 at the bottom),
+// z[row][col].
+TContourMapRec Make_Map(const std::vector<std::vector<double>> &z)
+{
+    TContourMapRec M;
+    M.Rows = M.RowsMem = int32_t(z.size());
+    M.Cols = int32_t(z[0].size());
+    for (int32_t i = 0; i < M.Cols; ++i) {
+        M.x.push_back(i);
+        M.Xp.push_back(10 * i);
+    }
+    for (int32_t j = 0; j < M.Rows; ++j) {
+        M.y.push_back(j);
+        M.Yp.push_back(10 * (M.Rows - 1 - j));
+    }
+    M.z = z;
+    return M;
+}
+
+// Levels 0, 10 and 20 over a linear z range of 0 .. 30 in steps of 10.
+TGraphRangeRec Linear_zRange(double aStep = 10, TAxisTypes aType = dat_lin)
+{
+    TGraphRangeRec RE;
+    RE.AxisType = aType;
+    RE.R = {0, 30};
+    RE.RR = {0, 30};
+    RE.Step.Lin = aStep;
+    return RE;
+}
+
+// Bands 5 (row 0 to 1) and 5 .. 25 (row 1 to 2): level 10 crosses at pixel
+// row 8, level 20 at row 2.
+TContourMapRec Ramp()
+{
+    return Make_Map({{5, 5, 5}, {5, 5, 5}, {25, 25, 25}});
+}
+
+TEST_F(ContourBitmap, AColourRenderingPaintsEveryBandInTheColourOfItsLowerLevel)
+{
+    TContourBitmap B(&Graph);
+    B.SetSize(21, 21);
+    B.DrawClear();
+    EXPECT_FALSE(B.IsValid());
+    TContourLevelsRec L;
+    B.DrawContour(Linear_zRange(), Ramp(), {}, L);
+    EXPECT_TRUE(B.IsValid());
+    ASSERT_EQ(L.N, 3);
+    EXPECT_EQ(L.Ls, (TZahlVector{0, 10, 20}));
+    ASSERT_EQ(L.Cs.size(), 3u);
+    EXPECT_EQ(L.Cs, B.ContourColor().Colors());
+    EXPECT_EQ(B.ContourColor().NumColors(), 3);
+    EXPECT_FALSE(B.ContourError());
+    // Polygons leave out their right edge, as the platform fills them: column
+    // 20 keeps the colour of the whole cells below.
+    for (const int x : {0, 5, 15}) {
+        EXPECT_EQ(Pixel(B, x, 15), Rgb(L.Cs[0])) << x;
+        EXPECT_EQ(Pixel(B, x, 10), Rgb(L.Cs[0])) << x;
+        EXPECT_EQ(Pixel(B, x, 5), Rgb(L.Cs[1])) << x;
+        EXPECT_EQ(Pixel(B, x, 1), Rgb(L.Cs[2])) << x;
+        // The band edges are smoothed in the colour of the band above them.
+        EXPECT_EQ(Pixel(B, x, 8), Rgb(L.Cs[1])) << x;
+        EXPECT_EQ(Pixel(B, x, 2), Rgb(L.Cs[2])) << x;
+    }
+}
+
+TEST_F(ContourBitmap, ValuesBelowTheFirstLevelShowTheNearestOfBlackAndWhite)
+{
+    TContourBitmap B(&Graph);
+    B.SetSize(21, 21);
+    TContourLevelsRec L;
+    B.DrawContour(Linear_zRange(), Make_Map({{-5, -5, -5}, {-5, -5, -5}, {-5, -5, -5}}), {}, L);
+    ASSERT_EQ(L.N, 3);
+    EXPECT_EQ(Pixel(B, 10, 10), Rgb(Get_NearestBWColor(L.Cs[0])));
+    // A map with a single colour nearer to white shows white below it.
+    TContourColor light(QStringLiteral("light"), QStringLiteral("0,1;1,1"),
+                        QStringLiteral("0,1;1,1"), QStringLiteral("0,0.9;1,0.9"));
+    B.Assign_ContourColor(&light);
+    B.DrawContour(Linear_zRange(), Make_Map({{-5, -5}, {-5, -5}}), {}, L);
+    EXPECT_EQ(Pixel(B, 5, 5), qRgb(255, 255, 255));
+}
+
+TEST_F(ContourBitmap, AZeroStepGivesNoLevelsAndAWhitePicture)
+{
+    TContourBitmap B(&Graph);
+    B.SetSize(21, 21);
+    TContourLevelsRec L;
+    L.N = 2;
+    L.Ls = {1, 2};
+    L.Cs = {clRed, clBlue};
+    B.DrawContour(Linear_zRange(0), Ramp(), {}, L);
+    EXPECT_EQ(L.N, 0);
+    EXPECT_TRUE(L.Ls.empty());
+    EXPECT_TRUE(L.Cs.empty());
+    EXPECT_EQ(B.ContourColor().NumColors(), 10);
+    EXPECT_TRUE(B.IsValid());
+    for (int y = 0; y < 21; y += 4)
+        for (int x = 0; x < 21; x += 4)
+            EXPECT_EQ(Pixel(B, x, y), qRgb(255, 255, 255)) << x << "," << y;
+    EXPECT_EQ(B.Segment_Count(), 0);
+}
+
+TEST_F(ContourBitmap, OtherAxisTypesRenderTheLevelsTheyCameWith)
+{
+    TContourBitmap B(&Graph);
+    B.SetSize(21, 21);
+    TContourLevelsRec L;
+    L.N = 1;
+    L.Ls = {15};
+    L.Cs = {clRed};
+    B.DrawContour(Linear_zRange(10, dat_log), Ramp(), {}, L);
+    EXPECT_EQ(L.N, 1);
+    EXPECT_EQ(L.Cs, (TColorVector{clRed}));
+    EXPECT_EQ(Pixel(B, 10, 2), Rgb(clRed));
+    EXPECT_EQ(Pixel(B, 10, 15), Rgb(Get_NearestBWColor(clRed)));
+}
+
+TEST_F(ContourBitmap, WithoutColoursOnlyTheBackgroundAndTheOutlinesArePainted)
+{
+    TContourBitmap B(&Graph);
+    B.SetSize(21, 21);
+    TContourLevelsRec L;
+    const TContourOutlineRec pen = Graph.Get_ContourOutlineColor(cou_Outline);
+    const TBkGroundColorRec back = Graph.Get_BkGroundColor(gbk_Contour);
+    ASSERT_EQ(back.PaintType, bp_Opaque);
+    ASSERT_NE(ColorToRGB(back.C), ColorToRGB(pen.C));
+
+    Set_ContourType(con_None);
+    B.DrawContour(Linear_zRange(), Ramp(), {}, L);
+    for (const int y : {1, 5, 8, 15})
+        EXPECT_EQ(Pixel(B, 10, y), Rgb(back.C)) << y;
+
+    Set_ContourType(con_OutlinesOnly);
+    B.DrawContour(Linear_zRange(), Ramp(), {}, L);
+    EXPECT_EQ(Pixel(B, 10, 5), Rgb(back.C));
+    // The iso-lines of levels 10 and 20 in their level colours, or all in the
+    // outline colour when the style asks for black-and-white outlines.
+    EXPECT_EQ(Pixel(B, 5, 8), Rgb(L.Cs[1]));
+    EXPECT_EQ(Pixel(B, 5, 2), Rgb(L.Cs[2]));
+    Graph.StyleLayout().FContours->FContourOutlineBW = true;
+    B.DrawContour(Linear_zRange(), Ramp(), {}, L);
+    EXPECT_EQ(Pixel(B, 5, 8), Rgb(pen.C));
+    EXPECT_EQ(Pixel(B, 5, 2), Rgb(pen.C));
+
+    // On a transparent background the outlines stand on their contrast colour.
+    Graph.StyleLayout().FGrid.BkGroundHSLs[gbk_Contour].PaintType = bp_Transparent;
+    B.DrawContour(Linear_zRange(), Ramp(), {}, L);
+    EXPECT_EQ(Pixel(B, 10, 5), Rgb(Get_ContrastColor(pen.C)));
+}
+
+TEST_F(ContourBitmap, ColoursWithOutlinesDrawTheOutlinesInTheOutlinePen)
+{
+    TContourBitmap B(&Graph);
+    B.SetSize(21, 21);
+    TContourLevelsRec L;
+    Set_ContourType(con_ColorsOutlines);
+    B.DrawContour(Linear_zRange(), Ramp(), {}, L);
+    const TContourOutlineRec pen = Graph.Get_ContourOutlineColor(cou_Outline);
+    EXPECT_EQ(Pixel(B, 5, 8), Rgb(pen.C));
+    EXPECT_EQ(Pixel(B, 5, 5), Rgb(L.Cs[1]));
+    // A merged pen inverts what lies below it: on the edge row the band below,
+    // as the filled region leaves out its bottom edge.
+    Graph.StyleLayout().FContours->FOutlineHSLs[cou_Outline].PaintType = coup_Merge;
+    B.DrawContour(Linear_zRange(), Ramp(), {}, L);
+    const QRgb below = Rgb(L.Cs[0]), ink = Rgb(pen.C);
+    const QRgb inverted = qRgb(255 - (qRed(below) ^ qRed(ink)), 255 - (qGreen(below) ^ qGreen(ink)),
+                               255 - (qBlue(below) ^ qBlue(ink)));
+    EXPECT_EQ(Pixel(B, 5, 8), inverted);
+}
+
+TEST_F(ContourBitmap, WideOutlinesAreDrawnOnTheCanvasWithTheirEndPixel)
+{
+    TContourBitmap B(&Graph);
+    B.SetSize(21, 21);
+    TContourLevelsRec L;
+    Set_ContourType(con_OutlinesOnly);
+    Graph.StyleLayout().FContours->FOutlineHSLs[cou_Outline].PenWidth = 3;
+    const TContourOutlineRec pen = Graph.Get_ContourOutlineColor(cou_Outline);
+    ASSERT_EQ(pen.PenWidth, 3);
+    B.DrawContour(Linear_zRange(), Ramp(), {}, L);
+    // The iso-line of level 10 at row 8, three rows thick, in the outline pen.
+    for (const int y : {7, 8, 9})
+        EXPECT_EQ(Pixel(B, 5, y), Rgb(pen.C)) << y;
+    EXPECT_NE(Pixel(B, 5, 5), Rgb(pen.C));
+}
+
+TEST_F(ContourBitmap, ASaddleCellSmoothsBothBandEdges)
+{
+    TContourBitmap B(&Graph);
+    B.SetSize(11, 11);
+    TContourLevelsRec L;
+    L.N = 1;
+    L.Ls = {5};
+    L.Cs = {clRed};
+    B.DrawContour(Linear_zRange(10, dat_log), Make_Map({{10, 0}, {0, 10}}), {}, L);
+    EXPECT_EQ(B.Segment_Count(), 1);
+    // The iso-line ends (5, 10)-(10, 5) and (5, 0)-(0, 5) are both drawn.
+    EXPECT_EQ(Pixel(B, 10, 5), Rgb(clRed));
+    EXPECT_EQ(Pixel(B, 0, 5), Rgb(clRed));
+}
+
+TEST_F(ContourBitmap, TooManyLevelsWriteTheErrorLineOverTheRendering)
+{
+    TContourBitmap B(&Graph);
+    B.SetSize(200, 40);
+    TContourLevelsRec L;
+    TGraphRangeRec RE = Linear_zRange(0.01);
+    B.DrawContour(RE, Ramp(), {}, L);
+    EXPECT_TRUE(B.ContourError());
+    EXPECT_LE(L.N, 100);
+    int red = 0;
+    for (int y = 10; y < 20; ++y)
+        for (int x = 10; x < 60; ++x)
+            red += Pixel(B, x, y) == qRgb(255, 0, 0);
+    EXPECT_GT(red, 20);
+    EXPECT_NE(Pixel(B, 5, 5), qRgb(255, 0, 0));
+    B.DrawClear();
+    EXPECT_FALSE(B.ContourError());
+}
+
+TEST_F(ContourBitmap, OnlyCellsWithASegmentKeepARecord)
+{
+    std::vector<std::vector<double>> z(100, std::vector<double>(100, 0));
+    z[50][50] = 30;
+    TContourBitmap B(&Graph);
+    B.SetSize(1000, 1000);
+    TContourMapRec M = Make_Map(z);
+    TContourLevelsRec L;
+    B.DrawContour(Linear_zRange(), M, {}, L);
+    // Three levels around one peak: four cells each.
+    EXPECT_EQ(B.Segment_Count(), 8);
+}
+
+TEST_F(ContourBitmap, TheColourMapBlockHoldsOneMapAndSkipsFurtherOnes)
+{
+    TContourBitmap B(nullptr);
+    EXPECT_EQ(B.ContourColor().MapName(), QStringLiteral("Rainbow (build-in)"));
+    const QByteArray written = Written([&](TKStreamer &S) { B.StreamWriter(S); });
+    const QByteArray map = Written([&](TKStreamer &S) {
+                               S.WriteDummyBytes(16);
+                               B.ContourColor().StreamWriter(S);
+                           }).mid(16);
+    EXPECT_EQ(Hex(written),
+              Hex(TBytes().I32(102).I64(16 + map.size()).I32(1).Append(map).I32(102).B));
+
+    const auto grey = TContourColor::Create_BuildIn(3);
+    const auto blockOf = [&](int32_t count, int32_t maps) {
+        return Written([&](TKStreamer &S) {
+            S.WriteBegin(2);
+            S.WriteInt(count);
+            for (int32_t k = 0; k < maps; ++k)
+                (k == 0 ? grey.get() : &B.ContourColor())->StreamWriter(S);
+            S.WriteEnd();
+        });
+    };
+    for (const auto &[count, maps] : std::vector<std::pair<int, int>>{{3, 3}, {0, 1}, {-4, 1}}) {
+        TContourBitmap R(nullptr);
+        auto S = Reader(blockOf(count, maps));
+        R.StreamReader(*S);
+        EXPECT_EQ(R.ContourColor().MapName(), grey->MapName()) << count;
+        EXPECT_TRUE(S->Eof()) << count;
+    }
+}
+
+TEST_F(ContourBitmap, AColourMapCountTheBlockCannotHoldIsABrokenStream)
+{
+    for (const int32_t count : {2, 1000, std::numeric_limits<int32_t>::max()}) {
+        const QByteArray bytes = Written([&](TKStreamer &S) {
+            S.WriteBegin(2);
+            S.WriteInt(count);
+            TContourColor::Create_Rainbow()->StreamWriter(S);
+            S.WriteEnd();
+        });
+        TContourBitmap R(nullptr);
+        auto S = Reader(bytes);
+        EXPECT_THROW(R.StreamReader(*S), EBrokenStream) << count;
+    }
+}
+
+TEST_F(ContourBitmap, TheFuzzSeedsAreColourMapBlocksOfEveryCount)
+{
+    const QString dir =
+        QStringLiteral(ORYX_TEST_SOURCE_DIR "/../fuzz/corpus/fuzz_contour_colours/");
+    const auto bytesOf = [&](const char *aName) {
+        QFile f(dir + QLatin1String(aName));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << aName;
+        return f.readAll();
+    };
+    for (const auto &[name, map] :
+         std::vector<std::pair<const char *, const char *>>{{"one-map", "Rainbow (build-in)"},
+                                                            {"three-maps", "first"},
+                                                            {"count-zero", "only"},
+                                                            {"count-negative", "only"}}) {
+        TContourBitmap R(nullptr);
+        auto S = Reader(bytesOf(name));
+        R.StreamReader(*S);
+        EXPECT_EQ(R.ContourColor().MapName(), QString::fromLatin1(map)) << name;
+        EXPECT_TRUE(S->Eof()) << name;
+    }
+    TContourBitmap R(nullptr);
+    auto S = Reader(bytesOf("count-too-large"));
+    EXPECT_THROW(R.StreamReader(*S), EBrokenStream);
+}
+
+TEST_F(ContourBitmap, MarkerOutlinesAreKeptUntilUntaggedOrReset)
+{
+    TContourBitmap B(&Graph);
+    const TContourMapRec M = Ramp();
+    EXPECT_FALSE(B.MarkerOutLines_Reset());
+    B.MarkerOutLines_AddAndCalc(10, false, M);
+    B.MarkerOutLines_AddAndCalc(20, true, M);
+    ASSERT_EQ(B.MarkerOutLines_Count(), 2);
+    EXPECT_EQ(B.MarkerOutLines_Level(1), 20);
+    EXPECT_EQ(B.MarkerOutLines_Level(2), 0);
+    EXPECT_NE(B.MarkerOutLines_Generation(0), B.MarkerOutLines_Generation(1));
+    const TContourMarkerOutline *O = B.MarkerOutLines_Get(0);
+    ASSERT_NE(O, nullptr);
+    EXPECT_EQ(O->Count(), 4);
+    EXPECT_EQ(O->Line(0), nullptr); // the lower band has no crossing
+    EXPECT_NE(O->Line(2), nullptr);
+    EXPECT_TRUE(B.MarkerOutLines_SetTag(1, false));
+    EXPECT_FALSE(B.MarkerOutLines_SetTag(5, false));
+    EXPECT_TRUE(B.MarkerOutLines_DeleteNonTagged());
+    ASSERT_EQ(B.MarkerOutLines_Count(), 1);
+    EXPECT_EQ(B.MarkerOutLines_Level(0), 20);
+    EXPECT_FALSE(B.MarkerOutLines_Get(0)->IsSelected());
+    B.ResetValid();
+    EXPECT_EQ(B.MarkerOutLines_Count(), 0);
+}
+
+TEST_F(ContourBitmap, MarkerOutlinesAreDrawnOverTheGraphRectangle)
+{
+    TContourBitmap B(&Graph);
+    B.MarkerOutLines_AddAndCalc(15, false, Ramp());
+    TBitmap32 Bmp(40, 40, 0xFFFFFFFFu);
+    QImage canvasImage(40, 40, QImage::Format_ARGB32_Premultiplied);
+    canvasImage.fill(Qt::white);
+    QPainter canvas(&canvasImage);
+    B.DrawOutlineMarker(canvas, &Bmp, {10, 10, 30, 30});
+    canvas.end();
+    const TColor c = Graph.Get_ContourOutlineColor(cou_LevelMarker).C;
+    // Level 15 lies halfway up the upper band: pixel row 5, shifted by 10.
+    EXPECT_EQ(Bmp.Pixel(20, 15), Color32(c));
+    EXPECT_EQ(Bmp.Pixel(20, 20), 0xFFFFFFFFu);
+}
+
+// The rendering as the level list reads: every level painted over the ones
+// before it, cell by cell, whole cells as rectangles and crossed cells as
+// polygons, then every band edge smoothed in its level's colour.
+QImage Reference_Rendering(const TContourMapRec &M, const TContourLevelsRec &L, int W, int H)
+{
+    QImage I(W, H, QImage::Format_ARGB32_Premultiplied);
+    I.fill(Rgb(Get_NearestBWColor(L.Cs[0])));
+    std::vector<TContourOutlineVertices> segments;
+    {
+        QPainter p(&I);
+        p.setPen(Qt::NoPen);
+        for (int k = 0; k < L.N; ++k) {
+            p.setBrush(QColor::fromRgb(Rgb(L.Cs[std::size_t(k)])));
+            for (int j = 0; j + 1 < M.Rows; ++j)
+                for (int i = 0; i + 1 < M.Cols; ++i) {
+                    TRect R;
+                    TContourOutlineVertices V;
+                    TContourCellPolygon P;
+                    const int n = Calc_ContourCell(M, i, j, R, V, P, L.Ls[std::size_t(k)]);
+                    if (n == -1)
+                        p.fillRect(QRect(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top),
+                                   p.brush());
+                    if (n > 0) {
+                        QPolygon poly;
+                        for (int v = 0; v < n; ++v)
+                            poly << QPoint(P[std::size_t(v)].X, P[std::size_t(v)].Y);
+                        p.drawPolygon(poly, Qt::OddEvenFill);
+                    }
+                    if (V.m > 0) {
+                        V.PenColor = Color32(L.Cs[std::size_t(k)]);
+                        segments.push_back(V);
+                    }
+                }
+        }
+    }
+    for (const TContourOutlineVertices &V : segments) {
+        TPoint a, b;
+        for (int s = 0; Get_OutlineSegmentPixAt(&V, s, a, b); ++s)
+            LineFS_Image(I, a.X, a.Y, b.X, b.Y, V.PenColor, true);
+    }
+    return I;
+}
+
+// Inside the bands the pictures agree pixel for pixel; where a band edge
+// crosses a pixel the two fills may round it to different sides, which the
+// smoothing then blends differently.
+void Expect_SamePicture(const QImage &aImage, const QImage &expected)
+{
+    const auto onEdge = [&](int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (expected.valid(x + dx, y + dy) &&
+                    expected.pixel(x + dx, y + dy) != expected.pixel(x, y))
+                    return true;
+        return false;
+    };
+    int differ = 0, inside = 0;
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x)
+            if (aImage.pixel(x, y) != expected.pixel(x, y)) {
+                ++differ;
+                inside += !onEdge(x, y);
+            }
+    EXPECT_EQ(inside, 0);
+    EXPECT_LT(differ, expected.width() * expected.height() / 100);
+}
+
+TEST_F(ContourBitmap, TheRenderingIsThePictureOfEveryLevelPaintedInTurn)
+{
+    // A wavy surface on an uneven grid of 40 x 30 nodes over 157 x 101 pixels.
+    std::vector<int32_t> Xp, Yp;
+    for (int i = 0; i < 40; ++i)
+        Xp.push_back(int(std::lround(i * 156.0 / 39 + (i % 3 == 1 ? 0.4 : 0))));
+    for (int j = 0; j < 30; ++j)
+        Yp.push_back(100 - int(std::lround(j * 100.0 / 29)));
+    std::vector<std::vector<double>> z(30, std::vector<double>(40));
+    for (int j = 0; j < 30; ++j)
+        for (int i = 0; i < 40; ++i)
+            z[std::size_t(j)][std::size_t(i)] =
+                15 + 12 * std::sin(i / 5.0) * std::cos(j / 4.0) + (i * j % 7 == 0 ? 3 : 0);
+    z[12][17] = std::numeric_limits<double>::quiet_NaN();
+    TContourMapRec M;
+    M.Rows = M.RowsMem = 30;
+    M.Cols = 40;
+    M.Xp = Xp;
+    M.Yp = Yp;
+    M.x.assign(40, 0);
+    M.y.assign(30, 0);
+    M.z = z;
+    TContourBitmap B(&Graph);
+    B.SetSize(157, 101);
+    TContourLevelsRec L;
+    B.DrawContour(Linear_zRange(3), M, {}, L);
+    ASSERT_EQ(L.N, 10);
+    Expect_SamePicture(B.Image(), Reference_Rendering(M, L, 157, 101));
+    // Levels in another order are painted in theirs.
+    TContourLevelsRec R = L;
+    std::reverse(R.Ls.begin(), R.Ls.end());
+    std::rotate(R.Cs.begin(), R.Cs.begin() + 3, R.Cs.end());
+    B.DrawContour(Linear_zRange(3, dat_log), M, {}, R);
+    Expect_SamePicture(B.Image(), Reference_Rendering(M, R, 157, 101));
+}
+
+} // namespace
