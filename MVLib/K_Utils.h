@@ -688,9 +688,11 @@ using TSender = QObject *;
 using TNotifyEvent = std::function<void(TSender)>;
 using TNotifyBooleanEvent = std::function<void(TSender, bool B)>;
 using TNotifyCheckEvent = std::function<void(TSender, bool &Check)>;
-using TGetStringProc = std::function<void(TSender, const QString &S)>;
+// The handler hands its answer back through S or Obj.
+using TGetStringProc = std::function<void(TSender, QString &S)>;
 using TSetStringProc = std::function<void(TSender, const QString &S)>;
-using TGetObjectProc = std::function<void(TSender, int32_t Typ, const QString &S, TObject *Obj)>;
+using TGetObjectProc =
+    std::function<void(TSender, int32_t Typ, const QString &S, TObject *&Obj)>;
 using TOnSpinValueEvent = std::function<void(TSender, double x)>;
 using TOnFileOpenEvent =
     std::function<bool(TSender aSender, const QString &aOrgFilename, QString &aNewFilename)>;

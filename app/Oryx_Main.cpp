@@ -7,7 +7,7 @@
 #include "MVLib/K_Procs_Screen.h"
 #include "MVLib/K_Utils.h"
 #include "MVLib/KI_Main_Filer.h"
-#include "MVLib/graph/XG_IniFiles.h"
+#include "MVLib/graph/XG_Graph_Base.h"
 #include "app/Oryx_Main_Actions.h"
 #include "app/Oryx_Main_Form.h"
 
@@ -32,15 +32,21 @@ int main(int argc, char **argv)
     // The 3D view reports for itself when there is no OpenGL.
     GL_LoadLibraries();
     Connect_FileMessageHooks();
-    Set_LibrarySettingsReader(ReadIniFile_GraphDefaults);
+    GraphUnits_Startup();
     try {
         Init_Printer();
     } catch (...) {
         // Printing reports its own trouble when it is asked for.
     }
 
-    TForm_Main form;
-    new TActions_Main(&form);
-    form.show();
-    return app.exec();
+    int result = 0;
+    {
+        // The graphs go with their forms, before the graph units shut down.
+        TForm_Main form;
+        new TActions_Main(&form);
+        form.show();
+        result = app.exec();
+    }
+    GraphUnits_Shutdown();
+    return result;
 }

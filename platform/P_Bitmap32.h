@@ -21,6 +21,8 @@ public:
     int Width() const { return FImage.width(); }
     int Height() const { return FImage.height(); }
     const QImage &Image() const { return FImage; }
+    // For painting on the bitmap through a QPainter.
+    QImage &Image() { return FImage; }
 
     void Clear(TColor32 Fill);
     TColor32 Pixel(int X, int Y) const;
