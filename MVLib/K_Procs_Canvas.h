@@ -19,6 +19,15 @@ class QImage;
 class QPainter;
 class TBitmap32;
 
+// How an item is drawn: pmCopy for pictures (files, clipboard, print), pmNotXor
+// for the live overlay that the screen paints over the cached picture of a
+// graph. Nothing inverts pixels: the overlay is painted afresh on every update.
+enum TPenMode : int32_t
+{
+    pmCopy,
+    pmNotXor
+};
+
 // ---------------------------------------------------------------------------
 // Colours
 

@@ -345,6 +345,16 @@ public:
     }
     virtual void Do_DragDrop(QObject * /*aDragObj*/) {}
     virtual void Execute_Range(TGraphAxisTypes /*GraphAxisType*/) {}
+    // The level-legend grid lines that bracket rows aTop .. aBottom: their
+    // values, their rows and the legend's full rows. Only a graph that shows a
+    // level legend answers; the level marker snaps and steps with them.
+    virtual bool LevelLegendGridLinesToRange(int32_t /*aTop*/, int32_t /*aBottom*/,
+                                             TMinMaxRec & /*aValRange*/,
+                                             TMinMaxIntRec & /*aFullPixRange*/,
+                                             TMinMaxIntRec & /*aPixRange*/)
+    {
+        return false;
+    }
     virtual void Execute_Layout(TGraphAxisTypes /*GraphAxisType*/) {}
     virtual void Execute_GraphProperty(int32_t /*aX*/, int32_t /*aY*/) {}
     virtual void Execute_EditLegends(TGraphLegendItemTypes /*aLegendType*/) {}
