@@ -228,12 +228,15 @@ TKGraph_Base::TKGraph_Base(QWidget *AOwner) : QWidget(AOwner)
     FDrawAxisLegendList = std::make_unique<TDrawAxisLegendList>(this);
     FXAxis = std::make_unique<TKAxisX>(this);
     if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
-        connect(app, &QApplication::focusChanged, this,
+        FFocusLink = connect(app, &QApplication::focusChanged, this,
                 [this](QWidget *, QWidget *aNow) { FocusChanged(aNow); });
 }
 
 TKGraph_Base::~TKGraph_Base()
 {
+    // The widget's own destructor moves the focus away, when this part of the
+    // graph is gone already.
+    disconnect(FFocusLink);
     // Leave the registry first, so that no walk meets a half-destroyed graph.
     if (GraphServer)
         GraphServer->Remove_Graph(this);

@@ -570,6 +570,7 @@ private:
     int32_t FPendingResizes = 0;
     int32_t FSizeAllCount = 0;
     bool FFocusRectShown = false;
+    QMetaObject::Connection FFocusLink;
     // Set while the handler of that sibling event runs.
     bool FInRangeSetForSibling = false;
     bool FInLegendForSibling = false;
