@@ -736,4 +736,82 @@ TEST_F(InputFixture, WithoutAMainFormOrARegistryNothingIsPosted)
     EXPECT_TRUE(M.Form.Got.empty());
 }
 
+// ---------------------------------------------------------------------------
+// The grids a person sees
+
+// A graph of a given polar half, as the curve graphs keep it.
+class TPolarHalfGraph : public TProbeGraph
+{
+public:
+    explicit TPolarHalfGraph(TGraphPolarTypes aType) : FType(aType) {}
+    TGraphPolarTypes Get_PolarType() const override { return FType; }
+
+private:
+    TGraphPolarTypes FType;
+};
+
+struct TShownGrid
+{
+    const char *Name;
+    TGraphTypes Type;
+    TGraphPolarTypes Half;
+    TAxisTypes Axis;
+    TMinMaxRec Range;
+    TGraphStepLogTypes Step;
+};
+
+// The x axis lays out its grid through the graph: lines on every level and
+// numbers inside the picture, with the title beside them.
+TEST_F(InputFixture, DecadeBandAndPolarGridsAreDrawnWithTheirNumbers)
+{
+    const TShownGrid cases[] = {
+        {"decade", gt_Cartesian, dpt_Full, dat_log, {20, 20000}, gsl_Dec01},
+        {"third_octave", gt_Cartesian, dpt_Full, dat_oct, {20, 20000}, gsl_oct3},
+        {"polar_full", gt_Polar, dpt_Full, dat_lin, {-180, 180}, gsl_None},
+        {"polar_half", gt_Polar, dpt_SemiHi, dat_lin, {-90, 90}, gsl_None},
+    };
+    for (const TShownGrid &c : cases) {
+        TPolarHalfGraph G(c.Half);
+        G.Set_Color(clWhite);
+        G.Set_GraphType(c.Type);
+        G.Set_LegendStrUnits(gar_xAxis, c.Type == gt_Polar ? "Angle" : "Frequency",
+                             c.Type == gt_Polar ? ut_Degree : ut_Frequency);
+        G.Set_xAxisType(c.Axis);
+        G.Set_xRange(c.Range);
+        if (c.Step != gsl_None) {
+            TGraphStepRec step = G.Get_xStep();
+            (c.Axis == dat_oct ? step.Oct : step.Log) = c.Step;
+            step.RoundingMode = rmt_Manual;
+            G.Set_xStep(step);
+        }
+        // The half disc keeps to the top of its widget: a host gives it a
+        // widget of its shape.
+        G.resize(c.Type == gt_Polar ? 420 : 640,
+                 c.Type == gt_Cartesian ? 300 : c.Half == dpt_Full ? 420 : 240);
+        G.show();
+        QCoreApplication::processEvents();
+        G.SizeAll();
+        G.Update_GridBitmap();
+        EXPECT_FALSE(G.xAxis().GridError()) << c.Name;
+        EXPECT_GE(G.DrawGridList_Main().Count(), 3) << c.Name;
+        const QImage shot = G.grab().toImage();
+        if (const QByteArray dir = qgetenv("ORYX_SCREENSHOT_DIR"); !dir.isEmpty())
+            shot.save(QString::fromLocal8Bit(dir) + QString("/grid_%1.png").arg(c.Name));
+        const TDrawAxisLegendList &L = G.DrawAxisLegendList();
+        int numbers = 0;
+        const TRect frame{0, 0, G.width(), G.height()};
+        for (int32_t i = 0; i < L.Count(); ++i) {
+            const TAxisLegend &T = *L.Legend(i);
+            if (T.Params().LegendType != glg_Numbers)
+                continue;
+            ++numbers;
+            const TRect r = T.Get_TextRect();
+            EXPECT_TRUE(r.Left >= frame.Left - 2 && r.Right <= frame.Right + 2 &&
+                        r.Top >= frame.Top - 2 && r.Bottom <= frame.Bottom + 2)
+                << c.Name << " " << T.Params().S.toStdString();
+        }
+        EXPECT_GE(numbers, 3) << c.Name;
+    }
+}
+
 } // namespace
