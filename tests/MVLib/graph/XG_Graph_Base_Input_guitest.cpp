@@ -4,6 +4,7 @@
 #include "MVLib/graph/XG_Graph_Base.h"
 
 #include "MVLib/K_Procs_Deferred.h"
+#include "MVLib/graph/XG_CurveDataList.h"
 #include "MVLib/graph/XG_Graph_Axis_Utils.h"
 #include "MVLib/graph/XG_Utils_Procs.h"
 
@@ -75,6 +76,7 @@ public:
     }
     bool Paste_GraphItems() override { return PastesItems; }
     QObject *GetLegendObject() const override { return LegendObject; }
+    TCurveDataListBase *Get_CurveDataList() const override { return Family; }
 
     int Modified = 0;
     bool BreakXRange = false;
@@ -82,6 +84,7 @@ public:
     bool PastesItems = false;
     int Finished = 0, Downs = 0;
     QObject *LegendObject = nullptr;
+    TCurveDataListBase *Family = nullptr;
     std::vector<TMaximizingTypes> AutoX;
     std::vector<TGraphAxisSet> Updates;
     std::vector<TGraphAxisTypes> Ranges, Layouts;
@@ -434,6 +437,21 @@ TEST_F(InputFixture, NoticesReachTheirOwnEventsAndAThrowingHandlerFreesTheLink)
     D.LevelRef = 2e-5;
     G.NotifyDataPropForSibling(D);
     EXPECT_EQ(seen, D);
+}
+
+TEST_F(InputFixture, TransposingTheSphericalAnglesOfTheFamily)
+{
+    TProbeGraph G;
+    G.TransposeSphAngles(); // no family: nothing
+    TCurveDataListGraph family(nullptr);
+    TCurveDataGraph *c = family.Add_Curve(2, false, QString());
+    c->Point_Add(0, 1, 0);
+    c->Point_Add(1, 2, 0);
+    c->ExtParam.CoordType = gcs_Spherical;
+    c->ExtParam.Coord = T3Vector{1, 30, 60};
+    G.Family = &family;
+    G.TransposeSphAngles();
+    EXPECT_EQ(c->ExtParam.Coord, (T3Vector{1, 60, 30}));
 }
 
 // ---------------------------------------------------------------------------
