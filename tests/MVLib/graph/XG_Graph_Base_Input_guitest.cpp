@@ -142,11 +142,21 @@ TEST_F(InputFixture, RangeRecordsOfEveryAxisCarryTheLayoutAndTheXAxis)
     for (TGraphAxisTypes at : {gar_xAxis, gar_yAxis, gar_zLAxis, gar_zRAxis, gar_zAxis}) {
         TGraphRangeRec RE;
         switch (at) {
-        case gar_xAxis: RE = G.Get_xRangeEx(); break;
-        case gar_yAxis: RE = G.Get_yRangeEx(); break;
-        case gar_zLAxis: RE = G.Get_zLRangeEx(); break;
-        case gar_zRAxis: RE = G.Get_zRRangeEx(); break;
-        default: RE = G.Get_zRangeEx(); break;
+        case gar_xAxis:
+            RE = G.Get_xRangeEx();
+            break;
+        case gar_yAxis:
+            RE = G.Get_yRangeEx();
+            break;
+        case gar_zLAxis:
+            RE = G.Get_zLRangeEx();
+            break;
+        case gar_zRAxis:
+            RE = G.Get_zRRangeEx();
+            break;
+        default:
+            RE = G.Get_zRangeEx();
+            break;
         }
         EXPECT_EQ(RE.GraphAxisType, at);
         EXPECT_EQ(RE.GR, G.GraphRect());
@@ -230,7 +240,8 @@ TEST_F(InputFixture, UpdatesRangeEveryAxisOrTheValueAxesAndTellTheHost)
     G.UpdateGraph();
     G.UpdateGraph_Values();
     ASSERT_EQ(G.Updates.size(), 2u);
-    EXPECT_EQ(G.Updates[0], (TGraphAxisSet{gar_xAxis, gar_yAxis, gar_zLAxis, gar_zRAxis, gar_zAxis}));
+    EXPECT_EQ(G.Updates[0],
+              (TGraphAxisSet{gar_xAxis, gar_yAxis, gar_zLAxis, gar_zRAxis, gar_zAxis}));
     EXPECT_EQ(G.Updates[1], (TGraphAxisSet{gar_zLAxis, gar_zRAxis, gar_zAxis}));
     EXPECT_EQ(told, 2);
 }
@@ -324,9 +335,9 @@ TEST_F(InputFixture, UnitsFollowTheBodeViewAndDecimalsTheRealView)
         TBodeTypes Bode;
         TUnitTypes Unit;
     };
-    for (const TCase &c : {TCase{btReal, ut_Voltage}, TCase{btImag, ut_Voltage},
-                           TCase{btLevel, ut_Level}, TCase{btLevelPhase, ut_Level},
-                           TCase{btPhase, ut_Degree}}) {
+    for (const TCase &c :
+         {TCase{btReal, ut_Voltage}, TCase{btImag, ut_Voltage}, TCase{btLevel, ut_Level},
+          TCase{btLevelPhase, ut_Level}, TCase{btPhase, ut_Degree}}) {
         EXPECT_EQ(G.Get_Units(gar_zLAxis, c.Bode), c.Unit) << c.Bode;
         EXPECT_EQ(G.Get_DeciUnits(gar_zRAxis, c.Bode).U, c.Unit) << c.Bode;
         EXPECT_EQ(G.Get_DeciUnits(gar_zRAxis, c.Bode).D, 3) << c.Bode;
@@ -520,8 +531,8 @@ TEST_F(InputFixture, ArrowKeysStayWithTheGraphUntilTheKeyboardIsOff)
         QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
         QCoreApplication::sendEvent(G, &e);
     }
-    EXPECT_EQ(parent.Keys, (std::vector<int>{Qt::Key_A, Qt::Key_Left, Qt::Key_Right, Qt::Key_Up,
-                                             Qt::Key_Down}));
+    EXPECT_EQ(parent.Keys,
+              (std::vector<int>{Qt::Key_A, Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down}));
 }
 
 TEST_F(InputFixture, AKeyOtherThanShiftOrCtrlRestoresTheDefaultCursor)
@@ -659,12 +670,11 @@ TEST_F(InputFixture, DialogMessagesOpenTheRangeLayoutAndLegendDialogs)
     EXPECT_EQ(G.Layouts, std::vector<TGraphAxisTypes>{gar_xAxis});
     EXPECT_EQ(G.Legends, std::vector<TGraphLegendItemTypes>{glt_Header});
     // Handled, with the message result 1, even when the numbers name nothing.
-    for (const auto &[msg, w, l] : {std::tuple{cMsg_Dialog, int(gar_zAxis), 0},
-                                    std::tuple{cMsg_Dialog, int(EnumHigh<TGraphAxisTypes>) + 1, 0},
-                                    std::tuple{cMsg_Dialog, -1, 1},
-                                    std::tuple{cMsg_Dialog, int(gar_yAxis), 2},
-                                    std::tuple{cMsg_EditLegends, -1, 0},
-                                    std::tuple{cMsg_EditLegends, 99, 0}}) {
+    for (const auto &[msg, w, l] :
+         {std::tuple{cMsg_Dialog, int(gar_zAxis), 0},
+          std::tuple{cMsg_Dialog, int(EnumHigh<TGraphAxisTypes>) + 1, 0},
+          std::tuple{cMsg_Dialog, -1, 1}, std::tuple{cMsg_Dialog, int(gar_yAxis), 2},
+          std::tuple{cMsg_EditLegends, -1, 0}, std::tuple{cMsg_EditLegends, 99, 0}}) {
         TMVMessageEvent e(msg, w, l);
         EXPECT_TRUE(QCoreApplication::sendEvent(&G, &e)) << msg << " " << w;
     }
@@ -804,8 +814,9 @@ TEST_F(InputFixture, DecadeBandAndPolarGridsAreDrawnWithTheirNumbers)
         }
         // The half disc keeps to the top of its widget: a host gives it a
         // widget of its shape.
-        G.resize(c.Type == gt_Polar ? 420 : 640,
-                 c.Type == gt_Cartesian ? 300 : c.Half == dpt_Full ? 420 : 240);
+        G.resize(c.Type == gt_Polar ? 420 : 640, c.Type == gt_Cartesian ? 300
+                                                 : c.Half == dpt_Full   ? 420
+                                                                        : 240);
         G.show();
         QCoreApplication::processEvents();
         G.SizeAll();
