@@ -224,8 +224,9 @@ TEST_F(InputFixture, AutoRangeTouchesTheXAxisWhenAskedOrWhenItsRangeIsUnusable)
         G.BreakXRange = c.Broken;
         G.AutoRange(c.Set);
         ASSERT_EQ(G.AutoX.size(), c.Calls) << c.Broken;
-        if (c.Calls)
+        if (c.Calls) {
             EXPECT_EQ(G.AutoX[0], max_Full);
+        }
     }
 }
 
@@ -495,8 +496,9 @@ TEST_F(InputFixture, EnterOpensTheRangeDialogUnlessDialogsOrKeysAreOff)
         QKeyEvent e(QEvent::KeyPress, c.Key, c.Mods);
         QCoreApplication::sendEvent(&G, &e);
         ASSERT_EQ(G.Ranges.size(), c.Ranges) << c.Key << " " << c.NoDialogs << c.NoKeys;
-        if (c.Ranges)
+        if (c.Ranges) {
             EXPECT_EQ(G.Ranges[0], gar_DontCare);
+        }
     }
 }
 
