@@ -385,12 +385,18 @@ bool TCurveDataListBase::Has_Curve(const TCurveDataBase *aCD) const
                        [&](const auto &cd) { return cd.get() == aCD; });
 }
 
-void TCurveDataListBase::Delete_FlaggedCurves_Basic()
+template <typename TPick>
+void TCurveDataListBase::Free_CurvesWhere(TPick aPick)
 {
     for (int32_t i = Get_NumCurves() - 1; i >= 0; --i)
-        if (Curve(i)->TmpFlag)
+        if (aPick(*Curve(i)))
             Free_Curve(i);
     Check_YRange();
+}
+
+void TCurveDataListBase::Delete_FlaggedCurves_Basic()
+{
+    Free_CurvesWhere([](const TCurveDataGraph &CD) { return CD.TmpFlag; });
 }
 
 void TCurveDataListBase::Sort_Curves(const TCurveSortCompare &aCompareFunc)
@@ -1267,30 +1273,21 @@ void TCurveDataListGraph::Delete_OrgCurves()
 {
     Refuse_Shared(491);
     TCurveDataLock lock;
-    for (int32_t i = Get_NumCurves() - 1; i >= 0; --i)
-        if (!Curve(i)->CanBeDeleted())
-            Free_Curve(i);
-    Check_YRange();
+    Free_CurvesWhere([](const TCurveDataGraph &CD) { return !CD.CanBeDeleted(); });
 }
 
 void TCurveDataListGraph::Delete_NonCopiedCurves()
 {
     Refuse_Shared(514);
     TCurveDataLock lock;
-    for (int32_t i = Get_NumCurves() - 1; i >= 0; --i)
-        if (!Curve(i)->IsCopy())
-            Free_Curve(i);
-    Check_YRange();
+    Free_CurvesWhere([](const TCurveDataGraph &CD) { return !CD.IsCopy(); });
 }
 
 void TCurveDataListGraph::Delete_FlaggedCurves()
 {
     Refuse_Shared(538);
     TCurveDataLock lock;
-    for (int32_t i = Get_NumCurves() - 1; i >= 0; --i)
-        if (Curve(i)->CanBeDeleted() && Curve(i)->TmpFlag)
-            Free_Curve(i);
-    Check_YRange();
+    Free_CurvesWhere([](const TCurveDataGraph &CD) { return CD.CanBeDeleted() && CD.TmpFlag; });
 }
 
 void TCurveDataListGraph::Setup_MarkerStrings(bool aShowMarker, bool aShowDiff, double ax1,
