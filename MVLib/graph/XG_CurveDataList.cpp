@@ -429,39 +429,36 @@ TCurveDataGraph *TCurveDataListBase::Get_CenterCurve() const
     return FCurves.empty() ? nullptr : Curve(Get_NumCurves() / 2);
 }
 
-TCurveDataGraph *TCurveDataListBase::Get_FirstValidCurve() const
+template <typename TPick>
+TCurveDataGraph *TCurveDataListBase::First_CurveWhere(TPick aPick) const
 {
     for (const auto &cd : FCurves)
-        if (cd->ValidData())
+        if (aPick(*cd))
             return cd.get();
     return nullptr;
+}
+
+TCurveDataGraph *TCurveDataListBase::Get_FirstValidCurve() const
+{
+    return First_CurveWhere([](const TCurveDataGraph &CD) { return CD.ValidData(); });
 }
 
 TCurveDataGraph *TCurveDataListBase::Get_CurveOnID(int64_t aID) const
 {
     TCurveDataLock lock;
-    for (const auto &cd : FCurves)
-        if (cd->ID() == aID)
-            return cd.get();
-    return nullptr;
+    return First_CurveWhere([&](const TCurveDataGraph &CD) { return CD.ID() == aID; });
 }
 
 TCurveDataGraph *TCurveDataListBase::Get_CurveOnIDPrev(int64_t aIDPrev) const
 {
     TCurveDataLock lock;
-    for (const auto &cd : FCurves)
-        if (cd->IDPrev() == aIDPrev)
-            return cd.get();
-    return nullptr;
+    return First_CurveWhere([&](const TCurveDataGraph &CD) { return CD.IDPrev() == aIDPrev; });
 }
 
 TCurveDataGraph *TCurveDataListBase::Get_CurveOnLinkIDStr(const QString &aLinkIDStr) const
 {
     TCurveDataLock lock;
-    for (const auto &cd : FCurves)
-        if (cd->CompareInterfaced(aLinkIDStr))
-            return cd.get();
-    return nullptr;
+    return First_CurveWhere([&](const TCurveDataGraph &CD) { return CD.CompareInterfaced(aLinkIDStr); });
 }
 
 TCurveDataGraph *TCurveDataListBase::Get_CurveOnRefID(int64_t aRefID, int32_t aOccurance,

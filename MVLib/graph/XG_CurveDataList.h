@@ -227,6 +227,9 @@ protected:
     // anew.
     template <typename TPick>
     void Free_CurvesWhere(TPick aPick);
+    // The first curve aPick chooses; nullptr when none.
+    template <typename TPick>
+    TCurveDataGraph *First_CurveWhere(TPick aPick) const;
     void Append_Curve(std::unique_ptr<TCurveDataGraph> aCD);
 
     std::vector<std::unique_ptr<TCurveDataGraph>> FCurves;
