@@ -38,6 +38,14 @@ void Check_Types(const TAxisTypeArr &A)
         Require_Enum(t);
 }
 
+// Every entry of an array through the check of one entry.
+template <auto CheckOne, typename Arr>
+void Check_Each(const Arr &A)
+{
+    for (const auto &R : A)
+        CheckOne(R);
+}
+
 void Check_Step(const TGraphStepRec &R)
 {
     Require_Enum(R.Log);
@@ -45,33 +53,21 @@ void Check_Step(const TGraphStepRec &R)
     Require_Enum(R.RoundingMode);
 }
 
-void Check_Steps(const TAxisStepArr &A)
-{
-    for (const TGraphStepRec &R : A)
-        Check_Step(R);
-}
+constexpr auto Check_Steps = Check_Each<Check_Step, TAxisStepArr>;
 
 void Check_Iso(const TIsoGridRec &R)
 {
     Require_Enum(R.Mode);
 }
 
-void Check_Isos(const TIsoGridArr &A)
-{
-    for (const TIsoGridRec &R : A)
-        Check_Iso(R);
-}
+constexpr auto Check_Isos = Check_Each<Check_Iso, TIsoGridArr>;
 
 void Check_RenderLevel(const TContourRenderLevelRec &R)
 {
     Require_Enum(R.RenderLevelType);
 }
 
-void Check_RenderLevels(const TContourRenderLevelArr &A)
-{
-    for (const TContourRenderLevelRec &R : A)
-        Check_RenderLevel(R);
-}
+constexpr auto Check_RenderLevels = Check_Each<Check_RenderLevel, TContourRenderLevelArr>;
 
 void Check_Range(const TStyleRangeRec &R)
 {
