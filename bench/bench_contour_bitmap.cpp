@@ -9,13 +9,13 @@
 //   build-rel/bench/bench_contour_bitmap
 
 #include "MVLib/graphviews/XG_Contour_Bitmap.h"
+#include "bench/BenchSupport.h"
+#include "bench/OtherPlotSupport.h"
 
-#include <QApplication>
 #include <QImage>
 #include <benchmark/benchmark.h>
 #include <qcustomplot.h>
 
-#include <chrono>
 #include <cmath>
 
 namespace {
@@ -62,14 +62,7 @@ TGraphRangeRec Levels_Range()
 // each replot marks the data changed to have the grid rendered again.
 QCPColorMap *Setup_OtherPlot(QCustomPlot &aPlot)
 {
-    aPlot.resize(cWidth, cHeight);
-    aPlot.plotLayout()->setMargins(QMargins(0, 0, 0, 0));
-    aPlot.axisRect()->setAutoMargins(QCP::msNone);
-    aPlot.axisRect()->setMargins(QMargins(0, 0, 0, 0));
-    for (QCPAxis *axis : aPlot.axisRect()->axes()) {
-        axis->setVisible(false);
-        axis->grid()->setVisible(false);
-    }
+    benchsupport::Strip_OtherPlot(aPlot, cWidth, cHeight);
     auto *map = new QCPColorMap(aPlot.xAxis, aPlot.yAxis);
     map->data()->setSize(cNodes, cNodes);
     map->data()->setRange(QCPRange(0, cNodes - 1), QCPRange(0, cNodes - 1));
@@ -86,36 +79,6 @@ QCPColorMap *Setup_OtherPlot(QCustomPlot &aPlot)
     return map;
 }
 
-template <typename TOurs, typename TOther>
-void Paired(benchmark::State &state, TOurs ours, TOther other)
-{
-    using TClock = std::chrono::steady_clock;
-    TClock::duration tOurs{}, tOther{};
-    bool oursFirst = true;
-    const auto timed = [](auto run, TClock::duration &t) {
-        const auto t0 = TClock::now();
-        run();
-        benchmark::ClobberMemory();
-        t += TClock::now() - t0;
-    };
-    for (auto _ : state) {
-        if (oursFirst) {
-            timed(ours, tOurs);
-            timed(other, tOther);
-        } else {
-            timed(other, tOther);
-            timed(ours, tOurs);
-        }
-        oursFirst = !oursFirst;
-    }
-    const double n = double(state.iterations());
-    const double oursMs = std::chrono::duration<double, std::milli>(tOurs).count() / n;
-    const double otherMs = std::chrono::duration<double, std::milli>(tOther).count() / n;
-    state.counters["ours_ms"] = oursMs;
-    state.counters["other_ms"] = otherMs;
-    state.counters["ratio"] = otherMs > 0 ? oursMs / otherMs : 0;
-}
-
 void BM_RenderContour(benchmark::State &state)
 {
     const TContourMapRec map = Make_Map();
@@ -125,7 +88,7 @@ void BM_RenderContour(benchmark::State &state)
     QImage other(cWidth, cHeight, QImage::Format_ARGB32_Premultiplied);
     QCustomPlot plot;
     QCPColorMap *colorMap = Setup_OtherPlot(plot);
-    Paired(
+    benchsupport::Paired(
         state, [&] { ours.DrawContour(Levels_Range(), map, {}, levels); },
         [&] {
             colorMap->data()->setCell(0, 0, Value(0, 0));
@@ -145,13 +108,5 @@ BENCHMARK(BM_RenderContour)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::Run_PaintingBenchmarks(argc, argv);
 }

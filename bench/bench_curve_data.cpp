@@ -9,11 +9,11 @@
 #include "MVLib/graph/XG_CurveDataBase.h"
 
 #include "MVLib/K_Acoustics.h"
+#include "bench/BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -68,39 +68,11 @@ std::unique_ptr<TCurveDataBase> MakeCurve(bool aComplex, const std::vector<doubl
     return c;
 }
 
-// Runs the curve and the plain form in turns, each first every other time;
-// prepare runs untimed before each of them.
+// The curve's form beside the plain one; prepare runs untimed before each.
 template <typename TPrepare, typename TCurveRun, typename TPlainRun>
 void Paired(benchmark::State &state, TPrepare prepare, TCurveRun curveRun, TPlainRun plainRun)
 {
-    using TClock = std::chrono::steady_clock;
-    TClock::duration tCurve{}, tPlain{};
-    bool curveFirst = true;
-    const auto timed = [](auto run, TClock::duration &t) {
-        const auto t0 = TClock::now();
-        run();
-        benchmark::ClobberMemory();
-        t += TClock::now() - t0;
-    };
-    for (auto _ : state) {
-        prepare();
-        if (curveFirst) {
-            timed(curveRun, tCurve);
-            prepare();
-            timed(plainRun, tPlain);
-        } else {
-            timed(plainRun, tPlain);
-            prepare();
-            timed(curveRun, tCurve);
-        }
-        curveFirst = !curveFirst;
-    }
-    const double n = double(state.iterations());
-    const double curveMs = std::chrono::duration<double, std::milli>(tCurve).count() / n;
-    const double plainMs = std::chrono::duration<double, std::milli>(tPlain).count() / n;
-    state.counters["curve_ms"] = curveMs;
-    state.counters["plain_ms"] = plainMs;
-    state.counters["ratio"] = plainMs > 0 ? curveMs / plainMs : 0;
+    benchsupport::Paired(state, {"curve_ms", "plain_ms"}, prepare, curveRun, plainRun);
 }
 
 void BM_CheckCurve(benchmark::State &state)

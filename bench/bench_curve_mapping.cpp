@@ -12,8 +12,9 @@
 //   build-rel/bench/bench_curve_mapping
 
 #include "MVLib/graphviews/XG_Curves_Mapping.h"
+#include "bench/BenchSupport.h"
+#include "bench/OtherPlotSupport.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPoint>
@@ -21,7 +22,6 @@
 #include <qcustomplot.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -72,37 +72,6 @@ std::unique_ptr<TCurveDataGraph> MakeCurve()
     return c;
 }
 
-// Runs our form and the other in turns, each first every other time.
-template <typename TOurs, typename TOther>
-void Paired(benchmark::State &state, TOurs ours, TOther other)
-{
-    using TClock = std::chrono::steady_clock;
-    TClock::duration tOurs{}, tOther{};
-    bool oursFirst = true;
-    const auto timed = [](auto run, TClock::duration &t) {
-        const auto t0 = TClock::now();
-        run();
-        benchmark::ClobberMemory();
-        t += TClock::now() - t0;
-    };
-    for (auto _ : state) {
-        if (oursFirst) {
-            timed(ours, tOurs);
-            timed(other, tOther);
-        } else {
-            timed(other, tOther);
-            timed(ours, tOurs);
-        }
-        oursFirst = !oursFirst;
-    }
-    const double n = double(state.iterations());
-    const double oursMs = std::chrono::duration<double, std::milli>(tOurs).count() / n;
-    const double otherMs = std::chrono::duration<double, std::milli>(tOther).count() / n;
-    state.counters["ours_ms"] = oursMs;
-    state.counters["other_ms"] = otherMs;
-    state.counters["ratio"] = otherMs > 0 ? oursMs / otherMs : 0;
-}
-
 int32_t MapCurve(const TCurveDataGraph &CD, std::vector<TPoint> &aPoints)
 {
     int32_t count = 0;
@@ -146,7 +115,7 @@ void BM_MapCurve(benchmark::State &state)
     const auto curve = MakeCurve();
     std::vector<TPoint> ours(2 * std::size_t(cCount)), plain(2 * std::size_t(cCount));
     int32_t nOurs = 0, nPlain = 0;
-    Paired(
+    benchsupport::Paired(
         state,
         [&] {
             nOurs = MapCurve(*curve, ours);
@@ -177,15 +146,8 @@ void Draw_Polyline(QImage &aImage, const std::vector<TPoint> &aPoints, int32_t a
 void Setup_OtherPlot(QCustomPlot &aPlot)
 {
     const TData &d = Data();
-    aPlot.resize(cWidth, cHeight);
+    benchsupport::Strip_OtherPlot(aPlot, cWidth, cHeight);
     aPlot.setNotAntialiasedElements(QCP::aeAll);
-    aPlot.plotLayout()->setMargins(QMargins(0, 0, 0, 0));
-    aPlot.axisRect()->setAutoMargins(QCP::msNone);
-    aPlot.axisRect()->setMargins(QMargins(0, 0, 0, 0));
-    for (QCPAxis *axis : aPlot.axisRect()->axes()) {
-        axis->setVisible(false);
-        axis->grid()->setVisible(false);
-    }
     QCPGraph *graph = aPlot.addGraph();
     graph->setAdaptiveSampling(true);
     graph->setPen(QPen(Qt::blue, 1));
@@ -204,7 +166,7 @@ void BM_DrawCurve(benchmark::State &state)
     QCustomPlot plot;
     Setup_OtherPlot(plot);
     int32_t count = 0;
-    Paired(
+    benchsupport::Paired(
         state,
         [&] {
             count = MapCurve(*curve, points);
@@ -225,13 +187,5 @@ BENCHMARK(BM_MapCurve)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::Run_PaintingBenchmarks(argc, argv);
 }

@@ -5,23 +5,13 @@
 
 #include "MVLib/K_Streamer.h"
 #include "MVLib/graphviews/XG_Contour_Bitmap.h"
+#include "fuzz/FuzzSupport.h"
 
 #include <QBuffer>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
-
-void Require_At(bool aCondition, int aLine)
-{
-    if (!aCondition) {
-        std::fprintf(stderr, "fuzz_contour_colours: invariant of line %d broken\n", aLine);
-        std::abort();
-    }
-}
-#define Require(c) Require_At((c), __LINE__)
 
 void Read(const QByteArray &aBytes, TContourBitmap &B)
 {

@@ -10,6 +10,7 @@
 
 #include "MVLib/K_Streamer.h"
 #include "MVLib/graph/XG_Graph_Base.h"
+#include "fuzz/FuzzSupport.h"
 #include "tests/support/StreamBytes.h"
 
 #include <QApplication>
@@ -19,39 +20,12 @@
 #include <QImage>
 #include <QPainter>
 
-#include <sanitizer/allocator_interface.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
 namespace {
-
-// Twice the input (the UTF-16 form of a text) beside the stream's own
-// buffers of a fixed size.
-constexpr size_t cFixedBuffers = 64 * 1024;
-thread_local size_t gAllocLimit = 0;
-
-void Watch_Malloc(const volatile void *, size_t aSize)
-{
-    if (gAllocLimit != 0 && aSize > gAllocLimit) {
-        std::fprintf(stderr, "fuzz_graph_block: allocation of %zu bytes from %zu limit\n", aSize,
-                     gAllocLimit);
-        std::abort();
-    }
-}
-
-void Watch_Free(const volatile void *) {}
-
-class TAllocWatch
-{
-public:
-    explicit TAllocWatch(size_t aInputSize) { gAllocLimit = 2 * aInputSize + cFixedBuffers; }
-    ~TAllocWatch() { gAllocLimit = 0; }
-    TAllocWatch(const TAllocWatch &) = delete;
-    TAllocWatch &operator=(const TAllocWatch &) = delete;
-};
 
 QApplication *gApp = nullptr;
 TKGraph_Base *gGraph = nullptr;
@@ -131,7 +105,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
         std::exit(0);
     }
     gGraph = new TKGraph_Base;
-    if (__sanitizer_install_malloc_and_free_hooks(Watch_Malloc, Watch_Free) == 0)
+    if (!fuzzsupport::Install_AllocWatch("fuzz_graph_block"))
         std::abort();
     return 0;
 }
@@ -146,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
     source.open(QIODevice::ReadOnly);
     auto S = TKStreamer::Create_Memory(&source, false);
     try {
-        TAllocWatch watch(aSize);
+        fuzzsupport::TAllocWatch watch(aSize);
         if (aData[0] == 2)
             gGraph->StreamReader_GraphProperties(*S);
         else

@@ -8,42 +8,16 @@
 #include "MVLib/graph/XG_ContourColors.h"
 #include "MVLib/graph/XG_HSL_Utils.h"
 #include "MVLib/graph/XG_Style_Contours.h"
+#include "fuzz/FuzzSupport.h"
+#include "tests/support/StreamBytes.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
-
-void Require_At(bool aCondition, int aLine)
-{
-    if (!aCondition) {
-        std::fprintf(stderr, "fuzz_graph_colours: invariant of line %d broken\n", aLine);
-        std::abort();
-    }
-}
-#define Require(c) Require_At((c), __LINE__)
-
-std::unique_ptr<TKStreamer> Reader(const QByteArray &aBytes)
-{
-    QBuffer Source;
-    Source.setData(aBytes);
-    Source.open(QIODevice::ReadOnly);
-    return TKStreamer::Create_Memory(&Source, false);
-}
-
-template <typename Write>
-QByteArray Written(Write aWrite)
-{
-    auto S = TKStreamer::Create_Memory();
-    aWrite(*S);
-    return QByteArray(S->Memory(), qsizetype(S->Size()));
-}
 
 // Reads an array from the bytes; when that works, writes it and reads it back.
 template <typename Arr, typename Read, typename WriteFn>
@@ -51,13 +25,13 @@ void Array_Block(const QByteArray &aBytes, Read aRead, WriteFn aWrite)
 {
     Arr A{};
     try {
-        aRead(*Reader(aBytes), A);
+        aRead(*streambytes::Reader(aBytes), A);
     } catch (const EMVException &) {
         return;
     }
-    const QByteArray Again = Written([&](TKStreamer &S) { aWrite(S, A); });
+    const QByteArray Again = streambytes::Written([&](TKStreamer &S) { aWrite(S, A); });
     Arr B{};
-    aRead(*Reader(Again), B);
+    aRead(*streambytes::Reader(Again), B);
     Require(B == A);
 }
 
@@ -73,13 +47,13 @@ void Map_Block(const QByteArray &aBytes)
 {
     TContourColor Map;
     try {
-        Map.StreamReader(*Reader(aBytes));
+        Map.StreamReader(*streambytes::Reader(aBytes));
     } catch (const EMVException &) {
         return;
     }
     Check_Map(Map);
     TContourColor Back;
-    Back.StreamReader(*Reader(Written([&](TKStreamer &S) { Map.StreamWriter(S); })));
+    Back.StreamReader(*streambytes::Reader(streambytes::Written([&](TKStreamer &S) { Map.StreamWriter(S); })));
     Require(Back.MapName() == Map.MapName());
     Require(Back.Colors() == Map.Colors());
 }
@@ -88,12 +62,12 @@ void Contours_Block(const QByteArray &aBytes)
 {
     TStyleContours C;
     try {
-        C.StreamReader(*Reader(aBytes));
+        C.StreamReader(*streambytes::Reader(aBytes));
     } catch (const EMVException &) {
         return;
     }
     TStyleContours Back;
-    Back.StreamReader(*Reader(Written([&](TKStreamer &S) { C.StreamWriter(S); })));
+    Back.StreamReader(*streambytes::Reader(streambytes::Written([&](TKStreamer &S) { C.StreamWriter(S); })));
     Require(Back.HasSameValues(C));
     TStyleContours Heir;
     Heir.Assign_Compare(C, Back, false);

@@ -9,80 +9,18 @@
 #include "MVLib/K_Streamer.h"
 #include "MVLib/graph/XG_Filer.h"
 #include "MVLib/graph/XG_Graph_Axis.h"
+#include "fuzz/FuzzSupport.h"
 #include "tests/support/AxisGraphLink.h"
+#include "tests/support/StreamBytes.h"
 
-#include <QBuffer>
-
-#include <sanitizer/allocator_interface.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <iterator>
 #include <memory>
 #include <type_traits>
 
 namespace {
-
-// The kind of record being read, for the reports.
-const char *gKindName = "";
-
-void Require_At(bool aCondition, int aLine)
-{
-    if (!aCondition) {
-        std::fprintf(stderr, "fuzz_graph_records: invariant of line %d broken (%s)\n", aLine,
-                     gKindName);
-        std::abort();
-    }
-}
-#define Require(c) Require_At((c), __LINE__)
-
-// While a read runs, every allocation is held against the input: at most
-// twice its size (the UTF-16 form of a text it holds), beside the stream's
-// own read buffer of a fixed size.
-constexpr size_t cFixedBuffers = 64 * 1024;
-thread_local size_t gAllocLimit = 0;
-
-void Watch_Malloc(const volatile void *, size_t aSize)
-{
-    if (gAllocLimit != 0 && aSize > gAllocLimit) {
-        std::fprintf(stderr,
-                     "fuzz_graph_records: allocation of %zu bytes over the limit %zu (%s)\n", aSize,
-                     gAllocLimit, gKindName);
-        std::abort();
-    }
-}
-
-void Watch_Free(const volatile void *) {}
-
-class TAllocWatch
-{
-public:
-    explicit TAllocWatch(qsizetype aInputSize)
-    {
-        gAllocLimit = 2 * size_t(aInputSize) + cFixedBuffers;
-    }
-    ~TAllocWatch() { gAllocLimit = 0; }
-    TAllocWatch(const TAllocWatch &) = delete;
-    TAllocWatch &operator=(const TAllocWatch &) = delete;
-};
-
-std::unique_ptr<TKStreamer> Reader(const QByteArray &aBytes)
-{
-    QBuffer Source;
-    Source.setData(aBytes);
-    Source.open(QIODevice::ReadOnly);
-    return TKStreamer::Create_Memory(&Source, false);
-}
-
-template <typename Write>
-QByteArray Written(Write aWrite)
-{
-    auto S = TKStreamer::Create_Memory();
-    aWrite(*S);
-    return QByteArray(S->Memory(), qsizetype(S->Size()));
-}
 
 template <typename E>
 void Require_Enum(E aValue)
@@ -100,6 +38,14 @@ void Check_Types(const TAxisTypeArr &A)
         Require_Enum(t);
 }
 
+// Every entry of an array through the check of one entry.
+template <auto CheckOne, typename Arr>
+void Check_Each(const Arr &A)
+{
+    for (const auto &R : A)
+        CheckOne(R);
+}
+
 void Check_Step(const TGraphStepRec &R)
 {
     Require_Enum(R.Log);
@@ -107,33 +53,21 @@ void Check_Step(const TGraphStepRec &R)
     Require_Enum(R.RoundingMode);
 }
 
-void Check_Steps(const TAxisStepArr &A)
-{
-    for (const TGraphStepRec &R : A)
-        Check_Step(R);
-}
+constexpr auto Check_Steps = Check_Each<Check_Step, TAxisStepArr>;
 
 void Check_Iso(const TIsoGridRec &R)
 {
     Require_Enum(R.Mode);
 }
 
-void Check_Isos(const TIsoGridArr &A)
-{
-    for (const TIsoGridRec &R : A)
-        Check_Iso(R);
-}
+constexpr auto Check_Isos = Check_Each<Check_Iso, TIsoGridArr>;
 
 void Check_RenderLevel(const TContourRenderLevelRec &R)
 {
     Require_Enum(R.RenderLevelType);
 }
 
-void Check_RenderLevels(const TContourRenderLevelArr &A)
-{
-    for (const TContourRenderLevelRec &R : A)
-        Check_RenderLevel(R);
-}
+constexpr auto Check_RenderLevels = Check_Each<Check_RenderLevel, TContourRenderLevelArr>;
 
 void Check_Range(const TStyleRangeRec &R)
 {
@@ -222,17 +156,17 @@ void Record(const QByteArray &aBytes)
 {
     Rec A{};
     try {
-        TAllocWatch Watch(aBytes.size());
-        Read(*Reader(aBytes), A);
+        fuzzsupport::TAllocWatch Watch(std::size_t(aBytes.size()));
+        Read(*streambytes::Reader(aBytes), A);
     } catch (const EMVException &) {
         return;
     }
     Check(A);
-    const QByteArray Once = Written([&](TKStreamer &S) { Write(A, S); });
+    const QByteArray Once = streambytes::Written([&](TKStreamer &S) { Write(A, S); });
     Rec B{};
-    Read(*Reader(Once), B);
+    Read(*streambytes::Reader(Once), B);
     Check(B);
-    Require(Written([&](TKStreamer &S) { Write(B, S); }) == Once);
+    Require(streambytes::Written([&](TKStreamer &S) { Write(B, S); }) == Once);
 }
 
 // Blocks that hold no record: read over, nothing more to check.
@@ -240,8 +174,8 @@ template <auto Read>
 void Reserved(const QByteArray &aBytes)
 {
     try {
-        TAllocWatch Watch(aBytes.size());
-        Read(*Reader(aBytes));
+        fuzzsupport::TAllocWatch Watch(std::size_t(aBytes.size()));
+        Read(*streambytes::Reader(aBytes));
     } catch (const EMVException &) {
     }
 }
@@ -352,20 +286,20 @@ void AxisBlocks(const QByteArray &aBytes)
 {
     TAxisGraph<Axis> G(GraphType);
     try {
-        TAllocWatch Watch(aBytes.size());
-        G.A->StreamReader(*Reader(aBytes));
+        fuzzsupport::TAllocWatch Watch(std::size_t(aBytes.size()));
+        G.A->StreamReader(*streambytes::Reader(aBytes));
     } catch (const EMVException &) {
         return;
     }
     Check_Axis(*G.A);
     Require_Enum(G.Link.GraphType);
-    const QByteArray Once = Written([&](TKStreamer &S) { G.A->StreamWriter(S); });
+    const QByteArray Once = streambytes::Written([&](TKStreamer &S) { G.A->StreamWriter(S); });
     TAxisGraph<Axis> H(G.Link.GraphType);
     H.Link.Legends = G.Link.Legends;
     H.Link.Grid = G.Link.Grid;
-    H.A->StreamReader(*Reader(Once));
+    H.A->StreamReader(*streambytes::Reader(Once));
     Check_Axis(*H.A);
-    Require(Written([&](TKStreamer &S) { H.A->StreamWriter(S); }) == Once);
+    Require(streambytes::Written([&](TKStreamer &S) { H.A->StreamWriter(S); }) == Once);
     Use_Axis(*G.A);
     Check_Axis(*G.A);
 }
@@ -422,8 +356,7 @@ constexpr TRecordKind cKinds[] = {
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    // Both hooks are needed for the pair to be installed.
-    Require(__sanitizer_install_malloc_and_free_hooks(Watch_Malloc, Watch_Free) != 0);
+    Require(fuzzsupport::Install_AllocWatch("fuzz_graph_records"));
     return 0;
 }
 
@@ -432,7 +365,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
     if (aSize == 0 || aData[0] >= std::size(cKinds))
         return 0;
     const QByteArray Bytes(reinterpret_cast<const char *>(aData) + 1, qsizetype(aSize - 1));
-    gKindName = cKinds[aData[0]].Name;
+    fuzzsupport::gReading = cKinds[aData[0]].Name;
     cKinds[aData[0]].Run(Bytes);
     return 0;
 }

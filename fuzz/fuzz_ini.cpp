@@ -3,23 +3,9 @@
 
 #include "MVLib/K_IniDocument.h"
 #include "MVLib/K_IniFile.h"
+#include "fuzz/FuzzSupport.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-
-namespace {
-
-void Require_At(bool aCondition, int aLine)
-{
-    if (!aCondition) {
-        std::fprintf(stderr, "fuzz_ini: invariant of line %d broken\n", aLine);
-        std::abort();
-    }
-}
-#define Require(c) Require_At((c), __LINE__)
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
 {

@@ -276,14 +276,7 @@ void TEditorParaParamClass::StreamReader(TKStreamer &S)
 
 void TEditorParaParamClass::Assign(const TEditorParaParamClass &Source)
 {
-    auto S = TKStreamer::Create_Memory();
-    S->WriteBegin(1);
-    Source.StreamWriter(*S);
-    S->WriteEnd();
-    S->Reset();
-    S->ReadBegin(1);
-    StreamReader(*S);
-    S->ReadEnd();
+    Assign_ThroughStream(Source, *this);
 }
 
 void TEditorParaParamClass::Assign_Compare(const TEditorParaParamClass &P1,

@@ -170,14 +170,7 @@ void TAnnotParamClass::StreamReader(TKStreamer &S)
 
 void TAnnotParamClass::Assign(const TAnnotParamClass &Source)
 {
-    auto S = TKStreamer::Create_Memory();
-    S->WriteBegin(1);
-    Source.StreamWriter(*S);
-    S->WriteEnd();
-    S->Reset();
-    S->ReadBegin(1);
-    StreamReader(*S);
-    S->ReadEnd();
+    Assign_ThroughStream(Source, *this);
 }
 
 void TAnnotParamClass::Assign_Compare(const TAnnotParamClass &P1, const TAnnotParamClass &P2,

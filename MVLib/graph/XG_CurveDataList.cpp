@@ -385,12 +385,18 @@ bool TCurveDataListBase::Has_Curve(const TCurveDataBase *aCD) const
                        [&](const auto &cd) { return cd.get() == aCD; });
 }
 
-void TCurveDataListBase::Delete_FlaggedCurves_Basic()
+template <typename TPick>
+void TCurveDataListBase::Free_CurvesWhere(TPick aPick)
 {
     for (int32_t i = Get_NumCurves() - 1; i >= 0; --i)
-        if (Curve(i)->TmpFlag)
+        if (aPick(*Curve(i)))
             Free_Curve(i);
     Check_YRange();
+}
+
+void TCurveDataListBase::Delete_FlaggedCurves_Basic()
+{
+    Free_CurvesWhere([](const TCurveDataGraph &CD) { return CD.TmpFlag; });
 }
 
 void TCurveDataListBase::Sort_Curves(const TCurveSortCompare &aCompareFunc)
@@ -423,39 +429,36 @@ TCurveDataGraph *TCurveDataListBase::Get_CenterCurve() const
     return FCurves.empty() ? nullptr : Curve(Get_NumCurves() / 2);
 }
 
-TCurveDataGraph *TCurveDataListBase::Get_FirstValidCurve() const
+template <typename TPick>
+TCurveDataGraph *TCurveDataListBase::First_CurveWhere(TPick aPick) const
 {
     for (const auto &cd : FCurves)
-        if (cd->ValidData())
+        if (aPick(*cd))
             return cd.get();
     return nullptr;
+}
+
+TCurveDataGraph *TCurveDataListBase::Get_FirstValidCurve() const
+{
+    return First_CurveWhere([](const TCurveDataGraph &CD) { return CD.ValidData(); });
 }
 
 TCurveDataGraph *TCurveDataListBase::Get_CurveOnID(int64_t aID) const
 {
     TCurveDataLock lock;
-    for (const auto &cd : FCurves)
-        if (cd->ID() == aID)
-            return cd.get();
-    return nullptr;
+    return First_CurveWhere([&](const TCurveDataGraph &CD) { return CD.ID() == aID; });
 }
 
 TCurveDataGraph *TCurveDataListBase::Get_CurveOnIDPrev(int64_t aIDPrev) const
 {
     TCurveDataLock lock;
-    for (const auto &cd : FCurves)
-        if (cd->IDPrev() == aIDPrev)
-            return cd.get();
-    return nullptr;
+    return First_CurveWhere([&](const TCurveDataGraph &CD) { return CD.IDPrev() == aIDPrev; });
 }
 
 TCurveDataGraph *TCurveDataListBase::Get_CurveOnLinkIDStr(const QString &aLinkIDStr) const
 {
     TCurveDataLock lock;
-    for (const auto &cd : FCurves)
-        if (cd->CompareInterfaced(aLinkIDStr))
-            return cd.get();
-    return nullptr;
+    return First_CurveWhere([&](const TCurveDataGraph &CD) { return CD.CompareInterfaced(aLinkIDStr); });
 }
 
 TCurveDataGraph *TCurveDataListBase::Get_CurveOnRefID(int64_t aRefID, int32_t aOccurance,
@@ -1267,30 +1270,21 @@ void TCurveDataListGraph::Delete_OrgCurves()
 {
     Refuse_Shared(491);
     TCurveDataLock lock;
-    for (int32_t i = Get_NumCurves() - 1; i >= 0; --i)
-        if (!Curve(i)->CanBeDeleted())
-            Free_Curve(i);
-    Check_YRange();
+    Free_CurvesWhere([](const TCurveDataGraph &CD) { return !CD.CanBeDeleted(); });
 }
 
 void TCurveDataListGraph::Delete_NonCopiedCurves()
 {
     Refuse_Shared(514);
     TCurveDataLock lock;
-    for (int32_t i = Get_NumCurves() - 1; i >= 0; --i)
-        if (!Curve(i)->IsCopy())
-            Free_Curve(i);
-    Check_YRange();
+    Free_CurvesWhere([](const TCurveDataGraph &CD) { return !CD.IsCopy(); });
 }
 
 void TCurveDataListGraph::Delete_FlaggedCurves()
 {
     Refuse_Shared(538);
     TCurveDataLock lock;
-    for (int32_t i = Get_NumCurves() - 1; i >= 0; --i)
-        if (Curve(i)->CanBeDeleted() && Curve(i)->TmpFlag)
-            Free_Curve(i);
-    Check_YRange();
+    Free_CurvesWhere([](const TCurveDataGraph &CD) { return CD.CanBeDeleted() && CD.TmpFlag; });
 }
 
 void TCurveDataListGraph::Setup_MarkerStrings(bool aShowMarker, bool aShowDiff, double ax1,

@@ -223,6 +223,13 @@ protected:
     void Free_CurvesFrom(int32_t aFirst);
     std::unique_ptr<TCurveDataGraph> Take_Curve(int32_t aIndex);
     void Free_Curve(int32_t aIndex);
+    // Frees, from the last on, the curves aPick chooses, then sets the y range
+    // anew.
+    template <typename TPick>
+    void Free_CurvesWhere(TPick aPick);
+    // The first curve aPick chooses; nullptr when none.
+    template <typename TPick>
+    TCurveDataGraph *First_CurveWhere(TPick aPick) const;
     void Append_Curve(std::unique_ptr<TCurveDataGraph> aCD);
 
     std::vector<std::unique_ptr<TCurveDataGraph>> FCurves;

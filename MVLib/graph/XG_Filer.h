@@ -34,6 +34,22 @@ void StreamReader_Enum(TKStreamer &S, E &aValue, int32_t Vmin, int32_t Vmax)
     aValue = Enum_FromOrdinal<E>(Ordinal, aValue);
 }
 
+// Target takes Source's stored properties: Source is written into a memory
+// stream in a block of its own and read back, so that a copy holds exactly
+// what a file would.
+template <typename T>
+void Assign_ThroughStream(const T &Source, T &Target)
+{
+    auto S = TKStreamer::Create_Memory();
+    S->WriteBegin(1);
+    Source.StreamWriter(*S);
+    S->WriteEnd();
+    S->Reset();
+    S->ReadBegin(1);
+    Target.StreamReader(*S);
+    S->ReadEnd();
+}
+
 // ---------------------------------------------------------------------------
 // Axis records. Arrays with one entry per view are stored in the view order of
 // the first files (cOldBodeOrder), except the range array, which is stored in

@@ -356,14 +356,7 @@ void TKAxisBase::Assign_Style_DefRange()
 
 void TKAxisBase::AssignProperties(const TKAxisBase &Source)
 {
-    auto S = TKStreamer::Create_Memory();
-    S->WriteBegin(1);
-    Source.StreamWriter(*S);
-    S->WriteEnd();
-    S->Reset();
-    S->ReadBegin(1);
-    StreamReader(*S);
-    S->ReadEnd();
+    Assign_ThroughStream(Source, *this);
 }
 
 void TKAxisBase::CalcAxis()

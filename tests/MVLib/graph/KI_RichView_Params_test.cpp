@@ -2,6 +2,7 @@
 
 #include "MVLib/K_Files.h"
 #include "MVLib/SettingsSandbox.h"
+#include "support/InheritanceCases.h"
 #include "support/StreamBytes.h"
 
 #include <QDir>
@@ -160,13 +161,7 @@ TEST(EditorParaParams, AlignmentIsAFourByteOrdinalAndUnknownOnesKeepTheValue)
 
 TEST(EditorParaParams, InheritanceTakesTheNewAncestorsValueWhereTheOldOneStands)
 {
-    using Setter = std::function<void(TEditorParaParamClass &, int)>;
-    const struct
-    {
-        const char *Name;
-        Setter Set;
-        bool Inherits;
-    } Cases[] = {
+    const std::vector<TInheritCase<TEditorParaParamClass>> Cases = {
         {"FHorizAlign", [](auto &p, int v) { p.FHorizAlign = TRVAlignment(v); }, true},
         {"FIndentLeft", [](auto &p, int v) { p.FIndentLeft = v * 1.5; }, true},
         {"FIndentRight", [](auto &p, int v) { p.FIndentRight = v * 1.5; }, true},
@@ -185,16 +180,7 @@ TEST(EditorParaParams, InheritanceTakesTheNewAncestorsValueWhereTheOldOneStands)
         {"FUnits", [](auto &p, int v) { p.FUnits = TMarginUnitTypes(v - 1); }, false},
         {"FKeyShortCut", [](auto &p, int v) { p.FKeyShortCut = QString::number(v); }, false},
     };
-    for (const auto &C : Cases)
-        for (int SelfV : {1, 3}) {
-            TEditorParaParamClass Old, New, Self, Expected;
-            C.Set(Old, 1);
-            C.Set(New, 2);
-            C.Set(Self, SelfV);
-            C.Set(Expected, C.Inherits && SelfV == 1 ? 2 : SelfV);
-            Self.Assign_Compare(New, Old, true);
-            EXPECT_EQ(Hex(BlockOf(Self)), Hex(BlockOf(Expected))) << C.Name << " self " << SelfV;
-        }
+    Expect_Inheritance(Cases, true, BlockOf);
     // The font name is compared ignoring case, the next paragraph's name not.
     TEditorParaParamClass Old, New, Self;
     Old.FFont.Name = QStringLiteral("Verdana");

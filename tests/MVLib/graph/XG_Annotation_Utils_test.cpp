@@ -1,6 +1,7 @@
 #include "MVLib/graph/XG_Annotation_Utils.h"
 
 #include "MVLib/graph/XG_Style_Utils.h"
+#include "support/InheritanceCases.h"
 #include "support/StreamBytes.h"
 
 #include <gtest/gtest.h>
@@ -284,13 +285,7 @@ TEST(AnnotParams, StoredOrdinalsOutsideTheirTypesKeepTheCurrentValues)
 
 TEST(AnnotParams, InheritanceFollowsTheAncestorWhereTheValueIsStillItsOwn)
 {
-    using Setter = std::function<void(TAnnotParamClass &, int)>;
-    const struct
-    {
-        const char *Name;
-        Setter Set;
-        bool Inherits;
-    } Cases[] = {
+    const std::vector<TInheritCase<TAnnotParamClass>> Cases = {
         {"FTextFontName", [](auto &p, int v) { p.FTextFontName = QString::number(v); }, true},
         {"FTextHAlign", [](auto &p, int v) { p.FTextHAlign = THorizAlignTypes(v - 1); }, true},
         {"FTextVAlign", [](auto &p, int v) { p.FTextVAlign = TVertAlignTypes(v - 1); }, true},
@@ -309,16 +304,7 @@ TEST(AnnotParams, InheritanceFollowsTheAncestorWhereTheValueIsStillItsOwn)
         {"FRelSize", [](auto &p, int v) { p.FRelSize = {0.1 * v, 0.1}; }, false},
         {"FStylename", [](auto &p, int v) { p.FStylename = QString::number(v); }, false},
     };
-    for (const auto &C : Cases)
-        for (int SelfV : {1, 3}) {
-            TAnnotParamClass Old, New, Self, Expected;
-            C.Set(Old, 1);
-            C.Set(New, 2);
-            C.Set(Self, SelfV);
-            C.Set(Expected, C.Inherits && SelfV == 1 ? 2 : SelfV);
-            Self.Assign_Compare(New, Old, false);
-            EXPECT_EQ(Hex(BlockOf(Self)), Hex(BlockOf(Expected))) << C.Name << " self " << SelfV;
-        }
+    Expect_Inheritance(Cases, false, BlockOf);
 }
 
 namespace {

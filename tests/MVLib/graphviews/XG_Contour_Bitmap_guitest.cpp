@@ -5,6 +5,7 @@
 #include "MVLib/graph/XG_Graph_Base.h"
 #include "MVLib/graph/XG_Style_Contours.h"
 #include "platform/P_Bitmap32.h"
+#include "support/ContourMaps.h"
 #include "support/StreamBytes.h"
 
 #include <QFile>
@@ -49,19 +50,7 @@ QRgb Pixel(const TContourBitmap &B, int x, int y)
 // z[row][col].
 TContourMapRec Make_Map(const std::vector<std::vector<double>> &z)
 {
-    TContourMapRec M;
-    M.Rows = M.RowsMem = int32_t(z.size());
-    M.Cols = int32_t(z[0].size());
-    for (int32_t i = 0; i < M.Cols; ++i) {
-        M.x.push_back(i);
-        M.Xp.push_back(10 * i);
-    }
-    for (int32_t j = 0; j < M.Rows; ++j) {
-        M.y.push_back(j);
-        M.Yp.push_back(10 * (M.Rows - 1 - j));
-    }
-    M.z = z;
-    return M;
+    return Make_ContourMap(z);
 }
 
 // Levels 0, 10 and 20 over a linear z range of 0 .. 30 in steps of 10.

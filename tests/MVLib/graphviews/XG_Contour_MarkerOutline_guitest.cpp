@@ -2,6 +2,7 @@
 
 #include "MVLib/graph/XG_CurveDataGraph.h"
 #include "platform/P_Bitmap32.h"
+#include "support/ContourMaps.h"
 
 #include <QImage>
 #include <QPainter>
@@ -19,19 +20,7 @@ constexpr TColor32 kBlack = 0xFF000000u;
 // columns 10 apart and rows 10 apart from the bottom row up.
 TContourMapRec Make_Map(const std::vector<std::vector<double>> &z)
 {
-    TContourMapRec M;
-    M.Rows = M.RowsMem = int32_t(z.size());
-    M.Cols = int32_t(z[0].size());
-    for (int32_t i = 0; i < M.Cols; ++i) {
-        M.x.push_back(i);
-        M.Xp.push_back(10 * i);
-    }
-    for (int32_t j = 0; j < M.Rows; ++j) {
-        M.y.push_back(10.0 * j);
-        M.Yp.push_back(10 * (M.Rows - 1 - j));
-    }
-    M.z = z;
-    return M;
+    return Make_ContourMap(z, 10);
 }
 
 // The outline of aLevel over every cell of the map; cells without a segment
