@@ -1,6 +1,6 @@
-// Arbitrary bytes read as the stream of a layout or a picture style, in
-// whatever block versions the headers claim. Input: one byte (bit 0: a picture
-// style, else a layout), then the stream. The only failures allowed are the
+// Arbitrary bytes read as the stream of a style of any kind, in whatever
+// block versions the headers claim. Input: one byte (its low two bits the
+// style type: layout, picture, annotation, editor), then the stream. The only failures allowed are the
 // library's exceptions; a style that was read writes a stream that reads back
 // into the same stream.
 
@@ -17,11 +17,9 @@ volatile int64_t gSink = 0;
 
 namespace {
 
-std::unique_ptr<TGraphStyle_Base> NewStyle(bool aPicture)
+std::unique_ptr<TGraphStyle_Base> NewStyle(TGraphStyleTypes aType)
 {
-    if (aPicture)
-        return std::make_unique<TGraphStyle_Picture>(QString());
-    return std::make_unique<TGraphStyle_Layout>(QString());
+    return Create_GraphStyle(aType, QString(), nullptr);
 }
 
 QByteArray Written(const TGraphStyle_Base &aStyle)
@@ -49,12 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
 {
     if (aSize < 1)
         return 0;
-    const bool Picture = (aData[0] & 1) != 0;
+    const auto Type = TGraphStyleTypes(aData[0] & 3);
     QBuffer Source;
     Source.setData(reinterpret_cast<const char *>(aData + 1), qsizetype(aSize - 1));
     Source.open(QIODevice::ReadOnly);
     auto S = TKStreamer::Create_Memory(&Source, false);
-    auto Style = NewStyle(Picture);
+    auto Style = NewStyle(Type);
     try {
         Style->StreamReader(*S);
     } catch (const EMVException &) {
@@ -68,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
     Again.setData(First);
     Again.open(QIODevice::ReadOnly);
     auto R = TKStreamer::Create_Memory(&Again, false);
-    auto Copy = NewStyle(Picture);
+    auto Copy = NewStyle(Type);
     Copy->StreamReader(*R);
     if (Written(*Copy) != First)
         __builtin_trap();

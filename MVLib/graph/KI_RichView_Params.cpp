@@ -174,8 +174,7 @@ void StreamWriter_EditorPrintSetupRec(const TEditorPrintSetupRec &P, TKStreamer 
     S.WriteString(P.CompanyName);
     S.WriteString(P.Address1);
     S.WriteString(P.Address2);
-    // The graph filer's paint-set block: 11 members.
-    WriteFlagSet(P.GraphPrintItems, S);
+    StreamWriter_GraphDoExtPaintSet(P.GraphPrintItems, S);
     S.WriteEnd();
 }
 
@@ -197,7 +196,7 @@ void StreamReader_EditorPrintSetupRec(TKStreamer &S, TEditorPrintSetupRec &P)
     S.ReadString(P.Address1, 0, 0, 0);
     S.ReadString(P.Address2, 0, 0, 0);
     if (Version >= 2)
-        ReadFlagSet(S, P.GraphPrintItems);
+        StreamReader_GraphDoExtPaintSet(S, P.GraphPrintItems);
     else
         P.GraphPrintItems = {};
     S.ReadEnd();

@@ -9,6 +9,8 @@
 #include <QTextDocument>
 #include <QTextFrame>
 
+#include <vector>
+
 namespace {
 
 inline constexpr char cAnnotParaName[] = "MVAnnot";
@@ -57,14 +59,26 @@ QTextCharFormat FontFormat(const QString &aName, int32_t aSize, bool aWithName)
 // empty paragraphs take both for what is typed into them.
 void Set_Fonts(QTextDocument &aDoc, const QString &aName, int32_t aSize)
 {
+    // Merging formats joins and splits fragments under a running iterator:
+    // the runs are collected first and formatted after.
+    struct TRun
+    {
+        int Position;
+        int Length;
+        bool WithName;
+    };
     for (QTextBlock B = aDoc.begin(); B.isValid(); B = B.next()) {
         QTextCursor C(B);
         C.mergeBlockCharFormat(FontFormat(aName, aSize, !IsSymbolCharset(B.charFormat())));
+        std::vector<TRun> Runs;
         for (auto It = B.begin(); !It.atEnd(); ++It) {
             const QTextFragment F = It.fragment();
-            C.setPosition(F.position());
-            C.setPosition(F.position() + F.length(), QTextCursor::KeepAnchor);
-            C.mergeCharFormat(FontFormat(aName, aSize, !IsSymbolCharset(F.charFormat())));
+            Runs.push_back({F.position(), F.length(), !IsSymbolCharset(F.charFormat())});
+        }
+        for (const TRun &R : Runs) {
+            C.setPosition(R.Position);
+            C.setPosition(R.Position + R.Length, QTextCursor::KeepAnchor);
+            C.mergeCharFormat(FontFormat(aName, aSize, R.WithName));
         }
     }
     QFont Default = aDoc.defaultFont();

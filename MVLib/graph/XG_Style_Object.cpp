@@ -2,6 +2,7 @@
 
 #include "MVLib/K_Procs_SysInfo.h"
 #include "MVLib/K_Streamer.h"
+#include "MVLib/K_Strings.h"
 #include "MVLib/graph/XG_Filer.h"
 
 #include <typeinfo>
@@ -13,6 +14,8 @@ namespace {
 constexpr int32_t cBaseBlockVersion = 2;
 constexpr int32_t cLayoutBlockVersion = 3;
 constexpr int32_t cPictureBlockVersion = 1;
+constexpr int32_t cAnnotBlockVersion = 1;
+constexpr int32_t cEditorBlockVersion = 2;
 constexpr int32_t cAssignBlockVersion = 1;
 
 // Sets the flag on both styles for one copy and clears it however the copy ends.
@@ -721,4 +724,277 @@ void TGraphStyle_Picture::Create_OrgAncStyle(const TGraphStyle_Base *aAncStyle)
     TGraphStyle_Base::Create_OrgAncStyle(aAncStyle);
     if (aAncStyle != nullptr)
         Take_OrgAncCopy(std::make_unique<TGraphStyle_Picture>(QString()), aAncStyle);
+}
+
+// ---------------------------------------------------------------------------
+// TGraphStyle_Annot
+
+namespace {
+
+bool IsSame_AnnotParams(const TAnnotParamClass &A, const TAnnotParamClass &B)
+{
+    return A.FText == B.FText && A.FTextRVFStream == B.FTextRVFStream &&
+           A.FTextHAlign == B.FTextHAlign && A.FTextVAlign == B.FTextVAlign &&
+           A.FTextSize == B.FTextSize && A.FTextIndivFont == B.FTextIndivFont &&
+           A.FTextFontName == B.FTextFontName && A.FBkColor == B.FBkColor &&
+           A.FBkGroundType == B.FBkGroundType && A.FFrameColorType == B.FFrameColorType &&
+           A.FFrameStyleType == B.FFrameStyleType && A.FFrameColor == B.FFrameColor &&
+           A.FFrameWidth == B.FFrameWidth && A.FRelSize.W == B.FRelSize.W &&
+           A.FRelSize.H == B.FRelSize.H;
+}
+
+} // namespace
+
+TGraphStyle_Annot::TGraphStyle_Annot(const QString &aName)
+    : TGraphStyle_Base(aName, gst_Annot), FAnnot(std::make_unique<TAnnotParamClass>(aName))
+{}
+
+void TGraphStyle_Annot::StreamWriter(TKStreamer &Stream) const
+{
+    TGraphStyle_Base::StreamWriter(Stream);
+    Stream.WriteBegin(cAnnotBlockVersion);
+    FAnnot->StreamWriter(Stream);
+    Stream.WriteEnd();
+}
+
+void TGraphStyle_Annot::StreamReader(TKStreamer &Stream)
+{
+    const TAdminRec Admin = Read_BaseBlock(Stream);
+    auto Annot = std::make_unique<TAnnotParamClass>();
+    Annot->Assign(*FAnnot);
+    Stream.ReadBegin(cAnnotBlockVersion);
+    Annot->StreamReader(Stream);
+    Stream.ReadEnd();
+    Take_Admin(Admin);
+    FAnnot = std::move(Annot);
+}
+
+void TGraphStyle_Annot::Init_Base()
+{
+    FAnnot->Init(QString());
+}
+
+void TGraphStyle_Annot::Assign_Compare(const TGraphStyle_Base &Source, const TGraphStyle_Base &Old,
+                                       bool KeepNames)
+{
+    TGraphStyle_Base::Assign_Compare(Source, Old, KeepNames);
+    const auto *New = dynamic_cast<const TGraphStyle_Annot *>(&Source);
+    const auto *Prev = dynamic_cast<const TGraphStyle_Annot *>(&Old);
+    if (New != nullptr && Prev != nullptr)
+        FAnnot->Assign_Compare(*New->FAnnot, *Prev->FAnnot, KeepNames);
+}
+
+bool TGraphStyle_Annot::HasSameValues(const TGraphStyle_Base &aStyle) const
+{
+    const auto *A = dynamic_cast<const TGraphStyle_Annot *>(&aStyle);
+    return TGraphStyle_Base::HasSameValues(aStyle) && A != nullptr &&
+           IsSame_AnnotParams(*FAnnot, *A->FAnnot);
+}
+
+void TGraphStyle_Annot::Create_OrgAncStyle(const TGraphStyle_Base *aAncStyle)
+{
+    TGraphStyle_Base::Create_OrgAncStyle(aAncStyle);
+    if (aAncStyle != nullptr)
+        Take_OrgAncCopy(std::make_unique<TGraphStyle_Annot>(QString()), aAncStyle);
+}
+
+// ---------------------------------------------------------------------------
+// TGraphStyle_Editor
+
+namespace {
+
+template <typename T>
+void Inherit(const T &New, const T &Old, T &Self)
+{
+    if (Self == Old)
+        Self = New;
+}
+
+void InheritText(const QString &New, const QString &Old, QString &Self)
+{
+    if (Str_SameText(Self, Old))
+        Self = New;
+}
+
+bool IsSame_ParaParams(const TEditorParaParamClass &A, const TEditorParaParamClass &B)
+{
+    return A.FParaName == B.FParaName && A.FHorizAlign == B.FHorizAlign && A.FUnits == B.FUnits &&
+           A.FIndentLeft == B.FIndentLeft && A.FIndentRight == B.FIndentRight &&
+           A.FIndentFirst == B.FIndentFirst && A.FSpaceBefore == B.FSpaceBefore &&
+           A.FSpaceAfter == B.FSpaceAfter && A.FLineSpacing == B.FLineSpacing &&
+           A.FFont == B.FFont && A.FNextParaName == B.FNextParaName &&
+           A.FKeyShortCut == B.FKeyShortCut;
+}
+
+// The margins are lengths in the record's unit: a margin still equal to the
+// old ancestor's, in its unit, takes the new one's; any other keeps its size
+// in the unit the record ends up with, which follows the new ancestor only
+// when it still is the old one's.
+void Inherit_Margins(const TEditorPrintSetupRec &New, const TEditorPrintSetupRec &Old,
+                     TEditorPrintSetupRec &Self)
+{
+    const TMarginUnitTypes SelfUnits = Self.Units;
+    const TMarginUnitTypes Units = SelfUnits == Old.Units ? New.Units : SelfUnits;
+    const auto Margin = [&](double aNew, double aOld, double &aSelf) {
+        if (SelfUnits == Old.Units && aSelf == aOld)
+            aSelf = aNew;
+        else if (SelfUnits != Units)
+            aSelf = ConvertMarginValue(SelfUnits, Units, aSelf);
+    };
+    Margin(New.Margin_Left, Old.Margin_Left, Self.Margin_Left);
+    Margin(New.Margin_Right, Old.Margin_Right, Self.Margin_Right);
+    Margin(New.Margin_Top, Old.Margin_Top, Self.Margin_Top);
+    Margin(New.Margin_Bottom, Old.Margin_Bottom, Self.Margin_Bottom);
+    Self.Units = Units;
+}
+
+void Inherit_PrintSetup(const TEditorPrintSetupRec &New, const TEditorPrintSetupRec &Old,
+                        TEditorPrintSetupRec &Self)
+{
+    Inherit_Margins(New, Old, Self);
+    Inherit(New.HeaderOptions, Old.HeaderOptions, Self.HeaderOptions);
+    AssignCompare_EditorFontRec(New.FontHeader, Old.FontHeader, Self.FontHeader);
+    AssignCompare_EditorFontRec(New.FontFooter, Old.FontFooter, Self.FontFooter);
+    InheritText(New.PrinterName, Old.PrinterName, Self.PrinterName);
+    Inherit(New.PaperSize, Old.PaperSize, Self.PaperSize);
+    Inherit(New.Orientation, Old.Orientation, Self.Orientation);
+    InheritText(New.CompanyName, Old.CompanyName, Self.CompanyName);
+    InheritText(New.Address1, Old.Address1, Self.Address1);
+    InheritText(New.Address2, Old.Address2, Self.Address2);
+    AssignCompare_GraphDoItems(New.GraphPrintItems, Old.GraphPrintItems, Self.GraphPrintItems);
+}
+
+} // namespace
+
+TGraphStyle_Editor::TGraphStyle_Editor(const QString &aName)
+    : TGraphStyle_Base(aName, gst_Editor), FParaParam(std::make_unique<TEditorParaParamClass>())
+{
+    FBkground.Color = clNone;
+}
+
+void TGraphStyle_Editor::StreamWriter(TKStreamer &Stream) const
+{
+    TGraphStyle_Base::StreamWriter(Stream);
+    Stream.WriteBegin(cEditorBlockVersion);
+    StreamWriter_EditorGraphSetupRec(FSetupGraph, Stream);
+    StreamWriter_EditorPrintSetupRec(FSetupPrint, Stream);
+    FParaParam->StreamWriter(Stream);
+    StreamWriter_EditorBkgroundRec(FBkground, Stream);
+    Stream.WriteEnd();
+}
+
+void TGraphStyle_Editor::StreamReader(TKStreamer &Stream)
+{
+    const TAdminRec Admin = Read_BaseBlock(Stream);
+    TEditorGraphSetupRec SetupGraph = FSetupGraph;
+    TEditorPrintSetupRec SetupPrint = FSetupPrint;
+    auto ParaParam = std::make_unique<TEditorParaParamClass>();
+    ParaParam->Assign(*FParaParam);
+    TEditorBkgroundRec Bkground = FBkground;
+    const int32_t Version = Stream.ReadBegin(cEditorBlockVersion);
+    StreamReader_EditorGraphSetupRec(Stream, SetupGraph);
+    StreamReader_EditorPrintSetupRec(Stream, SetupPrint);
+    ParaParam->StreamReader(Stream);
+    if (Version >= 2)
+        StreamReader_EditorBkgroundRec(Stream, Bkground);
+    Stream.ReadEnd();
+    Take_Admin(Admin);
+    FSetupGraph = SetupGraph;
+    FSetupPrint = SetupPrint;
+    FParaParam = std::move(ParaParam);
+    FBkground = Bkground;
+}
+
+void TGraphStyle_Editor::Init_Base()
+{
+    FSetupGraph.Units = Prg_MarginUnit;
+    FSetupGraph.StyleName.clear();
+    FBkground.Color = clNone;
+    TEditorPrintSetupRec &P = FSetupPrint;
+    P.Units = Prg_MarginUnit;
+    if (P.Units == mu_Millimeter || P.Units == mu_Inch) {
+        const double Margin = P.Units == mu_Millimeter ? 25.0 : 1.0;
+        P.Margin_Left = Margin;
+        P.Margin_Right = Margin;
+        P.Margin_Top = Margin;
+        P.Margin_Bottom = Margin;
+        P.PaperSize = P.Units == mu_Millimeter ? 9 : 1;
+    }
+    P.HeaderOptions = {dho_DocTitle, dho_CompanyName, dho_HeaderLine, dho_Date,
+                       dho_Address,  dho_PageNumber,  dho_FooterLine};
+    P.FontHeader = FParaParam->FFont;
+    P.FontHeader.Size = 8;
+    P.FontFooter = P.FontHeader;
+    P.PrinterName.clear();
+    P.Orientation = 1;
+    P.CompanyName.clear();
+    P.Address1.clear();
+    P.Address2.clear();
+    P.GraphPrintItems = {dxp_Annots,      dxp_Marker,     dxp_ProcWin,
+                         dxp_DrawLegends, dxp_CurveNames, dxp_ShowHeader};
+}
+
+void TGraphStyle_Editor::Assign_Compare(const TGraphStyle_Base &Source,
+                                        const TGraphStyle_Base &Old, bool KeepNames)
+{
+    TGraphStyle_Base::Assign_Compare(Source, Old, KeepNames);
+    const auto *New = dynamic_cast<const TGraphStyle_Editor *>(&Source);
+    const auto *Prev = dynamic_cast<const TGraphStyle_Editor *>(&Old);
+    if (New == nullptr || Prev == nullptr)
+        return;
+    Inherit(New->FBkground.Color, Prev->FBkground.Color, FBkground.Color);
+    FParaParam->Assign_Compare(*New->FParaParam, *Prev->FParaParam, KeepNames);
+    InheritText(New->FSetupGraph.StyleName, Prev->FSetupGraph.StyleName, FSetupGraph.StyleName);
+    Inherit_PrintSetup(New->FSetupPrint, Prev->FSetupPrint, FSetupPrint);
+}
+
+bool TGraphStyle_Editor::HasSameValues(const TGraphStyle_Base &aStyle) const
+{
+    const auto *E = dynamic_cast<const TGraphStyle_Editor *>(&aStyle);
+    return TGraphStyle_Base::HasSameValues(aStyle) && E != nullptr &&
+           FSetupGraph == E->FSetupGraph && FSetupPrint == E->FSetupPrint &&
+           FBkground == E->FBkground && IsSame_ParaParams(*FParaParam, *E->FParaParam);
+}
+
+void TGraphStyle_Editor::Create_OrgAncStyle(const TGraphStyle_Base *aAncStyle)
+{
+    TGraphStyle_Base::Create_OrgAncStyle(aAncStyle);
+    if (aAncStyle != nullptr)
+        Take_OrgAncCopy(std::make_unique<TGraphStyle_Editor>(QString()), aAncStyle);
+}
+
+void TGraphStyle_Editor::UpdateReferencedStyleNames(const TGraphStyle_Base &aGS)
+{
+    if (!FSetupGraph.StyleName.isEmpty() && aGS.FStyleType == gst_Layout &&
+        Str_SameText(aGS.FPrevStyleName, FSetupGraph.StyleName))
+        FSetupGraph.StyleName = aGS.FStylename;
+}
+
+// ---------------------------------------------------------------------------
+
+std::unique_ptr<TGraphStyle_Base> Create_GraphStyle(TGraphStyleTypes aType, const QString &aName,
+                                                    const TGraphStyle_Base *aAncestor)
+{
+    std::unique_ptr<TGraphStyle_Base> Style;
+    switch (aType) {
+    case gst_Layout:
+        Style = std::make_unique<TGraphStyle_Layout>(aName);
+        break;
+    case gst_Picture:
+        Style = std::make_unique<TGraphStyle_Picture>(aName);
+        break;
+    case gst_Annot:
+        Style = std::make_unique<TGraphStyle_Annot>(aName);
+        break;
+    case gst_Editor:
+        Style = std::make_unique<TGraphStyle_Editor>(aName);
+        break;
+    default:
+        throw EMVSystem(84);
+    }
+    if (aAncestor != nullptr && Style->Assign(*aAncestor, true))
+        Style->FAncestorName = aAncestor->FStylename;
+    else
+        Style->Init_Base();
+    return Style;
 }

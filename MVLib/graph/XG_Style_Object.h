@@ -5,6 +5,8 @@
 // changes, every setting the style still shares with the old copy follows the
 // new ancestor, and the settings changed in the style itself stay.
 
+#include "MVLib/graph/KI_RichView_Params.h"
+#include "MVLib/graph/XG_Annotation_Utils.h"
 #include "MVLib/graph/XG_GraphItemBase.h"
 #include "MVLib/graph/XG_Style_Contours.h"
 #include "MVLib/graph/XG_Style_Utils.h"
@@ -201,3 +203,53 @@ public:
 
     TGraphCopyPicRec FPic;
 };
+
+// The look of new annotations: their parameters, with the style's name as
+// the default text.
+class TGraphStyle_Annot : public TGraphStyle_Base
+{
+public:
+    explicit TGraphStyle_Annot(const QString &aName);
+
+    void StreamWriter(TKStreamer &Stream) const override;
+    void StreamReader(TKStreamer &Stream) override;
+    void Init_Base() override;
+    // The text, rich text, size and style name are the style's own.
+    void Assign_Compare(const TGraphStyle_Base &Source, const TGraphStyle_Base &Old,
+                        bool KeepNames) override;
+    // The parameters count, apart from the style name they carry.
+    bool HasSameValues(const TGraphStyle_Base &aStyle) const override;
+    void Create_OrgAncStyle(const TGraphStyle_Base *aAncStyle) override;
+
+    std::unique_ptr<TAnnotParamClass> FAnnot;
+};
+
+// The rich-text editor's page, print and paragraph settings.
+class TGraphStyle_Editor : public TGraphStyle_Base
+{
+public:
+    explicit TGraphStyle_Editor(const QString &aName);
+
+    void StreamWriter(TKStreamer &Stream) const override;
+    void StreamReader(TKStreamer &Stream) override;
+    void Init_Base() override;
+    // The print margins follow together with their unit; the graph set-up's
+    // unit is the style's own.
+    void Assign_Compare(const TGraphStyle_Base &Source, const TGraphStyle_Base &Old,
+                        bool KeepNames) override;
+    bool HasSameValues(const TGraphStyle_Base &aStyle) const override;
+    void Create_OrgAncStyle(const TGraphStyle_Base *aAncStyle) override;
+    // Keeps referring to a layout style that was renamed.
+    void UpdateReferencedStyleNames(const TGraphStyle_Base &aGS) override;
+
+    TEditorGraphSetupRec FSetupGraph;
+    TEditorPrintSetupRec FSetupPrint;
+    std::unique_ptr<TEditorParaParamClass> FParaParam;
+    TEditorBkgroundRec FBkground;
+};
+
+// A new style of aType that the caller owns: a copy of aAncestor's settings
+// (aAncestor then being its ancestor), else initialised. gst_Settings has no
+// class: EMVSystem 84.
+std::unique_ptr<TGraphStyle_Base> Create_GraphStyle(TGraphStyleTypes aType, const QString &aName,
+                                                    const TGraphStyle_Base *aAncestor);

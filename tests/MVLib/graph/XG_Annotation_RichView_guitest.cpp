@@ -128,3 +128,29 @@ TEST(AnnotRichView, WithoutReadableRichTextThePlainTextIsShown)
         EXPECT_EQ(Doc.blockCount(), 2);
     }
 }
+
+TEST(AnnotRichView, RunsThatBecomeAlikeAreJoinedWithoutLosingTheText)
+{
+    // Formatting joins the runs it makes alike; walking the runs while they
+    // were joined read freed fragments.
+    for (const int Runs : {2, 3, 7}) {
+        QTextDocument Doc;
+        QTextCursor C(&Doc);
+        QString Text;
+        for (int I = 0; I < Runs; ++I) {
+            QTextCharFormat F;
+            F.setFontPointSize(6 + I);
+            const QString Piece = QStringLiteral("run%1 ").arg(I);
+            C.insertText(Piece, F);
+            Text += Piece;
+        }
+        TAnnotParamClass P;
+        RichView_FormatText(P, &Doc, nullptr, false, true);
+        EXPECT_EQ(Doc.toPlainText(), Text);
+        const std::vector<QTextCharFormat> After = Formats(Doc);
+        ASSERT_FALSE(After.empty());
+        for (const QTextCharFormat &F : After)
+            EXPECT_EQ(F.fontPointSize(), 8);
+        EXPECT_EQ(After.size(), 1u) << Runs;
+    }
+}

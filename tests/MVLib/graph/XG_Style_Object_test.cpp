@@ -1309,3 +1309,387 @@ TEST(GraphStyleLayout, InitialValues)
     Init_GraphCopyPicRec(Pic);
     EXPECT_EQ(P.FPic, Pic);
 }
+
+// ---------------------------------------------------------------------------
+// Annotation and editor styles, the factory
+
+namespace {
+
+// What aWrite writes when the stream already holds aAt bytes: the blocks carry
+// their end positions.
+QByteArray WrittenAt(qsizetype aAt, const std::function<void(TKStreamer &)> &aWrite)
+{
+    auto S = TKStreamer::Create_Memory();
+    S->WriteDummyBytes(int32_t(aAt));
+    aWrite(*S);
+    return BytesOf(*S).mid(aAt);
+}
+
+std::unique_ptr<TGraphStyle_Annot> SampleAnnot(const QString &aName)
+{
+    auto A = std::make_unique<TGraphStyle_Annot>(aName);
+    A->Init_Base();
+    SetAdmin(*A, 0x0a0b0c0d, aName);
+    A->FAnnot->FText = "Peak";
+    A->FAnnot->FTextSize = 140;
+    A->FAnnot->FFrameStyleType = rst_Rounded;
+    A->FAnnot->FFrameWidth = 3;
+    A->FAnnot->FRelSize = {0.3, 0.2};
+    return A;
+}
+
+std::unique_ptr<TGraphStyle_Editor> SampleEditor(const QString &aName)
+{
+    auto E = std::make_unique<TGraphStyle_Editor>(aName);
+    E->Init_Base();
+    SetAdmin(*E, 0x01020304, aName);
+    E->FSetupGraph.StyleName = "Wide";
+    E->FSetupPrint.Units = mu_Millimeter;
+    E->FSetupPrint.Margin_Left = 20;
+    E->FSetupPrint.PrinterName = "Office";
+    E->FSetupPrint.HeaderOptions = {dho_Date, dho_PageNumber};
+    E->FSetupPrint.GraphPrintItems = {dxp_Marker, dxp_UserIcon};
+    E->FParaParam->FHorizAlign = rvaJustify;
+    E->FParaParam->FSpaceAfter = 6;
+    E->FBkground.Color = 0x00c0ffee;
+    return E;
+}
+
+class TMarginUnitScope
+{
+public:
+    explicit TMarginUnitScope(TMarginUnitTypes aUnit) : FSaved(Prg_MarginUnit)
+    {
+        Prg_MarginUnit = aUnit;
+    }
+    ~TMarginUnitScope() { Prg_MarginUnit = FSaved; }
+
+private:
+    TMarginUnitTypes FSaved;
+};
+
+} // namespace
+
+TEST(GraphStyleFactory, MakesEveryKindAndRefusesTheSettings)
+{
+    struct TCase
+    {
+        TGraphStyleTypes Type;
+        const std::type_info &Class;
+    };
+    const TCase Cases[] = {{gst_Layout, typeid(TGraphStyle_Layout)},
+                           {gst_Picture, typeid(TGraphStyle_Picture)},
+                           {gst_Annot, typeid(TGraphStyle_Annot)},
+                           {gst_Editor, typeid(TGraphStyle_Editor)}};
+    for (const TCase &C : Cases) {
+        const std::unique_ptr<TGraphStyle_Base> S = Create_GraphStyle(C.Type, "Made", nullptr);
+        const TGraphStyle_Base &Ref = *S;
+        EXPECT_EQ(typeid(Ref), C.Class) << C.Type;
+        EXPECT_EQ(S->FStyleType, C.Type);
+        EXPECT_EQ(S->FStylename, "Made");
+        EXPECT_TRUE(S->FAncestorName.isEmpty());
+        EXPECT_EQ(S->GraphItemType(), gi_Style);
+    }
+    try {
+        Create_GraphStyle(gst_Settings, "Settings", nullptr);
+        FAIL() << "gst_Settings made a style";
+    } catch (const EMVSystem &E) {
+        EXPECT_STREQ(E.what(), "System error at \"84\"");
+    }
+    EXPECT_THROW(Create_GraphStyle(TGraphStyleTypes(17), "Odd", nullptr), EMVSystem);
+}
+
+TEST(GraphStyleFactory, WithoutAnAncestorTheStyleIsInitialised)
+{
+    const TMarginUnitScope Inch(mu_Inch);
+    auto A = Create_GraphStyle(gst_Annot, "Note", nullptr);
+    EXPECT_EQ(static_cast<TGraphStyle_Annot &>(*A).FAnnot->FText, "1");
+    auto E = Create_GraphStyle(gst_Editor, "Letter", nullptr);
+    const auto &P = static_cast<TGraphStyle_Editor &>(*E).FSetupPrint;
+    EXPECT_EQ(P.Units, mu_Inch);
+    EXPECT_EQ(P.Margin_Top, 1.0);
+    EXPECT_EQ(P.PaperSize, 1);
+    auto L = Create_GraphStyle(gst_Layout, "Plot", nullptr);
+    EXPECT_TRUE(L->HasSameValues(*NewLayout("Initialised")));
+}
+
+TEST(GraphStyleFactory, AnAncestorGivesItsSettingsAndItsName)
+{
+    const auto Ancestor = SampleEditor("Base");
+    auto S = Create_GraphStyle(gst_Editor, "Child", Ancestor.get());
+    EXPECT_TRUE(S->HasSameValues(*Ancestor));
+    EXPECT_EQ(S->FStylename, "Child");
+    EXPECT_NE(S->FID, Ancestor->FID);
+    EXPECT_EQ(S->FAncestorName, "Base");
+    EXPECT_FALSE(Ancestor->FPreserveAdminOnStreaming);
+
+    // An ancestor of another class gives nothing: the style starts initialised.
+    auto Other = Create_GraphStyle(gst_Annot, "Note", Ancestor.get());
+    EXPECT_TRUE(Other->FAncestorName.isEmpty());
+    EXPECT_EQ(static_cast<TGraphStyle_Annot &>(*Other).FAnnot->FText, "1");
+}
+
+TEST(GraphStyleAnnot, CreationInitialValuesAndClassBlock)
+{
+    TGraphStyle_Annot Fresh("Callout");
+    EXPECT_EQ(Fresh.FAnnot->FText, "Callout"); // the name is the default text
+    Fresh.Init_Base();
+    EXPECT_EQ(Fresh.FAnnot->FText, "1");
+    EXPECT_EQ(Fresh.SuitableFor(), TGraphSet{});
+
+    const auto A = SampleAnnot("Callout");
+    TBytes T;
+    T.Append(BaseBlockBytes(*A, gst_Annot));
+    T.Block(1, [&] {
+        T.Append(WrittenAt(T.B.size(), [&](TKStreamer &W) { A->FAnnot->StreamWriter(W); }));
+    });
+    EXPECT_EQ(Streamed(*A).toHex(), T.B.toHex());
+
+    auto B = std::make_unique<TGraphStyle_Annot>("Other");
+    ReadInto(*B, T.B);
+    EXPECT_TRUE(B->HasSameValues(*A));
+    EXPECT_EQ(Names(*B), Names(*A));
+    EXPECT_EQ(B->FID, A->FID);
+}
+
+TEST(GraphStyleEditor, InitialValues)
+{
+    for (const TMarginUnitTypes Unit : {mu_Millimeter, mu_Inch, mu_Pixel}) {
+        const TMarginUnitScope Scope(Unit);
+        TGraphStyle_Editor E("Page");
+        EXPECT_EQ(E.FBkground.Color, clNone);
+        E.FSetupPrint.Margin_Left = 7;
+        E.FSetupPrint.PaperSize = 5;
+        E.Init_Base();
+        const TEditorPrintSetupRec &P = E.FSetupPrint;
+        EXPECT_EQ(E.FSetupGraph.Units, Unit);
+        EXPECT_EQ(P.Units, Unit);
+        const double Margin = Unit == mu_Millimeter ? 25 : Unit == mu_Inch ? 1 : 7;
+        EXPECT_EQ(P.Margin_Left, Margin) << Unit;
+        EXPECT_EQ(P.PaperSize, Unit == mu_Millimeter ? 9 : Unit == mu_Inch ? 1 : 5);
+        EXPECT_EQ(P.Orientation, 1);
+        EXPECT_EQ(P.HeaderOptions.mask(), 0x7fu);
+        EXPECT_EQ(P.FontHeader.Size, 8);
+        EXPECT_EQ(P.FontHeader.Name, E.FParaParam->FFont.Name);
+        EXPECT_EQ(P.FontFooter, P.FontHeader);
+        EXPECT_EQ(P.GraphPrintItems,
+                  (TGraphDoExtPaintSet{dxp_Annots, dxp_Marker, dxp_ProcWin, dxp_DrawLegends,
+                                       dxp_CurveNames, dxp_ShowHeader}));
+    }
+}
+
+TEST(GraphStyleEditor, ClassBlockBytesRoundTripAndItsFirstVersion)
+{
+    const auto E = SampleEditor("Report");
+    const QByteArray Base = BaseBlockBytes(*E, gst_Editor);
+    const auto Records = [&](TKStreamer &W, bool aWithBackground) {
+        StreamWriter_EditorGraphSetupRec(E->FSetupGraph, W);
+        StreamWriter_EditorPrintSetupRec(E->FSetupPrint, W);
+        E->FParaParam->StreamWriter(W);
+        if (aWithBackground)
+            StreamWriter_EditorBkgroundRec(E->FBkground, W);
+    };
+    TBytes T;
+    T.Append(Base);
+    T.Block(2, [&] { T.Append(WrittenAt(T.B.size(), [&](TKStreamer &W) { Records(W, true); })); });
+    EXPECT_EQ(Streamed(*E).toHex(), T.B.toHex());
+    // The records of an initial style have their known sizes: the graph set-up
+    // 76 bytes, the paragraph parameters 141 and the background 20.
+    TGraphStyle_Editor Plain("");
+    Plain.Init_Base();
+    Plain.FPreserveAdminOnStreaming = true;
+    const qsizetype Print =
+        Written([&](TKStreamer &W) { StreamWriter_EditorPrintSetupRec(Plain.FSetupPrint, W); })
+            .size();
+    EXPECT_EQ(Streamed(Plain).size(), 16 + 16 + 76 + Print + 141 + 20);
+
+    auto R = std::make_unique<TGraphStyle_Editor>("R");
+    ReadInto(*R, T.B);
+    EXPECT_TRUE(R->HasSameValues(*E));
+    EXPECT_EQ(Names(*R), Names(*E));
+
+    // A first-version class block has no background: it keeps the current one.
+    TBytes V1;
+    V1.Append(Base);
+    V1.Block(1,
+             [&] { V1.Append(WrittenAt(V1.B.size(), [&](TKStreamer &W) { Records(W, false); })); });
+    auto Old = std::make_unique<TGraphStyle_Editor>("Old");
+    Old->Init_Base();
+    Old->FBkground.Color = 0x00123456;
+    ReadInto(*Old, V1.B);
+    EXPECT_EQ(Old->FBkground.Color, 0x00123456u);
+    EXPECT_EQ(Old->FParaParam->FHorizAlign, rvaJustify);
+    EXPECT_EQ(Old->FSetupPrint.PrinterName, "Office");
+}
+
+TEST(GraphStyleEditor, ATruncatedStreamChangesNothing)
+{
+    const QByteArray Bytes = Streamed(*SampleEditor("Full"));
+    for (const qsizetype Cut : {qsizetype(20), Bytes.size() / 2, Bytes.size() - 5}) {
+        auto E = std::make_unique<TGraphStyle_Editor>("Kept");
+        E->Init_Base();
+        const QByteArray Before = Streamed(*E);
+        EXPECT_ANY_THROW(ReadInto(*E, Bytes.left(Cut))) << Cut;
+        EXPECT_EQ(Streamed(*E), Before) << Cut;
+    }
+}
+
+TEST(GraphStyleEquality, AnnotationAndEditorStylesCompareTheirRecords)
+{
+    // Any two such styles used to be "the same" as long as their types were.
+    using TChange = std::function<void(TGraphStyle_Base &)>;
+    const std::vector<std::pair<const char *, TChange>> AnnotChanges = {
+        {"frame width", [](TGraphStyle_Base &S) { static_cast<TGraphStyle_Annot &>(S).FAnnot->FFrameWidth = 9; }},
+        {"text", [](TGraphStyle_Base &S) { static_cast<TGraphStyle_Annot &>(S).FAnnot->FText = "Other"; }},
+        {"size", [](TGraphStyle_Base &S) { static_cast<TGraphStyle_Annot &>(S).FAnnot->FRelSize.H = 0.5; }},
+        {"background", [](TGraphStyle_Base &S) { static_cast<TGraphStyle_Annot &>(S).FAnnot->FBkGroundType = gab_Transparent; }},
+    };
+    for (const auto &[What, Change] : AnnotChanges) {
+        auto A = SampleAnnot("A");
+        auto B = SampleAnnot("B");
+        B->FAnnot->FStylename = "B"; // the style's name, not a setting
+        EXPECT_TRUE(A->HasSameValues(*B));
+        Change(*B);
+        EXPECT_FALSE(A->HasSameValues(*B)) << What;
+    }
+    const std::vector<std::pair<const char *, TChange>> EditorChanges = {
+        {"paper", [](TGraphStyle_Base &S) { static_cast<TGraphStyle_Editor &>(S).FSetupPrint.PaperSize = 3; }},
+        {"layout", [](TGraphStyle_Base &S) { static_cast<TGraphStyle_Editor &>(S).FSetupGraph.StyleName = "Tall"; }},
+        {"paragraph", [](TGraphStyle_Base &S) { static_cast<TGraphStyle_Editor &>(S).FParaParam->FLineSpacing = 150; }},
+        {"paragraph font", [](TGraphStyle_Base &S) { static_cast<TGraphStyle_Editor &>(S).FParaParam->FFont.Size = 31; }},
+        {"background", [](TGraphStyle_Base &S) { static_cast<TGraphStyle_Editor &>(S).FBkground.Color = clBlack; }},
+        {"print items", [](TGraphStyle_Base &S) { static_cast<TGraphStyle_Editor &>(S).FSetupPrint.GraphPrintItems = {}; }},
+    };
+    for (const auto &[What, Change] : EditorChanges) {
+        auto A = SampleEditor("A");
+        auto B = SampleEditor("B");
+        EXPECT_TRUE(A->HasSameValues(*B));
+        Change(*B);
+        EXPECT_FALSE(A->HasSameValues(*B)) << What;
+    }
+    EXPECT_FALSE(SampleAnnot("A")->HasSameValues(*SampleEditor("E")));
+}
+
+TEST(GraphStyleCopy, EveryClassRefusesTheOthers)
+{
+    std::vector<std::unique_ptr<TGraphStyle_Base>> Styles;
+    for (const TGraphStyleTypes T : {gst_Layout, gst_Picture, gst_Annot, gst_Editor})
+        Styles.push_back(Create_GraphStyle(T, "S", nullptr));
+    for (size_t I = 0; I < Styles.size(); ++I)
+        for (size_t J = 0; J < Styles.size(); ++J) {
+            const QByteArray Before = Streamed(*Styles[I]);
+            EXPECT_EQ(Styles[I]->Assign(*Styles[J], false), I == J) << I << " " << J;
+            EXPECT_EQ(Streamed(*Styles[I]), Before);
+        }
+}
+
+TEST(GraphStyleAncestors, AnnotationsInheritTheirLookButNotTheirText)
+{
+    auto Old = SampleAnnot("Old");
+    auto New = SampleAnnot("New");
+    New->FAnnot->FFrameWidth = 5;
+    New->FAnnot->FText = "Ancestor text";
+    auto Self = SampleAnnot("Self");
+    Self->FAnnot->FTextSize = 80; // its own
+    Self->Assign_Compare(*New, *Old, true);
+    EXPECT_EQ(Self->FAnnot->FFrameWidth, 5);
+    EXPECT_EQ(Self->FAnnot->FTextSize, 80);
+    EXPECT_EQ(Self->FAnnot->FText, "Peak");
+    EXPECT_EQ(Self->FStylename, "Self");
+}
+
+TEST(GraphStyleAncestors, EditorMarginsFollowTogetherWithTheirUnit)
+{
+    // 25 mm inheriting a one-inch margin used to become 1 mm.
+    auto Old = SampleEditor("Old");
+    Old->FSetupPrint.Units = mu_Millimeter;
+    Old->FSetupPrint.Margin_Left = 25;
+    Old->FSetupPrint.Margin_Right = 25;
+    auto New = SampleEditor("New");
+    New->FSetupPrint.Units = mu_Inch;
+    New->FSetupPrint.Margin_Left = 1;
+    New->FSetupPrint.Margin_Right = 1;
+    New->FSetupGraph.Units = mu_Inch;
+    auto Self = SampleEditor("Self");
+    Self->FSetupPrint.Units = mu_Millimeter;
+    Self->FSetupPrint.Margin_Left = 25;   // still the ancestor's
+    Self->FSetupPrint.Margin_Right = 50.8; // its own: two inches
+    Self->Assign_Compare(*New, *Old, true);
+    EXPECT_EQ(Self->FSetupPrint.Units, mu_Inch);
+    EXPECT_DOUBLE_EQ(Self->FSetupPrint.Margin_Left, 1);
+    EXPECT_DOUBLE_EQ(Self->FSetupPrint.Margin_Right, 2);
+    EXPECT_EQ(Self->FSetupGraph.Units, mu_Millimeter); // the graph set-up's unit is its own
+
+    // A style with a unit of its own keeps it, and its margins in it.
+    auto Own = SampleEditor("Own");
+    Own->FSetupPrint.Units = mu_Pixel;
+    Own->FSetupPrint.Margin_Left = 25;
+    Own->Assign_Compare(*New, *Old, true);
+    EXPECT_EQ(Own->FSetupPrint.Units, mu_Pixel);
+    EXPECT_EQ(Own->FSetupPrint.Margin_Left, 25);
+}
+
+TEST(GraphStyleAncestors, EditorSettingsFollowWhereTheyStillShareTheOldOnes)
+{
+    auto Old = SampleEditor("Old");
+    auto New = SampleEditor("New");
+    New->FBkground.Color = clWhite;
+    New->FSetupGraph.StyleName = "Narrow";
+    New->FSetupPrint.PrinterName = "Lab";
+    New->FSetupPrint.HeaderOptions = {dho_DocTitle};
+    New->FSetupPrint.FontFooter.Size = 12;
+    New->FSetupPrint.PaperSize = 11;
+    New->FParaParam->FSpaceAfter = 12;
+    New->FSetupPrint.GraphPrintItems = {dxp_Marker, dxp_UserIcon, dxp_ProcWin};
+    auto Self = SampleEditor("Self");
+    Self->FSetupGraph.StyleName = "WIDE";      // the same, ignoring case
+    Self->FSetupPrint.PrinterName = "Own one"; // its own
+    Self->FSetupPrint.PaperSize = 4;           // its own
+    Self->Assign_Compare(*New, *Old, true);
+    EXPECT_EQ(Self->FBkground.Color, clWhite);
+    EXPECT_EQ(Self->FSetupGraph.StyleName, "Narrow");
+    EXPECT_EQ(Self->FSetupPrint.PrinterName, "Own one");
+    EXPECT_EQ(Self->FSetupPrint.HeaderOptions, TEditorHeaderOptionSet{dho_DocTitle});
+    EXPECT_EQ(Self->FSetupPrint.FontFooter.Size, 12);
+    EXPECT_EQ(Self->FSetupPrint.PaperSize, 4);
+    EXPECT_EQ(Self->FParaParam->FSpaceAfter, 12);
+    EXPECT_TRUE(Self->FSetupPrint.GraphPrintItems.contains(dxp_ProcWin));
+
+    // Through the ancestor machinery, with a private copy.
+    auto Child = Create_GraphStyle(gst_Editor, "Child", Old.get());
+    Child->Assign_OrgAncStyle(Old.get());
+    ASSERT_TRUE(Child->HasAncestor());
+    Child->Assign_NewAncestor(*New);
+    EXPECT_TRUE(Child->HasSameValues(*New));
+    EXPECT_EQ(Child->FStylename, "Child");
+    EXPECT_TRUE(Child->FAnchestorStyle->HasSameValues(*New));
+}
+
+TEST(GraphStyleEditor, FollowsTheRenameOfTheLayoutItRefersTo)
+{
+    auto Layout = NewLayout("Wide");
+    Layout->UpdatePrevStylename();
+    Layout->FStylename = "Broad";
+    struct TCase
+    {
+        const char *Referred;
+        bool LayoutStyle;
+        const char *Expected;
+    };
+    const TCase Cases[] = {{"wide", true, "Broad"},
+                           {"Narrow", true, "Narrow"},
+                           {"", true, ""},
+                           {"Wide", false, "Wide"}};
+    for (const TCase &C : Cases) {
+        auto E = SampleEditor("E");
+        E->FSetupGraph.StyleName = C.Referred;
+        if (C.LayoutStyle) {
+            E->UpdateReferencedStyleNames(*Layout);
+        } else {
+            auto Pic = NewPicture("Broad");
+            Pic->FPrevStyleName = "Wide";
+            E->UpdateReferencedStyleNames(*Pic);
+        }
+        EXPECT_EQ(E->FSetupGraph.StyleName, C.Expected) << C.Referred;
+    }
+}
