@@ -569,8 +569,9 @@ TEST_F(Layer, APolarGraphHasNoSecondPoolToPressNearTheCorner)
     G->Set_GraphType(gt_Polar);
     G->Layout();
     Press({0, 0});
-    Release();
     EXPECT_EQ(G->MarkerList().Count(), 0);
+    EXPECT_EQ(G->SelType(), gis_FocusRect);
+    Release();
 }
 
 TEST_F(Layer, WithoutDialogsItemsStillMoveButNoZoomStarts)
