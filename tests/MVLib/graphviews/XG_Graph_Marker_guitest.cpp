@@ -703,3 +703,44 @@ TEST_F(Layer, PicturesDrawProjectionsEvenWhileMarkersAreHidden)
     EXPECT_GT(Count(proj), 0);
     EXPECT_EQ(Count(markers), 0);
 }
+
+namespace {
+
+// ORYX_SHOT_DIR=<folder> keeps the screen pictures for a look.
+void Keep_Shot(const QImage &aImage, const char *aName)
+{
+    const QByteArray dir = qgetenv("ORYX_SHOT_DIR");
+    if (!dir.isEmpty())
+        aImage.save(QString::fromLocal8Bit(dir) + "/" + aName + ".png");
+}
+
+} // namespace
+
+TEST_F(Layer, TheScreenShowsItemsOverTheGraphAndTheBandOverAll)
+{
+    G->Set_ProcWinEnabled(true);
+    G->ProcWin().SetAbsc1(1, 2);
+    G->ProcWin().SetAbsc2(8, 7);
+    G->Set_ProcWinActive(true);
+    G->New_Marker(mt_Line, {5, 0});
+    G->New_Marker(mt_Cross, {3, 2})->Set_Selected(false);
+    G->Execute_Annot_New(nullptr);
+    G->Layout();
+    const QImage shot = G->grab().toImage();
+    Keep_Shot(shot, "marker_layer");
+    const TRect &P = G->GraphRect();
+    const QRgb plain = G->GridImage().pixel(PixelOf(5), MidY() + 7);
+    EXPECT_NE(shot.pixel(PixelOf(5), MidY() + 7), plain) << "the line marker is drawn";
+
+    // A zoom band dragged below the plot shows inverted over the plot.
+    Press({PixelOf(2), P.Bottom + 4});
+    Drag({PixelOf(6), MidY()});
+    const QImage band = G->grab().toImage();
+    Keep_Shot(band, "zoom_band");
+    const QPoint inside(PixelOf(4) + 3, P.Top + 5);
+    EXPECT_NE(band.pixel(inside), shot.pixel(inside));
+    const QPoint outside(PixelOf(7) + 3, P.Top + 5);
+    EXPECT_EQ(band.pixel(outside), shot.pixel(outside));
+    Release();
+    EXPECT_EQ(G->grab().toImage().pixel(inside), shot.pixel(inside)) << "no band after release";
+}
