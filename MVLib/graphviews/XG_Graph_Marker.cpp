@@ -444,11 +444,6 @@ TRect TKGraph_Marker::Get_ClickRectMarkerPool2(bool ForClick) const
     return ForClick ? Inflated(R, 2) : R;
 }
 
-bool TKGraph_Marker::HasSizing() const
-{
-    return FSizingSet != TDirSet() && bool(OnOuterSizing);
-}
-
 bool TKGraph_Marker::CheckForClick_Sizer(TPoint P, TRect &Strip)
 {
     const TRect R = FSizingMode == gsm_GraphArea ? FGraphRects.Graph : Get_OuterRect();
@@ -1190,8 +1185,9 @@ TPoint PosOf(const QMouseEvent *e)
 
 } // namespace
 
-void TKGraph_Marker::mousePressEvent(QMouseEvent *e)
+void TKGraph_Marker::MouseDown(QMouseEvent *e)
 {
+    TKGraph_Base::MouseDown(e);
     const TPoint P = PosOf(e);
     MouseDown(e->button(), e->modifiers(), false, P.X, P.Y);
 }
@@ -1208,8 +1204,9 @@ void TKGraph_Marker::mouseMoveEvent(QMouseEvent *e)
     MouseMove(e->modifiers(), P.X, P.Y);
 }
 
-void TKGraph_Marker::mouseReleaseEvent(QMouseEvent *e)
+void TKGraph_Marker::MouseUp(QMouseEvent *e)
 {
+    TKGraph_Base::MouseUp(e);
     // The implicit grab ends with the last button.
     if (e->buttons() == Qt::NoButton)
         Finish_MouseAction(HasCtrl(e->modifiers()));
@@ -1224,14 +1221,13 @@ void TKGraph_Marker::wheelEvent(QWheelEvent *e)
         TKGraph_Base::wheelEvent(e);
 }
 
-void TKGraph_Marker::keyPressEvent(QKeyEvent *e)
+void TKGraph_Marker::KeyDown(QKeyEvent *e)
 {
+    TKGraph_Base::KeyDown(e);
     int32_t key = e->key();
     KeyDown(key, e->modifiers());
     if (key == 0)
         e->accept();
-    else
-        TKGraph_Base::keyPressEvent(e);
 }
 
 void TKGraph_Marker::keyReleaseEvent(QKeyEvent *e)
@@ -1488,7 +1484,7 @@ bool TKGraph_Marker::DblClick_GraphArea(TPoint P, bool Ctrl)
     if (FOnDblClickGraphAreaProc)
         FOnDblClickGraphAreaProc(this, P, area, Ctrl);
     else if (!FNoDialogs)
-        QCoreApplication::postEvent(this, new TMVMessageEvent(0x8805, area, Ctrl ? 1 : 0));
+        QCoreApplication::postEvent(this, new TMVMessageEvent(cMsg_Dialog, area, Ctrl ? 1 : 0));
     return true;
 }
 
@@ -1497,7 +1493,7 @@ void TKGraph_Marker::DblClick_Axis(TPoint P, bool Ctrl)
     TGraphLegendItemTypes item{};
     if (DrawAxisLegendList().MouseDownCheck(P, item)) {
         if (!FNoDialogs)
-            QCoreApplication::postEvent(this, new TMVMessageEvent(0x8807, item, 0));
+            QCoreApplication::postEvent(this, new TMVMessageEvent(cMsg_EditLegends, item, 0));
         return;
     }
     TRect band = FFocusRect;
@@ -1512,7 +1508,7 @@ void TKGraph_Marker::DblClick_Axis(TPoint P, bool Ctrl)
     }
     const TGraphAxisTypes area =
         PointToGraphAxisType(P, FGraphType, FGraphRects.Graph, FGraphRects.LevelLeg);
-    QCoreApplication::postEvent(this, new TMVMessageEvent(0x8805, area, Ctrl ? 1 : 0));
+    QCoreApplication::postEvent(this, new TMVMessageEvent(cMsg_Dialog, area, Ctrl ? 1 : 0));
 }
 
 // ---------------------------------------------------------------------------

@@ -90,7 +90,6 @@ public:
     // --- pools and sizing strips
     TRect Get_ClickRectMarkerPool1(bool ForClick) const;
     TRect Get_ClickRectMarkerPool2(bool ForClick) const;
-    bool HasSizing() const;
     bool CheckForClick_Sizer(TPoint P, TRect &Strip);
 
     // --- overrides of the base
@@ -146,6 +145,12 @@ public:
     void Execute_Styles() {}
 
     // --- interaction entry points (the widget events call them)
+    using TKGraph_Base::KeyDown;
+    using TKGraph_Base::MouseDown;
+    using TKGraph_Base::MouseUp;
+    void MouseDown(QMouseEvent *e) override;
+    void MouseUp(QMouseEvent *e) override;
+    void KeyDown(QKeyEvent *e) override;
     void MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, bool DoubleClick, int32_t X,
                    int32_t Y);
     void MouseMove(Qt::KeyboardModifiers Shift, int32_t X, int32_t Y);
@@ -168,12 +173,9 @@ public:
 protected:
     explicit TKGraph_Marker(QWidget *AOwner = nullptr);
 
-    void mousePressEvent(QMouseEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
-    void mouseReleaseEvent(QMouseEvent *e) override;
     void wheelEvent(QWheelEvent *e) override;
-    void keyPressEvent(QKeyEvent *e) override;
     void keyReleaseEvent(QKeyEvent *e) override;
 
     // --- hooks, filled by the curve and contour graphs
