@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QPainter>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -743,4 +744,28 @@ TEST_F(Layer, TheScreenShowsItemsOverTheGraphAndTheBandOverAll)
     EXPECT_EQ(band.pixel(outside), shot.pixel(outside));
     Release();
     EXPECT_EQ(G->grab().toImage().pixel(inside), shot.pixel(inside)) << "no band after release";
+}
+
+TEST_F(Layer, WidgetEventsReachTheLayer)
+{
+    TGraphMarkerLine *M = Line(5);
+    const QPoint at(PixelOf(5), MidY());
+    QTest::mousePress(G.get(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(G->SelType(), gis_MoveMarker);
+    QTest::mouseRelease(G.get(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(G->SelType(), gis_Free);
+    EXPECT_TRUE(M->Selected());
+    const double before = M->Absc().x;
+    QTest::keyPress(G.get(), Qt::Key_Right);
+    EXPECT_GT(M->Absc().x, before);
+    QTest::keyRelease(G.get(), Qt::Key_Right);
+    EXPECT_EQ(G->SelType(), gis_Free);
+
+    // A double click in the plot goes to the host's handler.
+    TGraphAxisTypes area = gar_DontCare;
+    G->Set_OnDblClickGraphAreaProc(
+        [&](TSender, const TPoint &, TGraphAxisTypes a, bool) { area = a; });
+    QTest::mouseDClick(G.get(), Qt::LeftButton, {},
+                       QPoint(PixelOf(2), G->GraphRect().Top + 10));
+    EXPECT_NE(area, gar_DontCare);
 }
