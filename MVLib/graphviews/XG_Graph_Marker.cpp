@@ -13,6 +13,7 @@
 #include "platform/P_Cursors.h"
 #include "platform/P_MessageBox.h"
 
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QIODevice>
 #include <QKeyEvent>
@@ -632,6 +633,13 @@ bool TKGraph_Marker::Get_AnnotParams(TObjList &List)
     return List.Count() > 0;
 }
 
+void TKGraph_Marker::NotifyCurveDestroyed(TCurveDataGraph *CD)
+{
+    TKGraph_Base::NotifyCurveDestroyed(CD);
+    if (FManuDC == CD)
+        FManuDC = nullptr;
+}
+
 void TKGraph_Marker::LayoutChanged()
 {
     Update_MarkerLegend();
@@ -1230,6 +1238,15 @@ void TKGraph_Marker::KeyDown(QKeyEvent *e)
         e->accept();
 }
 
+void TKGraph_Marker::contextMenuEvent(QContextMenuEvent *e)
+{
+    if (FManuDC && FManuDC->CurveManu.Typ != gmt_Off) {
+        e->accept();
+        return;
+    }
+    TKGraph_Base::contextMenuEvent(e);
+}
+
 void TKGraph_Marker::keyReleaseEvent(QKeyEvent *e)
 {
     if (e->isAutoRepeat())
@@ -1761,7 +1778,6 @@ void TKGraph_Marker::Finish_MouseAction(bool CtrlDown)
     }
     FHasMovedAnnot = FHasMovedMarker = FHasMovedProcWin = FHasMovedSizer = false;
     FSelType = gis_Free;
-    FManuDC = nullptr;
     unsetCursor();
     Repaint();
 }

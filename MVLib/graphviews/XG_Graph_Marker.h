@@ -111,6 +111,8 @@ public:
     void ExternalPaint(QPainter &aCanvas, TBitmap32 *aBmp, TGraphDoExtPaintSet DoItems,
                        TGraphCtrlExtPaintSet Ctrl) override;
     void LayoutChanged() override;
+    // The point being edited by hand goes with its curve.
+    void NotifyCurveDestroyed(TCurveDataGraph *CD) override;
     void SetMarkerLegendPosition(int32_t X, int32_t Y, int32_t W, int32_t HorizAlign) override;
 
     // --- commands
@@ -177,6 +179,8 @@ protected:
     void mouseMoveEvent(QMouseEvent *e) override;
     void wheelEvent(QWheelEvent *e) override;
     void keyReleaseEvent(QKeyEvent *e) override;
+    // No pop-up menu while a right press holds a point open to hand editing.
+    void contextMenuEvent(QContextMenuEvent *e) override;
 
     // --- hooks, filled by the curve and contour graphs
     virtual bool Rotation_MouseDown(TPoint /*MousePos*/, bool /*CtrlDown*/) { return false; }

@@ -4,6 +4,7 @@
 #include "MVLib/K_Streamer.h"
 #include "MVLib/graph/XG_Grid_Clipboard.h"
 #include "MVLib/graph/XG_Marker_Utils.h"
+#include "platform/P_Cursors.h"
 #include "platform/P_Keys.h"
 #include "support/StreamBytes.h"
 
@@ -768,4 +769,40 @@ TEST_F(Layer, WidgetEventsReachTheLayer)
     QTest::mouseDClick(G.get(), Qt::LeftButton, {},
                        QPoint(PixelOf(2), G->GraphRect().Top + 10));
     EXPECT_NE(area, gar_DontCare);
+}
+
+TEST_F(Layer, HoverCursorsShowWhatAPressWouldDo)
+{
+    Line(5);
+    const TRect pool = G->Get_ClickRectMarkerPool1(false);
+    const struct
+    {
+        const char *Name;
+        TPoint At;
+        Qt::CursorShape Shape;
+    } cases[] = {
+        {"pool", {(pool.Left + pool.Right) / 2, (pool.Top + pool.Bottom) / 2},
+         Cursors_Get(crGraph_CreateMarker).shape()},
+        {"marker", {PixelOf(5), MidY()}, Cursors_Get(crGraph_MoveLR).shape()},
+        {"x zone", {PixelOf(3), G->GraphRect().Bottom + 4}, Qt::SplitHCursor},
+        {"plot", {PixelOf(3), MidY()}, Qt::ArrowCursor},
+    };
+    for (const auto &c : cases) {
+        Drag(c.At);
+        EXPECT_EQ(G->cursor().shape(), c.Shape) << c.Name;
+    }
+}
+
+TEST_F(Layer, GraphPropertiesCarryTheWindowAndTheStyleName)
+{
+    G->Set_ProcWinEnabled(true);
+    G->ProcWin().SetAbsc1(1, 2);
+    G->Execute_Annot_New(nullptr);
+    TLayerGraph B;
+    B.Set_ProcWinEnabled(true);
+    B.AssignGraphProperties(*G);
+    EXPECT_EQ(B.ProcWin().ParamRec().v1main, 2);
+    EXPECT_EQ(B.ProcWin().ParamRec(), G->ProcWin().ParamRec());
+    EXPECT_EQ(B.Stylename_Annot(), G->Stylename_Annot());
+    EXPECT_FALSE(B.HasGraphItems());
 }
