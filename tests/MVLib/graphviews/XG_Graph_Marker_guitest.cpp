@@ -4,8 +4,10 @@
 #include "MVLib/K_Streamer.h"
 #include "MVLib/graph/XG_Grid_Clipboard.h"
 #include "MVLib/graph/XG_Marker_Utils.h"
+#include "MVLib/graph/XG_Style_Object.h"
 #include "platform/P_Cursors.h"
 #include "platform/P_Keys.h"
+#include "platform/P_MessageBox.h"
 #include "support/StreamBytes.h"
 
 #include <QApplication>
@@ -805,4 +807,29 @@ TEST_F(Layer, GraphPropertiesCarryTheWindowAndTheStyleName)
     EXPECT_EQ(B.ProcWin().ParamRec(), G->ProcWin().ParamRec());
     EXPECT_EQ(B.Stylename_Annot(), G->Stylename_Annot());
     EXPECT_FALSE(B.HasGraphItems());
+}
+
+TEST_F(Layer, APastedLayoutIsOfferedAndADeclineStillEndsThePaste)
+{
+    TGraphStyle_Layout style("Pasted");
+    style.FGrid.AspectRatio = 0.75;
+    {
+        TGraphItemsClipboardList CL;
+        CL.Add_Item(&style);
+        CL.WriteToClipboard();
+    }
+    for (auto answer : {QMessageBox::Cancel, QMessageBox::Ok}) {
+        QString asked;
+        const TMessageBoxDisplay before =
+            Set_MessageBoxDisplay([&](const TMessageBoxRequest &R) {
+                asked = R.Text;
+                return answer;
+            });
+        EXPECT_TRUE(G->Paste_GraphItems());
+        Set_MessageBoxDisplay(before);
+        EXPECT_EQ(asked, "The clipboard contains a graph-layout.\r\nDo you want to assign the "
+                         "layout to this graph ?");
+        EXPECT_EQ(G->StyleLayout().FGrid.AspectRatio == 0.75, answer == QMessageBox::Ok);
+        EXPECT_FALSE(G->HasGraphItems());
+    }
 }
