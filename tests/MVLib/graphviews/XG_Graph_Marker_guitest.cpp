@@ -262,8 +262,9 @@ TEST_F(Layer, OlderBlocksReadTheFieldsOfTheirVersion)
         auto S = Reader(T.B);
         B.StreamReader(*S);
         ASSERT_EQ(B.MarkerList().Count(), c.Markers) << c.Version;
-        if (c.Markers > 0)
+        if (c.Markers > 0) {
             EXPECT_EQ(B.Marker(0)->MarkerType(), c.Made) << c.Version;
+        }
         EXPECT_EQ(B.ProcWin().ParamRec().v1main, c.WindowMain1) << c.Version;
         EXPECT_EQ(B.HideAnnots(), !c.ReadsAnnotsAndFlags) << c.Version;
         EXPECT_EQ(B.HideMarkers(), c.ReadsAnnotsAndFlags) << c.Version;
