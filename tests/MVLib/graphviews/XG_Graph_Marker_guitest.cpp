@@ -834,3 +834,22 @@ TEST_F(Layer, APastedLayoutIsOfferedAndADeclineStillEndsThePaste)
         EXPECT_FALSE(G->HasGraphItems());
     }
 }
+
+TEST_F(Layer, AnAnnotationIsPressedDraggedAndReported)
+{
+    G->Execute_Annot_New(nullptr);
+    G->Layout();
+    TGraphAnnot *A = G->Annot(0);
+    const TRect box = A->OuterRect();
+    const TPoint at{(box.Left + box.Right) / 2, (box.Top + box.Bottom) / 2};
+    Line(5)->Set_Selected(true);
+    Press(at);
+    EXPECT_EQ(G->SelType(), gis_MoveAnnot);
+    EXPECT_EQ(G->NumSelectedMarkers(), 0) << "a press on an annotation deselects the markers";
+    Drag({at.X + 10, at.Y + 5});
+    Drag({at.X + 30, at.Y + 15});
+    Release();
+    EXPECT_EQ(G->Clicks.back(), gis_MoveAnnot);
+    EXPECT_GT(A->OuterRect().Left, box.Left);
+    EXPECT_GT(A->OuterRect().Top, box.Top);
+}
