@@ -468,6 +468,8 @@ bool TKGraph_Marker::CheckForClick_Sizer(TPoint P, TRect &Strip)
 
 void TKGraph_Marker::SizeItems()
 {
+    // A new layout leaves the cached picture of a drag behind.
+    Drop_DragCache();
     if (Get_ProcWinEnabled())
         FProcWin->ResizeMarker();
     for (int32_t i = 0; i < FMarkers.Count(); ++i)
@@ -517,9 +519,39 @@ void TKGraph_Marker::Paint_HandleAreas(QPainter &Canvas)
     Canvas.restore();
 }
 
+bool TKGraph_Marker::IsMovingItem(const TObject *aItem) const
+{
+    switch (FSelType) {
+    case gis_MoveMarker:
+        if (const auto *M = dynamic_cast<const TGraphMarkerLine *>(aItem))
+            return M->Selected();
+        return false;
+    case gis_MoveAnnot:
+        if (const auto *A = dynamic_cast<const TGraphAnnot *>(aItem))
+            return A->Selected();
+        return false;
+    case gis_MoveProcWin:
+        return aItem == FProcWin.get();
+    default:
+        return false;
+    }
+}
+
+bool TKGraph_Marker::InPass(const TObject *aItem) const
+{
+    switch (FPaintPass) {
+    case pp_Static:
+        return !IsMovingItem(aItem);
+    case pp_Moving:
+        return IsMovingItem(aItem);
+    default:
+        return true;
+    }
+}
+
 void TKGraph_Marker::Draw_ProcWin()
 {
-    if (Get_ProcWinEnabled())
+    if (Get_ProcWinEnabled() && InPass(FProcWin.get()))
         FProcWin->Draw(FSelType == gis_MoveProcWin ? pmNotXor : pmCopy);
 }
 
@@ -528,9 +560,12 @@ void TKGraph_Marker::Draw_Markers()
     if (!FHideMarkers)
         for (int32_t i = 0; i < FMarkers.Count(); ++i) {
             TGraphMarkerLine *M = Marker(i);
-            M->Draw(FSelType == gis_MoveMarker && M->Selected() ? pmNotXor : pmCopy);
+            if (InPass(M))
+                M->Draw(IsMovingItem(M) ? pmNotXor : pmCopy);
         }
-    Paint_MarkerLegend(nullptr);
+    // The read-out changes with every move: never part of the cached picture.
+    if (FPaintPass != pp_Static)
+        Paint_MarkerLegend(nullptr);
 }
 
 void TKGraph_Marker::Draw_Annots()
@@ -538,7 +573,8 @@ void TKGraph_Marker::Draw_Annots()
     if (!Canvas())
         return;
     for (int32_t i = FAnnots.Count() - 1; i >= 0; --i)
-        Annot(i)->Draw_Copy(*Canvas(), FHideAnnots);
+        if (InPass(Annot(i)))
+            Annot(i)->Draw_Copy(*Canvas(), FHideAnnots);
 }
 
 void TKGraph_Marker::Paint_Markers(bool SkipMarkers)
@@ -557,9 +593,39 @@ void TKGraph_Marker::Paint_Annots(bool SkipAnnots)
 
 void TKGraph_Marker::Paint_All(bool SkipMarkers, bool SkipAnnots)
 {
-    TKGraph_Base::Paint_All(SkipMarkers, SkipAnnots);
-    if (Canvas())
-        Paint_Bands(*Canvas());
+    QPainter *p = Canvas();
+    if (FPaintPass == pp_Static || !p) {
+        TKGraph_Base::Paint_All(SkipMarkers, SkipAnnots);
+        return;
+    }
+    if (!FDragCache.isNull() && FDragCache.size() == size()) {
+        // A drag: the picture without the moving items, then those items.
+        p->drawImage(0, 0, FDragCache);
+        FPaintPass = pp_Moving;
+        Paint_Markers(SkipMarkers);
+        Paint_Annots(SkipAnnots);
+        FPaintPass = pp_All;
+    } else
+        TKGraph_Base::Paint_All(SkipMarkers, SkipAnnots);
+    Paint_Bands(*p);
+}
+
+void TKGraph_Marker::Build_DragCache()
+{
+    FDragCache = QImage();
+    if (GridImage().isNull() || width() <= 0 || height() <= 0)
+        return;
+    QImage cache(size(), QImage::Format_ARGB32_Premultiplied);
+    cache.fill(Qt::transparent);
+    FPaintPass = pp_Static;
+    render(&cache);
+    FPaintPass = pp_All;
+    FDragCache = std::move(cache);
+}
+
+void TKGraph_Marker::Drop_DragCache()
+{
+    FDragCache = QImage();
 }
 
 void TKGraph_Marker::Paint_Bands(QPainter &p)
@@ -1288,6 +1354,19 @@ void TKGraph_Marker::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shi
     } else if (!FNoDialogs && Button == Qt::RightButton) {
         MouseDown_Right(Shift, P);
     }
+    switch (FSelType) {
+    case gis_FocusRect:
+    case gis_MoveAnnot:
+    case gis_MoveMarker:
+    case gis_MoveProcWin:
+    case gis_Zoom:
+    case gis_ZoomContour:
+    case gis_Sizing:
+        Build_DragCache();
+        break;
+    default:
+        break;
+    }
 }
 
 bool TKGraph_Marker::MouseDown_Annots(bool Ctrl)
@@ -1778,6 +1857,7 @@ void TKGraph_Marker::Finish_MouseAction(bool CtrlDown)
     }
     FHasMovedAnnot = FHasMovedMarker = FHasMovedProcWin = FHasMovedSizer = false;
     FSelType = gis_Free;
+    Drop_DragCache();
     unsetCursor();
     Repaint();
 }
@@ -2081,9 +2161,11 @@ void TKGraph_Marker::KeyUp(int32_t & /*Key*/, Qt::KeyboardModifiers /*Shift*/)
 {
     if (FSelType == gis_MoveMarker && !FIsMouseDown) {
         FSelType = gis_Free;
+        Drop_DragCache();
         Repaint();
     } else if (FSelType == gis_MoveProcWin && !FIsMouseDown) {
         FSelType = gis_Free;
+        Drop_DragCache();
         Fit_Data();
         Repaint();
         Update_ProcWinLegend();
@@ -2109,6 +2191,7 @@ bool TKGraph_Marker::MoveMarkersKey(TGraphMarkerLine *M1, TGraphMarkerLine *M2, 
     if (FSelType != gis_MoveMarker) {
         FSelType = gis_MoveMarker;
         Update_MarkerLegend();
+        Build_DragCache();
     }
     bool moved = false;
     try {
@@ -2213,6 +2296,7 @@ void TKGraph_Marker::MoveProcWinKey(int32_t aStep, bool aShift)
     if (FSelType != gis_MoveProcWin) {
         FSelType = gis_MoveProcWin;
         Update_MarkerLegend();
+        Build_DragCache();
     }
     try {
         if (aShift) {

@@ -41,6 +41,8 @@ public:
     TGraphItemSelTypes SelType() const { return FSelType; }
     const TRect &FocusRect() const { return FFocusRect; }
     TGraphAxisTypes ZoomAxisType() const { return FZoomAxisType; }
+    // While a drag runs: the picture of the graph without the moving items.
+    const QImage &DragCache() const { return FDragCache; }
 
     // -1 for an empty list, 0 for a hidden kind, else the selected ones.
     int32_t NumSelectedAnnots() const;
@@ -242,6 +244,10 @@ private:
     bool Zoom_X(const TRect &B, TMinMaxRec &R);
     bool Zoom_Y(const TRect &B, TGraphRangeRec RE, int32_t aIndex, bool aRight, TMinMaxRec &R);
     void Paint_Bands(QPainter &p);
+    bool IsMovingItem(const TObject *aItem) const;
+    bool InPass(const TObject *aItem) const;
+    void Build_DragCache();
+    void Drop_DragCache();
     void Free_SelectedItems(TObjList &aList);
     void Report(TObject *aItem, TGraphItemSelTypes aSelType);
     void Notify(const TNotifyEvent &aEvent);
@@ -271,4 +277,9 @@ private:
     bool FHideAnnots = false;
     QString FStylename_Annot;
     TDblClickGraphAreaProc FOnDblClickGraphAreaProc;
+    // What a paint draws: everything, the cached part of a drag, or the
+    // moving items over the cache.
+    enum TPaintPass { pp_All, pp_Static, pp_Moving };
+    TPaintPass FPaintPass = pp_All;
+    QImage FDragCache;
 };

@@ -853,3 +853,27 @@ TEST_F(Layer, AnAnnotationIsPressedDraggedAndReported)
     EXPECT_GT(A->OuterRect().Left, box.Left);
     EXPECT_GT(A->OuterRect().Top, box.Top);
 }
+
+TEST_F(Layer, ADragPaintsTheMovingMarkerOverAPictureWithoutIt)
+{
+    Line(5);
+    TGraphMarkerLine *Other = Line(8);
+    const int32_t y = MidY() + 7;
+    const QImage before = G->grab().toImage();
+    const QRgb plain = G->GridImage().pixel(PixelOf(5), y);
+    ASSERT_NE(before.pixel(PixelOf(5), y), plain);
+    Press({PixelOf(5), MidY()});
+    ASSERT_EQ(G->SelType(), gis_MoveMarker);
+    ASSERT_FALSE(G->DragCache().isNull());
+    EXPECT_EQ(G->DragCache().pixel(PixelOf(5), y), plain) << "the moving marker is not cached";
+    const int32_t other = Other->Position().X;
+    EXPECT_EQ(G->DragCache().pixel(other, y), before.pixel(other, y)) << "the others are";
+    Drag({PixelOf(5) + 40, MidY()});
+    Drag({PixelOf(5) + 60, MidY()});
+    const QImage during = G->grab().toImage();
+    EXPECT_EQ(during.pixel(PixelOf(5), y), plain);
+    const int32_t now = G->Marker(1)->Position().X;
+    EXPECT_NE(during.pixel(now, y), G->GridImage().pixel(now, y));
+    Release();
+    EXPECT_TRUE(G->DragCache().isNull());
+}
