@@ -877,3 +877,31 @@ TEST_F(Layer, ADragPaintsTheMovingMarkerOverAPictureWithoutIt)
     Release();
     EXPECT_TRUE(G->DragCache().isNull());
 }
+
+TEST_F(Layer, TheSizingStripReportsTheDraggedSize)
+{
+    std::vector<std::pair<TGraphSizingDirTypes, TWHRec>> sized;
+    TDirSet sides;
+    sides.include(dtRight);
+    G->Setup_Sizing(sides, gsm_GraphArea,
+                    [&](TSender, TGraphSizingDirTypes d, bool, TWHRec wh) {
+                        sized.push_back({d, wh});
+                    });
+    const TRect P = G->GraphRect();
+    const TPoint at{P.Right - 2, MidY()};
+    Press(at);
+    ASSERT_EQ(G->SelType(), gis_Sizing);
+    Release(); // no move: nothing reported
+    EXPECT_TRUE(sized.empty());
+    Press(at);
+    Drag({at.X + 20, at.Y});
+    Release();
+    ASSERT_EQ(sized.size(), 1u);
+    EXPECT_EQ(sized[0].first, gsd_Horiz);
+    EXPECT_EQ(sized[0].second.W, Rect_Size(P).W + 20);
+    EXPECT_EQ(sized[0].second.H, Rect_Size(P).H);
+    G->Set_NoDialogs(true);
+    Press(at);
+    EXPECT_NE(G->SelType(), gis_Sizing);
+    Release();
+}
