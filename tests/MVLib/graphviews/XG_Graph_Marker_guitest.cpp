@@ -905,3 +905,28 @@ TEST_F(Layer, TheSizingStripReportsTheDraggedSize)
     EXPECT_NE(G->SelType(), gis_Sizing);
     Release();
 }
+
+TEST_F(Layer, TheWindowsHandleIsPressedThenSteppedByKey)
+{
+    int changes = 0;
+    G->OnProcWinChange = [&](TSender) { ++changes; };
+    G->Set_ProcWinEnabled(true);
+    G->Set_ProcWinActive(true);
+    G->ProcWin().SetAbsc1(1, 2);
+    G->ProcWin().SetAbsc2(7, 7);
+    const TRect h = G->ProcWin().Get_HandleRect(gpwc_Main2, true);
+    const TPoint at{(h.Left + h.Right) / 2, (h.Top + h.Bottom) / 2};
+    Press(at);
+    EXPECT_TRUE(G->SelType() == gis_MoveProcWin || G->SelType() == gis_SelectProcWin);
+    Release();
+    ASSERT_TRUE(G->ProcWin().Selected());
+    EXPECT_EQ(G->Clicks.back(), gis_SelectProcWin);
+    const double before = G->ProcWin().ParamRec().v2main;
+    int32_t key = Qt::Key_Right;
+    G->KeyDown(key, {});
+    EXPECT_EQ(G->SelType(), gis_MoveProcWin);
+    EXPECT_GT(G->ProcWin().ParamRec().v2main, before);
+    G->KeyUp(key, {});
+    EXPECT_EQ(G->SelType(), gis_Free);
+    EXPECT_EQ(changes, 1);
+}
