@@ -16,6 +16,7 @@
 #include "platform/P_Bitmap32.h"
 #include "platform/P_Cursors.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QCursor>
@@ -25,7 +26,6 @@
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QApplication>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QScreen>
@@ -229,7 +229,7 @@ TKGraph_Base::TKGraph_Base(QWidget *AOwner) : QWidget(AOwner)
     FXAxis = std::make_unique<TKAxisX>(this);
     if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
         FFocusLink = connect(app, &QApplication::focusChanged, this,
-                [this](QWidget *, QWidget *aNow) { FocusChanged(aNow); });
+                             [this](QWidget *, QWidget *aNow) { FocusChanged(aNow); });
 }
 
 TKGraph_Base::~TKGraph_Base()

@@ -255,8 +255,7 @@ public:
     // leave it alone, and the mark is never shown.
     bool Set_UserLegendStr(TGraphAxisTypes GraphAxisType, const QString &Value);
     void Set_LegendStr(TGraphAxisTypes GraphAxisType, const QString &Value);
-    void Set_LegendStrUnits(TGraphAxisTypes GraphAxisType, const QString &Value,
-                            TUnitTypes Units);
+    void Set_LegendStrUnits(TGraphAxisTypes GraphAxisType, const QString &Value, TUnitTypes Units);
     QString Get_LegendStr(TGraphAxisTypes GraphAxisType) const;
     void Set_DeciUnits(TGraphAxisTypes GraphAxisType, const TDeciUnitsRec &Value);
     void Set_Units(TGraphAxisTypes GraphAxisType, TUnitTypes Value);

@@ -4,6 +4,7 @@
 #include "MVLib/graph/XG_Graph_Base.h"
 
 #include "MVLib/K_Procs_Deferred.h"
+#include "MVLib/graph/XG_CurveDataList.h"
 #include "MVLib/graph/XG_Graph_Axis_Utils.h"
 #include "MVLib/graph/XG_Utils_Procs.h"
 
@@ -75,6 +76,7 @@ public:
     }
     bool Paste_GraphItems() override { return PastesItems; }
     QObject *GetLegendObject() const override { return LegendObject; }
+    TCurveDataListBase *Get_CurveDataList() const override { return Family; }
 
     int Modified = 0;
     bool BreakXRange = false;
@@ -82,6 +84,7 @@ public:
     bool PastesItems = false;
     int Finished = 0, Downs = 0;
     QObject *LegendObject = nullptr;
+    TCurveDataListBase *Family = nullptr;
     std::vector<TMaximizingTypes> AutoX;
     std::vector<TGraphAxisSet> Updates;
     std::vector<TGraphAxisTypes> Ranges, Layouts;
@@ -139,11 +142,21 @@ TEST_F(InputFixture, RangeRecordsOfEveryAxisCarryTheLayoutAndTheXAxis)
     for (TGraphAxisTypes at : {gar_xAxis, gar_yAxis, gar_zLAxis, gar_zRAxis, gar_zAxis}) {
         TGraphRangeRec RE;
         switch (at) {
-        case gar_xAxis: RE = G.Get_xRangeEx(); break;
-        case gar_yAxis: RE = G.Get_yRangeEx(); break;
-        case gar_zLAxis: RE = G.Get_zLRangeEx(); break;
-        case gar_zRAxis: RE = G.Get_zRRangeEx(); break;
-        default: RE = G.Get_zRangeEx(); break;
+        case gar_xAxis:
+            RE = G.Get_xRangeEx();
+            break;
+        case gar_yAxis:
+            RE = G.Get_yRangeEx();
+            break;
+        case gar_zLAxis:
+            RE = G.Get_zLRangeEx();
+            break;
+        case gar_zRAxis:
+            RE = G.Get_zRRangeEx();
+            break;
+        default:
+            RE = G.Get_zRangeEx();
+            break;
         }
         EXPECT_EQ(RE.GraphAxisType, at);
         EXPECT_EQ(RE.GR, G.GraphRect());
@@ -211,8 +224,9 @@ TEST_F(InputFixture, AutoRangeTouchesTheXAxisWhenAskedOrWhenItsRangeIsUnusable)
         G.BreakXRange = c.Broken;
         G.AutoRange(c.Set);
         ASSERT_EQ(G.AutoX.size(), c.Calls) << c.Broken;
-        if (c.Calls)
+        if (c.Calls) {
             EXPECT_EQ(G.AutoX[0], max_Full);
+        }
     }
 }
 
@@ -227,7 +241,8 @@ TEST_F(InputFixture, UpdatesRangeEveryAxisOrTheValueAxesAndTellTheHost)
     G.UpdateGraph();
     G.UpdateGraph_Values();
     ASSERT_EQ(G.Updates.size(), 2u);
-    EXPECT_EQ(G.Updates[0], (TGraphAxisSet{gar_xAxis, gar_yAxis, gar_zLAxis, gar_zRAxis, gar_zAxis}));
+    EXPECT_EQ(G.Updates[0],
+              (TGraphAxisSet{gar_xAxis, gar_yAxis, gar_zLAxis, gar_zRAxis, gar_zAxis}));
     EXPECT_EQ(G.Updates[1], (TGraphAxisSet{gar_zLAxis, gar_zRAxis, gar_zAxis}));
     EXPECT_EQ(told, 2);
 }
@@ -321,9 +336,9 @@ TEST_F(InputFixture, UnitsFollowTheBodeViewAndDecimalsTheRealView)
         TBodeTypes Bode;
         TUnitTypes Unit;
     };
-    for (const TCase &c : {TCase{btReal, ut_Voltage}, TCase{btImag, ut_Voltage},
-                           TCase{btLevel, ut_Level}, TCase{btLevelPhase, ut_Level},
-                           TCase{btPhase, ut_Degree}}) {
+    for (const TCase &c :
+         {TCase{btReal, ut_Voltage}, TCase{btImag, ut_Voltage}, TCase{btLevel, ut_Level},
+          TCase{btLevelPhase, ut_Level}, TCase{btPhase, ut_Degree}}) {
         EXPECT_EQ(G.Get_Units(gar_zLAxis, c.Bode), c.Unit) << c.Bode;
         EXPECT_EQ(G.Get_DeciUnits(gar_zRAxis, c.Bode).U, c.Unit) << c.Bode;
         EXPECT_EQ(G.Get_DeciUnits(gar_zRAxis, c.Bode).D, 3) << c.Bode;
@@ -436,6 +451,21 @@ TEST_F(InputFixture, NoticesReachTheirOwnEventsAndAThrowingHandlerFreesTheLink)
     EXPECT_EQ(seen, D);
 }
 
+TEST_F(InputFixture, TransposingTheSphericalAnglesOfTheFamily)
+{
+    TProbeGraph G;
+    G.TransposeSphAngles(); // no family: nothing
+    TCurveDataListGraph family(nullptr);
+    TCurveDataGraph *c = family.Add_Curve(2, false, QString());
+    c->Point_Add(0, 1, 0);
+    c->Point_Add(1, 2, 0);
+    c->ExtParam.CoordType = gcs_Spherical;
+    c->ExtParam.Coord = T3Vector{1, 30, 60};
+    G.Family = &family;
+    G.TransposeSphAngles();
+    EXPECT_EQ(c->ExtParam.Coord, (T3Vector{1, 60, 30}));
+}
+
 // ---------------------------------------------------------------------------
 // Keys
 
@@ -466,8 +496,9 @@ TEST_F(InputFixture, EnterOpensTheRangeDialogUnlessDialogsOrKeysAreOff)
         QKeyEvent e(QEvent::KeyPress, c.Key, c.Mods);
         QCoreApplication::sendEvent(&G, &e);
         ASSERT_EQ(G.Ranges.size(), c.Ranges) << c.Key << " " << c.NoDialogs << c.NoKeys;
-        if (c.Ranges)
+        if (c.Ranges) {
             EXPECT_EQ(G.Ranges[0], gar_DontCare);
+        }
     }
 }
 
@@ -502,8 +533,8 @@ TEST_F(InputFixture, ArrowKeysStayWithTheGraphUntilTheKeyboardIsOff)
         QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
         QCoreApplication::sendEvent(G, &e);
     }
-    EXPECT_EQ(parent.Keys, (std::vector<int>{Qt::Key_A, Qt::Key_Left, Qt::Key_Right, Qt::Key_Up,
-                                             Qt::Key_Down}));
+    EXPECT_EQ(parent.Keys,
+              (std::vector<int>{Qt::Key_A, Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down}));
 }
 
 TEST_F(InputFixture, AKeyOtherThanShiftOrCtrlRestoresTheDefaultCursor)
@@ -641,12 +672,11 @@ TEST_F(InputFixture, DialogMessagesOpenTheRangeLayoutAndLegendDialogs)
     EXPECT_EQ(G.Layouts, std::vector<TGraphAxisTypes>{gar_xAxis});
     EXPECT_EQ(G.Legends, std::vector<TGraphLegendItemTypes>{glt_Header});
     // Handled, with the message result 1, even when the numbers name nothing.
-    for (const auto &[msg, w, l] : {std::tuple{cMsg_Dialog, int(gar_zAxis), 0},
-                                    std::tuple{cMsg_Dialog, int(EnumHigh<TGraphAxisTypes>) + 1, 0},
-                                    std::tuple{cMsg_Dialog, -1, 1},
-                                    std::tuple{cMsg_Dialog, int(gar_yAxis), 2},
-                                    std::tuple{cMsg_EditLegends, -1, 0},
-                                    std::tuple{cMsg_EditLegends, 99, 0}}) {
+    for (const auto &[msg, w, l] :
+         {std::tuple{cMsg_Dialog, int(gar_zAxis), 0},
+          std::tuple{cMsg_Dialog, int(EnumHigh<TGraphAxisTypes>) + 1, 0},
+          std::tuple{cMsg_Dialog, -1, 1}, std::tuple{cMsg_Dialog, int(gar_yAxis), 2},
+          std::tuple{cMsg_EditLegends, -1, 0}, std::tuple{cMsg_EditLegends, 99, 0}}) {
         TMVMessageEvent e(msg, w, l);
         EXPECT_TRUE(QCoreApplication::sendEvent(&G, &e)) << msg << " " << w;
     }
@@ -786,8 +816,9 @@ TEST_F(InputFixture, DecadeBandAndPolarGridsAreDrawnWithTheirNumbers)
         }
         // The half disc keeps to the top of its widget: a host gives it a
         // widget of its shape.
-        G.resize(c.Type == gt_Polar ? 420 : 640,
-                 c.Type == gt_Cartesian ? 300 : c.Half == dpt_Full ? 420 : 240);
+        G.resize(c.Type == gt_Polar ? 420 : 640, c.Type == gt_Cartesian ? 300
+                                                 : c.Half == dpt_Full   ? 420
+                                                                        : 240);
         G.show();
         QCoreApplication::processEvents();
         G.SizeAll();

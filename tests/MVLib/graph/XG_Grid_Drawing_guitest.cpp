@@ -70,10 +70,10 @@ TEST_F(GridListFixture, TicksStayOnTheSegmentInEveryDirection)
     const int32_t T = List->TickSize();
     ASSERT_GE(T, 3);
     const T4Point cases[] = {
-        {10, 60, 90, 60},   {90, 60, 10, 60},   // horizontal, both ways
+        {10, 60, 90, 60},    {90, 60, 10, 60},    // horizontal, both ways
         {100, 200, 100, 50}, {100, 50, 100, 200}, // vertical, both ways
-        {10, 10, 110, 110}, {110, 110, 10, 10},   // sloped down-right and up-left
-        {10, 110, 110, 10}, {110, 10, 10, 110},   // sloped up-right and down-left
+        {10, 10, 110, 110},  {110, 110, 10, 10},  // sloped down-right and up-left
+        {10, 110, 110, 10},  {110, 10, 10, 110},  // sloped up-right and down-left
     };
     for (const T4Point &c : cases) {
         List->Clear();
@@ -87,8 +87,8 @@ TEST_F(GridListFixture, TicksStayOnTheSegmentInEveryDirection)
             for (const auto &[x, y] : {std::pair{p.X0, p.Y0}, std::pair{p.X1, p.Y1}}) {
                 const double a = std::hypot(double(x - c.X0), double(y - c.Y0));
                 const double b = std::hypot(double(x - c.X1), double(y - c.Y1));
-                EXPECT_NEAR(a + b, len, 1.0) << c.X0 << "," << c.Y0 << " -> " << c.X1 << ","
-                                             << c.Y1 << " tick " << i;
+                EXPECT_NEAR(a + b, len, 1.0)
+                    << c.X0 << "," << c.Y0 << " -> " << c.X1 << "," << c.Y1 << " tick " << i;
             }
             EXPECT_NEAR(std::hypot(double(p.X1 - p.X0), double(p.Y1 - p.Y0)), T, 1.0);
         }
