@@ -871,6 +871,7 @@ TEST_F(Layer, ADragPaintsTheMovingMarkerOverAPictureWithoutIt)
     Drag({PixelOf(5) + 40, MidY()});
     Drag({PixelOf(5) + 60, MidY()});
     const QImage during = G->grab().toImage();
+    Keep_Shot(during, "marker_drag");
     EXPECT_EQ(during.pixel(PixelOf(5), y), plain);
     const int32_t now = G->Marker(1)->Position().X;
     EXPECT_NE(during.pixel(now, y), G->GridImage().pixel(now, y));
