@@ -1,0 +1,204 @@
+// Arbitrary bytes read as the stream of a graph with a marker layer: the
+// base graph's block, then the layer's markers, processing window and
+// annotations. Reading may only fail with the library's own exceptions and no
+// allocation of the read may exceed what the input can account for. After
+// each successful read the graph is laid out at 250 x 120 and painted into an
+// image, written, and read back into a second graph, whose stream must be the
+// same but for the graph's identifier.
+//
+// ORYX_WRITE_SEEDS=<folder> writes the seed corpus (layer blocks of every
+// version with each marker kind, annotations and the window) there and exits.
+
+#include "MVLib/K_Streamer.h"
+#include "MVLib/graphviews/XG_Graph_Marker.h"
+#include "tests/support/StreamBytes.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+
+#include <sanitizer/allocator_interface.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// The stream's own buffers and a rich-text document's fixed share.
+constexpr size_t cFixedBuffers = 256 * 1024;
+thread_local size_t gAllocLimit = 0;
+
+void Watch_Malloc(const volatile void *, size_t aSize)
+{
+    if (gAllocLimit != 0 && aSize > gAllocLimit) {
+        std::fprintf(stderr, "fuzz_marker_layer: allocation of %zu bytes from %zu limit\n", aSize,
+                     gAllocLimit);
+        std::abort();
+    }
+}
+
+void Watch_Free(const volatile void *) {}
+
+class TAllocWatch
+{
+public:
+    explicit TAllocWatch(size_t aInputSize) { gAllocLimit = 2 * aInputSize + cFixedBuffers; }
+    ~TAllocWatch() { gAllocLimit = 0; }
+    TAllocWatch(const TAllocWatch &) = delete;
+    TAllocWatch &operator=(const TAllocWatch &) = delete;
+};
+
+class TFuzzGraph : public TKGraph_Marker
+{
+public:
+    TFuzzGraph() { Set_ProcWinEnabled(true); }
+};
+
+QApplication *gApp = nullptr;
+TFuzzGraph *gGraph = nullptr;
+TFuzzGraph *gSecond = nullptr;
+
+QByteArray Written(const TKGraph_Base &G)
+{
+    return streambytes::Written([&](TKStreamer &S) { G.StreamWriter(S); });
+}
+
+bool Read(TKGraph_Base &G, const QByteArray &aBytes)
+{
+    QBuffer source;
+    source.setData(aBytes);
+    source.open(QIODevice::ReadOnly);
+    auto S = TKStreamer::Create_Memory(&source, false);
+    G.Clear();
+    try {
+        G.StreamReader(*S, true);
+    } catch (const EMVException &) {
+        return false;
+    }
+    return true;
+}
+
+// --- seeds ---
+
+QByteArray WrittenAt(int64_t aOffset, const std::function<void(TKStreamer &)> &aWrite)
+{
+    auto S = TKStreamer::Create_Memory();
+    S->WriteDummyBytes(int32_t(aOffset));
+    aWrite(*S);
+    return streambytes::BytesOf(*S).mid(aOffset);
+}
+
+// A layer block of an older version holding every item of G.
+QByteArray OldLayer(int32_t aVersion, const TKGraph_Marker &G, int64_t aStart)
+{
+    streambytes::TBytes T;
+    T.Zeros(int(aStart));
+    T.Block(aVersion, [&] {
+        T.I32(G.MarkerList().Count());
+        for (int32_t i = 0; i < G.MarkerList().Count(); ++i) {
+            T.I32(G.Marker(i)->MarkerType());
+            T.Append(WrittenAt(T.B.size(), [&](TKStreamer &S) { G.Marker(i)->StreamWriter(S); }));
+            if (aVersion == 1)
+                T.Append(WrittenAt(T.B.size(), [&](TKStreamer &S) { G.ProcWin().StreamWriter(S); }));
+        }
+        if (aVersion >= 2)
+            T.Append(WrittenAt(T.B.size(), [&](TKStreamer &S) { G.ProcWin().StreamWriter(S); }));
+        if (aVersion >= 3) {
+            T.I32(G.AnnotList().Count());
+            for (int32_t i = 0; i < G.AnnotList().Count(); ++i) {
+                T.I32(G.Annot(i)->AnnotType());
+                T.Append(
+                    WrittenAt(T.B.size(), [&](TKStreamer &S) { G.Annot(i)->StreamWriter(S); }));
+            }
+        }
+        if (aVersion >= 4)
+            T.Bool(false).Bool(false);
+        if (aVersion >= 5)
+            T.Str("Seed style");
+    });
+    return T.B.mid(aStart);
+}
+
+void Write_Seeds(const QString &aDir)
+{
+    QDir().mkpath(aDir);
+    TFuzzGraph G;
+    G.xAxis().Set_Range({0, 10});
+    G.New_Marker(mt_Line, {2.5, 0});
+    G.New_Marker(mt_Cross, {4, 0.5});
+    G.New_Marker(mt_LevelLegend, {30, 0});
+    G.New_Marker(mt_Projection, {6, -0.5});
+    G.Execute_Annot_New(nullptr);
+    G.ProcWin().SetAbsc1(1, 2);
+    G.ProcWin().SetAbsc2(8, 7);
+    const QByteArray base =
+        streambytes::Written([&](TKStreamer &S) { G.TKGraph_Base::StreamWriter(S); });
+    for (int32_t v = 1; v <= 6; ++v) {
+        QFile f(aDir + QString("/layer_v%1").arg(v));
+        if (f.open(QIODevice::WriteOnly))
+            f.write(base + OldLayer(v, G, base.size()));
+    }
+    QFile f(aDir + "/layer_written");
+    if (f.open(QIODevice::WriteOnly))
+        f.write(Written(G));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    gApp = new QApplication(*argc, *argv);
+    GraphUnits_Startup();
+    if (const QByteArray dir = qgetenv("ORYX_WRITE_SEEDS"); !dir.isEmpty()) {
+        Write_Seeds(QString::fromLocal8Bit(dir));
+        std::exit(0);
+    }
+    gGraph = new TFuzzGraph;
+    gSecond = new TFuzzGraph;
+    if (__sanitizer_install_malloc_and_free_hooks(Watch_Malloc, Watch_Free) == 0)
+        std::abort();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(aData), qsizetype(aSize));
+    {
+        TAllocWatch watch(aSize);
+        if (!Read(*gGraph, bytes))
+            return 0;
+    }
+    try {
+        gGraph->AfterLoad();
+        gGraph->resize(250, 120);
+        gGraph->SizeAll();
+        QImage image(250, 120, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&image);
+        TGraphDoExtPaintSet items;
+        for (TGraphDoExtPaintTypes t : {dxp_Marker, dxp_ProcWin, dxp_Projection, dxp_Annots})
+            items.include(t);
+        gGraph->ExternalPaint(p, nullptr, items, {cxp_Bitmap});
+        gGraph->Draw_AnnotsExternal(p);
+    } catch (const EMVException &) {
+        // Lengths of a damaged style beyond the pixel range are the library's errors.
+    }
+    const QByteArray first = Written(*gGraph);
+    if (!Read(*gSecond, first)) {
+        std::fprintf(stderr, "fuzz_marker_layer: a written graph does not read back\n");
+        std::abort();
+    }
+    // The registry gives the second graph an identifier of its own.
+    const qsizetype afterID = 20;
+    if (Written(*gSecond).mid(afterID) != first.mid(afterID)) {
+        std::fprintf(stderr, "fuzz_marker_layer: a graph read back writes other bytes\n");
+        std::abort();
+    }
+    return 0;
+}
