@@ -944,6 +944,13 @@ void TKGraph_Base::Assign(const TKGraph_Base &Source)
     AfterLoad();
 }
 
+TKGraph_Base *TKGraph_Base::Create_SameKind(QWidget *aParent) const
+{
+    auto *G = new TKGraph_Base(aParent);
+    G->FGraphType = FGraphType;
+    return G;
+}
+
 void TKGraph_Base::AssignGraphProperties(const TKGraph_Base &Source)
 {
     TCurveDataLock lock;
