@@ -16,6 +16,7 @@
 #include "platform/P_Bitmap32.h"
 #include "platform/P_Cursors.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QCursor>
@@ -23,6 +24,8 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QScreen>
@@ -224,10 +227,16 @@ TKGraph_Base::TKGraph_Base(QWidget *AOwner) : QWidget(AOwner)
     FDrawGridList_Phase->Set_GridLineType(ggl_GraphGridPhase);
     FDrawAxisLegendList = std::make_unique<TDrawAxisLegendList>(this);
     FXAxis = std::make_unique<TKAxisX>(this);
+    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
+        FFocusLink = connect(app, &QApplication::focusChanged, this,
+                             [this](QWidget *, QWidget *aNow) { FocusChanged(aNow); });
 }
 
 TKGraph_Base::~TKGraph_Base()
 {
+    // The widget's own destructor moves the focus away, when this part of the
+    // graph is gone already.
+    disconnect(FFocusLink);
     // Leave the registry first, so that no walk meets a half-destroyed graph.
     if (GraphServer)
         GraphServer->Remove_Graph(this);
@@ -739,6 +748,147 @@ void TKGraph_Base::Set_SizingType_Window()
     FStyleLayout->FGrid.SizingType = gsz_Window;
 }
 
+bool TKGraph_Base::Get_xLinOnly() const
+{
+    return FXAxis->Get_LinOnlyAxis();
+}
+
+void TKGraph_Base::Set_xLinOnly(bool Value)
+{
+    FXAxis->Set_LinOnlyAxis(Value);
+    Set_Modified();
+}
+
+double TKGraph_Base::Get_xLigShift() const
+{
+    return FXAxis->Get_LigShift();
+}
+
+void TKGraph_Base::Set_xLigShift(double Value)
+{
+    FXAxis->Set_LigShift(Value);
+    Set_Modified();
+}
+
+TGraphStepRec TKGraph_Base::Get_xStep() const
+{
+    return FXAxis->Get_Step();
+}
+
+void TKGraph_Base::Set_xStep(const TGraphStepRec &Value)
+{
+    FXAxis->Set_Step(Value);
+    Set_Modified();
+}
+
+void TKGraph_Base::ResetRange_xAxis()
+{
+    FXAxis->Reset_Range();
+    Update_AtDesignTime();
+    Set_Modified();
+}
+
+bool TKGraph_Base::Set_UserLegendStr(TGraphAxisTypes GraphAxisType, const QString &Value)
+{
+    if (EndsWithCRLF(Get_LegendFormat(GraphAxisType, false).LegendStr))
+        return false;
+    Set_LegendStr(GraphAxisType, Value);
+    return true;
+}
+
+void TKGraph_Base::Set_LegendStr(TGraphAxisTypes GraphAxisType, const QString &Value)
+{
+    TGraphLegendFormatRec P = Get_LegendFormat(GraphAxisType, false);
+    P.LegendStr = Value;
+    Set_LegendFormat(GraphAxisType, P);
+    Set_Modified();
+}
+
+void TKGraph_Base::Set_LegendStrUnits(TGraphAxisTypes GraphAxisType, const QString &Value,
+                                      TUnitTypes Units)
+{
+    TGraphLegendFormatRec P = Get_LegendFormat(GraphAxisType, false);
+    P.LegendStr = Value;
+    P.DeciUnits.U = Units;
+    Set_LegendFormat(GraphAxisType, P);
+    Set_Modified();
+}
+
+QString TKGraph_Base::Get_LegendStr(TGraphAxisTypes GraphAxisType) const
+{
+    return Get_LegendFormat(GraphAxisType, true).LegendStr;
+}
+
+void TKGraph_Base::Set_DeciUnits(TGraphAxisTypes GraphAxisType, const TDeciUnitsRec &Value)
+{
+    TGraphLegendFormatRec P = Get_LegendFormat(GraphAxisType, false);
+    P.DeciUnits = Value;
+    Set_LegendFormat(GraphAxisType, P);
+    Set_Modified();
+}
+
+void TKGraph_Base::Set_Units(TGraphAxisTypes GraphAxisType, TUnitTypes Value)
+{
+    TGraphLegendFormatRec P = Get_LegendFormat(GraphAxisType, false);
+    P.DeciUnits.U = Value;
+    Set_LegendFormat(GraphAxisType, P);
+    Set_Modified();
+}
+
+void TKGraph_Base::Set_Decimals(TGraphAxisTypes GraphAxisType, int32_t Value)
+{
+    TGraphLegendFormatRec P = Get_LegendFormat(GraphAxisType, false);
+    P.DeciUnits.D = Value;
+    Set_LegendFormat(GraphAxisType, P);
+    Set_Modified();
+}
+
+void TKGraph_Base::Set_DefRangeActive(TGraphAxisTypes GraphAxisType, bool Value)
+{
+    TGraphLegendFormatRec P = Get_LegendFormat(GraphAxisType, false);
+    P.DefRangeActive = Value;
+    Set_LegendFormat(GraphAxisType, P);
+    Set_Modified();
+}
+
+void TKGraph_Base::Set_LogDyn(TGraphAxisTypes GraphAxisType, bool Value)
+{
+    TStyleGridStyleRec &G = FStyleLayout->FGrid;
+    (GraphAxisType == gar_xAxis || GraphAxisType == gar_yAxis ? G.LogDynAbsc : G.LogDynOrdi) =
+        Value;
+    Set_Modified();
+}
+
+void TKGraph_Base::Setup_Sizing(TDirSet aSizingSet, TGraphSizingModeTypes aSizingMode,
+                                TGraphSizingEvent aOnSizing)
+{
+    FSizingSet = aSizingSet;
+    FSizingMode = aSizingMode;
+    OnOuterSizing = std::move(aOnSizing);
+}
+
+bool TKGraph_Base::HasSizing() const
+{
+    return !FSizingSet.isEmpty() && bool(OnOuterSizing);
+}
+
+TGraphAxisTypes TKGraph_Base::ScreenPointToGraphAxisType(const TPoint &aPoint) const
+{
+    const QPoint c = mapFromGlobal(QPoint(aPoint.X, aPoint.Y));
+    return PointToGraphAxisType({c.x(), c.y()}, FGraphType, FGraphRects.Graph,
+                                FGraphRects.LevelLeg);
+}
+
+void TKGraph_Base::TransposeSphAngles()
+{
+    TCurveDataListBase *CDs = Get_CurveDataList();
+    if (!CDs)
+        return;
+    TCurveDataLock lock;
+    CDs->TransposeSphAngles();
+    CDs->Check_YRange();
+}
+
 void TKGraph_Base::RoundToGridLines(THorizVertTypes aDirection, int32_t aMousePos,
                                     bool aIsLargeStep, double &aValue)
 {
@@ -1073,6 +1223,100 @@ void TKGraph_Base::AutoRange(TGraphAxisSet AutoRangeSet)
 void TKGraph_Base::Finish_MouseAction(bool /*CtrlDown*/)
 {
     // Qt's implicit grab ends with the release.
+}
+
+void TKGraph_Base::UpdateGraph()
+{
+    UpdateGraph({gar_xAxis, gar_yAxis, gar_zLAxis, gar_zRAxis, gar_zAxis});
+}
+
+void TKGraph_Base::UpdateGraph_Values()
+{
+    UpdateGraph({gar_zLAxis, gar_zRAxis, gar_zAxis});
+}
+
+// ---------------------------------------------------------------------------
+// Sibling notices
+
+namespace {
+
+// Marks a handler as running for as long as the scope lasts, exceptions
+// included; false when it already runs.
+class TReentryGuard
+{
+public:
+    explicit TReentryGuard(bool &aFlag) : FFlag(aFlag), FEntered(!aFlag) { FFlag = true; }
+    ~TReentryGuard()
+    {
+        if (FEntered)
+            FFlag = false;
+    }
+    TReentryGuard(const TReentryGuard &) = delete;
+    TReentryGuard &operator=(const TReentryGuard &) = delete;
+    bool Entered() const { return FEntered; }
+
+private:
+    bool &FFlag;
+    bool FEntered;
+};
+
+} // namespace
+
+void TKGraph_Base::NotifyRangeSet(TGraphRangeTypes RangeType)
+{
+    if (OnRangeSet)
+        OnRangeSet(this, RangeType);
+}
+
+void TKGraph_Base::NotifyRangeSetForSibling(TGraphRangeTypes RangeType)
+{
+    const TReentryGuard guard(FInRangeSetForSibling);
+    if (guard.Entered() && OnRangeSetForSibling)
+        OnRangeSetForSibling(this, RangeType);
+}
+
+void TKGraph_Base::NotifyLegendForSibling(TGraphAxisTypes GraphAxisType)
+{
+    const TReentryGuard guard(FInLegendForSibling);
+    if (guard.Entered() && OnLegendForSibling)
+        OnLegendForSibling(this, GraphAxisType);
+}
+
+void TKGraph_Base::NotifyDataPropForSibling(const TDataPropRec &DataProp)
+{
+    const TReentryGuard guard(FInDataPropForSibling);
+    if (guard.Entered() && OnDataPropForSibling)
+        OnDataPropForSibling(this, DataProp);
+}
+
+// ---------------------------------------------------------------------------
+// Commands
+
+void TKGraph_Base::Post_MainFormRequest(int32_t aMsg, bool aWantsHere, const TPoint &aPopupPoint)
+{
+    // A graph outside the registry could not be found by the host.
+    if (!MainFormHandleExists() || FGraphServerHandle < 0)
+        return;
+    const TGraphAxisTypes at = aWantsHere ? ScreenPointToGraphAxisType(aPopupPoint) : gar_DontCare;
+    PostToMainForm(aMsg, at, FGraphServerHandle);
+}
+
+void TKGraph_Base::Execute_Paste(bool aWantsHere, const TPoint &aPopupPoint)
+{
+    if (Paste_GraphItems())
+        return;
+    Post_MainFormRequest(cMsg_MainForm_Paste, aWantsHere, aPopupPoint);
+}
+
+void TKGraph_Base::Execute_Import(bool aWantsHere, const TPoint &aPopupPoint)
+{
+    Post_MainFormRequest(cMsg_MainForm_Import, aWantsHere, aPopupPoint);
+}
+
+void TKGraph_Base::Execute_Export()
+{
+    if (MainFormHandleExists() && FGraphServerHandle >= 0)
+        PostToMainForm(cMsg_MainForm_Export, 0, FGraphServerHandle);
 }
 
 // ---------------------------------------------------------------------------
@@ -1720,11 +1964,41 @@ void TKGraph_Base::Picture_Bitmap(QImage &BM, TPixelFormat PixelFormat, TGraphDo
 
 bool TKGraph_Base::event(QEvent *e)
 {
-    if (e->type() == QEvent::Type(cMsg_GraphResize)) {
+    switch (int(e->type())) {
+    case cMsg_GraphResize:
         Run_PendingResize();
         return true;
+    case cMsg_Dialog:
+    case cMsg_EditLegends:
+        if (const auto *m = dynamic_cast<const TMVMessageEvent *>(e))
+            Handle_Message(*m);
+        return true;
+    case QEvent::WindowDeactivate:
+        // The window lost the mouse as well.
+        Finish_MouseAction(IsCtrlDown());
+        if (FGraphActive)
+            update();
+        break;
+    default:
+        break;
     }
     return QWidget::event(e);
+}
+
+void TKGraph_Base::Handle_Message(const TMVMessageEvent &m)
+{
+    // The numbers come from a posted event: anything out of range is dropped.
+    if (m.Msg() == cMsg_Dialog) {
+        if (!Enum_InRange<TGraphAxisTypes>(m.WParam()))
+            return;
+        const auto at = TGraphAxisTypes(m.WParam());
+        if (m.LParam() == 0)
+            Execute_Range(at);
+        else if (m.LParam() == 1)
+            Execute_Layout(at);
+    } else if (Enum_InRange<TGraphLegendItemTypes>(m.WParam())) {
+        Execute_EditLegends(TGraphLegendItemTypes(m.WParam()));
+    }
 }
 
 void TKGraph_Base::Run_PendingResize()
@@ -1773,5 +2047,72 @@ void TKGraph_Base::focusInEvent(QFocusEvent *e)
 void TKGraph_Base::focusOutEvent(QFocusEvent *e)
 {
     QWidget::focusOutEvent(e);
+    // A popup or another window takes the mouse from a drag in progress.
+    if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason)
+        Finish_MouseAction(IsCtrlDown());
     update();
+}
+
+void TKGraph_Base::FocusChanged(QWidget *aNow)
+{
+    const bool active = aNow && (aNow == this || aNow == GetLegendObject());
+    if (active == FGraphActive)
+        return;
+    FGraphActive = active;
+    update();
+}
+
+void TKGraph_Base::MouseDown(QMouseEvent *e)
+{
+    QWidget::mousePressEvent(e);
+}
+
+void TKGraph_Base::MouseUp(QMouseEvent *e)
+{
+    QWidget::mouseReleaseEvent(e);
+}
+
+void TKGraph_Base::mousePressEvent(QMouseEvent *e)
+{
+    MouseDown(e);
+    setFocus(Qt::MouseFocusReason);
+}
+
+void TKGraph_Base::mouseReleaseEvent(QMouseEvent *e)
+{
+    MouseUp(e);
+}
+
+void TKGraph_Base::KeyDown(QKeyEvent *e)
+{
+    const int key = e->key();
+    if (key != Qt::Key_Shift && key != Qt::Key_Control)
+        unsetCursor();
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        // Kept from the parent while the keyboard is on.
+        e->setAccepted(!FNoKeyBoard);
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (FNoDialogs || FNoKeyBoard)
+            break;
+        if (e->modifiers() & Qt::ControlModifier)
+            Execute_Something();
+        else
+            Execute_Range(gar_DontCare);
+        e->accept();
+        return;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void TKGraph_Base::keyPressEvent(QKeyEvent *e)
+{
+    KeyDown(e);
 }

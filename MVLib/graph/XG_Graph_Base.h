@@ -25,9 +25,13 @@
 
 class QPainter;
 class TBitmap32;
+class QKeyEvent;
+class QMouseEvent;
 class TCurveDataListBase;
+class TGraphDragObj;
 class TKGraph_Base;
 class TKStreamer;
+class TMVMessageEvent;
 
 // ---------------------------------------------------------------------------
 // The registry
@@ -90,6 +94,16 @@ void GraphUnits_Shutdown();
 
 // The deferred re-layout after a resize.
 inline constexpr int cMsg_GraphResize = 0x8803;
+// Posted to the graph itself: WParam the graph axis type, LParam 0 for the
+// range dialog and 1 for the layout dialog.
+inline constexpr int cMsg_Dialog = 0x8805;
+// Posted to the graph itself: WParam the legend item type.
+inline constexpr int cMsg_EditLegends = 0x8807;
+// Requests to the main form: WParam the graph axis type (gar_DontCare for no
+// place; 0 for the export), LParam the graph's server handle.
+inline constexpr int cMsg_MainForm_Import = 0x880A;
+inline constexpr int cMsg_MainForm_Paste = 0x880B;
+inline constexpr int cMsg_MainForm_Export = 0x880C;
 
 class TKGraph_Base : public QWidget, public TAxisGraphLink
 {
@@ -228,10 +242,70 @@ public:
     bool Get_DefRangeActive(TGraphAxisTypes GraphAxisType) const;
     bool Get_LogDyn(TGraphAxisTypes GraphAxisType) const;
     void Set_SizingType_Window();
+    // The x axis' remaining properties; every setter marks the graph modified.
+    bool Get_xLinOnly() const;
+    void Set_xLinOnly(bool Value);
+    double Get_xLigShift() const;
+    void Set_xLigShift(double Value);
+    TGraphStepRec Get_xStep() const;
+    void Set_xStep(const TGraphStepRec &Value);
+    // One zoom undo of the x axis.
+    void ResetRange_xAxis();
+    // A legend that ends in CR LF was typed by the user: automatic legends
+    // leave it alone, and the mark is never shown.
+    bool Set_UserLegendStr(TGraphAxisTypes GraphAxisType, const QString &Value);
+    void Set_LegendStr(TGraphAxisTypes GraphAxisType, const QString &Value);
+    void Set_LegendStrUnits(TGraphAxisTypes GraphAxisType, const QString &Value, TUnitTypes Units);
+    QString Get_LegendStr(TGraphAxisTypes GraphAxisType) const;
+    void Set_DeciUnits(TGraphAxisTypes GraphAxisType, const TDeciUnitsRec &Value);
+    void Set_Units(TGraphAxisTypes GraphAxisType, TUnitTypes Value);
+    void Set_Decimals(TGraphAxisTypes GraphAxisType, int32_t Value);
+    void Set_DefRangeActive(TGraphAxisTypes GraphAxisType, bool Value);
+    void Set_LogDyn(TGraphAxisTypes GraphAxisType, bool Value);
+    // The sides the user may drag, what the drag sizes and who answers it.
+    void Setup_Sizing(TDirSet aSizingSet, TGraphSizingModeTypes aSizingMode,
+                      TGraphSizingEvent aOnSizing);
+    bool HasSizing() const;
+    TGraphSizingModeTypes SizingMode() const { return FSizingMode; }
+    // The axis zone under a point in global screen coordinates.
+    TGraphAxisTypes ScreenPointToGraphAxisType(const TPoint &aPoint) const;
+    void TransposeSphAngles();
     // Snapping to the grid lines: hv_Horiz on the x range, hv_Vert on y.
     void RoundToGridLines(THorizVertTypes aDirection, int32_t aMousePos, bool aIsLargeStep,
                           double &aValue);
     bool RoundToGridLines(TDirTypes aDirType, int32_t aMousePos, bool aIsLargeStep, double &aValue);
+
+    // --- updates and sibling notices
+    // Every axis is ranged anew.
+    void UpdateGraph();
+    // The value axes only.
+    void UpdateGraph_Values();
+    // A notice that reaches the graph while its own handler for the same event
+    // still runs goes no further, so that mirrored siblings follow once.
+    void NotifyRangeSet(TGraphRangeTypes RangeType);
+    void NotifyRangeSetForSibling(TGraphRangeTypes RangeType);
+    bool HasNotifyRangeSetForSibling() const { return bool(OnRangeSetForSibling); }
+    void NotifyLegendForSibling(TGraphAxisTypes GraphAxisType);
+    bool HasNotifyLegendForSibling() const { return bool(OnLegendForSibling); }
+    void NotifyDataPropForSibling(const TDataPropRec &DataProp);
+    bool HasNotifyDataPropForSibling() const { return bool(OnDataPropForSibling); }
+
+    // --- commands
+    void Execute_Something() {}
+    // Pasted graph items end the paste; else the main form is asked, with the
+    // axis under the pop-up point when aWantsHere.
+    void Execute_Paste(bool aWantsHere, const TPoint &aPopupPoint);
+    void Execute_Import(bool aWantsHere, const TPoint &aPopupPoint);
+    void Execute_Export();
+    // Built with the picture window.
+    void Execute_ExportAsPicture();
+    // Built with the graph files: true only when the graph was written, and
+    // modified only after a successful read.
+    bool Execute_Save();
+    bool Execute_Open();
+    // Built with the graph drag object.
+    void DoStartDrag(TGraphDragObj *&DragObject);
+    void DoEndDrag(QObject *Target, int32_t X, int32_t Y);
 
     // --- life cycle, modification
     void Set_Modified();
@@ -294,6 +368,10 @@ public:
     virtual void Paint_UserIcons(QPainter &Canvas, bool External);
     virtual void Paint_GridBitmap();
     virtual void Finish_MouseAction(bool CtrlDown);
+    // The press, release and key handlers the graph layers extend.
+    virtual void MouseDown(QMouseEvent *e);
+    virtual void MouseUp(QMouseEvent *e);
+    virtual void KeyDown(QKeyEvent *e);
     virtual bool DrawLegendsMeasure(TRect & /*aRect*/, int32_t & /*LegendHeight*/,
                                     int32_t & /*NumColumns*/)
     {
@@ -424,6 +502,9 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
 
     // The layout routines of the graph types; R the outer rectangle, GSize a
     // wanted graph size (0 by 0: none).
@@ -483,9 +564,17 @@ private:
     void Paint_Static(QPainter &aCanvas, TBitmap32 *aBmp);
     void Ensure_Bitmap();
     void Set_PictureOrigin(QPainter &aCanvas) const;
+    void FocusChanged(QWidget *aNow);
+    void Handle_Message(const TMVMessageEvent &m);
+    void Post_MainFormRequest(int32_t aMsg, bool aWantsHere, const TPoint &aPopupPoint);
 
     QPainter *FCanvas = nullptr;
     int32_t FPendingResizes = 0;
     int32_t FSizeAllCount = 0;
     bool FFocusRectShown = false;
+    QMetaObject::Connection FFocusLink;
+    // Set while the handler of that sibling event runs.
+    bool FInRangeSetForSibling = false;
+    bool FInLegendForSibling = false;
+    bool FInDataPropForSibling = false;
 };

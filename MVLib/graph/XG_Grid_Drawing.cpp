@@ -147,16 +147,20 @@ void TDrawGridList::Add_Segments(const TZahlVector &V, int32_t X0, int32_t Y0, i
         Add_Plain(X0, Y0, X1, Y1, ForceSolid)->FValues = V;
         return;
     }
+    // Each tick runs from its end point into the segment, whichever way the
+    // segment is drawn.
     const int32_t T = FTickSize;
     TGridLine *first;
     if (Y0 == Y1) {
-        first = Add_Plain(X0, Y0, Int_Add(X0, T), Y0, ForceSolid);
-        Add_Plain(Int_Sub(X1, T), Y1, X1, Y1, ForceSolid);
+        const int32_t t = X1 < X0 ? -T : T;
+        first = Add_Plain(X0, Y0, Int_Add(X0, t), Y0, ForceSolid);
+        Add_Plain(Int_Sub(X1, t), Y1, X1, Y1, ForceSolid);
     } else if (X0 == X1) {
-        first = Add_Plain(X0, Y0, X0, Int_Sub(Y0, T), ForceSolid);
-        Add_Plain(X1, Int_Add(Y1, T), X1, Y1, ForceSolid);
+        const int32_t t = Y1 > Y0 ? -T : T;
+        first = Add_Plain(X0, Y0, X0, Int_Sub(Y0, t), ForceSolid);
+        Add_Plain(X1, Int_Add(Y1, t), X1, Y1, ForceSolid);
     } else {
-        const double t = std::atan(double(Y0 - Y1) / double(X1 - X0));
+        const double t = std::atan2(double(Y0 - Y1), double(X1 - X0));
         const int32_t dx = Nearest(T * std::cos(t)), dy = Nearest(T * std::sin(t));
         first = Add_Plain(X0, Y0, Int_Add(X0, dx), Int_Sub(Y0, dy), ForceSolid);
         Add_Plain(Int_Sub(X1, dx), Int_Add(Y1, dy), X1, Y1, ForceSolid);

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -56,6 +58,46 @@ TEST_F(GridListFixture, TicksSitAtBothEndsAndTheFirstCarriesTheValue)
     EXPECT_EQ(List->Line(0)->NumValues(), 1);
     EXPECT_EQ(List->Line(1)->NumValues(), 0);
     EXPECT_DOUBLE_EQ(List->Line(2)->Get_Value(0), 7.0);
+}
+
+// Ticks stay on their segment whichever way it is drawn: each runs from its
+// end point towards the other end.
+TEST_F(GridListFixture, TicksStayOnTheSegmentInEveryDirection)
+{
+    Graph->resize(1000, 800);
+    Graph->SizeAll();
+    List->Size_Initialize();
+    const int32_t T = List->TickSize();
+    ASSERT_GE(T, 3);
+    const T4Point cases[] = {
+        {10, 60, 90, 60},    {90, 60, 10, 60},    // horizontal, both ways
+        {100, 200, 100, 50}, {100, 50, 100, 200}, // vertical, both ways
+        {10, 10, 110, 110},  {110, 110, 10, 10},  // sloped down-right and up-left
+        {10, 110, 110, 10},  {110, 10, 10, 110},  // sloped up-right and down-left
+    };
+    for (const T4Point &c : cases) {
+        List->Clear();
+        List->Add_Line(c.X0, c.Y0, c.X1, c.Y1, gtt_Tick, false);
+        ASSERT_EQ(List->Count(), 2);
+        const double len = std::hypot(double(c.X1 - c.X0), double(c.Y1 - c.Y0));
+        for (int i = 0; i < 2; ++i) {
+            const T4Point &p = List->Line(i)->Pt;
+            // Both tick ends lie on the segment: their distances to the
+            // segment's ends add up to its length.
+            for (const auto &[x, y] : {std::pair{p.X0, p.Y0}, std::pair{p.X1, p.Y1}}) {
+                const double a = std::hypot(double(x - c.X0), double(y - c.Y0));
+                const double b = std::hypot(double(x - c.X1), double(y - c.Y1));
+                EXPECT_NEAR(a + b, len, 1.0)
+                    << c.X0 << "," << c.Y0 << " -> " << c.X1 << "," << c.Y1 << " tick " << i;
+            }
+            EXPECT_NEAR(std::hypot(double(p.X1 - p.X0), double(p.Y1 - p.Y0)), T, 1.0);
+        }
+        // The first tick starts at the first end, the second ends at the last.
+        EXPECT_EQ(List->Line(0)->Pt.X0, c.X0);
+        EXPECT_EQ(List->Line(0)->Pt.Y0, c.Y0);
+        EXPECT_EQ(List->Line(1)->Pt.X1, c.X1);
+        EXPECT_EQ(List->Line(1)->Pt.Y1, c.Y1);
+    }
 }
 
 TEST(GridLine, ValuesOutsideTheIndexesReadZero)
