@@ -563,3 +563,37 @@ TEST_F(GraphFileTest, SaveInterruptedAtEveryByteLeavesTheOldFile)
     EXPECT_TRUE(Saved);
     EXPECT_EQ(Hex(Read_All(Old)), Hex(FileBytes(G)));
 }
+
+// ---------------------------------------------------------------------------
+// The graph's commands
+
+TEST_F(GraphFileTest, CommandsAnswerTheRoutinesAndOnlyAnOpenedFileModifies)
+{
+    auto G = Sample_Graph(gt_Cartesian, "Own");
+    TGraphEvents Events(*G);
+    Answer = Path("command.grf");
+    EXPECT_TRUE(G->Execute_Save());
+    EXPECT_EQ(Events.Modified, 0);
+    Answer = FRoot + "/missing/command.grf";
+    EXPECT_FALSE(G->Execute_Save());
+
+    Answer.reset();
+    EXPECT_FALSE(G->Execute_Open());
+    EXPECT_EQ(Events.Modified, 0);
+    const QString Other = Save(*Sample_Graph(gt_Contour), "contour.grf");
+    Answer = Other;
+    EXPECT_FALSE(G->Execute_Open());
+    EXPECT_EQ(Events.Modified, 0);
+    Answer = Path("command.grf");
+    EXPECT_TRUE(G->Execute_Open());
+    EXPECT_EQ(Events.Modified, 1);
+}
+
+TEST_F(GraphFileTest, FreshGraphOfTheSameKindIsEmptyAndOfTheSameType)
+{
+    auto G = Sample_Graph(gt_Ballon, "Own");
+    const std::unique_ptr<TKGraph_Base> Fresh(G->Create_SameKind(nullptr));
+    EXPECT_EQ(Fresh->Get_GraphType(), gt_Ballon);
+    EXPECT_NE(Fresh->ID(), G->ID());
+    EXPECT_TRUE(Fresh->InfoStr().isEmpty());
+}
