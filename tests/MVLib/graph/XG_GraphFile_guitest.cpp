@@ -83,8 +83,8 @@ struct TGraphEvents
     int Updated = 0;
 };
 
-// Writes like the base graph until it has written aGood bytes of its own
-// stream, then fails as a graph writer can.
+// Writes its whole stream like the base graph, then fails as a graph writer
+// can, with the file half done.
 class TFailingGraph : public TKGraph_Base
 {
 public:
