@@ -544,13 +544,26 @@ TEST_F(GraphFileTest, SaveInterruptedAtEveryByteLeavesTheOldFile)
     TLimitedGraph G;
     const qsizetype NewSize = FileBytes(G).size();
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &G.Kept), 0);
-    const auto OldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    // A write beyond the limit then fails instead of ending the process; the
+    // guard puts both back however the test ends.
+    struct TGuard
+    {
+        TLimitedGraph &G;
+        void (*OldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+        ~TGuard()
+        {
+            setrlimit(RLIMIT_FSIZE, &G.Kept);
+            G.Limit.reset();
+            std::signal(SIGXFSZ, OldHandler);
+        }
+    } Guard{G};
     for (int64_t Offset = 0; Offset < NewSize; ++Offset) {
         SCOPED_TRACE(Offset);
         FErrors.clear();
         G.Limit = Offset;
         const bool Saved = SaveGraphFileTo(G, Old);
         setrlimit(RLIMIT_FSIZE, &G.Kept);
+        G.Limit.reset();
         EXPECT_FALSE(Saved);
         ASSERT_EQ(Read_All(Old), OldBytes);
         ASSERT_EQ(Folder_Entries(), QStringList{"kept.grf"});
@@ -559,7 +572,7 @@ TEST_F(GraphFileTest, SaveInterruptedAtEveryByteLeavesTheOldFile)
     G.Limit = NewSize;
     const bool Saved = SaveGraphFileTo(G, Old);
     setrlimit(RLIMIT_FSIZE, &G.Kept);
-    std::signal(SIGXFSZ, OldHandler);
+    G.Limit.reset();
     EXPECT_TRUE(Saved);
     EXPECT_EQ(Hex(Read_All(Old)), Hex(FileBytes(G)));
 }
