@@ -8,6 +8,7 @@
 #include "MVLib/K_Procs_SysInfo.h"
 #include "MVLib/K_Streamer.h"
 #include "MVLib/graph/XG_CurveDataList.h"
+#include "MVLib/graph/XG_GraphFile.h"
 #include "MVLib/graph/XG_Graph_Axis_Utils.h"
 #include "MVLib/graph/XG_HSL_Utils.h"
 #include "MVLib/graph/XG_IniFiles.h"
@@ -1094,6 +1095,13 @@ void TKGraph_Base::Assign(const TKGraph_Base &Source)
     AfterLoad();
 }
 
+TKGraph_Base *TKGraph_Base::Create_SameKind(QWidget *aParent) const
+{
+    auto *G = new TKGraph_Base(aParent);
+    G->FGraphType = FGraphType;
+    return G;
+}
+
 void TKGraph_Base::AssignGraphProperties(const TKGraph_Base &Source)
 {
     TCurveDataLock lock;
@@ -1310,6 +1318,19 @@ void TKGraph_Base::Execute_Export()
 {
     if (MainFormHandleExists() && FGraphServerHandle >= 0)
         PostToMainForm(cMsg_MainForm_Export, 0, FGraphServerHandle);
+}
+
+bool TKGraph_Base::Execute_Save()
+{
+    return SaveGraphFile(*this);
+}
+
+bool TKGraph_Base::Execute_Open()
+{
+    if (!OpenGraphFile(*this))
+        return false;
+    Set_Modified();
+    return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -407,6 +407,9 @@ public:
     virtual void AssignGraphProperties(const TKGraph_Base &Source);
     // A deep copy of a graph of the same kind; the copy keeps its identifier.
     virtual void Assign(const TKGraph_Base &Source);
+    // A new, empty graph of this graph's own class (the caller owns it), so
+    // that a file can be read in full before this graph gives up its data.
+    virtual TKGraph_Base *Create_SameKind(QWidget *aParent) const;
     virtual void ExternalPaint(QPainter &aCanvas, TBitmap32 *aBmp, TGraphDoExtPaintSet DoItems,
                                TGraphCtrlExtPaintSet Ctrl);
     virtual TCurveDataGraph *Get_CurveOnID(int64_t anID) const;

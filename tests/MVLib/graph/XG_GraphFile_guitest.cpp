@@ -1,0 +1,612 @@
+#include "MVLib/graph/XG_GraphFile.h"
+
+#include "MVLib/K_FileVersion.h"
+#include "MVLib/K_Streamer.h"
+#include "MVLib/MV.Vcl.Dialogs.h"
+#include "MVLib/SettingsSandbox.h"
+#include "MVLib/graph/XG_Graph_Base.h"
+#include "MVLib/graph/XG_IniFiles.h"
+#include "platform/P_MessageBox.h"
+#include "support/StreamBytes.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <memory>
+#include <optional>
+#include <vector>
+
+using namespace streambytes;
+
+namespace {
+
+// The graph's stream as it would be written at aOffset of a file.
+QByteArray WrittenAt(int64_t aOffset, const TKGraph_Base &aGraph)
+{
+    auto S = TKStreamer::Create_Memory();
+    S->WriteDummyBytes(int32_t(aOffset));
+    aGraph.StreamWriter(*S);
+    return BytesOf(*S).mid(aOffset);
+}
+
+QByteArray OwnStream(const TKGraph_Base &aGraph)
+{
+    return Written([&](TKStreamer &S) { aGraph.StreamWriter(S); });
+}
+
+QByteArray FileBytes(const TKGraph_Base &aGraph)
+{
+    return Written([&](TKStreamer &S) { WriteGraphFile(aGraph, S); });
+}
+
+QByteArray Read_All(const QString &aName)
+{
+    QFile F(aName);
+    return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
+}
+
+void Write_All(const QString &aName, const QByteArray &aBytes)
+{
+    QFile F(aName);
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(F.write(aBytes), aBytes.size());
+}
+
+// A graph with something of its own in every part of its stream.
+std::unique_ptr<TKGraph_Base> Sample_Graph(TGraphTypes aType, const QString &aInfo = "Hall A")
+{
+    auto G = std::make_unique<TKGraph_Base>();
+    G->Set_GraphType(aType);
+    G->Set_InfoStr(aInfo);
+    G->xAxis().Set_Range({20, 20000});
+    G->StyleLayout().FGrid.AspectRatio = 0.75;
+    return G;
+}
+
+// Counts what a graph tells its host.
+struct TGraphEvents
+{
+    explicit TGraphEvents(TKGraph_Base &aGraph)
+    {
+        aGraph.OnSetModified = [this](TSender) { ++Modified; };
+        aGraph.OnUpdateGraph = [this](TSender) { ++Updated; };
+    }
+    int Modified = 0;
+    int Updated = 0;
+};
+
+// Writes its whole stream like the base graph, then fails as a graph writer
+// can, with the file half done.
+class TFailingGraph : public TKGraph_Base
+{
+public:
+    void StreamWriter(TKStreamer &S) const override
+    {
+        TKGraph_Base::StreamWriter(S);
+        throw EMVException(QStringLiteral("The curve family is locked"));
+    }
+};
+
+// Sets the file size limit as the graph starts to write, so that only the
+// file's own bytes meet it.
+class TLimitedGraph : public TKGraph_Base
+{
+public:
+    void StreamWriter(TKStreamer &S) const override
+    {
+        TKGraph_Base::StreamWriter(S);
+        if (Limit) {
+            const rlimit L{rlim_t(*Limit), Kept.rlim_max};
+            setrlimit(RLIMIT_FSIZE, &L);
+        }
+    }
+    std::optional<int64_t> Limit;
+    rlimit Kept{};
+};
+
+// Reads the fresh copy as the base does, but fails in its own reading.
+class TFailingReader : public TKGraph_Base
+{
+public:
+    TKGraph_Base *Create_SameKind(QWidget *aParent) const override
+    {
+        return new TKGraph_Base(aParent);
+    }
+    void StreamReader(TKStreamer &S, bool WithID) override
+    {
+        if (FailNext) {
+            FailNext = false;
+            TKGraph_Base::StreamReader(S, WithID);
+            throw EStreamReadError();
+        }
+        TKGraph_Base::StreamReader(S, WithID);
+    }
+    bool FailNext = false;
+};
+
+class GraphFileTest : public SettingsSandbox
+{
+protected:
+    static void SetUpTestSuite() { GraphUnits_Startup(); }
+    static void TearDownTestSuite() { GraphUnits_Shutdown(); }
+
+    void SetUp() override
+    {
+        SettingsSandbox::SetUp();
+        FFiles = FRoot + "/graphs";
+        ASSERT_TRUE(QDir().mkpath(FFiles));
+        Set_MessageBoxDisplay([this](const TMessageBoxRequest &aRequest) {
+            Infos << aRequest.Text;
+            return QMessageBox::Ok;
+        });
+        Set_FileDialogRunner([this](TMVFileDialogWindow &aWindow) {
+            Windows.push_back({aWindow.nameFilters(), aWindow.defaultSuffix(),
+                               aWindow.directory().absolutePath(),
+                               aWindow.acceptMode() == QFileDialog::AcceptSave});
+            // The dialog object of the run belongs to the graph.
+            for (const QWidget *W : QApplication::topLevelWidgets())
+                if (const auto *D = W->findChild<TMVOpenDialog *>(QString(), Qt::FindDirectChildrenOnly))
+                    Options.push_back(D->Options());
+            if (!Answer)
+                return int(QDialog::Rejected);
+            aWindow.selectFile(*Answer);
+            return int(QDialog::Accepted);
+        });
+    }
+
+    void TearDown() override
+    {
+        Set_FileDialogRunner({});
+        Set_MessageBoxDisplay({});
+        QFile::setPermissions(FFiles, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        SettingsSandbox::TearDown();
+    }
+
+    QString Path(const QString &aName) const { return FFiles + u'/' + aName; }
+
+    QString StoredFolder()
+    {
+        QString Folder = QStringLiteral("-");
+        ReadIniFile_GraphInitialDir(Folder);
+        return Folder;
+    }
+
+    QString Save(const TKGraph_Base &aGraph, const QString &aName)
+    {
+        const QString Name = Path(aName);
+        Write_All(Name, FileBytes(aGraph));
+        return Name;
+    }
+
+    QStringList Folder_Entries() const { return QDir(FFiles).entryList(QDir::Files | QDir::Hidden); }
+
+    struct TWindow
+    {
+        QStringList Filters;
+        QString Suffix;
+        QString Folder;
+        bool IsSave = false;
+    };
+    QString FFiles;
+    std::optional<QString> Answer;
+    std::vector<TWindow> Windows;
+    std::vector<TOpenOptions> Options;
+    QStringList Infos;
+};
+
+QString OpenError(const QString &aFile, const QString &aReason)
+{
+    return "Unable to open file \r\n" + aFile + "\r\n" + aReason;
+}
+
+const QString cKindText = "Cannot open this type of graph in this window";
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The bytes
+
+TEST_F(GraphFileTest, FileIsSignatureThenOneBlockWithTypeAndGraphStream)
+{
+    auto G = Sample_Graph(gt_Contour);
+    const QByteArray Bytes = FileBytes(*G);
+    TBytes Want;
+    Want.Str("Morvik Graph 000 1.000");
+    ASSERT_EQ(Want.B.size(), 26);
+    Want.Block(1, [&] {
+        Want.I32(gt_Contour);
+        Want.Append(WrittenAt(Want.B.size(), *G));
+    });
+    EXPECT_EQ(Hex(Bytes), Hex(Want.B));
+    EXPECT_EQ(Hex(Bytes.left(4 + 22 + 4)), "16000000" + QByteArray("Morvik Graph 000 1.000").toHex().toStdString() + "65000000");
+    int64_t End = 0;
+    std::memcpy(&End, Bytes.constData() + 30, 8);
+    EXPECT_EQ(End, Bytes.size() - 4);
+    EXPECT_EQ(Hex(Bytes.mid(38, 4)), "02000000");
+    EXPECT_EQ(Hex(Bytes.right(4)), "65000000");
+}
+
+// Saved, opened with its identifiers and saved again: the same bytes, and the
+// opened graph takes the file's identifier and type.
+TEST_F(GraphFileTest, SaveOpenSaveGivesTheSameBytesForEveryType)
+{
+    for (const TGraphTypes Type : {gt_Cartesian, gt_Polar, gt_Contour, gt_Ballon}) {
+        SCOPED_TRACE(Type);
+        auto G = Sample_Graph(Type);
+        Answer = Path("first.grf");
+        ASSERT_TRUE(SaveGraphFile(*G));
+        const QByteArray First = Read_All(Path("first.grf"));
+        EXPECT_EQ(Hex(First), Hex(FileBytes(*G)));
+
+        // A living graph keeps its identifier: the file's one is free once
+        // the graph that saved it is gone.
+        const int64_t SavedID = G->ID();
+        G.reset();
+        auto H = Sample_Graph(Type == gt_Contour ? gt_Contour : gt_Cartesian, "Other");
+        TGraphEvents Events(*H);
+        ASSERT_TRUE(OpenGraphFile(*H));
+        EXPECT_EQ(H->ID(), SavedID);
+        EXPECT_EQ(H->Get_GraphType(), Type);
+        EXPECT_EQ(H->InfoStr(), "Hall A");
+        EXPECT_EQ(Events.Updated, 1);
+        Answer = Path("second.grf");
+        ASSERT_TRUE(SaveGraphFile(*H));
+        EXPECT_EQ(Hex(Read_All(Path("second.grf"))), Hex(First));
+    }
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join('|').toStdString();
+    EXPECT_TRUE(Infos.isEmpty());
+}
+
+// ---------------------------------------------------------------------------
+// The dialogs and the folder
+
+TEST_F(GraphFileTest, DialogsShowGraphFilesInTheStoredFolderAndStoreTheChosenOne)
+{
+    const QString Start = FRoot + "/start";
+    ASSERT_TRUE(QDir().mkpath(Start));
+    WriteIniFile_GraphInitialDir(Start);
+    auto G = Sample_Graph(gt_Cartesian);
+    Answer = Path("new.grf"); // a name that does not exist yet
+    ASSERT_TRUE(SaveGraphFile(*G));
+    EXPECT_EQ(StoredFolder(), FFiles);
+    ASSERT_TRUE(OpenGraphFile(*G));
+    ASSERT_EQ(Windows.size(), 2u);
+    EXPECT_EQ(Windows[0].Filters, QStringList{"Graph files (*.grf)"});
+    EXPECT_EQ(Windows[0].Suffix, "grf");
+    EXPECT_EQ(Windows[0].Folder, Start);
+    EXPECT_TRUE(Windows[0].IsSave);
+    EXPECT_EQ(Windows[1].Filters, QStringList{"Graph files (*.grf)"});
+    EXPECT_EQ(Windows[1].Suffix, "grf");
+    EXPECT_EQ(Windows[1].Folder, FFiles);
+    EXPECT_FALSE(Windows[1].IsSave);
+    ASSERT_EQ(Options.size(), 2u);
+    const TOpenOptions Common{ofOverwritePrompt, ofHideReadOnly, ofPathMustExist, ofEnableSizing};
+    EXPECT_EQ(Options[0], Common); // a new name must pass the save dialog
+    TOpenOptions Open = Common;
+    Open.include(ofFileMustExist);
+    EXPECT_EQ(Options[1], Open);
+}
+
+TEST_F(GraphFileTest, CancelledDialogsChangeNothingNotEvenTheFolder)
+{
+    auto G = Sample_Graph(gt_Polar);
+    const QString Old = Save(*Sample_Graph(gt_Cartesian, "Old"), "kept.grf");
+    const QByteArray OldBytes = Read_All(Old);
+    const QByteArray Before = OwnStream(*G);
+    TGraphEvents Events(*G);
+    Answer.reset();
+    EXPECT_FALSE(SaveGraphFile(*G));
+    EXPECT_FALSE(OpenGraphFile(*G));
+    EXPECT_EQ(Windows.size(), 2u);
+    EXPECT_EQ(StoredFolder(), Get_MyDocumentsFolder());
+    EXPECT_EQ(Read_All(Old), OldBytes);
+    EXPECT_EQ(Folder_Entries(), QStringList{"kept.grf"});
+    EXPECT_EQ(OwnStream(*G), Before);
+    EXPECT_EQ(Events.Modified + Events.Updated, 0);
+    EXPECT_TRUE(FErrors.isEmpty());
+}
+
+// ---------------------------------------------------------------------------
+// The kind check
+
+TEST_F(GraphFileTest, CurveGraphsOpenEachOthersFilesAndContourOnlyContour)
+{
+    const TGraphTypes Types[] = {gt_Cartesian, gt_Polar, gt_Contour, gt_Ballon};
+    for (const TGraphTypes Stored : Types)
+        for (const TGraphTypes Own : Types) {
+            SCOPED_TRACE(testing::Message() << Stored << " into " << Own);
+            const QString File = Save(*Sample_Graph(Stored, "File"), "kind.grf");
+            auto G = Sample_Graph(Own, "Own");
+            const QByteArray Before = OwnStream(*G);
+            TGraphEvents Events(*G);
+            FErrors.clear();
+            Answer = File;
+            const bool Opens = (Stored == gt_Contour) == (Own == gt_Contour);
+            EXPECT_EQ(OpenGraphFile(*G), Opens);
+            if (Opens) {
+                EXPECT_EQ(G->Get_GraphType(), Stored);
+                EXPECT_EQ(G->InfoStr(), "File");
+                EXPECT_TRUE(FErrors.isEmpty());
+            } else {
+                EXPECT_EQ(OwnStream(*G), Before);
+                EXPECT_EQ(Events.Modified + Events.Updated, 0);
+                EXPECT_EQ(FErrors, QStringList{OpenError(File, cKindText)});
+            }
+        }
+}
+
+// The type in the head says one kind, the graph's own stream the other: the
+// file would turn the window's graph into a graph it cannot show.
+TEST_F(GraphFileTest, FileWhoseGraphStreamNamesTheOtherKindIsRefused)
+{
+    for (const bool ContourInside : {true, false}) {
+        SCOPED_TRACE(ContourInside);
+        QByteArray Bytes = FileBytes(*Sample_Graph(ContourInside ? gt_Contour : gt_Polar));
+        const int32_t Head = ContourInside ? gt_Cartesian : gt_Contour;
+        std::memcpy(Bytes.data() + 38, &Head, 4);
+        auto G = Sample_Graph(ContourInside ? gt_Cartesian : gt_Contour, "Own");
+        const QByteArray Before = OwnStream(*G);
+        auto S = Reader(Bytes);
+        try {
+            ReadGraphFile(*G, *S);
+            ADD_FAILURE() << "the file was taken";
+        } catch (const EGraphTypeOpen &E) {
+            EXPECT_EQ(E.message(), cKindText);
+        }
+        EXPECT_EQ(OwnStream(*G), Before);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Files that are refused, and files read with a notice
+
+TEST_F(GraphFileTest, ForeignNewerAndDamagedFilesAreRefusedAndChangeNothing)
+{
+    const QByteArray Good = FileBytes(*Sample_Graph(gt_Polar, "File"));
+    auto Patched = [&](int aAt, int32_t aValue) {
+        QByteArray B = Good;
+        std::memcpy(B.data() + aAt, &aValue, 4);
+        return B;
+    };
+    const QString Foreign = EFileVersion().message();
+    const QString Broken = EBrokenStream().message();
+    struct TCase
+    {
+        const char *Name;
+        QByteArray Bytes;
+        QString Reason;
+    };
+    const TCase Cases[] = {
+        {"another program", TBytes().Str("Morvik File 000 1.000").B + Good.mid(26), Foreign},
+        {"a newer signature", TBytes().Str("Morvik Graph 000 2.000").B + Good.mid(26), Foreign},
+        {"empty", QByteArray(), Foreign},
+        {"a graph type beyond the four", Patched(38, 4), Broken},
+        {"a negative graph type", Patched(38, -1), Broken},
+        {"an end beyond the file", Patched(30, Good.size() + 10), Broken},
+    };
+    for (const TCase &C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const QString File = Path("damaged.grf");
+        Write_All(File, C.Bytes);
+        auto G = Sample_Graph(gt_Cartesian, "Own");
+        const QByteArray Before = OwnStream(*G);
+        TGraphEvents Events(*G);
+        FErrors.clear();
+        Answer = File;
+        EXPECT_FALSE(OpenGraphFile(*G));
+        EXPECT_EQ(FErrors, QStringList{OpenError(File, C.Reason)});
+        EXPECT_EQ(OwnStream(*G), Before);
+        EXPECT_EQ(Events.Modified + Events.Updated, 0);
+        EXPECT_EQ(StoredFolder(), FFiles); // a confirmed run stores the folder first
+    }
+    EXPECT_TRUE(Infos.isEmpty());
+}
+
+TEST_F(GraphFileTest, EveryTruncationIsRefusedAndLeavesTheGraphAsItWas)
+{
+    const QByteArray Good = FileBytes(*Sample_Graph(gt_Ballon, "File"));
+    auto G = Sample_Graph(gt_Polar, "Own");
+    const QByteArray Before = OwnStream(*G);
+    TGraphEvents Events(*G);
+    for (qsizetype Size = 0; Size < Good.size(); ++Size) {
+        SCOPED_TRACE(Size);
+        QBuffer Source;
+        Source.setData(Good.left(Size));
+        Source.open(QIODevice::ReadOnly);
+        auto S = TKStreamer::Create_Memory(&Source, true);
+        EXPECT_THROW(ReadGraphFile(*G, *S), EMVException);
+        ASSERT_EQ(OwnStream(*G), Before);
+    }
+    EXPECT_EQ(Events.Modified + Events.Updated, 0);
+}
+
+TEST_F(GraphFileTest, SignatureIsComparedIgnoringCase)
+{
+    const QByteArray Good = FileBytes(*Sample_Graph(gt_Polar, "File"));
+    const QString File = Path("lower.grf");
+    Write_All(File, TBytes().Str("morvik graph 000 1.000").B + Good.mid(26));
+    auto G = Sample_Graph(gt_Cartesian);
+    Answer = File;
+    EXPECT_TRUE(OpenGraphFile(*G));
+    EXPECT_EQ(G->InfoStr(), "File");
+}
+
+TEST_F(GraphFileTest, NewerAndPartlyReadFilesOpenWithTheirNotice)
+{
+    const QByteArray Good = FileBytes(*Sample_Graph(gt_Polar, "File"));
+    // A newer program's block: version 2 with a field after the graph.
+    TBytes Newer;
+    Newer.Str("Morvik Graph 000 1.000");
+    Newer.Block(2, [&] {
+        Newer.Append(Good.mid(38, Good.size() - 38 - 4));
+        Newer.I32(77);
+    });
+    // The outer block claims to end before the graph's stream does.
+    QByteArray Partial = Good;
+    const int64_t ShortEnd = Good.size() - 8;
+    std::memcpy(Partial.data() + 30, &ShortEnd, 8);
+    struct TCase
+    {
+        const char *Name;
+        QByteArray Bytes;
+        QString Notice;
+    };
+    for (const TCase &C : {TCase{"newer", Newer.B, Get_NewerFileText()},
+                           TCase{"partial", Partial, Get_PartialReadText()}}) {
+        SCOPED_TRACE(C.Name);
+        Infos.clear();
+        const QString File = Path("notice.grf");
+        Write_All(File, C.Bytes);
+        auto G = Sample_Graph(gt_Cartesian, "Own");
+        Answer = File;
+        EXPECT_TRUE(OpenGraphFile(*G));
+        EXPECT_EQ(G->InfoStr(), "File");
+        EXPECT_EQ(Infos, QStringList{C.Notice});
+        EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join('|').toStdString();
+    }
+}
+
+// Should the graph's second reading fail where the fresh graph's did not, the
+// graph gets its own stream back.
+TEST_F(GraphFileTest, FailureInTheGraphsOwnReadingPutsItsStreamBack)
+{
+    const QString File = Save(*Sample_Graph(gt_Polar, "File"), "two.grf");
+    TFailingReader G;
+    G.Set_InfoStr("Own");
+    const QByteArray Before = OwnStream(G);
+    G.FailNext = true;
+    Answer = File;
+    EXPECT_FALSE(OpenGraphFile(G));
+    EXPECT_EQ(OwnStream(G), Before);
+    EXPECT_EQ(FErrors, QStringList{OpenError(File, EStreamReadError().message())});
+}
+
+// ---------------------------------------------------------------------------
+// Failed saves
+
+TEST_F(GraphFileTest, FailingWriterLeavesTheOldFileAndSaysWhy)
+{
+    const QString Old = Save(*Sample_Graph(gt_Cartesian, "Old"), "kept.grf");
+    const QByteArray OldBytes = Read_All(Old);
+    TFailingGraph G;
+    Answer = Old;
+    EXPECT_FALSE(SaveGraphFile(G));
+    EXPECT_EQ(Read_All(Old), OldBytes);
+    EXPECT_EQ(Folder_Entries(), QStringList{"kept.grf"});
+    EXPECT_EQ(FErrors, QStringList{"Unable to save file \r\n" + Old + "\r\nThe curve family is locked"});
+    EXPECT_EQ(StoredFolder(), FFiles);
+}
+
+TEST_F(GraphFileTest, SaveIntoAFolderThatCannotBeWrittenFails)
+{
+    auto G = Sample_Graph(gt_Cartesian);
+    // Below a plain file no file can be made, whoever runs the test.
+    Write_All(FRoot + "/plain", "x");
+    Answer = FRoot + "/plain/graph.grf";
+    EXPECT_FALSE(SaveGraphFile(*G));
+    ASSERT_EQ(FErrors.size(), 1);
+    EXPECT_TRUE(FErrors[0].startsWith("Unable to save file \r\n" + FRoot + "/plain/graph.grf\r\n"))
+        << FErrors[0].toStdString();
+    EXPECT_GT(FErrors[0].size(), QString("Unable to save file \r\n" + FRoot + "/plain/graph.grf\r\n").size());
+
+    // A folder without write permission, where the permission holds.
+    const QString Old = Save(*Sample_Graph(gt_Cartesian, "Old"), "kept.grf");
+    const QByteArray OldBytes = Read_All(Old);
+    QFile::setPermissions(FFiles, QFile::ReadOwner | QFile::ExeOwner);
+    QFile Probe(Path("probe"));
+    if (Probe.open(QIODevice::WriteOnly)) {
+        Probe.close();
+        Probe.remove();
+        GTEST_SKIP() << "folder permissions do not hold for this user";
+    }
+    FErrors.clear();
+    Answer = Old;
+    EXPECT_FALSE(SaveGraphFile(*G));
+    EXPECT_EQ(Read_All(Old), OldBytes);
+    EXPECT_EQ(Folder_Entries(), QStringList{"kept.grf"});
+    EXPECT_EQ(FErrors.size(), 1);
+}
+
+// The disk fills at every offset of the new file in turn: each time the old
+// file stays byte for byte, no scratch file is left and the save says so.
+TEST_F(GraphFileTest, SaveInterruptedAtEveryByteLeavesTheOldFile)
+{
+    const QString Old = Save(*Sample_Graph(gt_Polar, "Old and longer than the new one"), "kept.grf");
+    const QByteArray OldBytes = Read_All(Old);
+    TLimitedGraph G;
+    const qsizetype NewSize = FileBytes(G).size();
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &G.Kept), 0);
+    // A write beyond the limit then fails instead of ending the process; the
+    // guard puts both back however the test ends.
+    struct TGuard
+    {
+        TLimitedGraph &G;
+        void (*OldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+        ~TGuard()
+        {
+            setrlimit(RLIMIT_FSIZE, &G.Kept);
+            G.Limit.reset();
+            std::signal(SIGXFSZ, OldHandler);
+        }
+    } Guard{G};
+    for (int64_t Offset = 0; Offset < NewSize; ++Offset) {
+        SCOPED_TRACE(Offset);
+        FErrors.clear();
+        G.Limit = Offset;
+        const bool Saved = SaveGraphFileTo(G, Old);
+        setrlimit(RLIMIT_FSIZE, &G.Kept);
+        G.Limit.reset();
+        EXPECT_FALSE(Saved);
+        ASSERT_EQ(Read_All(Old), OldBytes);
+        ASSERT_EQ(Folder_Entries(), QStringList{"kept.grf"});
+        EXPECT_EQ(FErrors.size(), 1);
+    }
+    G.Limit = NewSize;
+    const bool Saved = SaveGraphFileTo(G, Old);
+    setrlimit(RLIMIT_FSIZE, &G.Kept);
+    G.Limit.reset();
+    EXPECT_TRUE(Saved);
+    EXPECT_EQ(Hex(Read_All(Old)), Hex(FileBytes(G)));
+}
+
+// ---------------------------------------------------------------------------
+// The graph's commands
+
+TEST_F(GraphFileTest, CommandsAnswerTheRoutinesAndOnlyAnOpenedFileModifies)
+{
+    auto G = Sample_Graph(gt_Cartesian, "Own");
+    TGraphEvents Events(*G);
+    Answer = Path("command.grf");
+    EXPECT_TRUE(G->Execute_Save());
+    EXPECT_EQ(Events.Modified, 0);
+    Answer = FRoot + "/missing/command.grf";
+    EXPECT_FALSE(G->Execute_Save());
+
+    Answer.reset();
+    EXPECT_FALSE(G->Execute_Open());
+    EXPECT_EQ(Events.Modified, 0);
+    const QString Other = Save(*Sample_Graph(gt_Contour), "contour.grf");
+    Answer = Other;
+    EXPECT_FALSE(G->Execute_Open());
+    EXPECT_EQ(Events.Modified, 0);
+    Answer = Path("command.grf");
+    EXPECT_TRUE(G->Execute_Open());
+    EXPECT_EQ(Events.Modified, 1);
+}
+
+TEST_F(GraphFileTest, FreshGraphOfTheSameKindIsEmptyAndOfTheSameType)
+{
+    auto G = Sample_Graph(gt_Ballon, "Own");
+    const std::unique_ptr<TKGraph_Base> Fresh(G->Create_SameKind(nullptr));
+    EXPECT_EQ(Fresh->Get_GraphType(), gt_Ballon);
+    EXPECT_NE(Fresh->ID(), G->ID());
+    EXPECT_TRUE(Fresh->InfoStr().isEmpty());
+}
