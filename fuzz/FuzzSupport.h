@@ -60,7 +60,12 @@ inline bool Install_AllocWatch(const char *aTarget)
 class TAllocWatch
 {
 public:
-    explicit TAllocWatch(std::size_t aInputSize) { gAllocLimit = 2 * aInputSize + cFixedBuffers; }
+    // aFixed: what the reader needs whatever the input (buffers, a document's
+    // fixed share).
+    explicit TAllocWatch(std::size_t aInputSize, std::size_t aFixed = cFixedBuffers)
+    {
+        gAllocLimit = 2 * aInputSize + aFixed;
+    }
     ~TAllocWatch() { gAllocLimit = 0; }
     TAllocWatch(const TAllocWatch &) = delete;
     TAllocWatch &operator=(const TAllocWatch &) = delete;

@@ -10,14 +10,13 @@
 #include "MVLib/K_Streamer.h"
 #include "MVLib/graph/XG_GraphFile.h"
 #include "MVLib/graph/XG_Graph_Base.h"
+#include "fuzz/FuzzSupport.h"
 #include "tests/support/StreamBytes.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-
-#include <sanitizer/allocator_interface.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -26,28 +25,6 @@
 
 namespace {
 
-constexpr size_t cFixedBuffers = 64 * 1024;
-thread_local size_t gAllocLimit = 0;
-
-void Watch_Malloc(const volatile void *, size_t aSize)
-{
-    if (gAllocLimit != 0 && aSize > gAllocLimit) {
-        std::fprintf(stderr, "fuzz_graph_file: allocation of %zu bytes from %zu limit\n", aSize,
-                     gAllocLimit);
-        std::abort();
-    }
-}
-
-void Watch_Free(const volatile void *) {}
-
-class TAllocWatch
-{
-public:
-    explicit TAllocWatch(size_t aInputSize) { gAllocLimit = 2 * aInputSize + cFixedBuffers; }
-    ~TAllocWatch() { gAllocLimit = 0; }
-    TAllocWatch(const TAllocWatch &) = delete;
-    TAllocWatch &operator=(const TAllocWatch &) = delete;
-};
 
 QApplication *gApp = nullptr;
 TKGraph_Base *gCurveGraph = nullptr;
@@ -97,7 +74,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     gCurveGraph = new TKGraph_Base;
     gContourGraph = new TKGraph_Base;
     gContourGraph->Set_GraphType(gt_Contour);
-    if (__sanitizer_install_malloc_and_free_hooks(Watch_Malloc, Watch_Free) == 0)
+    if (!fuzzsupport::Install_AllocWatch("fuzz_graph_file"))
         std::abort();
     return 0;
 }
@@ -110,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
     const QByteArray Bytes(reinterpret_cast<const char *>(aData + 1), qsizetype(aSize - 1));
     const QByteArray Before = OwnStream(G);
     try {
-        TAllocWatch Watch(aSize);
+        fuzzsupport::TAllocWatch Watch(aSize);
         auto S = Reader(Bytes);
         ReadGraphFile(G, *S);
     } catch (const EMVException &) {

@@ -11,6 +11,7 @@
 
 #include "MVLib/K_Streamer.h"
 #include "MVLib/graphviews/XG_Graph_Marker.h"
+#include "fuzz/FuzzSupport.h"
 #include "tests/support/StreamBytes.h"
 
 #include <QApplication>
@@ -19,8 +20,6 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
-
-#include <sanitizer/allocator_interface.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -31,27 +30,6 @@ namespace {
 
 // The stream's own buffers and a rich-text document's fixed share.
 constexpr size_t cFixedBuffers = 256 * 1024;
-thread_local size_t gAllocLimit = 0;
-
-void Watch_Malloc(const volatile void *, size_t aSize)
-{
-    if (gAllocLimit != 0 && aSize > gAllocLimit) {
-        std::fprintf(stderr, "fuzz_marker_layer: allocation of %zu bytes from %zu limit\n", aSize,
-                     gAllocLimit);
-        std::abort();
-    }
-}
-
-void Watch_Free(const volatile void *) {}
-
-class TAllocWatch
-{
-public:
-    explicit TAllocWatch(size_t aInputSize) { gAllocLimit = 2 * aInputSize + cFixedBuffers; }
-    ~TAllocWatch() { gAllocLimit = 0; }
-    TAllocWatch(const TAllocWatch &) = delete;
-    TAllocWatch &operator=(const TAllocWatch &) = delete;
-};
 
 class TFuzzGraph : public TKGraph_Marker
 {
@@ -162,7 +140,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     }
     gGraph = new TFuzzGraph;
     gSecond = new TFuzzGraph;
-    if (__sanitizer_install_malloc_and_free_hooks(Watch_Malloc, Watch_Free) == 0)
+    if (!fuzzsupport::Install_AllocWatch("fuzz_marker_layer"))
         std::abort();
     return 0;
 }
@@ -171,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(aData), qsizetype(aSize));
     {
-        TAllocWatch watch(aSize);
+        fuzzsupport::TAllocWatch watch(aSize, cFixedBuffers);
         if (!Read(*gGraph, bytes))
             return 0;
     }
