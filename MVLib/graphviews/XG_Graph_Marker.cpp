@@ -26,9 +26,10 @@
 
 namespace {
 
-// The fewest bytes a stored marker or annotation takes: its type code and one
-// empty block.
-constexpr int64_t cMinItemBytes = 4 + 16;
+// The fewest bytes a stored item takes: a marker its type code and the line
+// block every marker writes first, an annotation its code and an empty block.
+constexpr int64_t cMinMarkerBytes = 4 + 32;
+constexpr int64_t cMinAnnotBytes = 4 + 16;
 
 bool Contains(const TRect &R, TPoint P)
 {
@@ -78,10 +79,10 @@ void Apply_Pending(TGraphItemBase &g)
     g.DoSelect = 0;
 }
 
-void Check_ItemCount(const TKStreamer &S, int32_t n)
+void Check_ItemCount(const TKStreamer &S, int32_t n, int64_t aMinBytes)
 {
     const int64_t left = S.Size() - S.Stream()->pos();
-    if (n < 0 || int64_t(n) * cMinItemBytes > left)
+    if (n < 0 || int64_t(n) * aMinBytes > left)
         throw EBrokenStream();
 }
 
@@ -759,7 +760,7 @@ void TKGraph_Marker::StreamReader(TKStreamer &S, bool WithID)
     const int32_t version = S.ReadBegin(cMarkerLayerVersion);
     int32_t n = 0;
     S.ReadInt(n, 1, 0);
-    Check_ItemCount(S, n);
+    Check_ItemCount(S, n, cMinMarkerBytes);
     for (int32_t i = 0; i < n; ++i) {
         int32_t type = 0;
         S.ReadInt(type, 1, 0);
@@ -773,7 +774,7 @@ void TKGraph_Marker::StreamReader(TKStreamer &S, bool WithID)
         win.StreamReader(S);
     n = 0;
     S.ReadInt(n, 3, 0);
-    Check_ItemCount(S, n);
+    Check_ItemCount(S, n, cMinAnnotBytes);
     for (int32_t i = 0; i < n; ++i) {
         int32_t type = 0;
         S.ReadInt(type, 3, 0);

@@ -308,6 +308,40 @@ TEST_F(Layer, ABrokenBlockLeavesItemsAndWindowAsTheyWere)
     }
 }
 
+// A count is weighed against the bytes that follow it before any item is read:
+// a marker takes at least its code and its 32-byte line block, an annotation
+// its code and an empty block.
+TEST_F(Layer, ACountThatCannotFitIsRefusedBeforeAnyItemIsRead)
+{
+    const QByteArray base = BaseBytes(*G);
+    struct TCase
+    {
+        const char *Name;
+        int32_t Markers, Annots, Following;
+    } cases[] = {
+        {"two markers in 71 bytes", 2, -1, 71},
+        {"one marker in 35 bytes", 1, -1, 35},
+        {"two annotations in 39 bytes", 0, 2, 39},
+    };
+    for (const TCase &c : cases) {
+        TBytes T;
+        int64_t countEnd = 0;
+        T.Append(base).Block(6, [&] {
+            T.I32(c.Markers);
+            if (c.Annots >= 0) {
+                T.Block(3, [&] { T.Append(WindowBytes({}, false, false)); });
+                T.I32(c.Annots);
+            }
+            countEnd = T.B.size();
+            T.Zeros(c.Following - 4); // the block's closing word makes up the rest
+        });
+        auto S = Reader(T.B);
+        EXPECT_THROW(G->StreamReader(*S), EBrokenStream) << c.Name;
+        EXPECT_EQ(S->Stream()->pos(), countEnd) << c.Name;
+        EXPECT_FALSE(G->HasGraphItems()) << c.Name;
+    }
+}
+
 TEST_F(Layer, ClearEmptiesTheListsAndKeepsFlagsAndStyleName)
 {
     G->New_Marker(mt_Line, {2.5, 0});
