@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -483,6 +484,44 @@ TEST_F(Layer, DeleteAsksForAnnotationsOnlyAndSparesHiddenOnes)
     G->Execute_GraphItems_Delete();
     EXPECT_EQ(G->MarkerList().Count(), 0);
     EXPECT_EQ(G->AnnotList().Count(), 1);
+}
+
+// Every form of delete and cut spares the items of a hidden kind, selected or
+// not, and still takes the selected items of the kind that is shown.
+TEST_F(Layer, NoFormOfDeleteOrCutTakesAHiddenItem)
+{
+    const struct
+    {
+        const char *Name;
+        std::function<void(TKGraph_Marker &)> Command;
+    } cases[] = {
+        {"delete", [](TKGraph_Marker &L) { L.Execute_GraphItems_Delete(); }},
+        {"delete markers", [](TKGraph_Marker &L) { L.Execute_Markers_Delete(); }},
+        {"delete annotations", [](TKGraph_Marker &L) { L.Execute_Annots_Delete(); }},
+        {"cut", [](TKGraph_Marker &L) { L.Execute_GraphItems_CopyCut(true); }},
+        {"cut markers", [](TKGraph_Marker &L) { L.Execute_Marker_CopyCut(true); }},
+        {"cut annotations", [](TKGraph_Marker &L) { L.Execute_Annots_CopyCut(true); }},
+    };
+    for (const auto &c : cases) {
+        for (const bool hideMarkers : {true, false}) {
+            TLayerGraph L;
+            L.Layout();
+            L.New_Marker(mt_Line, {2, 0});
+            L.Execute_Annot_New(nullptr);
+            if (hideMarkers)
+                L.Execute_Markers_ShowHide();
+            else
+                L.Execute_Annots_ShowHide();
+            // Selected while hidden, as a selection made before hiding leaves it.
+            L.Marker(0)->Set_Selected(true);
+            L.Annot(0)->Set_Selected(true);
+            c.Command(L);
+            if (hideMarkers)
+                EXPECT_EQ(L.MarkerList().Count(), 1) << c.Name << ", markers hidden";
+            else
+                EXPECT_EQ(L.AnnotList().Count(), 1) << c.Name << ", annotations hidden";
+        }
+    }
 }
 
 TEST_F(Layer, DuplicatesAreAppendedAndAloneSelected)
