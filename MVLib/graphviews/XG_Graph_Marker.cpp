@@ -823,9 +823,13 @@ void TKGraph_Marker::Execute_Marker_Edit(TGraphMarkerLine *aMarker)
 void TKGraph_Marker::Execute_Marker_New_Auto()
 {
     const TMarkerTypes type = IsContour() ? mt_Cross : mt_Line;
+    const TGraphMarkerLine *last = nullptr;
+    for (int32_t i = FMarkers.Count() - 1; i >= 0 && !last; --i)
+        if (Marker(i)->MarkerType() == type)
+            last = Marker(i);
     TGraphMarkerLine *M = nullptr;
-    if (NumMarkersOfType(type) > 0) {
-        std::unique_ptr<TGraphItemBase> dup = Marker(FMarkers.Count() - 1)->Duplicate();
+    if (last) {
+        std::unique_ptr<TGraphItemBase> dup = last->Duplicate();
         M = dynamic_cast<TGraphMarkerLine *>(dup.get());
         if (!M)
             return;

@@ -548,6 +548,34 @@ TEST_F(Layer, NewAutoMarkerAtTheCentreThenDuplicatesTheLast)
     EXPECT_EQ(G->Clicks.back(), gis_NewMarker);
 }
 
+// The duplicate is of the wanted kind even when a marker of another kind was
+// made last: lines on curve graphs, crosses on contour graphs.
+TEST_F(Layer, NewAutoMarkerDuplicatesTheLastOfTheWantedKind)
+{
+    const struct
+    {
+        const char *Name;
+        TGraphTypes Type;
+        TMarkerTypes Wanted, Other;
+    } cases[] = {
+        {"curve graph", gt_Cartesian, mt_Line, mt_Cross},
+        {"contour graph", gt_Contour, mt_Cross, mt_Line},
+    };
+    for (const auto &c : cases) {
+        TLayerGraph L;
+        L.Set_GraphType(c.Type);
+        L.Layout();
+        // New markers go to the head: the other kind ends the list.
+        L.New_Marker(c.Other, {7, 2});
+        L.New_Marker(c.Wanted, {3, 1});
+        L.Execute_Marker_New_Auto();
+        ASSERT_EQ(L.MarkerList().Count(), 3) << c.Name;
+        EXPECT_EQ(L.Marker(2)->MarkerType(), c.Wanted) << c.Name;
+        EXPECT_GT(L.Marker(2)->Absc().x, 3) << c.Name;
+        EXPECT_LT(L.Marker(2)->Absc().x, 7) << c.Name;
+    }
+}
+
 TEST_F(Layer, EditWithoutArgumentNeedsExactlyOneSelectedMarker)
 {
     Line(2)->Set_Selected(true);
