@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace {
 
@@ -77,6 +78,16 @@ void Apply_Pending(TGraphItemBase &g)
     else if (g.DoSelect == -1)
         g.Set_Selected(false);
     g.DoSelect = 0;
+}
+
+// Scales R by aFactor around x0: linearly in values, on logarithmic axes
+// geometrically, so that the pointer's abscissa stays put on either.
+TMinMaxRec Zoomed_AroundAbscissa(const TMinMaxRec &R, TAxisTypes aAxisType, double x0,
+                                 double aFactor)
+{
+    if (AxisType_LogSign(aAxisType) == 0)
+        return MinMax_ScaleOffset({R.min - x0, R.max - x0}, aFactor, x0);
+    return {x0 * std::pow(R.min / x0, aFactor), x0 * std::pow(R.max / x0, aFactor)};
 }
 
 void Check_ItemCount(const TKStreamer &S, int32_t n, int64_t aMinBytes)
@@ -2104,14 +2115,16 @@ bool TKGraph_Marker::DoMouseWheel(Qt::KeyboardModifiers Shift, int32_t WheelDelt
     const bool Ctrl = HasCtrl(Shift);
     const double factor = WheelDelta < 0 ? (Ctrl ? 1.4 : 1.1) : (Ctrl ? 0.7 : 0.9);
     const TGraphRangeRec RE = Get_xRangeEx();
-    if (WheelDelta == 0 || !MinMax_IsValid(RE.R, dat_lin))
+    if (WheelDelta == 0 || !MinMax_IsValid(RE.R, RE.AxisType))
         return true;
     const double x0 = PixelToAbscissa(MousePos, RE);
     if (!std::isfinite(x0))
         return true;
-    const TMinMaxRec R = MinMax_ScaleOffset(
-        {RE.R.min - x0, RE.R.max - x0}, factor, x0);
-    Apply_ZoomRange(R, false, gar_xAxis);
+    const TMinMaxRec R = Zoomed_AroundAbscissa(RE.R, RE.AxisType, x0, factor);
+    // A range the axis cannot show would be refused there after the graph had
+    // been updated and the new range announced.
+    if (MinMax_IsValid(R, RE.AxisType))
+        Apply_ZoomRange(R, false, gar_xAxis);
     return true;
 }
 

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -753,6 +754,35 @@ TEST_F(Layer, TheWheelScalesTheRangeAroundTheAbscissaUnderThePointer)
         ASSERT_EQ(G->Zooms.size(), 1u);
         EXPECT_NEAR(G->Zooms[0].R.min, x0 + (0 - x0) * c.Factor, 1e-9) << c.Factor;
         EXPECT_NEAR(G->Zooms[0].R.max, x0 + (10 - x0) * c.Factor, 1e-9) << c.Factor;
+    }
+}
+
+// On a logarithmic axis both ends move geometrically around the pointer's
+// abscissa, so that the range stays one the axis can show.
+TEST_F(Layer, TheWheelZoomsALogarithmicAxisGeometrically)
+{
+    G->Set_xAxisType(dat_log);
+    G->Set_xRange({10, 1000});
+    G->Layout();
+    const TGraphRangeRec RE = G->Get_xRangeEx();
+    ASSERT_EQ(RE.AxisType, dat_log);
+    const TPoint at{ValueToPixel_X(RE, 100), MidY()};
+    const double x0 = PixelToAbscissa(at, RE);
+    ASSERT_NEAR(x0, 100, 2);
+    const struct
+    {
+        int32_t Delta;
+        Qt::KeyboardModifiers Mods;
+        double Factor;
+    } cases[] = {{-120, Qt::ControlModifier, 1.4}, {-120, {}, 1.1}, {120, {}, 0.9},
+                 {120, Qt::ControlModifier, 0.7}};
+    for (const auto &c : cases) {
+        G->Zooms.clear();
+        EXPECT_TRUE(G->DoMouseWheel(c.Mods, c.Delta, at));
+        ASSERT_EQ(G->Zooms.size(), 1u) << c.Factor;
+        EXPECT_NEAR(G->Zooms[0].R.min, x0 * std::pow(10 / x0, c.Factor), 1e-9) << c.Factor;
+        EXPECT_NEAR(G->Zooms[0].R.max, x0 * std::pow(1000 / x0, c.Factor), 1e-6) << c.Factor;
+        EXPECT_GT(G->Zooms[0].R.min, 0) << c.Factor;
     }
 }
 
