@@ -1304,11 +1304,15 @@ void TKGraph_Marker::MouseUp(QMouseEvent *e)
 
 void TKGraph_Marker::wheelEvent(QWheelEvent *e)
 {
+    constexpr int32_t cStep = 120;
     const QPoint p = e->position().toPoint();
-    if (DoMouseWheel(e->modifiers(), e->angleDelta().y(), {p.x(), p.y()}))
-        e->accept();
-    else
-        TKGraph_Base::wheelEvent(e);
+    FWheelRest += e->angleDelta().y();
+    while (FWheelRest >= cStep || FWheelRest <= -cStep) {
+        const int32_t step = FWheelRest > 0 ? cStep : -cStep;
+        FWheelRest -= step;
+        DoMouseWheel(e->modifiers(), step, {p.x(), p.y()});
+    }
+    e->accept();
 }
 
 void TKGraph_Marker::KeyDown(QKeyEvent *e)

@@ -259,6 +259,8 @@ private:
     TCurveDataGraph *FManuDC = nullptr;
     std::unique_ptr<TGraphProcWin> FProcWin;
     bool FIsMouseDown = false;
+    // Wheel units not yet worth a zoom step: fine wheels send a fraction of one.
+    int32_t FWheelRest = 0;
     TPoint FMousePos0;
     TPoint FMousePos1;
     TPoint FClickOffset;

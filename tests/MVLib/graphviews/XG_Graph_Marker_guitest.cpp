@@ -16,6 +16,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -783,6 +784,44 @@ TEST_F(Layer, TheWheelZoomsALogarithmicAxisGeometrically)
         EXPECT_NEAR(G->Zooms[0].R.min, x0 * std::pow(10 / x0, c.Factor), 1e-9) << c.Factor;
         EXPECT_NEAR(G->Zooms[0].R.max, x0 * std::pow(1000 / x0, c.Factor), 1e-6) << c.Factor;
         EXPECT_GT(G->Zooms[0].R.min, 0) << c.Factor;
+    }
+}
+
+// Small deltas add up to one step per 120 units, either way, and the zoom
+// centres on the event's own position.
+TEST_F(Layer, WheelDeltasAddUpToOneStepPer120Units)
+{
+    const struct
+    {
+        const char *Name;
+        std::vector<int> Deltas;
+        std::vector<double> Factors;
+    } cases[] = {
+        {"three thirds away", {40, 40, 40}, {0.9}},
+        {"four quarters towards", {-30, -30, -30, -30}, {1.1}},
+        {"two steps at once", {240}, {0.9, 0.9}},
+        {"back and forth", {60, -60, 60}, {}},
+        {"a step and a half", {180}, {0.9}},
+    };
+    for (const auto &c : cases) {
+        TLayerGraph L;
+        L.Layout();
+        const TGraphRangeRec RE = L.Get_xRangeEx();
+        const TPoint at{ValueToPixel_X(RE, 4), (L.GraphRect().Top + L.GraphRect().Bottom) / 2};
+        const double x0 = PixelToAbscissa(at, RE);
+        for (const int d : c.Deltas) {
+            QWheelEvent e(QPointF(at.X, at.Y), QPointF(at.X, at.Y), {}, {0, d}, Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+            e.ignore();
+            QApplication::sendEvent(&L, &e);
+            EXPECT_TRUE(e.isAccepted()) << c.Name;
+        }
+        ASSERT_EQ(L.Zooms.size(), c.Factors.size()) << c.Name;
+        for (size_t i = 0; i < c.Factors.size(); ++i) {
+            EXPECT_EQ(L.Zooms[i].Axis, gar_xAxis) << c.Name;
+            EXPECT_NEAR(L.Zooms[i].R.min, x0 * (1 - c.Factors[i]), 1e-9) << c.Name;
+            EXPECT_NEAR(L.Zooms[i].R.max, x0 + (10 - x0) * c.Factors[i], 1e-9) << c.Name;
+        }
     }
 }
 
