@@ -614,6 +614,51 @@ TEST_F(Layer, CopyAndPasteThroughTheGraphItemsClipboard)
     EXPECT_FALSE(G->Paste_GraphItems());
 }
 
+// A damaged clipboard pastes nothing, not even the items read before the damage.
+TEST_F(Layer, ADamagedGraphItemsClipboardPastesNothing)
+{
+    const auto copied = [](int nMarkers) {
+        TLayerGraph L;
+        L.Layout();
+        for (int i = 0; i < nMarkers; ++i)
+            L.New_Marker(mt_Line, {2.0 + i, 0});
+        L.Execute_Marker_CopyCut(false);
+        return QApplication::clipboard()->mimeData()->data(GraphItems_MimeType());
+    };
+    const QByteArray one = copied(1), two = copied(2);
+    ASSERT_FALSE(one.isEmpty());
+    qsizetype countAt = 0;
+    while (countAt < one.size() && one[countAt] == two[countAt])
+        ++countAt;
+    countAt += 8; // the lists first differ in their block's end position
+    ASSERT_EQ(one[countAt], 1);
+    ASSERT_EQ(two[countAt], 2);
+    QByteArray twoClaimed = one;
+    twoClaimed[countAt] = 2;
+    const struct
+    {
+        const char *Name;
+        QByteArray Payload;
+    } cases[] = {
+        {"count beyond the items", twoClaimed},
+        {"second item cut short", two.left(two.size() - 12)},
+        {"only item cut short", one.left(one.size() - 12)},
+        {"foreign payload", QByteArray("not a list of graph items")},
+    };
+    for (const auto &c : cases) {
+        auto *data = new QMimeData;
+        data->setData(GraphItems_MimeType(), c.Payload);
+        QApplication::clipboard()->setMimeData(data);
+        bool pasted = false;
+        try {
+            pasted = G->Paste_GraphItems();
+        } catch (const EMVException &) {
+        }
+        EXPECT_FALSE(pasted) << c.Name;
+        EXPECT_FALSE(G->HasGraphItems()) << c.Name;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Mouse
 
