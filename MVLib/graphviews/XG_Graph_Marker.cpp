@@ -14,6 +14,8 @@
 #include "platform/P_MessageBox.h"
 
 #include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QHideEvent>
 #include <QCoreApplication>
 #include <QIODevice>
 #include <QKeyEvent>
@@ -1300,6 +1302,27 @@ void TKGraph_Marker::MouseUp(QMouseEvent *e)
     // The implicit grab ends with the last button.
     if (e->buttons() == Qt::NoButton)
         Finish_MouseAction(HasCtrl(e->modifiers()));
+}
+
+void TKGraph_Marker::focusOutEvent(QFocusEvent *e)
+{
+    TKGraph_Base::focusOutEvent(e);
+    if (FIsMouseDown)
+        Finish_MouseAction(IsCtrlDown());
+}
+
+void TKGraph_Marker::hideEvent(QHideEvent *e)
+{
+    TKGraph_Base::hideEvent(e);
+    if (FIsMouseDown)
+        Finish_MouseAction(IsCtrlDown());
+}
+
+void TKGraph_Marker::changeEvent(QEvent *e)
+{
+    TKGraph_Base::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && !isActiveWindow() && FIsMouseDown)
+        Finish_MouseAction(IsCtrlDown());
 }
 
 void TKGraph_Marker::wheelEvent(QWheelEvent *e)

@@ -181,6 +181,11 @@ protected:
     void mouseMoveEvent(QMouseEvent *e) override;
     void wheelEvent(QWheelEvent *e) override;
     void keyReleaseEvent(QKeyEvent *e) override;
+    // Qt tells no widget that it lost the mouse: a press still open ends when
+    // the focus, the window's activation or the widget's visibility goes.
+    void focusOutEvent(QFocusEvent *e) override;
+    void hideEvent(QHideEvent *e) override;
+    void changeEvent(QEvent *e) override;
     // No pop-up menu while a right press holds a point open to hand editing.
     void contextMenuEvent(QContextMenuEvent *e) override;
 

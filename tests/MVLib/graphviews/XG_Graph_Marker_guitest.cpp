@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFocusEvent>
 #include <QImage>
 #include <QMimeData>
 #include <QPainter>
@@ -702,6 +703,47 @@ TEST_F(Layer, AMarkerDraggedBeyondThePlotIsDeleted)
     EXPECT_EQ(G->MarkerList().Count(), 0);
     EXPECT_EQ(G->Deleted, 1);
     (void)M;
+}
+
+// A press ends as a release would when the widget loses the mouse unseen: the
+// dragged marker stays where it was let go and the graph counts as modified.
+TEST_F(Layer, APressEndsWhenFocusActivationOrVisibilityGoes)
+{
+    const struct
+    {
+        const char *Name;
+        std::function<void(TLayerGraph &)> Lose;
+    } cases[] = {
+        {"focus out",
+         [](TLayerGraph &L) {
+             QFocusEvent e(QEvent::FocusOut, Qt::TabFocusReason);
+             QApplication::sendEvent(&L, &e);
+         }},
+        {"deactivation",
+         [](TLayerGraph &L) {
+             QEvent e(QEvent::ActivationChange);
+             QApplication::sendEvent(&L, &e);
+         }},
+        {"hiding", [](TLayerGraph &L) { L.hide(); }},
+    };
+    for (const auto &c : cases) {
+        TLayerGraph L;
+        L.show();
+        L.Layout();
+        TGraphMarkerLine *M = L.New_Marker(mt_Line, {5, 0});
+        M->Set_Selected(false);
+        const TGraphRangeRec RE = L.Get_xRangeEx();
+        const TPoint at{ValueToPixel_X(RE, 5), (L.GraphRect().Top + L.GraphRect().Bottom) / 2};
+        L.MouseDown(Qt::LeftButton, {}, false, at.X, at.Y);
+        ASSERT_EQ(L.SelType(), gis_MoveMarker) << c.Name;
+        L.MouseMove({}, at.X + 20, at.Y);
+        const double movedTo = M->Absc().x;
+        const int modified = L.Modified;
+        c.Lose(L);
+        EXPECT_GT(L.Modified, modified) << c.Name;
+        L.MouseMove({}, at.X + 60, at.Y);
+        EXPECT_EQ(M->Absc().x, movedTo) << c.Name;
+    }
 }
 
 TEST_F(Layer, APoolPressMakesAMarkerThatFollowsTheDrag)
