@@ -1593,18 +1593,21 @@ bool TKGraph_Marker::MouseDown_Double(Qt::KeyboardModifiers Shift, TPoint MouseP
 {
     const bool Ctrl = HasCtrl(Shift);
     if (Get_ProcWinEnabled() && FProcWin->CheckForClick(MousePos)) {
+        End_PressForDialog();
         Execute_ProcWin();
         return true;
     }
     if (!FHideMarkers)
         for (int32_t i = 0; i < FMarkers.Count(); ++i)
             if (Marker(i)->CheckForClick(MousePos)) {
+                End_PressForDialog();
                 Execute_Marker_Edit(Marker(i));
                 return true;
             }
     if (!FHideAnnots)
         for (int32_t i = 0; i < FAnnots.Count(); ++i)
             if (Annot(i)->CheckForClick(MousePos)) {
+                End_PressForDialog();
                 Execute_Annots_Edit(Annot(i));
                 return true;
             }
@@ -1614,14 +1617,23 @@ bool TKGraph_Marker::MouseDown_Double(Qt::KeyboardModifiers Shift, TPoint MouseP
     return false;
 }
 
+// A modal dialog keeps the release from the layer: the press ends before it.
+void TKGraph_Marker::End_PressForDialog()
+{
+    if (FIsMouseDown)
+        Finish_MouseAction(IsCtrlDown());
+}
+
 bool TKGraph_Marker::DblClick_GraphArea(TPoint P, bool Ctrl)
 {
     if (!Contains(FGraphRects.Graph, P))
         return false;
     const TGraphAxisTypes area =
         PointToGraphAxisType(P, FGraphType, FGraphRects.Graph, FGraphRects.LevelLeg);
-    if (FOnDblClickGraphAreaProc)
+    if (FOnDblClickGraphAreaProc) {
+        End_PressForDialog();
         FOnDblClickGraphAreaProc(this, P, area, Ctrl);
+    }
     else if (!FNoDialogs)
         QCoreApplication::postEvent(this, new TMVMessageEvent(cMsg_Dialog, area, Ctrl ? 1 : 0));
     return true;

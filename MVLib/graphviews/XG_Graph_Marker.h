@@ -174,6 +174,9 @@ public:
         FOnDblClickGraphAreaProc = std::move(aProc);
     }
 
+    // True from a press until its release, or until the layer ends it itself.
+    bool PressIsOpen() const { return FIsMouseDown; }
+
 protected:
     explicit TKGraph_Marker(QWidget *AOwner = nullptr);
 
@@ -235,6 +238,7 @@ private:
     void MouseUp_ProcWin();
     void MouseUp_Sizer();
     void MouseUp_FocusRect();
+    void End_PressForDialog();
     bool DblClick_GraphArea(TPoint P, bool Ctrl);
     void DblClick_Axis(TPoint P, bool Ctrl);
     void MoveSelectedKey(int32_t aStep, bool aShift, bool aVertical);

@@ -746,6 +746,24 @@ TEST_F(Layer, APressEndsWhenFocusActivationOrVisibilityGoes)
     }
 }
 
+// The host's handler may open a modal dialog, which keeps the release away:
+// the press is over before the handler runs.
+TEST_F(Layer, ADoubleClickEndsItsPressBeforeTheHostOpensADialog)
+{
+    bool openDuringHandler = true;
+    int handled = 0;
+    G->Set_OnDblClickGraphAreaProc([&](TSender, const TPoint &, TGraphAxisTypes, bool) {
+        openDuringHandler = G->PressIsOpen();
+        ++handled;
+    });
+    const TPoint at{PixelOf(3), MidY()};
+    G->MouseDown(Qt::LeftButton, {}, true, at.X, at.Y);
+    ASSERT_EQ(handled, 1);
+    EXPECT_FALSE(openDuringHandler);
+    Release();
+    EXPECT_FALSE(G->PressIsOpen());
+}
+
 TEST_F(Layer, APoolPressMakesAMarkerThatFollowsTheDrag)
 {
     const TRect pool = G->Get_ClickRectMarkerPool1(false);
