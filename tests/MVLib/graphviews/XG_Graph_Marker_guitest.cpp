@@ -1206,3 +1206,35 @@ TEST_F(Layer, TheWindowsHandleIsPressedThenSteppedByKey)
     EXPECT_EQ(G->SelType(), gis_Free);
     EXPECT_EQ(changes, 1);
 }
+
+// A held key on X11 sends release and press pairs marked as repeats: only the
+// real release ends the series of steps and reports the window's change.
+TEST_F(Layer, AutoRepeatedReleasesDoNotEndAKeyMoveSeries)
+{
+    int changes = 0;
+    G->OnProcWinChange = [&](TSender) { ++changes; };
+    G->Set_ProcWinEnabled(true);
+    G->Set_ProcWinActive(true);
+    G->ProcWin().SetAbsc1(1, 2);
+    G->ProcWin().SetAbsc2(7, 7);
+    const TRect h = G->ProcWin().Get_HandleRect(gpwc_Main2, true);
+    Press({(h.Left + h.Right) / 2, (h.Top + h.Bottom) / 2});
+    Release();
+    ASSERT_TRUE(G->ProcWin().Selected());
+    const double before = G->ProcWin().ParamRec().v2main;
+    const auto send = [&](QEvent::Type t, bool repeat) {
+        QKeyEvent e(t, Qt::Key_Right, Qt::NoModifier, QString(), repeat);
+        QApplication::sendEvent(G.get(), &e);
+    };
+    send(QEvent::KeyPress, false);
+    for (int i = 0; i < 3; ++i) {
+        send(QEvent::KeyRelease, true);
+        send(QEvent::KeyPress, true);
+    }
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(G->SelType(), gis_MoveProcWin);
+    send(QEvent::KeyRelease, false);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(G->SelType(), gis_Free);
+    EXPECT_GT(G->ProcWin().ParamRec().v2main, before);
+}
