@@ -14,6 +14,8 @@
 #include "platform/P_MessageBox.h"
 
 #include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QHideEvent>
 #include <QCoreApplication>
 #include <QIODevice>
 #include <QKeyEvent>
@@ -23,12 +25,14 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace {
 
-// The fewest bytes a stored marker or annotation takes: its type code and one
-// empty block.
-constexpr int64_t cMinItemBytes = 4 + 16;
+// The fewest bytes a stored item takes: a marker its type code and the line
+// block every marker writes first, an annotation its code and an empty block.
+constexpr int64_t cMinMarkerBytes = 4 + 32;
+constexpr int64_t cMinAnnotBytes = 4 + 16;
 
 bool Contains(const TRect &R, TPoint P)
 {
@@ -78,10 +82,20 @@ void Apply_Pending(TGraphItemBase &g)
     g.DoSelect = 0;
 }
 
-void Check_ItemCount(const TKStreamer &S, int32_t n)
+// Scales R by aFactor around x0: linearly in values, on logarithmic axes
+// geometrically, so that the pointer's abscissa stays put on either.
+TMinMaxRec Zoomed_AroundAbscissa(const TMinMaxRec &R, TAxisTypes aAxisType, double x0,
+                                 double aFactor)
+{
+    if (AxisType_LogSign(aAxisType) == 0)
+        return MinMax_ScaleOffset({R.min - x0, R.max - x0}, aFactor, x0);
+    return {x0 * std::pow(R.min / x0, aFactor), x0 * std::pow(R.max / x0, aFactor)};
+}
+
+void Check_ItemCount(const TKStreamer &S, int32_t n, int64_t aMinBytes)
 {
     const int64_t left = S.Size() - S.Stream()->pos();
-    if (n < 0 || int64_t(n) * cMinItemBytes > left)
+    if (n < 0 || int64_t(n) * aMinBytes > left)
         throw EBrokenStream();
 }
 
@@ -759,7 +773,7 @@ void TKGraph_Marker::StreamReader(TKStreamer &S, bool WithID)
     const int32_t version = S.ReadBegin(cMarkerLayerVersion);
     int32_t n = 0;
     S.ReadInt(n, 1, 0);
-    Check_ItemCount(S, n);
+    Check_ItemCount(S, n, cMinMarkerBytes);
     for (int32_t i = 0; i < n; ++i) {
         int32_t type = 0;
         S.ReadInt(type, 1, 0);
@@ -773,7 +787,7 @@ void TKGraph_Marker::StreamReader(TKStreamer &S, bool WithID)
         win.StreamReader(S);
     n = 0;
     S.ReadInt(n, 3, 0);
-    Check_ItemCount(S, n);
+    Check_ItemCount(S, n, cMinAnnotBytes);
     for (int32_t i = 0; i < n; ++i) {
         int32_t type = 0;
         S.ReadInt(type, 3, 0);
@@ -822,9 +836,13 @@ void TKGraph_Marker::Execute_Marker_Edit(TGraphMarkerLine *aMarker)
 void TKGraph_Marker::Execute_Marker_New_Auto()
 {
     const TMarkerTypes type = IsContour() ? mt_Cross : mt_Line;
+    const TGraphMarkerLine *last = nullptr;
+    for (int32_t i = FMarkers.Count() - 1; i >= 0 && !last; --i)
+        if (Marker(i)->MarkerType() == type)
+            last = Marker(i);
     TGraphMarkerLine *M = nullptr;
-    if (NumMarkersOfType(type) > 0) {
-        std::unique_ptr<TGraphItemBase> dup = Marker(FMarkers.Count() - 1)->Duplicate();
+    if (last) {
+        std::unique_ptr<TGraphItemBase> dup = last->Duplicate();
         M = dynamic_cast<TGraphMarkerLine *>(dup.get());
         if (!M)
             return;
@@ -1286,13 +1304,38 @@ void TKGraph_Marker::MouseUp(QMouseEvent *e)
         Finish_MouseAction(HasCtrl(e->modifiers()));
 }
 
+void TKGraph_Marker::focusOutEvent(QFocusEvent *e)
+{
+    TKGraph_Base::focusOutEvent(e);
+    if (FIsMouseDown)
+        Finish_MouseAction(IsCtrlDown());
+}
+
+void TKGraph_Marker::hideEvent(QHideEvent *e)
+{
+    TKGraph_Base::hideEvent(e);
+    if (FIsMouseDown)
+        Finish_MouseAction(IsCtrlDown());
+}
+
+void TKGraph_Marker::changeEvent(QEvent *e)
+{
+    TKGraph_Base::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && !isActiveWindow() && FIsMouseDown)
+        Finish_MouseAction(IsCtrlDown());
+}
+
 void TKGraph_Marker::wheelEvent(QWheelEvent *e)
 {
+    constexpr int32_t cStep = 120;
     const QPoint p = e->position().toPoint();
-    if (DoMouseWheel(e->modifiers(), e->angleDelta().y(), {p.x(), p.y()}))
-        e->accept();
-    else
-        TKGraph_Base::wheelEvent(e);
+    FWheelRest += e->angleDelta().y();
+    while (FWheelRest >= cStep || FWheelRest <= -cStep) {
+        const int32_t step = FWheelRest > 0 ? cStep : -cStep;
+        FWheelRest -= step;
+        DoMouseWheel(e->modifiers(), step, {p.x(), p.y()});
+    }
+    e->accept();
 }
 
 void TKGraph_Marker::KeyDown(QKeyEvent *e)
@@ -1550,18 +1593,21 @@ bool TKGraph_Marker::MouseDown_Double(Qt::KeyboardModifiers Shift, TPoint MouseP
 {
     const bool Ctrl = HasCtrl(Shift);
     if (Get_ProcWinEnabled() && FProcWin->CheckForClick(MousePos)) {
+        End_PressForDialog();
         Execute_ProcWin();
         return true;
     }
     if (!FHideMarkers)
         for (int32_t i = 0; i < FMarkers.Count(); ++i)
             if (Marker(i)->CheckForClick(MousePos)) {
+                End_PressForDialog();
                 Execute_Marker_Edit(Marker(i));
                 return true;
             }
     if (!FHideAnnots)
         for (int32_t i = 0; i < FAnnots.Count(); ++i)
             if (Annot(i)->CheckForClick(MousePos)) {
+                End_PressForDialog();
                 Execute_Annots_Edit(Annot(i));
                 return true;
             }
@@ -1571,14 +1617,23 @@ bool TKGraph_Marker::MouseDown_Double(Qt::KeyboardModifiers Shift, TPoint MouseP
     return false;
 }
 
+// A modal dialog keeps the release from the layer: the press ends before it.
+void TKGraph_Marker::End_PressForDialog()
+{
+    if (FIsMouseDown)
+        Finish_MouseAction(IsCtrlDown());
+}
+
 bool TKGraph_Marker::DblClick_GraphArea(TPoint P, bool Ctrl)
 {
     if (!Contains(FGraphRects.Graph, P))
         return false;
     const TGraphAxisTypes area =
         PointToGraphAxisType(P, FGraphType, FGraphRects.Graph, FGraphRects.LevelLeg);
-    if (FOnDblClickGraphAreaProc)
+    if (FOnDblClickGraphAreaProc) {
+        End_PressForDialog();
         FOnDblClickGraphAreaProc(this, P, area, Ctrl);
+    }
     else if (!FNoDialogs)
         QCoreApplication::postEvent(this, new TMVMessageEvent(cMsg_Dialog, area, Ctrl ? 1 : 0));
     return true;
@@ -2099,14 +2154,16 @@ bool TKGraph_Marker::DoMouseWheel(Qt::KeyboardModifiers Shift, int32_t WheelDelt
     const bool Ctrl = HasCtrl(Shift);
     const double factor = WheelDelta < 0 ? (Ctrl ? 1.4 : 1.1) : (Ctrl ? 0.7 : 0.9);
     const TGraphRangeRec RE = Get_xRangeEx();
-    if (WheelDelta == 0 || !MinMax_IsValid(RE.R, dat_lin))
+    if (WheelDelta == 0 || !MinMax_IsValid(RE.R, RE.AxisType))
         return true;
     const double x0 = PixelToAbscissa(MousePos, RE);
     if (!std::isfinite(x0))
         return true;
-    const TMinMaxRec R = MinMax_ScaleOffset(
-        {RE.R.min - x0, RE.R.max - x0}, factor, x0);
-    Apply_ZoomRange(R, false, gar_xAxis);
+    const TMinMaxRec R = Zoomed_AroundAbscissa(RE.R, RE.AxisType, x0, factor);
+    // A range the axis cannot show would be refused there after the graph had
+    // been updated and the new range announced.
+    if (MinMax_IsValid(R, RE.AxisType))
+        Apply_ZoomRange(R, false, gar_xAxis);
     return true;
 }
 

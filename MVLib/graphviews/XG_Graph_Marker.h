@@ -174,6 +174,9 @@ public:
         FOnDblClickGraphAreaProc = std::move(aProc);
     }
 
+    // True from a press until its release, or until the layer ends it itself.
+    bool PressIsOpen() const { return FIsMouseDown; }
+
 protected:
     explicit TKGraph_Marker(QWidget *AOwner = nullptr);
 
@@ -181,6 +184,11 @@ protected:
     void mouseMoveEvent(QMouseEvent *e) override;
     void wheelEvent(QWheelEvent *e) override;
     void keyReleaseEvent(QKeyEvent *e) override;
+    // Qt tells no widget that it lost the mouse: a press still open ends when
+    // the focus, the window's activation or the widget's visibility goes.
+    void focusOutEvent(QFocusEvent *e) override;
+    void hideEvent(QHideEvent *e) override;
+    void changeEvent(QEvent *e) override;
     // No pop-up menu while a right press holds a point open to hand editing.
     void contextMenuEvent(QContextMenuEvent *e) override;
 
@@ -230,6 +238,7 @@ private:
     void MouseUp_ProcWin();
     void MouseUp_Sizer();
     void MouseUp_FocusRect();
+    void End_PressForDialog();
     bool DblClick_GraphArea(TPoint P, bool Ctrl);
     void DblClick_Axis(TPoint P, bool Ctrl);
     void MoveSelectedKey(int32_t aStep, bool aShift, bool aVertical);
@@ -259,6 +268,8 @@ private:
     TCurveDataGraph *FManuDC = nullptr;
     std::unique_ptr<TGraphProcWin> FProcWin;
     bool FIsMouseDown = false;
+    // Wheel units not yet worth a zoom step: fine wheels send a fraction of one.
+    int32_t FWheelRest = 0;
     TPoint FMousePos0;
     TPoint FMousePos1;
     TPoint FClickOffset;

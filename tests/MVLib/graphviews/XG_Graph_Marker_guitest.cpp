@@ -12,13 +12,17 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFocusEvent>
 #include <QImage>
 #include <QMimeData>
 #include <QPainter>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -308,6 +312,40 @@ TEST_F(Layer, ABrokenBlockLeavesItemsAndWindowAsTheyWere)
     }
 }
 
+// A count is weighed against the bytes that follow it before any item is read:
+// a marker takes at least its code and its 32-byte line block, an annotation
+// its code and an empty block.
+TEST_F(Layer, ACountThatCannotFitIsRefusedBeforeAnyItemIsRead)
+{
+    const QByteArray base = BaseBytes(*G);
+    struct TCase
+    {
+        const char *Name;
+        int32_t Markers, Annots, Following;
+    } cases[] = {
+        {"two markers in 71 bytes", 2, -1, 71},
+        {"one marker in 35 bytes", 1, -1, 35},
+        {"two annotations in 39 bytes", 0, 2, 39},
+    };
+    for (const TCase &c : cases) {
+        TBytes T;
+        int64_t countEnd = 0;
+        T.Append(base).Block(6, [&] {
+            T.I32(c.Markers);
+            if (c.Annots >= 0) {
+                T.Block(3, [&] { T.Append(WindowBytes({}, false, false)); });
+                T.I32(c.Annots);
+            }
+            countEnd = T.B.size();
+            T.Zeros(c.Following - 4); // the block's closing word makes up the rest
+        });
+        auto S = Reader(T.B);
+        EXPECT_THROW(G->StreamReader(*S), EBrokenStream) << c.Name;
+        EXPECT_EQ(S->Stream()->pos(), countEnd) << c.Name;
+        EXPECT_FALSE(G->HasGraphItems()) << c.Name;
+    }
+}
+
 TEST_F(Layer, ClearEmptiesTheListsAndKeepsFlagsAndStyleName)
 {
     G->New_Marker(mt_Line, {2.5, 0});
@@ -451,6 +489,44 @@ TEST_F(Layer, DeleteAsksForAnnotationsOnlyAndSparesHiddenOnes)
     EXPECT_EQ(G->AnnotList().Count(), 1);
 }
 
+// Every form of delete and cut spares the items of a hidden kind, selected or
+// not, and still takes the selected items of the kind that is shown.
+TEST_F(Layer, NoFormOfDeleteOrCutTakesAHiddenItem)
+{
+    const struct
+    {
+        const char *Name;
+        std::function<void(TKGraph_Marker &)> Command;
+    } cases[] = {
+        {"delete", [](TKGraph_Marker &L) { L.Execute_GraphItems_Delete(); }},
+        {"delete markers", [](TKGraph_Marker &L) { L.Execute_Markers_Delete(); }},
+        {"delete annotations", [](TKGraph_Marker &L) { L.Execute_Annots_Delete(); }},
+        {"cut", [](TKGraph_Marker &L) { L.Execute_GraphItems_CopyCut(true); }},
+        {"cut markers", [](TKGraph_Marker &L) { L.Execute_Marker_CopyCut(true); }},
+        {"cut annotations", [](TKGraph_Marker &L) { L.Execute_Annots_CopyCut(true); }},
+    };
+    for (const auto &c : cases) {
+        for (const bool hideMarkers : {true, false}) {
+            TLayerGraph L;
+            L.Layout();
+            L.New_Marker(mt_Line, {2, 0});
+            L.Execute_Annot_New(nullptr);
+            if (hideMarkers)
+                L.Execute_Markers_ShowHide();
+            else
+                L.Execute_Annots_ShowHide();
+            // Selected while hidden, as a selection made before hiding leaves it.
+            L.Marker(0)->Set_Selected(true);
+            L.Annot(0)->Set_Selected(true);
+            c.Command(L);
+            if (hideMarkers)
+                EXPECT_EQ(L.MarkerList().Count(), 1) << c.Name << ", markers hidden";
+            else
+                EXPECT_EQ(L.AnnotList().Count(), 1) << c.Name << ", annotations hidden";
+        }
+    }
+}
+
 TEST_F(Layer, DuplicatesAreAppendedAndAloneSelected)
 {
     TGraphMarkerLine *M = Line(2);
@@ -473,6 +549,34 @@ TEST_F(Layer, NewAutoMarkerAtTheCentreThenDuplicatesTheLast)
     ASSERT_EQ(G->MarkerList().Count(), 2);
     EXPECT_GT(G->Marker(1)->Absc().x, G->Marker(0)->Absc().x);
     EXPECT_EQ(G->Clicks.back(), gis_NewMarker);
+}
+
+// The duplicate is of the wanted kind even when a marker of another kind was
+// made last: lines on curve graphs, crosses on contour graphs.
+TEST_F(Layer, NewAutoMarkerDuplicatesTheLastOfTheWantedKind)
+{
+    const struct
+    {
+        const char *Name;
+        TGraphTypes Type;
+        TMarkerTypes Wanted, Other;
+    } cases[] = {
+        {"curve graph", gt_Cartesian, mt_Line, mt_Cross},
+        {"contour graph", gt_Contour, mt_Cross, mt_Line},
+    };
+    for (const auto &c : cases) {
+        TLayerGraph L;
+        L.Set_GraphType(c.Type);
+        L.Layout();
+        // New markers go to the head: the other kind ends the list.
+        L.New_Marker(c.Other, {7, 2});
+        L.New_Marker(c.Wanted, {3, 1});
+        L.Execute_Marker_New_Auto();
+        ASSERT_EQ(L.MarkerList().Count(), 3) << c.Name;
+        EXPECT_EQ(L.Marker(2)->MarkerType(), c.Wanted) << c.Name;
+        EXPECT_GT(L.Marker(2)->Absc().x, 3) << c.Name;
+        EXPECT_LT(L.Marker(2)->Absc().x, 7) << c.Name;
+    }
 }
 
 TEST_F(Layer, EditWithoutArgumentNeedsExactlyOneSelectedMarker)
@@ -509,6 +613,51 @@ TEST_F(Layer, CopyAndPasteThroughTheGraphItemsClipboard)
 
     QApplication::clipboard()->setText("plain");
     EXPECT_FALSE(G->Paste_GraphItems());
+}
+
+// A damaged clipboard pastes nothing, not even the items read before the damage.
+TEST_F(Layer, ADamagedGraphItemsClipboardPastesNothing)
+{
+    const auto copied = [](int nMarkers) {
+        TLayerGraph L;
+        L.Layout();
+        for (int i = 0; i < nMarkers; ++i)
+            L.New_Marker(mt_Line, {2.0 + i, 0});
+        L.Execute_Marker_CopyCut(false);
+        return QApplication::clipboard()->mimeData()->data(GraphItems_MimeType());
+    };
+    const QByteArray one = copied(1), two = copied(2);
+    ASSERT_FALSE(one.isEmpty());
+    qsizetype countAt = 0;
+    while (countAt < one.size() && one[countAt] == two[countAt])
+        ++countAt;
+    countAt += 8; // the lists first differ in their block's end position
+    ASSERT_EQ(one[countAt], 1);
+    ASSERT_EQ(two[countAt], 2);
+    QByteArray twoClaimed = one;
+    twoClaimed[countAt] = 2;
+    const struct
+    {
+        const char *Name;
+        QByteArray Payload;
+    } cases[] = {
+        {"count beyond the items", twoClaimed},
+        {"second item cut short", two.left(two.size() - 12)},
+        {"only item cut short", one.left(one.size() - 12)},
+        {"foreign payload", QByteArray("not a list of graph items")},
+    };
+    for (const auto &c : cases) {
+        auto *data = new QMimeData;
+        data->setData(GraphItems_MimeType(), c.Payload);
+        QApplication::clipboard()->setMimeData(data);
+        bool pasted = false;
+        try {
+            pasted = G->Paste_GraphItems();
+        } catch (const EMVException &) {
+        }
+        EXPECT_FALSE(pasted) << c.Name;
+        EXPECT_FALSE(G->HasGraphItems()) << c.Name;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -554,6 +703,65 @@ TEST_F(Layer, AMarkerDraggedBeyondThePlotIsDeleted)
     EXPECT_EQ(G->MarkerList().Count(), 0);
     EXPECT_EQ(G->Deleted, 1);
     (void)M;
+}
+
+// A press ends as a release would when the widget loses the mouse unseen: the
+// dragged marker stays where it was let go and the graph counts as modified.
+TEST_F(Layer, APressEndsWhenFocusActivationOrVisibilityGoes)
+{
+    const struct
+    {
+        const char *Name;
+        std::function<void(TLayerGraph &)> Lose;
+    } cases[] = {
+        {"focus out",
+         [](TLayerGraph &L) {
+             QFocusEvent e(QEvent::FocusOut, Qt::TabFocusReason);
+             QApplication::sendEvent(&L, &e);
+         }},
+        {"deactivation",
+         [](TLayerGraph &L) {
+             QEvent e(QEvent::ActivationChange);
+             QApplication::sendEvent(&L, &e);
+         }},
+        {"hiding", [](TLayerGraph &L) { L.hide(); }},
+    };
+    for (const auto &c : cases) {
+        TLayerGraph L;
+        L.show();
+        L.Layout();
+        TGraphMarkerLine *M = L.New_Marker(mt_Line, {5, 0});
+        M->Set_Selected(false);
+        const TGraphRangeRec RE = L.Get_xRangeEx();
+        const TPoint at{ValueToPixel_X(RE, 5), (L.GraphRect().Top + L.GraphRect().Bottom) / 2};
+        L.MouseDown(Qt::LeftButton, {}, false, at.X, at.Y);
+        ASSERT_EQ(L.SelType(), gis_MoveMarker) << c.Name;
+        L.MouseMove({}, at.X + 20, at.Y);
+        const double movedTo = M->Absc().x;
+        const int modified = L.Modified;
+        c.Lose(L);
+        EXPECT_GT(L.Modified, modified) << c.Name;
+        L.MouseMove({}, at.X + 60, at.Y);
+        EXPECT_EQ(M->Absc().x, movedTo) << c.Name;
+    }
+}
+
+// The host's handler may open a modal dialog, which keeps the release away:
+// the press is over before the handler runs.
+TEST_F(Layer, ADoubleClickEndsItsPressBeforeTheHostOpensADialog)
+{
+    bool openDuringHandler = true;
+    int handled = 0;
+    G->Set_OnDblClickGraphAreaProc([&](TSender, const TPoint &, TGraphAxisTypes, bool) {
+        openDuringHandler = G->PressIsOpen();
+        ++handled;
+    });
+    const TPoint at{PixelOf(3), MidY()};
+    G->MouseDown(Qt::LeftButton, {}, true, at.X, at.Y);
+    ASSERT_EQ(handled, 1);
+    EXPECT_FALSE(openDuringHandler);
+    Release();
+    EXPECT_FALSE(G->PressIsOpen());
 }
 
 TEST_F(Layer, APoolPressMakesAMarkerThatFollowsTheDrag)
@@ -652,6 +860,73 @@ TEST_F(Layer, TheWheelScalesTheRangeAroundTheAbscissaUnderThePointer)
         ASSERT_EQ(G->Zooms.size(), 1u);
         EXPECT_NEAR(G->Zooms[0].R.min, x0 + (0 - x0) * c.Factor, 1e-9) << c.Factor;
         EXPECT_NEAR(G->Zooms[0].R.max, x0 + (10 - x0) * c.Factor, 1e-9) << c.Factor;
+    }
+}
+
+// On a logarithmic axis both ends move geometrically around the pointer's
+// abscissa, so that the range stays one the axis can show.
+TEST_F(Layer, TheWheelZoomsALogarithmicAxisGeometrically)
+{
+    G->Set_xAxisType(dat_log);
+    G->Set_xRange({10, 1000});
+    G->Layout();
+    const TGraphRangeRec RE = G->Get_xRangeEx();
+    ASSERT_EQ(RE.AxisType, dat_log);
+    const TPoint at{ValueToPixel_X(RE, 100), MidY()};
+    const double x0 = PixelToAbscissa(at, RE);
+    ASSERT_NEAR(x0, 100, 2);
+    const struct
+    {
+        int32_t Delta;
+        Qt::KeyboardModifiers Mods;
+        double Factor;
+    } cases[] = {{-120, Qt::ControlModifier, 1.4}, {-120, {}, 1.1}, {120, {}, 0.9},
+                 {120, Qt::ControlModifier, 0.7}};
+    for (const auto &c : cases) {
+        G->Zooms.clear();
+        EXPECT_TRUE(G->DoMouseWheel(c.Mods, c.Delta, at));
+        ASSERT_EQ(G->Zooms.size(), 1u) << c.Factor;
+        EXPECT_NEAR(G->Zooms[0].R.min, x0 * std::pow(10 / x0, c.Factor), 1e-9) << c.Factor;
+        EXPECT_NEAR(G->Zooms[0].R.max, x0 * std::pow(1000 / x0, c.Factor), 1e-6) << c.Factor;
+        EXPECT_GT(G->Zooms[0].R.min, 0) << c.Factor;
+    }
+}
+
+// Small deltas add up to one step per 120 units, either way, and the zoom
+// centres on the event's own position.
+TEST_F(Layer, WheelDeltasAddUpToOneStepPer120Units)
+{
+    const struct
+    {
+        const char *Name;
+        std::vector<int> Deltas;
+        std::vector<double> Factors;
+    } cases[] = {
+        {"three thirds away", {40, 40, 40}, {0.9}},
+        {"four quarters towards", {-30, -30, -30, -30}, {1.1}},
+        {"two steps at once", {240}, {0.9, 0.9}},
+        {"back and forth", {60, -60, 60}, {}},
+        {"a step and a half", {180}, {0.9}},
+    };
+    for (const auto &c : cases) {
+        TLayerGraph L;
+        L.Layout();
+        const TGraphRangeRec RE = L.Get_xRangeEx();
+        const TPoint at{ValueToPixel_X(RE, 4), (L.GraphRect().Top + L.GraphRect().Bottom) / 2};
+        const double x0 = PixelToAbscissa(at, RE);
+        for (const int d : c.Deltas) {
+            QWheelEvent e(QPointF(at.X, at.Y), QPointF(at.X, at.Y), {}, {0, d}, Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+            e.ignore();
+            QApplication::sendEvent(&L, &e);
+            EXPECT_TRUE(e.isAccepted()) << c.Name;
+        }
+        ASSERT_EQ(L.Zooms.size(), c.Factors.size()) << c.Name;
+        for (size_t i = 0; i < c.Factors.size(); ++i) {
+            EXPECT_EQ(L.Zooms[i].Axis, gar_xAxis) << c.Name;
+            EXPECT_NEAR(L.Zooms[i].R.min, x0 * (1 - c.Factors[i]), 1e-9) << c.Name;
+            EXPECT_NEAR(L.Zooms[i].R.max, x0 + (10 - x0) * c.Factors[i], 1e-9) << c.Name;
+        }
     }
 }
 
@@ -930,4 +1205,36 @@ TEST_F(Layer, TheWindowsHandleIsPressedThenSteppedByKey)
     G->KeyUp(key, {});
     EXPECT_EQ(G->SelType(), gis_Free);
     EXPECT_EQ(changes, 1);
+}
+
+// A held key on X11 sends release and press pairs marked as repeats: only the
+// real release ends the series of steps and reports the window's change.
+TEST_F(Layer, AutoRepeatedReleasesDoNotEndAKeyMoveSeries)
+{
+    int changes = 0;
+    G->OnProcWinChange = [&](TSender) { ++changes; };
+    G->Set_ProcWinEnabled(true);
+    G->Set_ProcWinActive(true);
+    G->ProcWin().SetAbsc1(1, 2);
+    G->ProcWin().SetAbsc2(7, 7);
+    const TRect h = G->ProcWin().Get_HandleRect(gpwc_Main2, true);
+    Press({(h.Left + h.Right) / 2, (h.Top + h.Bottom) / 2});
+    Release();
+    ASSERT_TRUE(G->ProcWin().Selected());
+    const double before = G->ProcWin().ParamRec().v2main;
+    const auto send = [&](QEvent::Type t, bool repeat) {
+        QKeyEvent e(t, Qt::Key_Right, Qt::NoModifier, QString(), repeat);
+        QApplication::sendEvent(G.get(), &e);
+    };
+    send(QEvent::KeyPress, false);
+    for (int i = 0; i < 3; ++i) {
+        send(QEvent::KeyRelease, true);
+        send(QEvent::KeyPress, true);
+    }
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(G->SelType(), gis_MoveProcWin);
+    send(QEvent::KeyRelease, false);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(G->SelType(), gis_Free);
+    EXPECT_GT(G->ProcWin().ParamRec().v2main, before);
 }
