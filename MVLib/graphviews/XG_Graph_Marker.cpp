@@ -1301,7 +1301,7 @@ void TKGraph_Marker::MouseUp(QMouseEvent *e)
     TKGraph_Base::MouseUp(e);
     // The implicit grab ends with the last button.
     if (e->buttons() == Qt::NoButton)
-        Finish_MouseAction(HasCtrl(e->modifiers()));
+        Finish_MouseAction(IsCtrlDown());
 }
 
 void TKGraph_Marker::focusOutEvent(QFocusEvent *e)
