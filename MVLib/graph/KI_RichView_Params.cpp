@@ -4,6 +4,7 @@
 #include "MVLib/K_Files.h"
 #include "MVLib/K_Strings.h"
 #include "MVLib/graph/XG_Filer.h"
+#include "MVLib/graph/XG_Style_Utils.h"
 
 #include <array>
 #include <exception>
@@ -74,19 +75,6 @@ void ReadFlagSet(TKStreamer &S, TSet<E> &aSet)
         S.ReadDummyBytes(Count, 0, 0);
     }
     S.ReadEnd();
-}
-
-template <typename T>
-void Inherit(const T &New, const T &Old, T &Self)
-{
-    if (Self == Old)
-        Self = New;
-}
-
-void InheritText(const QString &New, const QString &Old, QString &Self)
-{
-    if (Str_SameText(Self, Old))
-        Self = New;
 }
 
 } // namespace

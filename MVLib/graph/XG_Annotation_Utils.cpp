@@ -10,13 +10,6 @@
 
 namespace {
 
-template <typename T>
-void Inherit(const T &New, const T &Old, T &Self)
-{
-    if (Self == Old)
-        Self = New;
-}
-
 // A relative size outside 0..2, or no number at all, is held at the nearer end.
 double Limit_RelSize(double aValue)
 {

@@ -4,6 +4,7 @@
 #include "MVLib/K_IniFile.h"
 #include "MVLib/K_Streamer.h"
 #include "MVLib/K_Strings.h"
+#include "MVLib/graph/XG_Style_Utils.h"
 
 #include <QFileInfo>
 
@@ -26,13 +27,6 @@ void Copy_Maps(const TObjList &aSource, TObjList &aDest, bool aKeepMark)
     aDest.Clear();
     for (auto &Copy : Copies)
         aDest.Add(Copy.release());
-}
-
-template <typename T>
-void Inherit(const T &New, const T &Old, T &Self)
-{
-    if (Self == Old)
-        Self = New;
 }
 
 } // namespace

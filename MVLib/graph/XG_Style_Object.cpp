@@ -803,19 +803,6 @@ void TGraphStyle_Annot::Create_OrgAncStyle(const TGraphStyle_Base *aAncStyle)
 
 namespace {
 
-template <typename T>
-void Inherit(const T &New, const T &Old, T &Self)
-{
-    if (Self == Old)
-        Self = New;
-}
-
-void InheritText(const QString &New, const QString &Old, QString &Self)
-{
-    if (Str_SameText(Self, Old))
-        Self = New;
-}
-
 bool IsSame_ParaParams(const TEditorParaParamClass &A, const TEditorParaParamClass &B)
 {
     return A.FParaName == B.FParaName && A.FHorizAlign == B.FHorizAlign && A.FUnits == B.FUnits &&

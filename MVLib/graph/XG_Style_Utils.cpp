@@ -7,14 +7,6 @@
 
 namespace {
 
-// Self takes New's value where it still holds Old's.
-template <typename T>
-void Inherit(const T &New, const T &Old, T &Self)
-{
-    if (Self == Old)
-        Self = New;
-}
-
 // Inherits in place when KeepNames, else copies.
 template <typename T>
 void InheritOrCopy(const T &New, const T &Old, bool KeepNames, T &Self)

@@ -7,6 +7,7 @@
 // takes New's; a field the user changed keeps its own).
 
 #include "MVLib/graph/XG_HSL_Utils.h"
+#include "MVLib/K_Strings.h"
 #include "MVLib/graph/XG_Utils.h"
 
 #include <QString>
@@ -191,6 +192,22 @@ struct TStyleBallonRec
 {
     bool operator==(const TStyleBallonRec &) const = default;
 };
+
+// ---------------------------------------------------------------------------
+// The inheritance rule for one field: Self takes New's value where it still
+// holds Old's; names compare as the user sees them, ignoring case.
+template <typename T>
+void Inherit(const T &New, const T &Old, T &Self)
+{
+    if (Self == Old)
+        Self = New;
+}
+
+inline void InheritText(const QString &New, const QString &Old, QString &Self)
+{
+    if (Str_SameText(Self, Old))
+        Self = New;
+}
 
 // ---------------------------------------------------------------------------
 // Initialisers: each sets every field.
