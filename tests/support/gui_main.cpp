@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QLibraryInfo>
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -14,6 +15,18 @@ void KeepGLDriverLoaded()
                              "/usr/lib64/dri/swrast_dri.so", "/usr/lib/dri/swrast_dri.so"})
         if (dlopen(path, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE))
             return;
+}
+
+// Qt unloads its print-support plugin, and with it the printing system's
+// client library, before LeakSanitizer scans at exit; the scan then meets the
+// unloaded library's thread-local block and its tracer crashes. Keep both
+// loaded for the life of the process.
+void KeepPrintSupportLoaded()
+{
+    const QString plugin = QLibraryInfo::path(QLibraryInfo::PluginsPath) +
+                           QStringLiteral("/printsupport/libcupsprintersupport.so");
+    dlopen(plugin.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
 }
 
 } // namespace
@@ -35,6 +48,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qgetenv("QT_QPA_PLATFORM") == "xcb")
         KeepGLDriverLoaded();
+    KeepPrintSupportLoaded();
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }
