@@ -560,28 +560,219 @@ TEST_F(ClipCurvesTest, EveryTruncationIsRefused)
     EXPECT_EQ(OwnStream(*Target), Before);
 }
 
-// The curves read well but the graph properties do not: an empty target
-// must not be left half dressed.
+// The curves read well but the graph properties do not: the properties
+// block claims to end before its content does. An empty target must not be
+// left half dressed.
 TEST_F(ClipCurvesTest, DamagedGraphPropertiesLeaveAnEmptyTargetAsItWas)
 {
     auto G = Make_Graph(1, 0);
+    G->Set_xRange({50, 5000});
+    G->Set_zLBodeType(btPhase);
     const QByteArray Good = CopyStream(*G, Curves(*G));
-    // The inner blocks of the properties claim to end beyond the block.
     const int64_t Outer = SkipMarker(Good);
-    for (int64_t At = cCurvesClipGraphPropsPos + 12; At + 8 < Outer; At += 7) {
-        QByteArray Bad = Good;
-        for (int i = 0; i < 8; ++i)
-            Bad[qsizetype(At + i)] = char(0x7F);
+    const qsizetype EndAt = cCurvesClipGraphPropsPos + 4;
+    for (const int64_t End : {cCurvesClipGraphPropsPos + 12, Outer - 20}) {
+        SCOPED_TRACE(End);
         auto Target = Make_Graph(0, 0);
         const QByteArray Before = OwnStream(*Target);
         TClipCurvesPaste P;
-        P.Set_CurvesStream(Bad);
-        try {
-            P.CurveStreamToCDs(*Target);
-            PasteCurves(Target.get(), false, &P, gar_DontCare);
-            continue; // the bytes changed something that reads either way
-        } catch (const EMVException &) {
-        }
-        ASSERT_EQ(OwnStream(*Target), Before) << At;
+        P.Set_CurvesStream(Patched64(Good, EndAt, End));
+        P.CurveStreamToCDs(*Target);
+        ASSERT_EQ(P.Get_NumCurves(), 1);
+        EXPECT_THROW(PasteCurves(Target.get(), false, &P, gar_DontCare), EBrokenStream);
+        EXPECT_EQ(Hex(OwnStream(*Target)), Hex(Before));
+        EXPECT_EQ(P.Get_NumCurves(), 0);
     }
+}
+
+// ---------------------------------------------------------------------------
+// The curve graph's commands
+
+namespace {
+
+// A graph whose properties cannot be written: its curves never reach the
+// clipboard.
+class TUnwritableGraph : public TKGraph_Curves
+{
+public:
+    void StreamWriter_GraphProperties(TKStreamer &S) const override
+    {
+        TKGraph_Curves::StreamWriter_GraphProperties(S);
+        throw EMVException(QStringLiteral("The curve family is locked"));
+    }
+};
+
+struct TEventCount
+{
+    explicit TEventCount(TKGraph_Curves &G)
+    {
+        G.OnAfterPasteCurves = [this](TSender) { ++Pasted; };
+        G.OnAfterDeleteCurves = [this](TSender) { ++Deleted; };
+        G.OnSelChangedCurves = [this](TSender) { ++SelChanged; };
+        G.OnSetModified = [this](TSender) { ++Modified; };
+    }
+    int Pasted = 0;
+    int Deleted = 0;
+    int SelChanged = 0;
+    int Modified = 0;
+};
+
+} // namespace
+
+TEST_F(ClipCurvesTest, CutThroughTheCommandMovesTheCurvesAndCopyLeavesThem)
+{
+    auto G = Make_Graph(2, 1);
+    TFakeLegendLink Legend(*G);
+    Legend.SelectAll();
+    G->Execute_CurvesCopyCut(false);
+    EXPECT_EQ(Curves(*G).size(), 3u);
+    TClipCurvesPaste P;
+    ASSERT_TRUE(P.ReadFromClipboard());
+    P.CurveStreamToCDs(*G);
+    EXPECT_EQ(P.Get_NumCurves(), 3);
+    EXPECT_FALSE(P.IsCutOperation());
+
+    TEventCount Events(*G);
+    G->Execute_CurvesCopyCut(true);
+    EXPECT_TRUE(Curves(*G).empty());
+    EXPECT_EQ(Events.Deleted, 1);
+    auto Target = Make_Graph(0, 0);
+    TEventCount TargetEvents(*Target);
+    Target->Execute_Paste(false, TPoint{0, 0});
+    ASSERT_EQ(Curves(*Target).size(), 3u);
+    for (const TCurveDataGraph *CD : Curves(*Target))
+        EXPECT_FALSE(CD->IsCopy()); // cut and pasted in the same process
+    EXPECT_EQ(TargetEvents.Pasted, 1);
+    EXPECT_EQ(TargetEvents.SelChanged, 1);
+    EXPECT_GE(TargetEvents.Modified, 1);
+    EXPECT_TRUE(Boxes.isEmpty());
+    EXPECT_EQ(ClipCurvesCopy()->SourceGraph(), nullptr);
+}
+
+TEST_F(ClipCurvesTest, CutWhoseWriteFailsKeepsCurvesAndClipboardAndSaysSo)
+{
+    TUnwritableGraph G;
+    for (int i = 0; i < 2; ++i) {
+        TCurveDataGraph *CD = G.AddLeftCurve(3, false, "Kept", false);
+        for (int k = 0; k < 3; ++k)
+            CD->Point_Add(k + 1.0, 1.0, 0);
+    }
+    TFakeLegendLink Legend(G);
+    Legend.SelectAll();
+    QGuiApplication::clipboard()->setText("held before");
+    TEventCount Events(G);
+    G.Execute_CurvesCopyCut(true);
+    EXPECT_EQ(Curves(G).size(), 2u);
+    EXPECT_EQ(Events.Deleted, 0);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "held before");
+    EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasFormat(ClipCurves_MimeType()));
+    EXPECT_EQ(Boxes, QStringList{"Problem with copying curves to clipboard"});
+}
+
+TEST_F(ClipCurvesTest, CancelledPasteCommandChangesNothingAndPastesNoItems)
+{
+    auto G = Make_Graph(1, 0);
+    Copy_ToClipboard(*G, Curves(*G));
+    auto Target = Make_Graph(1, 0);
+    const QByteArray Before = OwnStream(*Target);
+    TEventCount Events(*Target);
+    Answer_NextModal<TForm_PasteCurves>([](TForm_PasteCurves *F) { F->reject(); });
+    Target->Execute_Paste(false, TPoint{0, 0});
+    EXPECT_EQ(OwnStream(*Target), Before);
+    EXPECT_EQ(Events.Pasted + Events.Modified, 0);
+}
+
+TEST_F(ClipCurvesTest, CopyObjectIsClearedWhenTheClipboardPassesOn)
+{
+    auto G = Make_Graph(1, 0);
+    Copy_ToClipboard(*G, Curves(*G));
+    TClipCurvesCopy &Copy = *ClipCurvesCopy();
+    EXPECT_GT(Copy.CurvesStreamer().Size(), 0);
+    // Another owner puts data on the clipboard.
+    QGuiApplication::clipboard()->setText("other");
+    if (QGuiApplication::clipboard()->ownsClipboard())
+        Copy.DestroyClipboard();
+    EXPECT_EQ(Copy.CurvesStreamer().Size(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Drag and drop
+
+namespace {
+
+// Drops aData on the graph at its client point.
+bool Drop_On(TKGraph_Curves &G, const QMimeData &aData, QPoint aAt)
+{
+    QDragEnterEvent Enter(aAt, Qt::CopyAction, &aData, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&G, &Enter);
+    if (!Enter.isAccepted())
+        return false;
+    QDropEvent Drop(QPointF(aAt), Qt::CopyAction, &aData, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&G, &Drop);
+    return Drop.isAccepted();
+}
+
+} // namespace
+
+TEST_F(ClipCurvesTest, CurvesOfBothSidesDropWithoutAQuestion)
+{
+    auto Source = Make_Graph(1, 2);
+    std::unique_ptr<QMimeData> Data = Create_CurvesDragData(*Source, Curves(*Source));
+    auto Target = Make_Graph(0, 0);
+    TEventCount Events(*Target);
+    EXPECT_TRUE(Target->acceptDrops());
+    ASSERT_TRUE(Drop_On(*Target, *Data, QPoint(10, 10)));
+    EXPECT_EQ(Target->zLCurveDataList()->Get_NumCurves(), 1);
+    EXPECT_EQ(Target->zRCurveDataList()->Get_NumCurves(), 2);
+    EXPECT_EQ(Events.Pasted, 1);
+    EXPECT_EQ(Events.SelChanged, 1);
+    EXPECT_GE(Events.Modified, 1);
+    EXPECT_EQ(Curves(*Source).size(), 3u);
+    TClipCurvesPaste P;
+    P.Set_CurvesStream(Data->data(ClipCurves_MimeType()));
+    P.CurveStreamToCDs(*Target);
+    EXPECT_FALSE(P.IsCutOperation());
+}
+
+TEST_F(ClipCurvesTest, CurvesOfOneSideDropOnTheAxisUnderThePoint)
+{
+    auto Source = Make_Graph(2, 0);
+    std::unique_ptr<QMimeData> Data = Create_CurvesDragData(*Source, Curves(*Source));
+    auto Target = Make_Graph(1, 0);
+    Target->show();
+    Target->SizeAllAndUpdate();
+    const TRect GR = Target->GraphRect();
+    // Right of the plot: the right value axis' zone.
+    const QPoint At(GR.Right + 5, (GR.Top + GR.Bottom) / 2);
+    ASSERT_EQ(Target->ScreenPointToGraphAxisType(
+                  TPoint{Target->mapToGlobal(At).x(), Target->mapToGlobal(At).y()}),
+              gar_zRAxis);
+    Answer_NextModal<TForm_PasteCurves>([](TForm_PasteCurves *F) {
+        EXPECT_TRUE(F->Radio_Right->isChecked());
+        F->accept();
+    });
+    ASSERT_TRUE(Drop_On(*Target, *Data, At));
+    EXPECT_EQ(Target->zRCurveDataList()->Get_NumCurves(), 2);
+}
+
+TEST_F(ClipCurvesTest, CancelledOrBrokenDropsChangeNothingAndRaiseNothing)
+{
+    auto Source = Make_Graph(1, 0);
+    std::unique_ptr<QMimeData> Data = Create_CurvesDragData(*Source, Curves(*Source));
+    auto Target = Make_Graph(1, 0);
+    const QByteArray Before = OwnStream(*Target);
+    Answer_NextModal<TForm_PasteCurves>([](TForm_PasteCurves *F) { F->reject(); });
+    Drop_On(*Target, *Data, QPoint(5, 5));
+    EXPECT_EQ(OwnStream(*Target), Before);
+    EXPECT_TRUE(Boxes.isEmpty());
+
+    QMimeData Broken;
+    Broken.setData(ClipCurves_MimeType(), Data->data(ClipCurves_MimeType()).left(60));
+    Drop_On(*Target, Broken, QPoint(5, 5));
+    EXPECT_EQ(OwnStream(*Target), Before);
+    EXPECT_EQ(Boxes, QStringList{EBrokenStream().message()});
+
+    QMimeData Text;
+    Text.setText("no curves");
+    EXPECT_FALSE(Drop_On(*Target, Text, QPoint(5, 5)));
 }
