@@ -35,8 +35,8 @@ QByteArray OwnStream(const TKGraph_Base &aGraph)
 
 void Add_Curve(TKGraph_Curves &G, bool aLeft, bool aComplex)
 {
-    TCurveDataGraph *CD = aLeft ? G.AddLeftCurve(4, aComplex, "Left")
-                                : G.AddRightCurve(4, aComplex, "Right");
+    TCurveDataGraph *CD =
+        aLeft ? G.AddLeftCurve(4, aComplex, "Left") : G.AddRightCurve(4, aComplex, "Right");
     for (int k = 0; k < 4; ++k)
         CD->Point_Add(100.0 * (k + 1), 1.0 + k, 0.5);
     CD->Check_Curve();
@@ -59,8 +59,10 @@ void Write_Seeds(const QString &aDir)
         const char *Name;
         int Left, Right;
         bool Cut;
-    } Seeds[] = {{"left_one", 1, 0, false}, {"both_sides", 2, 1, false},
-                 {"right_cut", 0, 2, true}, {"no_curves", 0, 0, false}};
+    } Seeds[] = {{"left_one", 1, 0, false},
+                 {"both_sides", 2, 1, false},
+                 {"right_cut", 0, 2, true},
+                 {"no_curves", 0, 0, false}};
     for (const auto &Seed : Seeds) {
         TKGraph_Curves G;
         for (int i = 0; i < Seed.Left; ++i)

@@ -450,8 +450,8 @@ void TClipCurvesBase::ClipCurvesToGraph(TKGraph_Base &aTargetGraph, TOrdiLocType
         CD->Set_OrdiLocation(Side == olt_Right ? olt_Right : olt_Left);
         std::unique_ptr<TCurveDataGraph> Owned(CD);
         CD = nullptr;
-        TCurveDataListGraph *Family =
-            Owned->OrdiLocation() == olt_Right ? Target.zRCurveDataList() : Target.zLCurveDataList();
+        TCurveDataListGraph *Family = Owned->OrdiLocation() == olt_Right ? Target.zRCurveDataList()
+                                                                         : Target.zLCurveDataList();
         Family->Add_Curve(std::move(Owned));
     }
     std::erase(FCDs, nullptr);
@@ -515,8 +515,7 @@ void TClipCurvesCopy::DestroyClipboard()
 QString TClipCurvesCopy::LegendText(const TCurveDataGraph &aCD) const
 {
     return aCD.FormatGraphLegend(FGraphProps.HasValuesL && FGraphProps.HasValuesR,
-                                 FSourceGraph->ShowFormulaNames(),
-                                 FSourceGraph->ShowOnlyLegends());
+                                 FSourceGraph->ShowFormulaNames(), FSourceGraph->ShowOnlyLegends());
 }
 
 QByteArray TClipCurvesCopy::Get_PlainText() const

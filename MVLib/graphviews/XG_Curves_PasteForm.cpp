@@ -43,8 +43,7 @@ public:
             return;
         }
         ListBox_ColorDrawItem(*aPainter, aIndex.row(), aOption.rect,
-                              aOption.state.testFlag(QStyle::State_Selected),
-                              aOption.palette);
+                              aOption.state.testFlag(QStyle::State_Selected), aOption.palette);
     }
 
     QSize sizeHint(const QStyleOptionViewItem &aOption, const QModelIndex &aIndex) const override

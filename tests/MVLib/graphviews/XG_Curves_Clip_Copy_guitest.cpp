@@ -265,8 +265,10 @@ TEST_F(ClipCurvesTest, CopyPutsStreamTextAndRichTextInOneGo)
     ASSERT_NE(D, nullptr);
     EXPECT_EQ(ClipCurves_MimeType(), ClipboardFormat_MimeType(CF_MVLibCurves));
     EXPECT_EQ(Hex(D->data(ClipCurves_MimeType())), Hex(Stream));
-    const QString Line0 = CDs[0]->FormatGraphLegend(false, G->ShowFormulaNames(), G->ShowOnlyLegends());
-    const QString Line1 = CDs[1]->FormatGraphLegend(false, G->ShowFormulaNames(), G->ShowOnlyLegends());
+    const QString Line0 =
+        CDs[0]->FormatGraphLegend(false, G->ShowFormulaNames(), G->ShowOnlyLegends());
+    const QString Line1 =
+        CDs[1]->FormatGraphLegend(false, G->ShowFormulaNames(), G->ShowOnlyLegends());
     EXPECT_EQ(D->data("text/plain"), (Line0 + "\r\n" + Line1 + "\r\n").toUtf8());
     const QByteArray Rtf = D->data("text/rtf");
     EXPECT_TRUE(Rtf.startsWith("{\\rtf"));
@@ -527,9 +529,9 @@ TEST_F(ClipCurvesTest, SkipMarkerMustPointAfterItselfAndLeaveRoomForABlock)
 {
     auto G = Make_Graph(1, 0);
     const QByteArray Good = CopyStream(*G, Curves(*G));
-    for (const int64_t Pos : {int64_t(-1), int64_t(0), int64_t(33), int64_t(40),
-                              int64_t(Good.size() - 11), int64_t(Good.size()),
-                              int64_t(1) << 40, INT64_MAX, INT64_MIN})
+    for (const int64_t Pos :
+         {int64_t(-1), int64_t(0), int64_t(33), int64_t(40), int64_t(Good.size() - 11),
+          int64_t(Good.size()), int64_t(1) << 40, INT64_MAX, INT64_MIN})
         Expect_Refused(Patched64(Good, cCurvesClipSkipMarkerPos, Pos),
                        QString::number(Pos).toUtf8().constData());
 }
