@@ -14,8 +14,11 @@
 #include "MVLib/graph/XG_Ranging.h"
 #include "MVLib/graph/XG_Utils_Draw.h"
 #include "MVLib/graph/XG_Utils_Procs.h"
+#include "MVLib/graphviews/XG_Curves_Clip_Copy.h"
 #include "platform/P_Bitmap32.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -113,6 +116,8 @@ TKGraph_Curves::TKGraph_Curves(QWidget *AOwner) : TKGraph_Marker(AOwner)
     FXAxis->Set_YAxis(FZAxis.get());
     FDrawCurveList = std::make_unique<TDrawCurveList>(this);
     Initialize();
+    setAcceptDrops(true);
+    Install_CurveClipboardHooks();
 }
 
 TKGraph_Curves::~TKGraph_Curves()
@@ -1342,6 +1347,31 @@ void TKGraph_Curves::Do_DragDrop(QObject *aDragObj)
         Hooks().DropCurves(*this, aDragObj);
 }
 
+void TKGraph_Curves::dragEnterEvent(QDragEnterEvent *e)
+{
+    TKGraph_Marker::dragEnterEvent(e);
+    if (!e->isAccepted() && Hooks().HasCurveData && Hooks().HasCurveData(e->mimeData()))
+        e->acceptProposedAction();
+}
+
+void TKGraph_Curves::dragMoveEvent(QDragMoveEvent *e)
+{
+    TKGraph_Marker::dragMoveEvent(e);
+    if (!e->isAccepted() && Hooks().HasCurveData && Hooks().HasCurveData(e->mimeData()))
+        e->acceptProposedAction();
+}
+
+void TKGraph_Curves::dropEvent(QDropEvent *e)
+{
+    if (!Hooks().HasCurveData || !Hooks().HasCurveData(e->mimeData()) || !Hooks().DropCurveData) {
+        TKGraph_Marker::dropEvent(e);
+        return;
+    }
+    e->acceptProposedAction();
+    const QPoint At = mapToGlobal(e->position().toPoint());
+    Hooks().DropCurveData(*this, e->mimeData(), TPoint{At.x(), At.y()});
+}
+
 void TKGraph_Curves::KeyDown(QKeyEvent *e)
 {
     TKGraph_Marker::KeyDown(e);
@@ -1428,7 +1458,13 @@ void TKGraph_Curves::Execute_Paste(bool aWantsHere, const TPoint &aPopupPoint)
 {
     const TGraphAxisTypes hint =
         aWantsHere ? ScreenPointToGraphAxisType(aPopupPoint) : gar_DontCare;
-    if (Hooks().PasteCurves && Hooks().PasteCurves(*this, true, hint)) {
+    bool Pasted = false;
+    try {
+        Pasted = Hooks().PasteCurves && Hooks().PasteCurves(*this, true, hint);
+    } catch (const EAbort &) {
+        return; // the paste dialog was cancelled
+    }
+    if (Pasted) {
         UpdateGraph(TGraphAxisSet{});
         Fire(OnAfterPasteCurves);
         Fire(OnSelChangedCurves);
