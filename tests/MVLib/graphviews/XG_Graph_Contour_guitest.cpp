@@ -199,10 +199,12 @@ TEST_F(ContourGraph, PolarTypeIsTheYRangeAndPeriodicNeedsALinearY)
     const bool could = G.CurveDataList().IsPeriodic();
     G.Set_yAxisType(dat_log);
     EXPECT_FALSE(G.CurveDataList().IsPeriodic());
-    if (could) {
-        G.Set_IsPeriodic(true);
-        EXPECT_EQ(G.Get_yAxisType(), dat_lin);
-    }
+    // With a y axis that is not linear the flag stays off.
+    G.Set_IsPeriodic(true);
+    EXPECT_FALSE(G.Get_IsPeriodic());
+    G.Set_yAxisType(dat_lin);
+    G.Set_IsPeriodic(true);
+    EXPECT_EQ(G.Get_IsPeriodic(), could);
 }
 
 // ---------------------------------------------------------------------------
