@@ -14,6 +14,7 @@
 #include "MVLib/graphviews/XG_Graph_Curves.h"
 
 #include <QAbstractListModel>
+#include <QMenu>
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTreeView>
@@ -22,7 +23,6 @@
 #include <vector>
 
 class QLabel;
-class QMenu;
 class TClipCurvesBase;
 class TKGTreeview;
 

@@ -16,6 +16,7 @@
 
 #include <QAbstractListModel>
 #include <QListView>
+#include <QMenu>
 #include <QPointer>
 #include <QStyledItemDelegate>
 
@@ -24,7 +25,6 @@
 
 class QFont;
 class QLabel;
-class QMenu;
 class TClipCurvesBase;
 class TKGListbox;
 

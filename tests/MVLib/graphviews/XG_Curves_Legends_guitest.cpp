@@ -71,8 +71,21 @@ protected:
         G.reset();
         Keys_SetSource(nullptr);
     }
-    TCurveDataGraph *Left(const QString &aLegend) { return G->AddLeftCurve(8, false, aLegend); }
-    TCurveDataGraph *Right(const QString &aLegend) { return G->AddRightCurve(8, false, aLegend); }
+    static TCurveDataGraph *Filled(TCurveDataGraph *CD)
+    {
+        for (int i = 0; i < 8; ++i)
+            CD->Point_Add(i + 1.0, i * 0.5, 0.0);
+        CD->Check_Curve();
+        return CD;
+    }
+    TCurveDataGraph *Left(const QString &aLegend)
+    {
+        return Filled(G->AddLeftCurve(8, false, aLegend));
+    }
+    TCurveDataGraph *Right(const QString &aLegend)
+    {
+        return Filled(G->AddRightCurve(8, false, aLegend));
+    }
     std::vector<TCurveDataGraph *> RowCurves() const { return L->Rows().Curves(); }
     std::vector<TCurveDataGraph *> Selected() const
     {
