@@ -3,9 +3,14 @@
 #include "MVLib/K_Procs_Deferred.h"
 #include "MVLib/graph/XG_CurveDataList.h"
 #include "MVLib/graphviews/XG_Curves_Clip_Copy.h"
+#include "MVLib/graphviews/XG_Curves_LegendTree.h"
+#include "MVLib/graphviews/XG_Curves_PasteForm.h"
 #include "platform/P_Keys.h"
+#include "support/ModalAnswer.h"
 
 #include <QApplication>
+#include <QDrag>
+#include <QDropEvent>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -557,4 +562,180 @@ TEST_F(LegendList, RowsAreTwentyPixelsAcrossTheWidthWithSelectedOnesEmphasised)
     EXPECT_GT(L->Get_Curve(0)->LegendWidth, 0) << "drawing measures the legend";
 }
 
+// ---------------------------------------------------------------------------
+// Dragging curves onto another graph
+
+// Carries every drag to aTarget's centre as the window system would: enter,
+// move and drop, with aDuring run first while the drag is under way.
+class TDropOn
+{
+public:
+    TDropOn(QWidget *aTarget, std::function<void()> aDuring = {})
+    {
+        Set_DragExecProc([aTarget, aDuring](QDrag &d) {
+            ++Drags();
+            if (aDuring)
+                aDuring();
+            const QPoint at = aTarget->rect().center();
+            QDragEnterEvent enter(at, Qt::CopyAction, d.mimeData(), Qt::LeftButton, {});
+            QApplication::sendEvent(aTarget, &enter);
+            if (!enter.isAccepted())
+                return Qt::IgnoreAction;
+            QDragMoveEvent move(at, Qt::CopyAction, d.mimeData(), Qt::LeftButton, {});
+            QApplication::sendEvent(aTarget, &move);
+            QDropEvent drop(QPointF(at), Qt::CopyAction, d.mimeData(), Qt::LeftButton, {});
+            QApplication::sendEvent(aTarget, &drop);
+            return drop.isAccepted() ? Qt::CopyAction : Qt::IgnoreAction;
+        });
+    }
+    ~TDropOn() { Set_DragExecProc(nullptr); }
+    static int &Drags()
+    {
+        static int n = 0;
+        return n;
+    }
+};
+
+class LegendDrag : public LegendList
+{
+protected:
+    void SetUp() override
+    {
+        LegendList::SetUp();
+        T2 = std::make_unique<TKGraph_Curves>();
+        T2->resize(400, 300);
+        T2->SizeAll();
+        A = Left("left curve");
+        B = Right("right curve");
+        L->UpdateLegends();
+        L->show();
+        TDropOn::Drags() = 0;
+    }
+    void TearDown() override
+    {
+        T2.reset();
+        LegendList::TearDown();
+    }
+    // Presses on a selected row and moves beyond the start-drag distance.
+    void DragRow(QWidget *aViewport, QPoint aAt)
+    {
+        QTest::mousePress(aViewport, Qt::LeftButton, {}, aAt);
+        for (int dx : {3, QApplication::startDragDistance() + 8}) {
+            const QPoint p = aAt + QPoint(dx, 0);
+            QMouseEvent e(QEvent::MouseMove, p, aViewport->mapToGlobal(p), Qt::NoButton,
+                          Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(aViewport, &e);
+        }
+        QTest::mouseRelease(aViewport, Qt::LeftButton, {}, aAt);
+    }
+    int32_t TargetCurves() const
+    {
+        return T2->zLCurveDataList()->Get_NumCurves() + T2->zRCurveDataList()->Get_NumCurves();
+    }
+    std::unique_ptr<TKGraph_Curves> T2;
+    TCurveDataGraph *A = nullptr;
+    TCurveDataGraph *B = nullptr;
+};
+
+TEST_F(LegendDrag, CurvesOfBothOrdinatesArriveAsCopiesWithoutAQuestion)
+{
+    L->SelectAll();
+    TDropOn drop(T2.get());
+    DragRow(L->viewport(), RowPoint(0, 60));
+    ASSERT_EQ(TDropOn::Drags(), 1);
+    ASSERT_EQ(T2->zLCurveDataList()->Get_NumCurves(), 1);
+    ASSERT_EQ(T2->zRCurveDataList()->Get_NumCurves(), 1);
+    const TCurveDataGraph *l = T2->zLCurveDataList()->Get_Curve(0);
+    const TCurveDataGraph *r = T2->zRCurveDataList()->Get_Curve(0);
+    EXPECT_EQ(l->LegendStr(), A->LegendStr());
+    EXPECT_EQ(r->LegendStr(), B->LegendStr());
+    EXPECT_TRUE(l->IsCopy());
+    EXPECT_TRUE(r->IsCopy());
+    EXPECT_EQ(l->NumPoints(), 8);
+    EXPECT_NE(l->ID(), A->ID());
+    EXPECT_EQ(G->zLCurveDataList()->Get_NumCurves(), 1) << "the source keeps its curves";
+    EXPECT_EQ(L->CurveDragObj(), nullptr) << "the drag object lives for one drag";
+}
+
+TEST_F(LegendDrag, CurvesOfOneOrdinateAreAskedForAndACancelChangesNothing)
+{
+    L->Set_CurveSelected(A, true);
+    {
+        TDropOn drop(T2.get());
+        Answer_NextModal<TForm_PasteCurves>([](TForm_PasteCurves *F) { F->reject(); });
+        DragRow(L->viewport(), RowPoint(L->Rows().RowOf(A), 60));
+    }
+    EXPECT_EQ(TDropOn::Drags(), 1);
+    EXPECT_EQ(TargetCurves(), 0);
+    EXPECT_EQ(G->zLCurveDataList()->Get_NumCurves(), 1);
+    EXPECT_EQ(L->Rows().Count(), 2);
+
+    {
+        TDropOn drop(T2.get());
+        Answer_NextModal<TForm_PasteCurves>([](TForm_PasteCurves *F) { F->accept(); });
+        DragRow(L->viewport(), RowPoint(L->Rows().RowOf(A), 60));
+    }
+    ASSERT_EQ(TargetCurves(), 1);
+    EXPECT_EQ(T2->zLCurveDataList()->Get_Curve(0)->LegendStr(), A->LegendStr());
+}
+
+// The event loop runs while the drag is under way: what went meanwhile is
+// left out, and a drag whose source graph went drops nothing.
+TEST_F(LegendDrag, ACurveFreedDuringTheDragIsLeftOut)
+{
+    L->SelectAll();
+    TDropOn drop(T2.get(), [this] { G->Delete_Curve(A, false); });
+    // One ordinate is left: the question comes.
+    Answer_NextModal<TForm_PasteCurves>([](TForm_PasteCurves *F) { F->accept(); });
+    DragRow(L->viewport(), RowPoint(0, 60));
+    ASSERT_EQ(TDropOn::Drags(), 1);
+    ASSERT_EQ(TargetCurves(), 1);
+    // Dropped on the plot, the question proposes the left ordinate.
+    EXPECT_EQ(T2->zLCurveDataList()->Get_Curve(0)->LegendStr(), B->LegendStr());
+}
+
+TEST_F(LegendDrag, ADragWhoseSourceGraphWentDropsNothing)
+{
+    L->SelectAll();
+    TDropOn drop(T2.get(), [this] { G.reset(); });
+    DragRow(L->viewport(), RowPoint(0, 60));
+    ASSERT_EQ(TDropOn::Drags(), 1);
+    EXPECT_EQ(TargetCurves(), 0);
+    EXPECT_EQ(L->Graph(), nullptr);
+    EXPECT_EQ(L->CurveDragObj(), nullptr);
+}
+
+TEST_F(LegendDrag, NothingSelectedStartsNoDragAndAForeignDropIsRefused)
+{
+    TDropOn drop(T2.get());
+    L->UnSelectAll();
+    L->startDrag(Qt::CopyAction);
+    EXPECT_EQ(TDropOn::Drags(), 0);
+
+    QMimeData foreign;
+    foreign.setData(QString::fromLatin1(cMime_MVLibDragObject), "1");
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &foreign, Qt::LeftButton, {});
+    QApplication::sendEvent(T2.get(), &enter);
+    EXPECT_FALSE(enter.isAccepted());
+}
+
+TEST_F(LegendDrag, TheTreeDragsItsSelectedCurvesToo)
+{
+    auto tree = std::make_unique<TKGTreeview>();
+    tree->resize(260, 200);
+    G->Set_LegendListbox(nullptr);
+    G->Set_LegendTreeview(tree.get());
+    G->UpdateLegends();
+    tree->show();
+    tree->SelectAll();
+    TDropOn drop(T2.get());
+    DragRow(tree->viewport(), tree->NodeRect(0).center());
+    ASSERT_EQ(TDropOn::Drags(), 1);
+    EXPECT_EQ(TargetCurves(), 2);
+    EXPECT_EQ(tree->CurveDragObj(), nullptr);
+    tree.reset();
+    EXPECT_EQ(G->LegendTreeview(), nullptr);
+}
+
 } // namespace
+
