@@ -16,10 +16,12 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSet>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -739,3 +741,69 @@ TEST_F(LegendDrag, TheTreeDragsItsSelectedCurvesToo)
 
 } // namespace
 
+
+namespace {
+
+// The picture a user sees: the graph with its legend list beside it, two
+// rows selected, one curve hidden, and the hint of a legend too long for the
+// list. With ORYX_SHOT_DIR set the picture is saved there.
+TEST_F(LegendList, AGraphWithItsLegendListSelectionHiddenCurveAndHint)
+{
+    G->resize(520, 360);
+    L->resize(240, 360);
+    const char *names[] = {"Front left", "Front right", "Centre",
+                           "Surround left, measured at the rear aisle, 1/3 octave smoothing",
+                           "Surround right"};
+    std::vector<TCurveDataGraph *> curves;
+    for (int c = 0; c < 5; ++c) {
+        TCurveDataGraph *CD = G->AddLeftCurve(60, false, names[c]);
+        for (int i = 0; i < 60; ++i)
+            CD->Point_Add(i / 6.0, std::sin(i / 9.0 + c) * (3 - c * 0.4) + c, 0.0);
+        CD->Check_Curve();
+        curves.push_back(CD);
+    }
+    G->UpdateGraph(TGraphAxisSet{gar_xAxis, gar_zLAxis});
+    curves[2]->Set_HideCurve(true);
+    L->Set_CurveSelected(curves[1], true);
+    L->Set_CurveSelected(curves[3], true);
+    L->SetFocusCurve(curves[3]);
+    G->GraphLegendListSelChanged();
+    G->show();
+    ShowFocused();
+    const QImage list = L->grab().toImage(); // drawing the rows measures the legends
+    const int32_t row = L->Rows().RowOf(curves[3]);
+    L->ShowItemHint(RowPoint(row, 60));
+    ASSERT_NE(L->HintWnd(), nullptr);
+    ASSERT_TRUE(L->HintWnd()->isVisible());
+
+    const QImage graph = G->grab().toImage();
+    const QImage hint = L->HintWnd()->grab().toImage();
+    const QPoint listAt(graph.width(), 0);
+    const QPoint hintAt = listAt + (L->HintWnd()->pos() - L->mapToGlobal(QPoint(0, 0)));
+    // The hint reaches past the list; the picture grows to hold it.
+    QImage all(std::max(listAt.x() + list.width(), hintAt.x() + hint.width()) + 4,
+               std::max(graph.height(), hintAt.y() + hint.height()) + 4, QImage::Format_RGB32);
+    all.fill(Qt::white);
+    {
+        QPainter p(&all);
+        p.drawImage(0, 0, graph);
+        p.drawImage(listAt, list);
+        p.drawImage(hintAt, hint);
+    }
+    // The hidden curve's row has no sample: its start shows the background.
+    const QPoint vp = L->viewport()->mapTo(L.get(), QPoint(0, 0));
+    const auto distinct = [&](TCurveDataGraph *CD) {
+        const QRect r = L->RowRect(L->Rows().RowOf(CD)).translated(vp);
+        QSet<QRgb> colours;
+        for (int x = r.left() + 1; x < r.left() + 8; ++x)
+            colours.insert(list.pixel(x, r.center().y()));
+        return colours.size();
+    };
+    EXPECT_EQ(distinct(curves[2]), 1);
+    EXPECT_GT(distinct(curves[0]), 1);
+    if (const QByteArray dir = qgetenv("ORYX_SHOT_DIR"); !dir.isEmpty())
+        all.save(QString::fromLocal8Bit(dir) + "/legend_list.png");
+    L->HideItemHint();
+}
+
+} // namespace
