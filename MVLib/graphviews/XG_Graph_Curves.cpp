@@ -667,7 +667,8 @@ void TKGraph_Curves::SetFocusCurve(TCurveDataGraph *aCD)
 void TKGraph_Curves::GraphLegendListSelChanged()
 {
     FDrawCurveList->SortOnLastSelected();
-    Paint_All(false, false);
+    // Drawing happens in the paint event.
+    update();
     Fire(OnSelChangedCurves);
 }
 
@@ -870,10 +871,9 @@ TCurveDataGraph *TKGraph_Curves::AddCurve(TCurveDataListGraph &aCDs, TOrdiLocTyp
     TCurveDataGraph *CD = nullptr;
     try {
         CD = aCDs.Add_Curve(NumPoints, IsVector, LegendStr);
-    } catch (...) {
-        for (auto &[c, s] : kept)
-            c->SortingIndex = (s);
-        throw;
+    } catch (const std::exception &) {
+        // A family that refuses the curve (a shared one) gets none.
+        CD = nullptr;
     }
     if (CD == nullptr) {
         for (auto &[c, s] : kept)
@@ -1288,7 +1288,7 @@ bool TKGraph_Curves::CurveManu_Apply(TPoint P, TCurveDataGraph *Curve)
     Curve->Point_Mod_BodeType(bt, Curve->CurveManu.Comp, Curve->CurveManu.Index, x, z);
     Curve->Check_Curve();
     SizeData();
-    Paint_All(false, false);
+    update();
     Set_Modified();
     return true;
 }
