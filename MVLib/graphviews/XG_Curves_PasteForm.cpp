@@ -105,7 +105,8 @@ void TForm_PasteCurves::Setup_FormPasteCurves()
     ListBox_Color->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ListBox_Color->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ListBox_Color->setItemDelegate(new TPasteColorDelegate(this));
-    ListBox_Color->setFixedHeight(cListRows * cItemHeight);
+    // A few pixels more than the rows: the wrapping flow needs them to keep six.
+    ListBox_Color->setFixedHeight(cListRows * cItemHeight + 4);
     // The list shows the form's own colour, as its parent does.
     ListBox_Color->viewport()->setAutoFillBackground(false);
     ListBox_Color->setAutoFillBackground(false);

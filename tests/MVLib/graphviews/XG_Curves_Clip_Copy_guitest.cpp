@@ -1,5 +1,6 @@
 #include "MVLib/graphviews/XG_Curves_Clip_Copy.h"
 
+#include "MVLib/K_Procs_Canvas.h"
 #include "MVLib/K_Procs_Clipboard.h"
 #include "MVLib/K_Streamer.h"
 #include "MVLib/graph/KI_RichView_RTF.h"
@@ -775,4 +776,28 @@ TEST_F(ClipCurvesTest, CancelledOrBrokenDropsChangeNothingAndRaiseNothing)
     QMimeData Text;
     Text.setText("no curves");
     EXPECT_FALSE(Drop_On(*Target, Text, QPoint(5, 5)));
+}
+
+// What the user sees: twelve items, each filled with its curve colour.
+TEST_F(ClipCurvesTest, PasteDialogShowsTheTwelveCurveColours)
+{
+    auto G = Make_Graph(2, 0);
+    G->StyleLayout().FCurves.HaveSymbols = true;
+    TForm_PasteCurves F(G.get());
+    F.setWindowFlags(F.windowFlags() | Qt::Tool);
+    F.SetParam(G.get(), 1, olt_Left);
+    F.show();
+    QApplication::processEvents();
+    const QImage Shot = F.grab().toImage();
+    if (const QByteArray Dir = qgetenv("ORYX_SHOT_DIR"); !Dir.isEmpty())
+        Shot.save(QString::fromLocal8Bit(Dir) + "/paste_curves_dialog.png");
+    for (int i = 0; i < 12; ++i) {
+        const QRect R = F.ListBox_Color->visualItemRect(F.ListBox_Color->item(i));
+        ASSERT_FALSE(R.isEmpty()) << i;
+        const QPoint At = F.ListBox_Color->viewport()->mapTo(&F, R.topLeft() + QPoint(4, 4));
+        EXPECT_EQ(Shot.pixelColor(At).rgb(), Color_ToQColor(G->Get_CurveColor(i).C).rgb()) << i;
+    }
+    // Two columns of six.
+    EXPECT_EQ(F.ListBox_Color->visualItemRect(F.ListBox_Color->item(6)).top(),
+              F.ListBox_Color->visualItemRect(F.ListBox_Color->item(0)).top());
 }
