@@ -22,6 +22,27 @@
 
 namespace {
 
+// Holds a control's painting off for a block, on again however it ends.
+class TUpdateBlock
+{
+public:
+    explicit TUpdateBlock(QWidget *aWidget, bool aOn = true) : FWidget(aOn ? aWidget : nullptr)
+    {
+        if (FWidget)
+            FWidget->setUpdatesEnabled(false);
+    }
+    ~TUpdateBlock()
+    {
+        if (FWidget)
+            FWidget->setUpdatesEnabled(true);
+    }
+    TUpdateBlock(const TUpdateBlock &) = delete;
+    TUpdateBlock &operator=(const TUpdateBlock &) = delete;
+
+private:
+    QWidget *FWidget;
+};
+
 TRect ToTRect(const QRect &R)
 {
     return {R.left(), R.top(), R.left() + R.width(), R.top() + R.height()};
@@ -253,12 +274,19 @@ void TKGTreeview::UpdateLegends()
     TKGraph_Curves *graph = Graph();
     if (!graph)
         return;
-    setUpdatesEnabled(false);
+    Rebuild_Nodes(*graph);
+    Apply_Colors();
+    viewport()->update();
+}
+
+void TKGTreeview::Rebuild_Nodes(const TKGraph_Curves &aGraph)
+{
+    TUpdateBlock block(this);
     TCurveDataGraph *top = FNodes->Curve(NodeAt(QPoint(0, 0)));
     std::vector<TCurveDataGraph *> selected;
     GetSelCurves(selected);
     std::vector<TCurveDataGraph *> curves;
-    for (const TCurveDataListGraph *list : {graph->zLCurveDataList(), graph->zRCurveDataList()})
+    for (const TCurveDataListGraph *list : {aGraph.zLCurveDataList(), aGraph.zRCurveDataList()})
         if (list)
             list->Get_AllCurves(curves, false);
     Build_Nodes(curves);
@@ -267,9 +295,6 @@ void TKGTreeview::UpdateLegends()
     const int32_t topRow = FNodes->RowOf(top);
     if (topRow >= 0)
         scrollTo(FNodes->index(topRow), QAbstractItemView::PositionAtTop);
-    setUpdatesEnabled(true);
-    Apply_Colors();
-    viewport()->update();
 }
 
 void TKGTreeview::Apply_Colors()
@@ -292,17 +317,12 @@ void TKGTreeview::SortOnCDSortingIndex(bool aDo_Lock)
     // A single curve keeps its node and its index.
     if (curves.size() < 2)
         return;
-    if (aDo_Lock)
-        setUpdatesEnabled(false);
+    TUpdateBlock block(this, aDo_Lock);
     std::vector<TCurveDataGraph *> selected;
-    if (aDo_Lock)
-        GetSelCurves(selected);
+    GetSelCurves(selected);
     Sort_LegendCurves(curves);
     Build_Nodes(curves);
-    if (aDo_Lock) {
-        Select_Nodes(selected);
-        setUpdatesEnabled(true);
-    }
+    Select_Nodes(selected);
 }
 
 void TKGTreeview::Select_Nodes(const std::vector<TCurveDataGraph *> &aCurves)

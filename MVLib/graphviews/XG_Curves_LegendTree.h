@@ -183,6 +183,7 @@ private:
     void Build_Nodes(const std::vector<TCurveDataGraph *> &aCurves);
     void Select_Nodes(const std::vector<TCurveDataGraph *> &aCurves);
     bool IsRowSelected(int32_t aRow) const;
+    void Rebuild_Nodes(const TKGraph_Curves &aGraph);
     void Apply_Colors();
     void DoubleClick(const QPoint &aPos);
     void Post_ToGraph(int32_t aMsg) const;

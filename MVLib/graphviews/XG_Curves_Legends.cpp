@@ -24,6 +24,27 @@
 
 namespace {
 
+// Holds a control's painting off for a block, on again however it ends.
+class TUpdateBlock
+{
+public:
+    explicit TUpdateBlock(QWidget *aWidget, bool aOn = true) : FWidget(aOn ? aWidget : nullptr)
+    {
+        if (FWidget)
+            FWidget->setUpdatesEnabled(false);
+    }
+    ~TUpdateBlock()
+    {
+        if (FWidget)
+            FWidget->setUpdatesEnabled(true);
+    }
+    TUpdateBlock(const TUpdateBlock &) = delete;
+    TUpdateBlock &operator=(const TUpdateBlock &) = delete;
+
+private:
+    QWidget *FWidget;
+};
+
 TRect ToTRect(const QRect &R)
 {
     return {R.left(), R.top(), R.left() + R.width(), R.top() + R.height()};
@@ -281,7 +302,14 @@ void TKGListbox::UpdateLegends()
     if (!graph)
         return;
     Set_NumColumns(graph->StyleLayout().FCurves.NumColumns);
-    setUpdatesEnabled(false);
+    Rebuild_Rows(*graph);
+    Apply_Colors();
+    viewport()->update();
+}
+
+void TKGListbox::Rebuild_Rows(const TKGraph_Curves &aGraph)
+{
+    TUpdateBlock block(this);
     std::vector<TCurveDataGraph *> selected;
     TCurveDataGraph *top = nullptr;
     if (FRows->Count() > 0) {
@@ -289,7 +317,7 @@ void TKGListbox::UpdateLegends()
         GetSelCurves(selected);
     }
     std::vector<TCurveDataGraph *> curves;
-    for (const TCurveDataListGraph *list : {graph->zLCurveDataList(), graph->zRCurveDataList()})
+    for (const TCurveDataListGraph *list : {aGraph.zLCurveDataList(), aGraph.zRCurveDataList()})
         for (int32_t i = 0; list && i < list->Get_NumCurves(); ++i)
             if (TCurveDataGraph *CD = list->Get_Curve(i))
                 curves.push_back(CD);
@@ -299,9 +327,6 @@ void TKGListbox::UpdateLegends()
     const int32_t topRow = FRows->RowOf(top);
     if (topRow >= 0)
         scrollTo(FRows->index(topRow), QAbstractItemView::PositionAtTop);
-    setUpdatesEnabled(true);
-    Apply_Colors();
-    viewport()->update();
 }
 
 void TKGListbox::Apply_Colors()
@@ -319,21 +344,16 @@ void TKGListbox::SortOnCDSortingIndex(bool Do_Lock)
 {
     if (FRows->Count() == 0)
         return;
-    if (Do_Lock)
-        setUpdatesEnabled(false);
+    TUpdateBlock block(this, Do_Lock);
     std::vector<TCurveDataGraph *> selected;
-    if (Do_Lock)
-        GetSelCurves(selected);
+    GetSelCurves(selected);
     std::vector<TCurveDataGraph *> curves;
     for (TCurveDataGraph *CD : FRows->Curves())
         if (CD)
             curves.push_back(CD);
     Sort_LegendCurves(curves);
     FRows->Reset_Rows(std::move(curves));
-    if (Do_Lock) {
-        Select_Rows(selected);
-        setUpdatesEnabled(true);
-    }
+    Select_Rows(selected);
 }
 
 void TKGListbox::Select_Rows(const std::vector<TCurveDataGraph *> &aCurves)

@@ -163,6 +163,7 @@ protected:
 private:
     friend class TLegendRowDelegate;
     void Paint_Row(QPainter &aPainter, const QStyleOptionViewItem &aOption, int32_t aRow);
+    void Rebuild_Rows(const TKGraph_Curves &aGraph);
     void Apply_Colors();
     void Select_Rows(const std::vector<TCurveDataGraph *> &aCurves);
     void RightPress(const QPoint &aPos, bool aWasSelected);
