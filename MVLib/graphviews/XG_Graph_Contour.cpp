@@ -1496,7 +1496,11 @@ void TKGraph_Contour::Execute_Layout(TGraphAxisTypes /*GraphAxisType*/)
     Set_Modified();
 }
 
-void TKGraph_Contour::Execute_GraphProperty(int32_t /*aX*/, int32_t /*aY*/) {}
+void TKGraph_Contour::Execute_GraphProperty(int32_t /*aX*/, int32_t /*aY*/)
+{
+    update();
+    Set_Modified();
+}
 
 void TKGraph_Contour::Execute_EditLegends(TGraphLegendItemTypes /*aLegendType*/)
 {

@@ -15,6 +15,7 @@
 #include "MVLib/graph/XG_Utils_Draw.h"
 #include "MVLib/graph/XG_Utils_Procs.h"
 #include "MVLib/graphviews/XG_Curves_Clip_Copy.h"
+#include "MVLib/graphviews/XG_DragObjs.h"
 #include "platform/P_Bitmap32.h"
 
 #include <QDragEnterEvent>
@@ -1343,26 +1344,46 @@ bool TKGraph_Curves::Get_SelMarker_Value(TBodeTypes aBodeType, bool aKeepContPha
 
 void TKGraph_Curves::Do_DragDrop(QObject *aDragObj)
 {
-    if (Hooks().DropCurves)
+    TKGraph_Marker::Do_DragDrop(aDragObj);
+    if (auto *curves = dynamic_cast<TCurveDragObj *>(aDragObj))
+        Drop_CurveDragObj(*this, *curves);
+    else if (Hooks().DropCurves)
         Hooks().DropCurves(*this, aDragObj);
 }
+
+namespace {
+
+bool IsCurveDrag(const QMimeData *aData)
+{
+    return IsCurveDragObj(DragObjectOf(aData)) ||
+           (Hooks().HasCurveData && Hooks().HasCurveData(aData));
+}
+
+} // namespace
 
 void TKGraph_Curves::dragEnterEvent(QDragEnterEvent *e)
 {
     TKGraph_Marker::dragEnterEvent(e);
-    if (!e->isAccepted() && Hooks().HasCurveData && Hooks().HasCurveData(e->mimeData()))
+    if (!e->isAccepted() && IsCurveDrag(e->mimeData()))
         e->acceptProposedAction();
 }
 
 void TKGraph_Curves::dragMoveEvent(QDragMoveEvent *e)
 {
     TKGraph_Marker::dragMoveEvent(e);
-    if (!e->isAccepted() && Hooks().HasCurveData && Hooks().HasCurveData(e->mimeData()))
+    if (!e->isAccepted() && IsCurveDrag(e->mimeData()))
         e->acceptProposedAction();
 }
 
 void TKGraph_Curves::dropEvent(QDropEvent *e)
 {
+    // Curves dragged from a legend of this process come as their drag object.
+    if (TDragControlObject *obj = DragObjectOf(e->mimeData()); IsCurveDragObj(obj)) {
+        e->acceptProposedAction();
+        obj->Set_DropScreenPos(mapToGlobal(e->position().toPoint()));
+        Do_DragDrop(obj);
+        return;
+    }
     if (!Hooks().HasCurveData || !Hooks().HasCurveData(e->mimeData()) || !Hooks().DropCurveData) {
         TKGraph_Marker::dropEvent(e);
         return;
@@ -2229,8 +2250,10 @@ void TKGraph_Curves::DrawLegend(TCurveDataGraph *CD, QPainter &aCanvas, const TR
         const QString shown =
             aCanvas.fontMetrics().elidedText(text, Qt::ElideRight, qr.width(), Qt::TextSingleLine);
         aCanvas.drawText(qr, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+        // The whole legend is measured, not its shortened form, so that the
+        // legend list knows which legends need a hint.
         TRect m = tr;
-        CalcTextRect(aCanvas, shown, m);
+        CalcTextRect(aCanvas, text, m);
         CD->LegendWidth = m.Right;
     }
     aCanvas.restore();

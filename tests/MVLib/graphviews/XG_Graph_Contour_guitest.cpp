@@ -442,6 +442,7 @@ TEST_F(ContourGraph, AFamilyIsRenderedWithItsLegendAndLevelIsoLines)
     EXPECT_EQ(G.Grid().MarkerOutLines_Count(), 1);
     EXPECT_GT(G.OutlineChanges, before);
     EXPECT_EQ(G.MarkerLegend().MarkerStr.left(15), "Level Marker:  ");
+    Save_Shot(Picture(G), "contour_graph_level_marker");
     // Hidden legend: no outlines, no zoom strip, no pool.
     G.Set_ShowContourLevelLegend(false);
     G.Set_MarkerLegend(nullptr, nullptr);
@@ -623,3 +624,69 @@ TEST_F(ContourGraph, CopiedPropertiesTakeTheViewsButNotTheData)
 }
 
 } // namespace
+
+TEST_F(ContourGraph, RangingZTakesTheProcessingWindowsXPartOnly)
+{
+    TContourTestGraph G;
+    Fill_Plane(G);
+    Show(G);
+    G.Set_ProcWinEnabled(true);
+    G.Set_ProcWinActive(true);
+    G.ProcWin().SetAbsc1(0, 0);
+    G.ProcWin().SetAbsc2(50, 50);
+    TGraphAxisSet z;
+    z.include(gar_zAxis);
+    G.UpdateGraph(z);
+    // z = x + y: over x 0 .. 50 the values reach 140, not 190.
+    EXPECT_GE(G.Get_zRange().max, 140);
+    EXPECT_LT(G.Get_zRange().max, 190);
+}
+
+TEST_F(ContourGraph, CommandsMarkTheGraphModifiedUntilTheirDialogsCome)
+{
+    TContourTestGraph G;
+    const std::vector<std::function<void()>> commands{
+        [&] { G.Execute_Range(gar_zAxis); }, [&] { G.Execute_Layout(gar_yAxis); },
+        [&] { G.Execute_GraphProperty(-1, -1); }, [&] { G.Execute_EditLegends(glt_zAxis); },
+        [&] { G.Execute_CurvesScaling(); }};
+    for (std::size_t k = 0; k < commands.size(); ++k) {
+        const int before = G.Modified;
+        commands[k]();
+        EXPECT_GT(G.Modified, before) << k;
+    }
+    G.Set_NoDialogs(true);
+    const int before = G.Modified;
+    G.Execute_EditLegends(glt_zAxis);
+    EXPECT_EQ(G.Modified, before);
+}
+
+TEST_F(ContourGraph, LevelIsoLinesFollowMovedAndSelectedMarkers)
+{
+    TContourTestGraph G;
+    Fill_Plane(G);
+    Show(G);
+    TGraphMarkerLine *M = G.New_Marker(mt_LevelLegend, {100, 0});
+    G.Set_MarkerLegend(M, nullptr);
+    ASSERT_EQ(G.Grid().MarkerOutLines_Count(), 1);
+    const uint64_t made = G.Grid().MarkerOutLines_Generation(0);
+    // The same marker again: the outline is kept.
+    const int changes = G.OutlineChanges;
+    G.Set_MarkerLegend(M, nullptr);
+    EXPECT_EQ(G.Grid().MarkerOutLines_Generation(0), made);
+    EXPECT_EQ(G.OutlineChanges, changes);
+    // Selected: the same outline, drawn thicker; moved: a new one.
+    M->Set_Selected(true);
+    G.Set_MarkerLegend(M, nullptr);
+    EXPECT_EQ(G.Grid().MarkerOutLines_Generation(0), made);
+    EXPECT_TRUE(G.Grid().MarkerOutLines_Get(0)->IsSelected());
+    M->Set_Absc({60, 0});
+    G.Set_MarkerLegend(M, nullptr);
+    ASSERT_EQ(G.Grid().MarkerOutLines_Count(), 1);
+    EXPECT_NE(G.Grid().MarkerOutLines_Generation(0), made);
+    EXPECT_EQ(G.Grid().MarkerOutLines_Level(0), 60);
+    // The host's curves of the newest iso-line: z = x + y = 60 lies above y 45
+    // at x 0 and below it at x 30.
+    auto CD1 = std::make_unique<TCurveDataGraph>(nullptr), CD2 = std::make_unique<TCurveDataGraph>(nullptr);
+    G.MarkerOutLines_Get_CDs({cmz_First, 45, true}, *CD1, *CD2);
+    EXPECT_GT(CD1->NumPoints(), 0);
+}
