@@ -2,7 +2,9 @@
 
 #include "MVLib/KI_Ctrls.h"
 #include "MVLib/K_Procs_Deferred.h"
+#include "MVLib/graphviews/XG_Curves_LegendTree.h"
 #include "MVLib/graphviews/XG_Curves_Legends.h"
+#include "MVLib/graphviews/XG_Graph_Contour.h"
 #include "MVLib/graphviews/XG_Graph_Curves.h"
 #include "MVLib/graphviews/XG_Graph_Marker.h"
 #include "platform/P_Keys.h"
@@ -1059,6 +1061,61 @@ TEST_F(Actions, AListMenuFiresOnTheListsGraph)
     QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(legends).center());
     QApplication::processEvents();
     EXPECT_EQ(Dialogs, std::vector<std::string>{"LegendsCurve"});
+}
+
+// ---------------------------------------------------------------------------
+// The contour graph, the legend tree and a graph that goes
+
+TEST_F(Actions, AContourGraphTakesScalingAndLayout)
+{
+    auto *contour = new TKGraph_Contour(Window.get());
+    contour->setFocusPolicy(Qt::StrongFocus);
+    contour->show();
+    int modified = 0;
+    contour->OnSetModified = [&](TSender) { ++modified; };
+    contour->Set_ProcWinEnabled(false);
+    Focus(contour);
+    using V = std::vector<QString>;
+    EXPECT_EQ(Enabled(), (V{"&Paste", "&Range...", "&Layout...", "Edit &legends...", "&Marker...",
+                            "&Annotation...", "&Properties...", "&Scaling..."}));
+    // Each command ends in marking the graph modified.
+    QApplication::processEvents();
+    modified = 0;
+    QTest::keyClick(contour, Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(modified, 1);
+    QTest::keyClick(contour, Qt::Key_F2, Qt::ControlModifier);
+    EXPECT_EQ(modified, 2);
+    // Without the keys nothing marks it.
+    QTest::keyClick(contour, Qt::Key_F4, Qt::ShiftModifier);
+    EXPECT_EQ(modified, 2);
+}
+
+TEST_F(Actions, ALegendTreeIsNoTarget)
+{
+    auto *tree = new TKGTreeview(Window.get());
+    tree->show();
+    Curves->Set_LegendTreeview(tree);
+    Curves->UpdateLegends();
+    Curves->Set_CurveSelected(C1, true);
+    Focus(tree);
+    EXPECT_EQ(Enabled(), std::vector<QString>{});
+    Curves->Set_LegendTreeview(nullptr);
+}
+
+TEST_F(Actions, AListWhoseGraphWentOffersNoCurveCommand)
+{
+    Curves->Set_CurveSelected(C1, true);
+    Focus(List);
+    ASSERT_TRUE(A->Copy->isEnabled());
+    delete Curves;
+    Curves = nullptr;
+    QApplication::processEvents();
+    ASSERT_EQ(List->Graph(), nullptr);
+    Focus(List);
+    using V = std::vector<QString>;
+    EXPECT_EQ(Enabled(), (V{"&Paste", "&Range...", "&Layout...", "Edit &legends..."}));
+    A->Range->trigger();
+    EXPECT_EQ(Boxes, (std::vector<QString>{"System error at \"272\""}));
 }
 
 } // namespace
