@@ -1078,8 +1078,10 @@ TEST_F(Actions, AContourGraphTakesScalingAndLayout)
     using V = std::vector<QString>;
     EXPECT_EQ(Enabled(), (V{"&Paste", "&Range...", "&Layout...", "Edit &legends...", "&Marker...",
                             "&Annotation...", "&Properties...", "&Scaling..."}));
-    // Each command ends in marking the graph modified.
-    QApplication::processEvents();
+    // Each command ends in marking the graph modified; the first layouts
+    // are over before.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return contour->SizeAllCount() > 0; }, 2000));
+    QTest::qWait(50);
     modified = 0;
     QTest::keyClick(contour, Qt::Key_F3, Qt::ShiftModifier);
     EXPECT_EQ(modified, 1);
