@@ -138,6 +138,15 @@ TKGraph_Curves *GraphOfList(QWidget *w)
     return list ? list->Graph() : nullptr;
 }
 
+// The graph of a target list box, as GetTargetGraph finds it.
+TKGraph_Curves &ListGraph(QWidget *w)
+{
+    TKGraph_Curves *graph = GraphOfList(w);
+    if (!graph)
+        throw EMVSystem(272);
+    return *graph;
+}
+
 bool IsEdit(QWidget *w)
 {
     return qobject_cast<QLineEdit *>(w) || qobject_cast<QPlainTextEdit *>(w);
@@ -543,8 +552,7 @@ void TKActionSwapAxis::UpdateTarget(QWidget *Target)
 
 void TKActionSwapAxis::ExecuteTarget(QWidget *Target)
 {
-    GetTargetGraph(Target);
-    GraphOfList(Target)->Execute_CurvesSwapAxis();
+    ListGraph(Target).Execute_CurvesSwapAxis();
 }
 
 TKActionScale::TKActionScale(QObject *AOwner) : TKAction(AOwner)
@@ -569,8 +577,7 @@ void TKActionScale::ExecuteTarget(QWidget *Target)
         contour->Execute_CurvesScaling();
         return;
     }
-    GetTargetGraph(Target);
-    GraphOfList(Target)->Execute_CurvesScaling();
+    ListGraph(Target).Execute_CurvesScaling();
 }
 
 // ---------------------------------------------------------------------------
@@ -612,8 +619,7 @@ void TKActionDelete::ExecuteTarget(QWidget *Target)
             host->textCursor().removeSelectedText();
         }
     } else if (AsList(Target)) {
-        GetTargetGraph(Target);
-        GraphOfList(Target)->Execute_CurvesDelete();
+        ListGraph(Target).Execute_CurvesDelete();
     } else if (auto *edit = qobject_cast<QLineEdit *>(Target)) {
         // del() without a selection would delete the character after the cursor.
         if (edit->hasSelectedText())
@@ -675,7 +681,7 @@ void TKActionPaste::ExecuteTarget(QWidget *Target)
 
 namespace {
 
-void CopyCut(int32_t aTag, QWidget *Target, bool aCut, TKGraph_Curves *aListGraph)
+void CopyCut(int32_t aTag, QWidget *Target, bool aCut)
 {
     if (TKGraph_Marker *graph = AsMarkerGraph(Target)) {
         switch (ItemKindOf(aTag)) {
@@ -689,8 +695,8 @@ void CopyCut(int32_t aTag, QWidget *Target, bool aCut, TKGraph_Curves *aListGrap
             graph->Execute_GraphItems_CopyCut(aCut);
             break;
         }
-    } else if (aListGraph) {
-        aListGraph->Execute_CurvesCopyCut(aCut);
+    } else if (AsList(Target)) {
+        ListGraph(Target).Execute_CurvesCopyCut(aCut);
     } else if (auto *edit = qobject_cast<QLineEdit *>(Target)) {
         aCut ? edit->cut() : edit->copy();
     } else if (auto *memo = qobject_cast<QPlainTextEdit *>(Target)) {
@@ -720,9 +726,7 @@ void TKActionCopy::UpdateTarget(QWidget *Target)
 
 void TKActionCopy::ExecuteTarget(QWidget *Target)
 {
-    if (AsList(Target))
-        GetTargetGraph(Target);
-    CopyCut(Tag(), Target, false, GraphOfList(Target));
+    CopyCut(Tag(), Target, false);
 }
 
 TKActionCut::TKActionCut(QObject *AOwner) : TKAction(AOwner)
@@ -743,9 +747,7 @@ void TKActionCut::UpdateTarget(QWidget *Target)
 
 void TKActionCut::ExecuteTarget(QWidget *Target)
 {
-    if (AsList(Target))
-        GetTargetGraph(Target);
-    CopyCut(Tag(), Target, true, GraphOfList(Target));
+    CopyCut(Tag(), Target, true);
 }
 
 // ---------------------------------------------------------------------------
@@ -782,8 +784,7 @@ void TKActionDuplicate::ExecuteTarget(QWidget *Target)
             break;
         }
     } else if (AsList(Target)) {
-        GetTargetGraph(Target);
-        GraphOfList(Target)->Execute_CurvesDuplicate();
+        ListGraph(Target).Execute_CurvesDuplicate();
     }
 }
 
@@ -823,8 +824,7 @@ void TKActionSelectAll::ExecuteTarget(QWidget *Target)
             break;
         }
     } else if (AsList(Target)) {
-        GetTargetGraph(Target);
-        GraphOfList(Target)->Execute_CurvesSelectAll();
+        ListGraph(Target).Execute_CurvesSelectAll();
     } else if (auto *edit = qobject_cast<QLineEdit *>(Target)) {
         edit->selectAll();
     } else if (auto *memo = qobject_cast<QPlainTextEdit *>(Target)) {
@@ -868,8 +868,7 @@ void TKActionShowHide::ExecuteTarget(QWidget *Target)
             break;
         }
     } else if (AsList(Target)) {
-        GetTargetGraph(Target);
-        GraphOfList(Target)->Execute_CurvesShowHide(nullptr);
+        ListGraph(Target).Execute_CurvesShowHide(nullptr);
     }
 }
 
@@ -904,8 +903,7 @@ void TKActionDeselect::ExecuteTarget(QWidget *Target)
             break;
         }
     } else if (AsList(Target)) {
-        GetTargetGraph(Target);
-        GraphOfList(Target)->Execute_CurvesUnSelectAll();
+        ListGraph(Target).Execute_CurvesUnSelectAll();
     } else if (auto *edit = qobject_cast<QLineEdit *>(Target)) {
         edit->deselect();
     } else if (auto *memo = qobject_cast<QPlainTextEdit *>(Target)) {
@@ -956,11 +954,7 @@ void TKActionColors::UpdateTarget(QWidget *Target)
 void TKActionColors::ExecuteTarget(QWidget *Target)
 {
     TKGraph_Curves *graph = AsCurveGraph(Target);
-    if (!graph) {
-        GetTargetGraph(Target);
-        graph = GraphOfList(Target);
-    }
-    graph->Execute_CurveColors();
+    (graph ? *graph : ListGraph(Target)).Execute_CurveColors();
 }
 
 TKActionLayout::TKActionLayout(QObject *AOwner) : TKAction(AOwner)
@@ -1008,8 +1002,7 @@ void TKActionProperties::UpdateTarget(QWidget *Target)
 void TKActionProperties::ExecuteTarget(QWidget *Target)
 {
     if (AsList(Target)) {
-        GetTargetGraph(Target);
-        GraphOfList(Target)->Execute_CurveProperty();
+        ListGraph(Target).Execute_CurveProperty();
     } else if (TKGraph_Base *graph = AsGraph(Target)) {
         graph->Execute_GraphProperty(-1, -1);
     } else if (TMVEdit *edit = AsMVEdit(Target)) {

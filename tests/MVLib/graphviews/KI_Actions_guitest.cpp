@@ -815,11 +815,12 @@ TEST_F(Actions, KeysFireTheCommandsOnTheFocusedWidget)
     QTest::keyClick(Edit, Qt::Key_F5, Qt::ControlModifier);
     EXPECT_FALSE(Edit->hasSelectedText());
 
-    // F3 on the text field opens its pop-up through the action.
+    // F3 on the text field opens its pop-up once: the field takes its own
+    // key before the window's shortcuts.
     Focus(MVEdit->Edit());
     QTest::keyClick(MVEdit->Edit(), Qt::Key_F3);
     QApplication::processEvents();
-    EXPECT_FALSE(MVEdit->Popups.empty());
+    EXPECT_EQ(MVEdit->Popups, (std::vector<std::pair<int, int>>{{-1, -1}}));
 }
 
 TEST_F(Actions, AMenuClickFiresTheItemOnTheFocusedGraph)
@@ -1118,6 +1119,46 @@ TEST_F(Actions, AListWhoseGraphWentOffersNoCurveCommand)
     EXPECT_EQ(Enabled(), (V{"&Paste", "&Range...", "&Layout...", "Edit &legends..."}));
     A->Range->trigger();
     EXPECT_EQ(Boxes, (std::vector<QString>{"System error at \"272\""}));
+}
+
+// ---------------------------------------------------------------------------
+// What the user sees
+
+TEST_F(Actions, TheListsMenuShowsKeysAndGreysWhatCannotAct)
+{
+    TKPopupMenu menu;
+    for (TKAction *a : {A->Cut, A->Copy, A->Duplicate, A->Paste, A->Delete, A->SelectAll,
+                        A->Deselect})
+        a->Create_MenuItem(&menu, 0);
+    menu.addSeparator();
+    QAction *colors = A->Colors->Create_MenuItem(&menu, 0);
+    for (TKAction *a : {A->ShowHide, A->Scale, A->Legends, A->Layout, A->SwapAxis})
+        a->Create_MenuItem(&menu, 0);
+    menu.addSeparator();
+    A->Properties->Create_MenuItem(&menu, 0);
+
+    Curves->Set_CurveSelected(C1, true);
+    Focus(List);
+    menu.Popup(List->mapToGlobal(QPoint(5, 5)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    const QRect row = menu.actionGeometry(colors);
+    const QImage on = menu.grab().toImage();
+    if (const QByteArray dir = qgetenv("ORYX_SCREENSHOT_DIR"); !dir.isEmpty())
+        on.save(QString::fromLocal8Bit(dir) + "/actions_list_menu.png");
+    menu.hide();
+
+    Curves->Set_CurveSelected(C2, true);
+    Focus(List);
+    menu.Popup(List->mapToGlobal(QPoint(5, 5)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    const QImage off = menu.grab().toImage();
+    if (const QByteArray dir = qgetenv("ORYX_SCREENSHOT_DIR"); !dir.isEmpty())
+        off.save(QString::fromLocal8Bit(dir) + "/actions_list_menu_two_selected.png");
+    menu.hide();
+    // The colours row changes its look once it cannot act; the copy row stays.
+    EXPECT_NE(on.copy(row), off.copy(row));
+    const QRect copyRow = menu.actionGeometry(menu.actions().at(1));
+    EXPECT_EQ(on.copy(copyRow), off.copy(copyRow));
 }
 
 } // namespace
