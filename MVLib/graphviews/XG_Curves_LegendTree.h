@@ -155,6 +155,8 @@ public:
     void Set_PopupMenu(QMenu *aMenu) { FPopupMenu = aMenu; }
     TCurveDragObj *CurveDragObj() const { return FCurveDragObj.get(); }
     TKGraph_Curves *DragSourceGraph() const override { return Graph(); }
+    // Drags the selected curves; nothing without a graph or a selection.
+    void startDrag(Qt::DropActions aSupportedActions) override;
 
 protected:
     bool event(QEvent *e) override;
@@ -170,7 +172,6 @@ protected:
     void enterEvent(QEnterEvent *e) override;
     void leaveEvent(QEvent *e) override;
     void contextMenuEvent(QContextMenuEvent *e) override;
-    void startDrag(Qt::DropActions aSupportedActions) override;
 
 private:
     friend class TLegendNodeDelegate;

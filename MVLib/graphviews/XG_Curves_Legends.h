@@ -142,6 +142,8 @@ public:
     void Set_PopupMenu(QMenu *aMenu) { FPopupMenu = aMenu; }
     TCurveDragObj *CurveDragObj() const { return FCurveDragObj.get(); }
     TKGraph_Curves *DragSourceGraph() const override { return Graph(); }
+    // Drags the selected curves; nothing without a graph or a selection.
+    void startDrag(Qt::DropActions aSupportedActions) override;
 
 protected:
     void mousePressEvent(QMouseEvent *e) override;
@@ -157,7 +159,6 @@ protected:
     void leaveEvent(QEvent *e) override;
     void contextMenuEvent(QContextMenuEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
-    void startDrag(Qt::DropActions aSupportedActions) override;
 
 private:
     friend class TLegendRowDelegate;

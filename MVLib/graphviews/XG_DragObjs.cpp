@@ -66,8 +66,33 @@ bool TCurveDragObj::MakeCopy(TKGraph_Curves *GraphTarget)
     TKGraph_Curves *graph = SourceGraph();
     if (!graph || !GraphTarget)
         return false;
-    FClipCurves->MakeCopy(graph, GraphTarget);
+    FClipCurves->MakeCopy(*graph, *GraphTarget);
     return true;
+}
+
+bool Drop_CurveDragObj(TKGraph_Curves &aTarget, TCurveDragObj &aDragObj)
+{
+    // A dialog cancelled during the drop, or any failure, changes nothing:
+    // the curves read for the target stay in the paste list, which is
+    // cleared, and the target is untouched.
+    try {
+        if (!aDragObj.MakeCopy(&aTarget))
+            return false;
+        const QPoint at = aDragObj.DropScreenPos();
+        const TGraphAxisTypes hint = aTarget.ScreenPointToGraphAxisType({at.x(), at.y()});
+        if (!PasteCurves(&aTarget, true, &aDragObj.ClipCurves(), hint))
+            return false;
+        aTarget.UpdateGraph(TGraphAxisSet{});
+        if (aTarget.OnAfterPasteCurves)
+            aTarget.OnAfterPasteCurves(&aTarget);
+        if (aTarget.OnSelChangedCurves)
+            aTarget.OnSelChangedCurves(&aTarget);
+        aTarget.Set_Modified();
+        return true;
+    } catch (...) {
+        aDragObj.ClipCurves().Clear();
+        return false;
+    }
 }
 
 // ---------------------------------------------------------------------------

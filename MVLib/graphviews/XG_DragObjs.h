@@ -92,6 +92,12 @@ private:
     std::vector<int64_t> FCurveIDs;
 };
 
+// The drop of dragged curves on a curve graph: copies of the curves the
+// source graph still holds, pasted as from the clipboard, with the paste
+// question for curves of one ordinate. Raises nothing; true when curves were
+// pasted.
+bool Drop_CurveDragObj(TKGraph_Curves &aTarget, TCurveDragObj &aDragObj);
+
 // A whole graph on its way to a window that takes graphs.
 class TGraphDragObj : public TDragControlObject
 {

@@ -14,8 +14,12 @@
 #include "MVLib/graph/XG_Ranging.h"
 #include "MVLib/graph/XG_Utils_Draw.h"
 #include "MVLib/graph/XG_Utils_Procs.h"
+#include "MVLib/graphviews/XG_Curves_Clip_Copy.h"
+#include "MVLib/graphviews/XG_DragObjs.h"
 #include "platform/P_Bitmap32.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -113,6 +117,8 @@ TKGraph_Curves::TKGraph_Curves(QWidget *AOwner) : TKGraph_Marker(AOwner)
     FXAxis->Set_YAxis(FZAxis.get());
     FDrawCurveList = std::make_unique<TDrawCurveList>(this);
     Initialize();
+    setAcceptDrops(true);
+    Install_CurveClipboardHooks();
 }
 
 TKGraph_Curves::~TKGraph_Curves()
@@ -661,7 +667,8 @@ void TKGraph_Curves::SetFocusCurve(TCurveDataGraph *aCD)
 void TKGraph_Curves::GraphLegendListSelChanged()
 {
     FDrawCurveList->SortOnLastSelected();
-    Paint_All(false, false);
+    // Drawing happens in the paint event.
+    update();
     Fire(OnSelChangedCurves);
 }
 
@@ -864,10 +871,9 @@ TCurveDataGraph *TKGraph_Curves::AddCurve(TCurveDataListGraph &aCDs, TOrdiLocTyp
     TCurveDataGraph *CD = nullptr;
     try {
         CD = aCDs.Add_Curve(NumPoints, IsVector, LegendStr);
-    } catch (...) {
-        for (auto &[c, s] : kept)
-            c->SortingIndex = (s);
-        throw;
+    } catch (const std::exception &) {
+        // A family that refuses the curve (a shared one) gets none.
+        CD = nullptr;
     }
     if (CD == nullptr) {
         for (auto &[c, s] : kept)
@@ -1282,7 +1288,7 @@ bool TKGraph_Curves::CurveManu_Apply(TPoint P, TCurveDataGraph *Curve)
     Curve->Point_Mod_BodeType(bt, Curve->CurveManu.Comp, Curve->CurveManu.Index, x, z);
     Curve->Check_Curve();
     SizeData();
-    Paint_All(false, false);
+    update();
     Set_Modified();
     return true;
 }
@@ -1338,8 +1344,53 @@ bool TKGraph_Curves::Get_SelMarker_Value(TBodeTypes aBodeType, bool aKeepContPha
 
 void TKGraph_Curves::Do_DragDrop(QObject *aDragObj)
 {
-    if (Hooks().DropCurves)
+    TKGraph_Marker::Do_DragDrop(aDragObj);
+    if (auto *curves = dynamic_cast<TCurveDragObj *>(aDragObj))
+        Drop_CurveDragObj(*this, *curves);
+    else if (Hooks().DropCurves)
         Hooks().DropCurves(*this, aDragObj);
+}
+
+namespace {
+
+bool IsCurveDrag(const QMimeData *aData)
+{
+    return IsCurveDragObj(DragObjectOf(aData)) ||
+           (Hooks().HasCurveData && Hooks().HasCurveData(aData));
+}
+
+} // namespace
+
+void TKGraph_Curves::dragEnterEvent(QDragEnterEvent *e)
+{
+    TKGraph_Marker::dragEnterEvent(e);
+    if (!e->isAccepted() && IsCurveDrag(e->mimeData()))
+        e->acceptProposedAction();
+}
+
+void TKGraph_Curves::dragMoveEvent(QDragMoveEvent *e)
+{
+    TKGraph_Marker::dragMoveEvent(e);
+    if (!e->isAccepted() && IsCurveDrag(e->mimeData()))
+        e->acceptProposedAction();
+}
+
+void TKGraph_Curves::dropEvent(QDropEvent *e)
+{
+    // Curves dragged from a legend of this process come as their drag object.
+    if (TDragControlObject *obj = DragObjectOf(e->mimeData()); IsCurveDragObj(obj)) {
+        e->acceptProposedAction();
+        obj->Set_DropScreenPos(mapToGlobal(e->position().toPoint()));
+        Do_DragDrop(obj);
+        return;
+    }
+    if (!Hooks().HasCurveData || !Hooks().HasCurveData(e->mimeData()) || !Hooks().DropCurveData) {
+        TKGraph_Marker::dropEvent(e);
+        return;
+    }
+    e->acceptProposedAction();
+    const QPoint At = mapToGlobal(e->position().toPoint());
+    Hooks().DropCurveData(*this, e->mimeData(), TPoint{At.x(), At.y()});
 }
 
 void TKGraph_Curves::KeyDown(QKeyEvent *e)
@@ -1428,7 +1479,13 @@ void TKGraph_Curves::Execute_Paste(bool aWantsHere, const TPoint &aPopupPoint)
 {
     const TGraphAxisTypes hint =
         aWantsHere ? ScreenPointToGraphAxisType(aPopupPoint) : gar_DontCare;
-    if (Hooks().PasteCurves && Hooks().PasteCurves(*this, true, hint)) {
+    bool Pasted = false;
+    try {
+        Pasted = Hooks().PasteCurves && Hooks().PasteCurves(*this, true, hint);
+    } catch (const EAbort &) {
+        return; // the paste dialog was cancelled
+    }
+    if (Pasted) {
         UpdateGraph(TGraphAxisSet{});
         Fire(OnAfterPasteCurves);
         Fire(OnSelChangedCurves);

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+class QMimeData;
 class TKGraph_Curves;
 
 // The block version the curve graph writes after the marker layer.
@@ -74,6 +75,10 @@ struct TCurveClipboardHooks
         PasteCurves;
     // Drops dragged curves on the graph.
     std::function<void(TKGraph_Curves &aGraph, QObject *aDragObj)> DropCurves;
+    // Whether dragged data hold curves, and their drop at a screen point.
+    std::function<bool(const QMimeData *aData)> HasCurveData;
+    std::function<void(TKGraph_Curves &aGraph, const QMimeData *aData, const TPoint &aScreenPoint)>
+        DropCurveData;
 };
 void Set_CurveClipboardHooks(const TCurveClipboardHooks &aHooks);
 const TCurveClipboardHooks &CurveClipboardHooks();
@@ -355,6 +360,10 @@ public:
 
 protected:
     bool event(QEvent *e) override;
+    // Curves dragged from a legend, here or in another running copy.
+    void dragEnterEvent(QDragEnterEvent *e) override;
+    void dragMoveEvent(QDragMoveEvent *e) override;
+    void dropEvent(QDropEvent *e) override;
     TCurveProcWinLink *Link_ProcWin() const override { return &ProcWin(); }
 
     // --- marker-layer hooks

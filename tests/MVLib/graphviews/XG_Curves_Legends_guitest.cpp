@@ -3,18 +3,25 @@
 #include "MVLib/K_Procs_Deferred.h"
 #include "MVLib/graph/XG_CurveDataList.h"
 #include "MVLib/graphviews/XG_Curves_Clip_Copy.h"
+#include "MVLib/graphviews/XG_Curves_LegendTree.h"
+#include "MVLib/graphviews/XG_Curves_PasteForm.h"
 #include "platform/P_Keys.h"
+#include "support/ModalAnswer.h"
 
 #include <QApplication>
+#include <QDrag>
+#include <QDropEvent>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSet>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -555,6 +562,248 @@ TEST_F(LegendList, RowsAreTwentyPixelsAcrossTheWidthWithSelectedOnesEmphasised)
     EXPECT_EQ(before.copy(r0), after.copy(r0)) << "row 0 unchanged";
     EXPECT_NE(before.copy(r1), after.copy(r1)) << "row 1 drawn selected";
     EXPECT_GT(L->Get_Curve(0)->LegendWidth, 0) << "drawing measures the legend";
+}
+
+// ---------------------------------------------------------------------------
+// Dragging curves onto another graph
+
+// Carries every drag to aTarget's centre as the window system would: enter,
+// move and drop, with aDuring run first while the drag is under way.
+class TDropOn
+{
+public:
+    TDropOn(QWidget *aTarget, std::function<void()> aDuring = {})
+    {
+        Set_DragExecProc([aTarget, aDuring](QDrag &d) {
+            ++Drags();
+            if (aDuring)
+                aDuring();
+            const QPoint at = aTarget->rect().center();
+            QDragEnterEvent enter(at, Qt::CopyAction, d.mimeData(), Qt::LeftButton, {});
+            QApplication::sendEvent(aTarget, &enter);
+            if (!enter.isAccepted())
+                return Qt::IgnoreAction;
+            QDragMoveEvent move(at, Qt::CopyAction, d.mimeData(), Qt::LeftButton, {});
+            QApplication::sendEvent(aTarget, &move);
+            QDropEvent drop(QPointF(at), Qt::CopyAction, d.mimeData(), Qt::LeftButton, {});
+            QApplication::sendEvent(aTarget, &drop);
+            return drop.isAccepted() ? Qt::CopyAction : Qt::IgnoreAction;
+        });
+    }
+    ~TDropOn() { Set_DragExecProc(nullptr); }
+    static int &Drags()
+    {
+        static int n = 0;
+        return n;
+    }
+};
+
+class LegendDrag : public LegendList
+{
+protected:
+    void SetUp() override
+    {
+        LegendList::SetUp();
+        T2 = std::make_unique<TKGraph_Curves>();
+        T2->resize(400, 300);
+        T2->SizeAll();
+        A = Left("left curve");
+        B = Right("right curve");
+        L->UpdateLegends();
+        L->show();
+        TDropOn::Drags() = 0;
+    }
+    void TearDown() override
+    {
+        T2.reset();
+        LegendList::TearDown();
+    }
+    // Presses on a selected row and moves beyond the start-drag distance.
+    void DragRow(QWidget *aViewport, QPoint aAt)
+    {
+        QTest::mousePress(aViewport, Qt::LeftButton, {}, aAt);
+        for (int dx : {3, QApplication::startDragDistance() + 8}) {
+            const QPoint p = aAt + QPoint(dx, 0);
+            QMouseEvent e(QEvent::MouseMove, p, aViewport->mapToGlobal(p), Qt::NoButton,
+                          Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(aViewport, &e);
+        }
+        QTest::mouseRelease(aViewport, Qt::LeftButton, {}, aAt);
+    }
+    int32_t TargetCurves() const
+    {
+        return T2->zLCurveDataList()->Get_NumCurves() + T2->zRCurveDataList()->Get_NumCurves();
+    }
+    std::unique_ptr<TKGraph_Curves> T2;
+    TCurveDataGraph *A = nullptr;
+    TCurveDataGraph *B = nullptr;
+};
+
+TEST_F(LegendDrag, CurvesOfBothOrdinatesArriveAsCopiesWithoutAQuestion)
+{
+    L->SelectAll();
+    TDropOn drop(T2.get());
+    DragRow(L->viewport(), RowPoint(0, 60));
+    ASSERT_EQ(TDropOn::Drags(), 1);
+    ASSERT_EQ(T2->zLCurveDataList()->Get_NumCurves(), 1);
+    ASSERT_EQ(T2->zRCurveDataList()->Get_NumCurves(), 1);
+    const TCurveDataGraph *l = T2->zLCurveDataList()->Get_Curve(0);
+    const TCurveDataGraph *r = T2->zRCurveDataList()->Get_Curve(0);
+    EXPECT_EQ(l->LegendStr(), A->LegendStr());
+    EXPECT_EQ(r->LegendStr(), B->LegendStr());
+    EXPECT_TRUE(l->IsCopy());
+    EXPECT_TRUE(r->IsCopy());
+    EXPECT_EQ(l->NumPoints(), 8);
+    EXPECT_NE(l->ID(), A->ID());
+    EXPECT_EQ(G->zLCurveDataList()->Get_NumCurves(), 1) << "the source keeps its curves";
+    EXPECT_EQ(L->CurveDragObj(), nullptr) << "the drag object lives for one drag";
+}
+
+TEST_F(LegendDrag, CurvesOfOneOrdinateAreAskedForAndACancelChangesNothing)
+{
+    L->Set_CurveSelected(A, true);
+    {
+        TDropOn drop(T2.get());
+        Answer_NextModal<TForm_PasteCurves>([](TForm_PasteCurves *F) { F->reject(); });
+        DragRow(L->viewport(), RowPoint(L->Rows().RowOf(A), 60));
+    }
+    EXPECT_EQ(TDropOn::Drags(), 1);
+    EXPECT_EQ(TargetCurves(), 0);
+    EXPECT_EQ(G->zLCurveDataList()->Get_NumCurves(), 1);
+    EXPECT_EQ(L->Rows().Count(), 2);
+
+    {
+        TDropOn drop(T2.get());
+        Answer_NextModal<TForm_PasteCurves>([](TForm_PasteCurves *F) { F->accept(); });
+        DragRow(L->viewport(), RowPoint(L->Rows().RowOf(A), 60));
+    }
+    ASSERT_EQ(TargetCurves(), 1);
+    EXPECT_EQ(T2->zLCurveDataList()->Get_Curve(0)->LegendStr(), A->LegendStr());
+}
+
+// The event loop runs while the drag is under way: what went meanwhile is
+// left out, and a drag whose source graph went drops nothing.
+TEST_F(LegendDrag, ACurveFreedDuringTheDragIsLeftOut)
+{
+    L->SelectAll();
+    TDropOn drop(T2.get(), [this] { G->Delete_Curve(A, false); });
+    // One ordinate is left: the question comes.
+    Answer_NextModal<TForm_PasteCurves>([](TForm_PasteCurves *F) { F->accept(); });
+    DragRow(L->viewport(), RowPoint(0, 60));
+    ASSERT_EQ(TDropOn::Drags(), 1);
+    ASSERT_EQ(TargetCurves(), 1);
+    // Dropped on the plot, the question proposes the left ordinate.
+    EXPECT_EQ(T2->zLCurveDataList()->Get_Curve(0)->LegendStr(), B->LegendStr());
+}
+
+TEST_F(LegendDrag, ADragWhoseSourceGraphWentDropsNothing)
+{
+    L->SelectAll();
+    TDropOn drop(T2.get(), [this] { G.reset(); });
+    DragRow(L->viewport(), RowPoint(0, 60));
+    ASSERT_EQ(TDropOn::Drags(), 1);
+    EXPECT_EQ(TargetCurves(), 0);
+    EXPECT_EQ(L->Graph(), nullptr);
+    EXPECT_EQ(L->CurveDragObj(), nullptr);
+}
+
+TEST_F(LegendDrag, NothingSelectedStartsNoDragAndAForeignDropIsRefused)
+{
+    TDropOn drop(T2.get());
+    L->UnSelectAll();
+    L->startDrag(Qt::CopyAction);
+    EXPECT_EQ(TDropOn::Drags(), 0);
+
+    QMimeData foreign;
+    foreign.setData(QString::fromLatin1(cMime_MVLibDragObject), "1");
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &foreign, Qt::LeftButton, {});
+    QApplication::sendEvent(T2.get(), &enter);
+    EXPECT_FALSE(enter.isAccepted());
+}
+
+TEST_F(LegendDrag, TheTreeDragsItsSelectedCurvesToo)
+{
+    auto tree = std::make_unique<TKGTreeview>();
+    tree->resize(260, 200);
+    G->Set_LegendListbox(nullptr);
+    G->Set_LegendTreeview(tree.get());
+    G->UpdateLegends();
+    tree->show();
+    tree->SelectAll();
+    TDropOn drop(T2.get());
+    DragRow(tree->viewport(), tree->NodeRect(0).center());
+    ASSERT_EQ(TDropOn::Drags(), 1);
+    EXPECT_EQ(TargetCurves(), 2);
+    EXPECT_EQ(tree->CurveDragObj(), nullptr);
+    tree.reset();
+    EXPECT_EQ(G->LegendTreeview(), nullptr);
+}
+
+} // namespace
+
+
+namespace {
+
+// The picture a user sees: the graph with its legend list beside it, two
+// rows selected, one curve hidden, and the hint of a legend too long for the
+// list. With ORYX_SHOT_DIR set the picture is saved there.
+TEST_F(LegendList, AGraphWithItsLegendListSelectionHiddenCurveAndHint)
+{
+    G->resize(520, 360);
+    L->resize(240, 360);
+    const char *names[] = {"Front left", "Front right", "Centre",
+                           "Surround left, measured at the rear aisle, 1/3 octave smoothing",
+                           "Surround right"};
+    std::vector<TCurveDataGraph *> curves;
+    for (int c = 0; c < 5; ++c) {
+        TCurveDataGraph *CD = G->AddLeftCurve(60, false, names[c]);
+        for (int i = 0; i < 60; ++i)
+            CD->Point_Add(i / 6.0, std::sin(i / 9.0 + c) * (3 - c * 0.4) + c, 0.0);
+        CD->Check_Curve();
+        curves.push_back(CD);
+    }
+    G->UpdateGraph(TGraphAxisSet{gar_xAxis, gar_zLAxis});
+    curves[2]->Set_HideCurve(true);
+    L->Set_CurveSelected(curves[1], true);
+    L->Set_CurveSelected(curves[3], true);
+    L->SetFocusCurve(curves[3]);
+    G->GraphLegendListSelChanged();
+    G->show();
+    ShowFocused();
+    const QImage list = L->grab().toImage(); // drawing the rows measures the legends
+    const int32_t row = L->Rows().RowOf(curves[3]);
+    L->ShowItemHint(RowPoint(row, 60));
+    ASSERT_NE(L->HintWnd(), nullptr);
+    ASSERT_TRUE(L->HintWnd()->isVisible());
+
+    const QImage graph = G->grab().toImage();
+    const QImage hint = L->HintWnd()->grab().toImage();
+    const QPoint listAt(graph.width(), 0);
+    const QPoint hintAt = listAt + (L->HintWnd()->pos() - L->mapToGlobal(QPoint(0, 0)));
+    // The hint reaches past the list; the picture grows to hold it.
+    QImage all(std::max(listAt.x() + list.width(), hintAt.x() + hint.width()) + 4,
+               std::max(graph.height(), hintAt.y() + hint.height()) + 4, QImage::Format_RGB32);
+    all.fill(Qt::white);
+    {
+        QPainter p(&all);
+        p.drawImage(0, 0, graph);
+        p.drawImage(listAt, list);
+        p.drawImage(hintAt, hint);
+    }
+    // The hidden curve's row has no sample: its start shows the background.
+    const QPoint vp = L->viewport()->mapTo(L.get(), QPoint(0, 0));
+    const auto distinct = [&](TCurveDataGraph *CD) {
+        const QRect r = L->RowRect(L->Rows().RowOf(CD)).translated(vp);
+        QSet<QRgb> colours;
+        for (int x = r.left() + 1; x < r.left() + 8; ++x)
+            colours.insert(list.pixel(x, r.center().y()));
+        return colours.size();
+    };
+    EXPECT_EQ(distinct(curves[2]), 1);
+    EXPECT_GT(distinct(curves[0]), 1);
+    if (const QByteArray dir = qgetenv("ORYX_SHOT_DIR"); !dir.isEmpty())
+        all.save(QString::fromLocal8Bit(dir) + "/legend_list.png");
+    L->HideItemHint();
 }
 
 } // namespace

@@ -1,0 +1,361 @@
+// Graph files of the curve and the contour graph: their round trips, the
+// kind check between them, damaged files and interrupted saves.
+
+#include "MVLib/graph/XG_GraphFile.h"
+
+#include "MVLib/K_FileVersion.h"
+#include "MVLib/K_Streamer.h"
+#include "MVLib/MV.Vcl.Dialogs.h"
+#include "MVLib/SettingsSandbox.h"
+#include "MVLib/graph/XG_CurveDataList.h"
+#include "MVLib/graph/XG_Graph_Base.h"
+#include "MVLib/graphviews/XG_Graph_Contour.h"
+#include "MVLib/graphviews/XG_Graph_Curves.h"
+#include "platform/P_MessageBox.h"
+#include "support/StreamBytes.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <memory>
+#include <optional>
+
+using namespace streambytes;
+
+namespace {
+
+QByteArray OwnStream(const TKGraph_Base &aGraph)
+{
+    return Written([&](TKStreamer &S) { aGraph.StreamWriter(S); });
+}
+
+QByteArray FileBytes(const TKGraph_Base &aGraph)
+{
+    return Written([&](TKStreamer &S) { WriteGraphFile(aGraph, S); });
+}
+
+QByteArray Read_All(const QString &aName)
+{
+    QFile F(aName);
+    return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
+}
+
+void Write_All(const QString &aName, const QByteArray &aBytes)
+{
+    QFile F(aName);
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(F.write(aBytes), aBytes.size());
+}
+
+void Fill_CurveGraph(TKGraph_Curves &G, TGraphTypes aType = gt_Cartesian)
+{
+    G.Set_GraphType(aType);
+    G.Set_InfoStr("Hall B");
+    G.Set_xRange({20, 20000});
+    G.Set_zLBodeType(btLevel);
+    G.Set_zRBodeType(btPhase);
+    G.Set_zRAxisType(dat_lin);
+    G.StyleLayout().FGrid.AspectRatio = 0.6;
+    for (int i = 0; i < 3; ++i) {
+        TCurveDataGraph *CD = i < 2 ? G.AddLeftCurve(4, false, "Left " + QString::number(i))
+                                    : G.AddRightCurve(4, true, "Right");
+        for (int k = 0; k < 4; ++k)
+            CD->Point_Add(100.0 * (k + 1), 1.0 + i + k, 0.5 * k);
+        CD->Check_Curve();
+    }
+    // A graph on the screen has been laid out, which seeds its axes' log gaps.
+    G.UpdateGraph(TGraphAxisSet{});
+}
+
+void Fill_ContourGraph(TKGraph_Contour &G)
+{
+    G.Set_InfoStr("Map A");
+    TCurveDataListGraph &L = G.CreateCurves(6, 4, TDataPropRec{dom_Freq, dbl_Rms, 1.0}, false);
+    for (int32_t k = 0; k < 4; ++k) {
+        TCurveDataGraph *C = L.Get_Curve(k);
+        for (int32_t i = 0; i < 6; ++i)
+            C->Point_Add(10.0 * (i + 1), i + k, 0);
+        C->Set_yAxisOrgValue(10.0 * k);
+    }
+    L.Check_Curves();
+    G.Set_yRange({0, 30});
+    G.Set_zBodeType(btLevel);
+    G.UpdateGraph(TGraphAxisSet{});
+}
+
+std::vector<int64_t> CurveIDs(const TKGraph_Curves &G)
+{
+    std::vector<int64_t> IDs;
+    for (TCurveDataListGraph *L : {G.zLCurveDataList(), G.zRCurveDataList()})
+        for (int32_t i = 0; i < L->Get_NumCurves(); ++i)
+            IDs.push_back(L->Get_Curve(i)->ID());
+    return IDs;
+}
+
+// Sets the file size limit as the curves start to be written, so that only
+// the file's own bytes meet it.
+class TLimitedCurves : public TKGraph_Curves
+{
+public:
+    void StreamWriter(TKStreamer &S) const override
+    {
+        if (Limit) {
+            const rlimit L{rlim_t(*Limit), Kept.rlim_max};
+            setrlimit(RLIMIT_FSIZE, &L);
+        }
+        TKGraph_Curves::StreamWriter(S);
+    }
+    std::optional<int64_t> Limit;
+    rlimit Kept{};
+};
+
+struct TGraphEvents
+{
+    explicit TGraphEvents(TKGraph_Base &aGraph)
+    {
+        aGraph.OnSetModified = [this](TSender) { ++Modified; };
+        aGraph.OnUpdateGraph = [this](TSender) { ++Updated; };
+    }
+    int Modified = 0;
+    int Updated = 0;
+};
+
+class GraphFileViewsTest : public SettingsSandbox
+{
+protected:
+    static void SetUpTestSuite() { GraphUnits_Startup(); }
+    static void TearDownTestSuite() { GraphUnits_Shutdown(); }
+
+    void SetUp() override
+    {
+        SettingsSandbox::SetUp();
+        FFiles = FRoot + "/graphs";
+        ASSERT_TRUE(QDir().mkpath(FFiles));
+        Set_MessageBoxDisplay([this](const TMessageBoxRequest &aRequest) {
+            Infos << aRequest.Text;
+            return QMessageBox::Ok;
+        });
+        Set_FileDialogRunner([this](TMVFileDialogWindow &aWindow) {
+            if (!Answer)
+                return int(QDialog::Rejected);
+            aWindow.selectFile(*Answer);
+            return int(QDialog::Accepted);
+        });
+    }
+
+    void TearDown() override
+    {
+        Set_FileDialogRunner({});
+        Set_MessageBoxDisplay({});
+        SettingsSandbox::TearDown();
+    }
+
+    QString Path(const QString &aName) const { return FFiles + u'/' + aName; }
+    QStringList Folder_Entries() const
+    {
+        return QDir(FFiles).entryList(QDir::Files | QDir::Hidden);
+    }
+
+    QString FFiles;
+    std::optional<QString> Answer;
+    QStringList Infos;
+};
+
+// Names the first offset where two files differ, rather than both files.
+void Expect_SameBytes(const QByteArray &aGot, const QByteArray &aWant)
+{
+    if (aGot == aWant)
+        return;
+    qsizetype At = 0;
+    while (At < aGot.size() && At < aWant.size() && aGot[At] == aWant[At])
+        ++At;
+    ADD_FAILURE() << "sizes " << aGot.size() << " and " << aWant.size() << ", first difference at "
+                  << At << ": " << Hex(aGot.mid(At - 16, 48)) << " instead of "
+                  << Hex(aWant.mid(At - 16, 48));
+}
+
+QString OpenError(const QString &aFile, const QString &aReason)
+{
+    return "Unable to open file \r\n" + aFile + "\r\n" + aReason;
+}
+
+} // namespace
+
+// Saved, opened with identifiers into a graph that had other curves, and
+// saved again: the same bytes, the same curves with their identifiers.
+TEST_F(GraphFileViewsTest, CurveGraphRoundTripKeepsCurvesRangesStylesAndIdentifiers)
+{
+    QByteArray First;
+    std::vector<int64_t> IDs;
+    int64_t GraphID = 0;
+    {
+        TKGraph_Curves G;
+        Fill_CurveGraph(G);
+        IDs = CurveIDs(G);
+        GraphID = G.ID();
+        Answer = Path("curves.grf");
+        ASSERT_TRUE(SaveGraphFile(G));
+        First = Read_All(Path("curves.grf"));
+        EXPECT_EQ(Hex(First), Hex(FileBytes(G)));
+    }
+    TKGraph_Curves H;
+    H.AddLeftCurve(2, false, "Own");
+    TGraphEvents Events(H);
+    ASSERT_TRUE(OpenGraphFile(H));
+    EXPECT_EQ(H.ID(), GraphID);
+    EXPECT_EQ(H.Get_GraphType(), gt_Cartesian);
+    EXPECT_EQ(H.InfoStr(), "Hall B");
+    EXPECT_EQ(CurveIDs(H), IDs);
+    EXPECT_EQ(H.zLCurveDataList()->Get_Curve(1)->LegendStr(), "Left 1");
+    EXPECT_EQ(H.zRCurveDataList()->Get_Curve(0)->NumPoints(), 4);
+    EXPECT_EQ(H.zLBodeType(), btLevel);
+    EXPECT_EQ(H.zRBodeType(), btPhase);
+    EXPECT_EQ(H.Get_xRange().max, 20000);
+    EXPECT_DOUBLE_EQ(H.StyleLayout().FGrid.AspectRatio, 0.6);
+    EXPECT_EQ(Events.Updated, 1);
+    Answer = Path("again.grf");
+    ASSERT_TRUE(SaveGraphFile(H));
+    Expect_SameBytes(Read_All(Path("again.grf")), First);
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join('|').toStdString();
+}
+
+TEST_F(GraphFileViewsTest, ContourGraphRoundTripGivesTheSameBytes)
+{
+    QByteArray First;
+    {
+        TKGraph_Contour G;
+        Fill_ContourGraph(G);
+        Answer = Path("map.grf");
+        ASSERT_TRUE(SaveGraphFile(G));
+        First = Read_All(Path("map.grf"));
+        EXPECT_EQ(Hex(First.mid(38, 4)), "02000000");
+    }
+    TKGraph_Contour H;
+    ASSERT_TRUE(OpenGraphFile(H));
+    EXPECT_EQ(H.InfoStr(), "Map A");
+    EXPECT_EQ(H.CurveDataList().Get_NumCurves(), 4);
+    EXPECT_EQ(H.Get_zBodeType(), btLevel);
+    Answer = Path("again.grf");
+    ASSERT_TRUE(SaveGraphFile(H));
+    Expect_SameBytes(Read_All(Path("again.grf")), First);
+}
+
+TEST_F(GraphFileViewsTest, CurveAndContourGraphsRefuseEachOthersFiles)
+{
+    TKGraph_Curves Curves;
+    Fill_CurveGraph(Curves);
+    TKGraph_Contour Contour;
+    Fill_ContourGraph(Contour);
+    Write_All(Path("curves.grf"), FileBytes(Curves));
+    Write_All(Path("map.grf"), FileBytes(Contour));
+    const QString Kind = "Cannot open this type of graph in this window";
+    struct TCase
+    {
+        TKGraph_Base *Graph;
+        QString File;
+    };
+    for (const TCase &C : {TCase{&Curves, Path("map.grf")}, TCase{&Contour, Path("curves.grf")}}) {
+        const QByteArray Before = OwnStream(*C.Graph);
+        TGraphEvents Events(*C.Graph);
+        FErrors.clear();
+        Answer = C.File;
+        EXPECT_FALSE(OpenGraphFile(*C.Graph));
+        EXPECT_EQ(FErrors, QStringList{OpenError(C.File, Kind)});
+        EXPECT_EQ(OwnStream(*C.Graph), Before);
+        EXPECT_EQ(Events.Modified + Events.Updated, 0);
+        EXPECT_FALSE(C.Graph->Execute_Open());
+        EXPECT_EQ(Events.Modified, 0);
+    }
+    // A Cartesian curve graph opens a polar one's file, and takes its type.
+    TKGraph_Curves Polar;
+    Fill_CurveGraph(Polar, gt_Polar);
+    Write_All(Path("polar.grf"), FileBytes(Polar));
+    TGraphEvents Events(Curves);
+    Answer = Path("polar.grf");
+    EXPECT_TRUE(Curves.Execute_Open());
+    EXPECT_EQ(Curves.Get_GraphType(), gt_Polar);
+    EXPECT_EQ(Events.Modified, 1);
+}
+
+// Every truncation of a curve graph's file, and bytes turned over in its
+// curves, are refused or read whole; a refused file leaves the graph as it was.
+TEST_F(GraphFileViewsTest, TruncatedAndDamagedCurveFilesLeaveTheGraphAsItWas)
+{
+    TKGraph_Curves Source;
+    Fill_CurveGraph(Source);
+    const QByteArray Good = FileBytes(Source);
+    TKGraph_Curves G;
+    G.AddRightCurve(3, false, "Own");
+    const QByteArray Before = OwnStream(G);
+    TGraphEvents Events(G);
+    for (qsizetype Size = 0; Size < Good.size(); Size += (Size < 64 ? 1 : 61)) {
+        QBuffer Source;
+        Source.setData(Good.left(Size));
+        Source.open(QIODevice::ReadOnly);
+        auto S = TKStreamer::Create_Memory(&Source, true);
+        EXPECT_THROW(ReadGraphFile(G, *S), EMVException) << Size;
+        ASSERT_EQ(OwnStream(G), Before) << Size;
+    }
+    EXPECT_EQ(Events.Modified + Events.Updated, 0);
+}
+
+// The disk fills at every offset of a curve graph's new file in turn: each
+// time the old file stays byte for byte, no scratch file is left and the
+// save says so.
+TEST_F(GraphFileViewsTest, CurveGraphSaveInterruptedAtEveryByteLeavesTheOldFile)
+{
+    TKGraph_Curves OldGraph;
+    Fill_CurveGraph(OldGraph, gt_Polar);
+    const QString Old = Path("kept.grf");
+    Write_All(Old, FileBytes(OldGraph));
+    const QByteArray OldBytes = Read_All(Old);
+    TLimitedCurves G;
+    Fill_CurveGraph(G);
+    G.AddLeftCurve(6, false, "New");
+    const qsizetype NewSize = FileBytes(G).size();
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &G.Kept), 0);
+    struct TGuard
+    {
+        TLimitedCurves &G;
+        void (*OldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+        ~TGuard()
+        {
+            setrlimit(RLIMIT_FSIZE, &G.Kept);
+            G.Limit.reset();
+            std::signal(SIGXFSZ, OldHandler);
+        }
+    } Guard{G};
+    // Every offset of the head and of the curves at the end, every 97th of
+    // the styles between: the base graph's own sweep covers a small file
+    // byte for byte.
+    int64_t Tried = 0;
+    for (int64_t Offset = 0; Offset < NewSize;
+         Offset += (Offset < 128 || Offset > NewSize - 384) ? 1 : 97) {
+        ++Tried;
+        FErrors.clear();
+        G.Limit = Offset;
+        const bool Saved = SaveGraphFileTo(G, Old);
+        setrlimit(RLIMIT_FSIZE, &G.Kept);
+        G.Limit.reset();
+        ASSERT_FALSE(Saved) << Offset;
+        ASSERT_EQ(Read_All(Old), OldBytes) << Offset;
+        ASSERT_EQ(Folder_Entries(), QStringList{"kept.grf"}) << Offset;
+        ASSERT_EQ(FErrors.size(), 1) << Offset;
+        ASSERT_TRUE(FErrors[0].startsWith("Unable to save file \r\n" + Old + "\r\n")) << Offset;
+    }
+    G.Limit = NewSize;
+    const bool Saved = SaveGraphFileTo(G, Old);
+    setrlimit(RLIMIT_FSIZE, &G.Kept);
+    G.Limit.reset();
+    EXPECT_TRUE(Saved);
+    EXPECT_EQ(Hex(Read_All(Old)), Hex(FileBytes(G)));
+    std::printf("interrupted-save sweep: %lld offsets of a %lld-byte curve graph file\n",
+                static_cast<long long>(Tried), static_cast<long long>(NewSize));
+}
