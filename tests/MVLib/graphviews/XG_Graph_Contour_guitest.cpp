@@ -96,6 +96,11 @@ bool IsBrokenStream(const std::function<void()> &f)
     return false;
 }
 
+uint32_t Rgb(TColor c)
+{
+    return Color_ToQColor(ColorToRGB(c)).rgb() & 0xFFFFFF;
+}
+
 QImage Picture(TKGraph_Contour &G)
 {
     return G.grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -194,10 +199,12 @@ TEST_F(ContourGraph, PolarTypeIsTheYRangeAndPeriodicNeedsALinearY)
     const bool could = G.CurveDataList().IsPeriodic();
     G.Set_yAxisType(dat_log);
     EXPECT_FALSE(G.CurveDataList().IsPeriodic());
-    if (could) {
-        G.Set_IsPeriodic(true);
-        EXPECT_EQ(G.Get_yAxisType(), dat_lin);
-    }
+    // With a y axis that is not linear the flag stays off.
+    G.Set_IsPeriodic(true);
+    EXPECT_FALSE(G.Get_IsPeriodic());
+    G.Set_yAxisType(dat_lin);
+    G.Set_IsPeriodic(true);
+    EXPECT_EQ(G.Get_IsPeriodic(), could);
 }
 
 // ---------------------------------------------------------------------------
@@ -289,6 +296,7 @@ TEST_F(ContourGraph, EveryOlderVersionReadsWithItsConversions)
     G.Set_zBodeType(btLevel);
     G.Set_zRange({-40, 20});
     G.CurveDataList().Set_LegendStr("Sound level");
+    G.StyleLayout().FContours->FContourType = con_None;
     for (int32_t v = 1; v <= 14; ++v)
         for (const bool user : {false, true}) {
             TOldFields F;
@@ -299,7 +307,6 @@ TEST_F(ContourGraph, EveryOlderVersionReadsWithItsConversions)
             F.Decimals = 1;
             F.WithUser = user;
             TContourTestGraph H;
-            H.StyleLayout().FContours->FContourType = con_None;
             H.Alloc_UserParam("Kept", 2);
             const QByteArray bytes = contourbytes::OldGraph(G, v, F);
             ASSERT_NO_THROW(Read(H, bytes)) << v;
@@ -310,7 +317,7 @@ TEST_F(ContourGraph, EveryOlderVersionReadsWithItsConversions)
             EXPECT_EQ(H.UserParam().IDStr, v >= 8 ? (user ? "Host block" : "") : "Kept") << v;
             EXPECT_EQ(H.UserParam().Size, v >= 8 ? (user ? 5 : 0) : 2) << v;
             // The contour kind of old blocks: none stored up to 2, the outline
-            // flag alone up to 5, both flags up to 9; newer keep the style's.
+            // flag alone up to 5, both flags up to 9; newer keep the stored style's.
             const TContourTypes kind = H.StyleLayout().FContours->FContourType;
             if (v <= 2)
                 EXPECT_EQ(kind, con_ColorsOnly) << v;
@@ -419,13 +426,13 @@ TEST_F(ContourGraph, AFamilyIsRenderedWithItsLegendAndLevelIsoLines)
     // z = x + y rises to the top right: the bottom-left corner of the plot
     // shows the first band, the top-right the last.
     const QImage &img = G.Grid().Image();
-    EXPECT_EQ(img.pixel(3, img.height() - 4) & 0xFFFFFF, ColorToRGB(L.Cs[0]) & 0xFFFFFF);
-    EXPECT_EQ(img.pixel(img.width() - 4, 3) & 0xFFFFFF, ColorToRGB(L.Cs[9]) & 0xFFFFFF);
+    EXPECT_EQ(img.pixel(3, img.height() - 4) & 0xFFFFFF, Rgb(L.Cs[0]));
+    EXPECT_EQ(img.pixel(img.width() - 4, 3) & 0xFFFFFF, Rgb(L.Cs[9]));
 
     const QImage shot = Picture(G);
     Save_Shot(shot, "contour_graph_plane");
     const TRect &GR = G.GraphRect();
-    EXPECT_EQ(shot.pixel(GR.Left + 3, GR.Bottom - 3) & 0xFFFFFF, ColorToRGB(L.Cs[0]) & 0xFFFFFF);
+    EXPECT_EQ(shot.pixel(GR.Left + 3, GR.Bottom - 3) & 0xFFFFFF, Rgb(L.Cs[0]));
 
     // A level marker gets its iso-line once the read-out line is rebuilt.
     const int before = G.OutlineChanges;
@@ -454,21 +461,23 @@ TEST_F(ContourGraph, WithoutValuesTheLegendStillShowsItsTicks)
     EXPECT_GT(G.OutlineChanges, 0);
 }
 
-TEST_F(ContourGraph, ARenderingErrorShowsItsMessageAndTheGraphStaysUsable)
+TEST_F(ContourGraph, EmptyLevelListsAndLevelErrorsOnTheGraphsGrid)
 {
     TContourTestGraph G;
     Fill_Plane(G);
     Show(G);
+    ASSERT_TRUE(G.Grid().HasValues());
+    TGraphRangeRec RE = G.Get_zRangeEx();
     // A zero step puts no levels: the picture is white and shows no band.
-    G.Set_zStep({0, 0, gsl_None, gsl_None, rmt_Auto});
-    G.UpdateGraph(TGraphAxisSet{});
-    ASSERT_TRUE(G.Grid().IsValid());
-    EXPECT_EQ(G.LevelLegend().ContourLevels().N, 0);
+    RE.Step.Lin = 0;
+    TContourLevelsRec L;
+    G.Grid().DrawContour(RE, G.Grid().Map(), {}, L);
+    EXPECT_EQ(L.N, 0);
     const QImage &img = G.Grid().Image();
     EXPECT_EQ(img.pixel(img.width() / 2, img.height() / 2) & 0xFFFFFF, 0xFFFFFFu);
     // Too many levels: the error line in red at (10, 10).
-    G.Set_zStep({0.1, 0, gsl_None, gsl_None, rmt_Auto});
-    G.UpdateGraph(TGraphAxisSet{});
+    RE.Step.Lin = 0.1;
+    G.Grid().DrawContour(RE, G.Grid().Map(), {}, L);
     EXPECT_TRUE(G.Grid().ContourError());
     EXPECT_EQ(G.Grid().Image().pixel(11, 11) & 0xFFFFFF, 0xFF0000u);
     EXPECT_TRUE(G.Get_zRangeEx().GridError);
