@@ -156,13 +156,15 @@ protected:
             Boxes.push_back(r.Text);
             return QMessageBox::Ok;
         });
-        OldDialogHooks = CurveGraphDialogHooks();
-        OldClipHooks = CurveClipboardHooks();
-        Record_CurveDialogs();
         Window = std::make_unique<QWidget>();
         auto *layout = new QVBoxLayout(Window.get());
         layout->addWidget(Graph = new TSpyMarkerGraph);
         layout->addWidget(Curves = new TKGraph_Curves);
+        // The first curve graph installs the clipboard's hooks: kept from
+        // then on for the tests that follow.
+        OldDialogHooks = CurveGraphDialogHooks();
+        OldClipHooks = CurveClipboardHooks();
+        Record_CurveDialogs();
         Curves->setFocusPolicy(Qt::StrongFocus);
         Curves->setMinimumSize(400, 200);
         layout->addWidget(List = new TKGListbox);
