@@ -718,7 +718,7 @@ void TForm_Annot::DialogButtons_ClickOk()
     if (FFrameTypeChanded)
         FGraph->LayoutChanged();
     else
-        FGraph->Paint_All(false, false);
+        FGraph->update();
     FFrameTypeChanded = false;
 }
 

@@ -854,7 +854,7 @@ void TKGraph_Marker::Execute_Marker_Edit(TGraphMarkerLine *aMarker)
         return;
     aMarker->Set_Absc(absc);
     Update_MarkerLegend();
-    Paint_All(false, false);
+    Repaint();
     Set_Modified();
     Report(aMarker, gis_EditMarker);
 }
@@ -899,7 +899,7 @@ void TKGraph_Marker::Execute_Annots_Edit(TGraphAnnot *A)
     form->exec();
     delete guard.data();
     if (self)
-        Paint_All(false, false);
+        Repaint();
 }
 
 void TKGraph_Marker::Execute_ProcWin()
@@ -934,7 +934,7 @@ void TKGraph_Marker::Set_ProcWinFromForm(TForm_ProcWin *aForm, bool aIsReplaceme
         UpdateGraph();
     else
         SizeData();
-    Paint_All(false, false);
+    Repaint();
     Update_ProcWinLegend();
     Notify(OnProcWinChange);
     Set_Modified();
