@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 TKGraph_Server *GraphServer = nullptr;
 uint32_t CF_MVLibCurves = 0;
@@ -147,6 +148,30 @@ void Load_GraphCursors()
 
 } // namespace
 
+namespace {
+
+struct TGraphUnitsHooks
+{
+    TGraphUnitsHook Startup;
+    TGraphUnitsHook Shutdown;
+};
+
+// Filled by static initialisers of other libraries: made on first use.
+std::vector<TGraphUnitsHooks> &GraphUnitsHooks()
+{
+    static std::vector<TGraphUnitsHooks> Hooks;
+    return Hooks;
+}
+
+} // namespace
+
+void Register_GraphUnitsHooks(TGraphUnitsHook aStartup, TGraphUnitsHook aShutdown)
+{
+    GraphUnitsHooks().push_back({aStartup, aShutdown});
+    if (StartupCount > 0 && aStartup)
+        aStartup();
+}
+
 void GraphUnits_Startup()
 {
     if (StartupCount++ > 0)
@@ -159,12 +184,19 @@ void GraphUnits_Startup()
     Init_LogSubGrid();
     Set_LibrarySettingsReader(ReadIniFile_GraphDefaults);
     GraphServer = new TKGraph_Server;
+    for (const TGraphUnitsHooks &H : GraphUnitsHooks())
+        if (H.Startup)
+            H.Startup();
 }
 
 void GraphUnits_Shutdown()
 {
     if (StartupCount <= 0 || --StartupCount > 0)
         return;
+    const std::vector<TGraphUnitsHooks> &Hooks = GraphUnitsHooks();
+    for (auto It = Hooks.rbegin(); It != Hooks.rend(); ++It)
+        if (It->Shutdown)
+            It->Shutdown();
     delete GraphServer;
     GraphServer = nullptr;
 }

@@ -89,6 +89,13 @@ inline constexpr int32_t crGraph_CreateMarker = 1006;
 void GraphUnits_Startup();
 void GraphUnits_Shutdown();
 
+// Units above the graph model that keep process-wide state of their own hand
+// in their start-up and shut-down: start-ups run after the graph units' own,
+// in the order given, shut-downs before theirs, in the reverse order. A unit
+// that registers while the graph units run starts at once.
+using TGraphUnitsHook = void (*)();
+void Register_GraphUnitsHooks(TGraphUnitsHook aStartup, TGraphUnitsHook aShutdown);
+
 // ---------------------------------------------------------------------------
 // The base graph control
 
