@@ -5,7 +5,10 @@
 #include "MVLib/graph/KI_RichView_Utils.h"
 #include "MVLib/graph/XG_Annotation_Draw.h"
 #include "MVLib/graph/XG_Annotation_RichView.h"
+#include "MVLib/graph/XG_CurveDataGraph.h"
 #include "MVLib/graphviews/XG_Annotation_Editor.h"
+#include "MVLib/graphviews/XG_Annotation_Legend_Form.h"
+#include "MVLib/graphviews/XG_Graph_Curves.h"
 #include "MVLib/graphviews/XG_Dialog_Utils.h"
 #include "MVLib/graphviews/XG_Graph_Marker.h"
 
@@ -24,6 +27,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTextCursor>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -141,6 +145,15 @@ public:
     {
         return FGraph ? FGraph->Get_CurveOnID(anID) : nullptr;
     }
+    void DrawLegend(const TCurveDataBase *CD, QPainter &aCanvas, const TRect &Rect, bool WithText,
+                    bool IsSelected, bool IsExternal) const override
+    {
+        auto *curves = dynamic_cast<TKGraph_Curves *>(FGraph.data());
+        auto *curve = dynamic_cast<const TCurveDataGraph *>(CD);
+        if (curves && curve)
+            curves->DrawLegend(const_cast<TCurveDataGraph *>(curve), aCanvas, Rect, WithText,
+                               IsSelected, IsExternal);
+    }
 
 private:
     QPointer<TKGraph_Marker> FGraph;
@@ -153,6 +166,8 @@ TForm_Annot::TForm_Annot(QWidget *AOwner, TKGraph_Marker *aGraph)
     : TForm_HelpBase(AOwner), FGraph(aGraph), FTextLink(std::make_unique<TTextLink>(aGraph))
 {
     Setup_FormAnnot();
+    if (auto *curves = dynamic_cast<TKGraph_Curves *>(aGraph))
+        FAnnotCurves = new TForm_AnnotCurves(this, curves);
 }
 
 TForm_Annot::~TForm_Annot() = default;
@@ -313,8 +328,12 @@ void TForm_Annot::Setup_Editor()
     FRichViewEdit->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(FRichViewEdit, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
         ActionList_RichEditor_Update();
-        PopupMenu_Editor->popup(FRichViewEdit->viewport()->mapToGlobal(p));
+        FMenuPoint = FRichViewEdit->viewport()->mapToGlobal(p);
+        PopupMenu_Editor->popup(*FMenuPoint);
     });
+    // A command chosen in the menu runs before this.
+    connect(PopupMenu_Editor, &QMenu::aboutToHide, this,
+            [this] { QTimer::singleShot(0, this, [this] { FMenuPoint.reset(); }); });
     FRichViewEdit->Set_TextGraph(FTextLink.get());
     connect(FRichViewEdit, &QTextEdit::currentCharFormatChanged, this, &TForm_Annot::CurTextStyleChanged);
     for (auto signal : {&QTextEdit::selectionChanged, &QTextEdit::textChanged})
@@ -795,6 +814,19 @@ void TForm_Annot::Insert_Symbol(int32_t aCode)
 
 void TForm_Annot::Insert_CurveLegends()
 {
+    if (!FAnnotCurves || !FGraph)
+        return;
+    if (FMenuPoint)
+        PlaceControlOnScreen({FMenuPoint->x(), FMenuPoint->y()}, FAnnotCurves, false);
+    else
+        PlaceFormBesideControl(FRichViewEdit, FAnnotCurves, 0);
+    if (FAnnotCurves->exec() != QDialog::Accepted)
+        return;
+    std::vector<TCurveDataGraph *> curves;
+    bool withText = false;
+    FAnnotCurves->Get_Param(curves, withText);
+    for (const TCurveDataGraph *CD : curves)
+        Insert_LegendRef(FRichViewEdit, *CD, withText ? CD->LegendStr() : QString());
 }
 
 void TForm_Annot::done(int aResult)

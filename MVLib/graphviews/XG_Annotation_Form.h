@@ -9,7 +9,10 @@
 
 #include <QPointer>
 
+#include <QPoint>
+
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -149,6 +152,8 @@ private:
     bool FIsSingleAnnot = false;
     TForm_AnnotCurves *FAnnotCurves = nullptr;
     std::unique_ptr<TTextLink> FTextLink;
+    // Where the editor's context menu opened, while it is open.
+    std::optional<QPoint> FMenuPoint;
 };
 
 // The page shown when an editor was last closed.
