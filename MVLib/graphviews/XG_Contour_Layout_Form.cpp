@@ -686,3 +686,8 @@ void Execute_ContourLayoutDialog(TKGraph_Contour &aGraph, TGraphAxisTypes aGraph
     form->exec();
     delete form.data();
 }
+
+TKGraph_Contour *TForm_ContourLayout::Graph() const
+{
+    return FGraph.data();
+}

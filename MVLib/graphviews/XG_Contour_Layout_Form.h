@@ -49,7 +49,7 @@ public:
     QString RowText(int32_t aRow) const;
     const TContourColor *RowMap(int32_t aRow) const;
 
-    TKGraph_Contour *Graph() const { return FGraph.data(); }
+    TKGraph_Contour *Graph() const;
     const TContourColor *ContourColorSelected() const { return FContourColorSelected.get(); }
 
     QComboBox *Combo_GridStyle = nullptr;

@@ -735,3 +735,8 @@ void Install_CurveGraphDialogs()
     hooks.CurveColors = Execute_GraphSelColor;
     Set_CurveGraphDialogHooks(hooks);
 }
+
+TKGraph_Curves *TForm_CurvesLayout::Graph() const
+{
+    return FGraph.data();
+}

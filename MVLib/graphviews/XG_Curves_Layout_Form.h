@@ -37,7 +37,7 @@ public:
     // The legend item type "&Legends..." opens with on the current page.
     TGraphLegendItemTypes LegendTypeOfPage() const;
 
-    TKGraph_Curves *Graph() const { return FGraph.data(); }
+    TKGraph_Curves *Graph() const;
     bool RightOrdiDetachedMsgDone() const { return FRightOrdiDetachedMsgDone; }
 
     // Grid

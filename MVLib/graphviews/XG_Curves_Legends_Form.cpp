@@ -833,3 +833,8 @@ bool Execute_CurveLegendsDialog(TKGraph_Curves &aGraph, TGraphLegendItemTypes aL
     delete form.data();
     return accepted;
 }
+
+TKGraph_Curves *TForm_CurveLegends::Graph() const
+{
+    return FGraph.data();
+}

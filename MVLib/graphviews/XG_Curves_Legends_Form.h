@@ -127,7 +127,7 @@ public:
     QDialogButtonBox *DialogButtons = nullptr;
 
     TForm_GraphSelColor *ColorPicker() const { return FForm_GraphSelColor; }
-    TKGraph_Curves *Graph() const { return FGraph.data(); }
+    TKGraph_Curves *Graph() const;
 
 protected:
     bool event(QEvent *aEvent) override;

@@ -88,7 +88,8 @@ void TForm_GraphSelColor::Setup_FormGraphSelColor()
     ListBox_Color->setFrameShape(QFrame::NoFrame);
     ListBox_Color->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ListBox_Color->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ListBox_Color->setFixedSize(2 * cColumnWidth, cRowsPerColumn * cItemHeight);
+    // Room for six rows but not seven: the rows fill a column before the next.
+    ListBox_Color->setFixedSize(2 * cColumnWidth + 4, cRowsPerColumn * cItemHeight + cItemHeight / 2);
     // The list shows the form's colour, as its parent's.
     QPalette palette = ListBox_Color->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Window));
@@ -154,4 +155,9 @@ bool Execute_GraphSelColor(TKGraph_Curves &aGraph, TCurveDataGraph & /*aCurve*/,
     }
     delete form.data();
     return chosen;
+}
+
+TKGraph_Curves *TForm_GraphSelColor::Graph() const
+{
+    return FGraph.data();
 }

@@ -28,7 +28,7 @@ public:
     int32_t GetColorIndex() const;
     bool GetHaveSymbols() const;
 
-    TKGraph_Curves *Graph() const { return FGraph.data(); }
+    TKGraph_Curves *Graph() const;
 
     QListWidget *ListBox_Color = nullptr;
     QCheckBox *CheckBox_Symbols = nullptr;

@@ -1,10 +1,8 @@
 #pragma once
 
 // Small real graphs for the tests of the graph dialogs: a curve graph with a
-// few curves and a legend control that lists them, and a contour graph with
-// a small map.
+// few curves and a legend control that lists them; message boxes answered.
 
-#include "MVLib/graphviews/XG_Graph_Contour.h"
 #include "MVLib/graphviews/XG_Graph_Curves.h"
 #include "platform/P_MessageBox.h"
 
@@ -115,27 +113,6 @@ struct TCurveGraph
     std::unique_ptr<TRowsLegend> Legend;
     std::vector<TCurveDataGraph *> Curves;
 };
-
-// A contour graph of 9 by 5 points, z = x + y.
-inline std::unique_ptr<TKGraph_Contour> Make_ContourGraph()
-{
-    auto G = std::make_unique<TKGraph_Contour>();
-    G->resize(400, 300);
-    const int32_t nx = 9, ny = 5;
-    TCurveDataListGraph &L = G->CreateCurves(nx, ny, TDataPropRec{dom_Freq, dbl_Rms, 1.0}, false);
-    for (int32_t k = 0; k < ny; ++k) {
-        const double y = 90.0 * k / (ny - 1);
-        TCurveDataGraph *C = L.Get_Curve(k);
-        for (int32_t i = 0; i < nx; ++i) {
-            const double x = 100.0 * i / (nx - 1);
-            C->Point_Add(x, x + y, 0);
-        }
-        C->Set_yAxisOrgValue(y);
-    }
-    L.Check_Curves();
-    G->UpdateGraph();
-    return G;
-}
 
 // Answers every message box with aAnswer and counts the boxes; the real box
 // comes back when it goes.
