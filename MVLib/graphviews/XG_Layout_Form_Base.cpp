@@ -173,7 +173,13 @@ void TForm_LayoutBase::Timer_Edit_Timer()
 
 bool TForm_LayoutBase::Read_AspectRatio(double &aValue)
 {
-    return NEd_AspectRatio->isEnabled() && NEd_AspectRatio->GetNumber(aValue, true);
+    if (!NEd_AspectRatio->isEnabled())
+        return false;
+    // Other controls take a valid number along, but leave its error to the edit.
+    NEd_AspectRatio->Set_AA_ErrMsgPanel(nullptr);
+    const bool valid = NEd_AspectRatio->GetNumber(aValue, true);
+    NEd_AspectRatio->Set_AA_ErrMsgPanel(Label_Err);
+    return valid;
 }
 
 void TForm_LayoutBase::Apply_AspectRatio()
@@ -181,7 +187,8 @@ void TForm_LayoutBase::Apply_AspectRatio()
     if (FChangeSender != NEd_AspectRatio || !FBaseGraph)
         return;
     double value = 0;
-    if (!Read_AspectRatio(value))
+    // An invalid number shows its error in the label and changes nothing.
+    if (!NEd_AspectRatio->isEnabled() || !NEd_AspectRatio->GetNumber(value, true))
         return;
     Label_Err->clear();
     FBaseGraph->StyleLayout().FGrid.AspectRatio = value;

@@ -77,7 +77,7 @@ protected:
     void Stop_EditTimer();
     // Writes a valid aspect ratio pending from the edit and re-lays out.
     void Apply_AspectRatio();
-    // The aspect ratio from its edit when it is enabled and valid.
+    // The aspect ratio from its edit when it is enabled and valid, silently.
     bool Read_AspectRatio(double &aValue);
     void Clear_Error();
 
