@@ -416,7 +416,6 @@ void TForm_ContourLayout::Form_Show()
 {
     FIsInternal = true;
     Load_Controls();
-    Fill_ColorMapList();
     Update_Enabling();
     FIsInternal = false;
     Clear_Error();
@@ -497,7 +496,9 @@ void TForm_ContourLayout::Fill_ColorMapList()
     const int32_t top = Listbox_Colors->indexAt(QPoint(1, 1)).row();
     const int32_t selected = Listbox_Colors->currentRow();
     Listbox_Colors->clear();
-    Fill_ContourColorList(FContourColorSelected.get(), &FContourColors_BuildIn, &FContourColors_Extra,
+    // Without a colour-map file there is no file part to head.
+    Fill_ContourColorList(FContourColorSelected.get(), &FContourColors_BuildIn,
+                          FContourColors_Extra.Count() > 0 ? &FContourColors_Extra : nullptr,
                           FColorItems, FContourColors_Extra_Name);
     for (const TContourColorListItem &item : FColorItems)
         Listbox_Colors->addItem(item.Text);

@@ -37,7 +37,11 @@ TForm_ContourLegends::TForm_ContourLegends(QWidget *AOwner, TGraphLegendItemType
 {
     Setup_FormContourLegends();
     Fill_UnitCombos({Combo_xUnits, Combo_yUnits, Combo_zUnits}, TUnitTypesSet());
-    PageControl->setTabVisible(pg_Graph, FGraph && FGraph->HasGraphCaption());
+    {
+        // Hiding a page is no choice of the user's: the page shown last stays.
+        const QSignalBlocker block(PageControl);
+        PageControl->setTabVisible(pg_Graph, FGraph && FGraph->HasGraphCaption());
+    }
     FHasSiblings = FGraph && FGraph->HasNotifyDataPropForSibling();
     for (QCheckBox *box : {CheckBox_xSibling, CheckBox_ySibling, CheckBox_zSibling})
         box->setVisible(FHasSiblings);

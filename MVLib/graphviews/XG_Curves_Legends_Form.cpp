@@ -179,7 +179,11 @@ TForm_CurveLegends::TForm_CurveLegends(QWidget *AOwner, TGraphLegendItemTypes aL
 {
     Setup_FormCurveLegends();
     Fill_UnitCombos({Combo_xUnits, Combo_zLUnits, Combo_zRUnits}, TUnitTypesSet());
-    PageControl->setTabVisible(pg_Graph, FGraph && FGraph->HasGraphCaption());
+    {
+        // Hiding a page is no choice of the user's: the page shown last stays.
+        const QSignalBlocker block(PageControl);
+        PageControl->setTabVisible(pg_Graph, FGraph && FGraph->HasGraphCaption());
+    }
     FForm_GraphSelColor = new TForm_GraphSelColor(this, aGraph);
     FCellRowColorEdit = -1;
 }
@@ -471,7 +475,10 @@ void TForm_CurveLegends::SetParam()
         NEd_NumColumns->Set_Modified(false);
     } else
         NEd_NumColumns->setEnabled(false);
-    PageControl->setTabVisible(pg_Curves, hasLegends);
+    {
+        const QSignalBlocker block(PageControl);
+        PageControl->setTabVisible(pg_Curves, hasLegends);
+    }
     Label_zLNote->setVisible(BodeType_IsLevel(FGraph->zLBodeType()));
     Label_zRNote->setVisible(BodeType_IsLevel(FGraph->zRBodeType()));
     FIsInternal = false;
