@@ -155,7 +155,7 @@ void TForm_ContourLayout::Setup_FormContourLayout()
     PageControl->addTab(Setup_MiscPage(), QStringLiteral("Misc"));
     Setup_Frame(QStringLiteral("Form_ContourLayout"), QStringLiteral("Contour Layout"),
                 cHelpContext_ContourLayout);
-    resize(470, 400);
+    resize(590, 430);
 }
 
 QWidget *TForm_ContourLayout::Setup_GridPage()
@@ -226,11 +226,10 @@ QWidget *TForm_ContourLayout::Setup_LegendsPage()
     Radio_HeaderAlign = new TLayoutRadioGroup(
         QStringLiteral("Radio_HeaderAlign"), QStringLiteral("Header alignment"),
         {QStringLiteral("Header left aligned"), QStringLiteral("Header centered")}, 1, page);
-    auto *note = New_Label(Radio_HeaderAlign, QStringLiteral("Label_HeaderNote"),
+    auto *note = New_Label(page, QStringLiteral("Label_HeaderNote"),
                            QStringLiteral("Note, an extra Header is only visible if embedded in "
                                           "\"Export as Picture\" or in Editor."));
     note->setWordWrap(true);
-    static_cast<QGridLayout *>(Radio_HeaderAlign->layout())->addWidget(note, 2, 0);
     for (TLayoutRadioGroup *group : {Radio_LegendLayout, Radio_HeaderAlign})
         connect(group, &TLayoutRadioGroup::Clicked, this, &TForm_ContourLayout::Layout_Click);
 
@@ -238,6 +237,7 @@ QWidget *TForm_ContourLayout::Setup_LegendsPage()
     layout->addWidget(textGroup);
     layout->addWidget(Radio_LegendLayout);
     layout->addWidget(Radio_HeaderAlign);
+    layout->addWidget(note);
     layout->addStretch();
     return page;
 }

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -201,6 +202,7 @@ void TForm_ContourLegends::Show_StartPage()
     }
     if (!focus && page == pg_Graph)
         focus = NEd_GraphCaption;
+    FStartFocus = focus;
     if (focus)
         focus->setFocus(Qt::OtherFocusReason);
 }
@@ -246,4 +248,11 @@ bool Execute_ContourLegendsDialog(TKGraph_Contour &aGraph, TGraphLegendItemTypes
         form->GetParam();
     delete form.data();
     return accepted;
+}
+
+void TForm_ContourLegends::showEvent(QShowEvent *aEvent)
+{
+    TForm_HelpBase::showEvent(aEvent);
+    if (FStartFocus && !aEvent->spontaneous())
+        FStartFocus->setFocus(Qt::OtherFocusReason);
 }

@@ -60,6 +60,9 @@ public:
     QLabel *Label_zNote = nullptr;
     QDialogButtonBox *DialogButtons = nullptr;
 
+protected:
+    void showEvent(QShowEvent *aEvent) override;
+
 private:
     struct TAxisControls
     {
@@ -79,6 +82,8 @@ private:
 
     QPointer<TKGraph_Contour> FGraph;
     TGraphLegendItemTypes FLegendType;
+    // Where the focus goes when the dialog shows.
+    QPointer<QWidget> FStartFocus;
     bool FHasSiblings = false;
 };
 

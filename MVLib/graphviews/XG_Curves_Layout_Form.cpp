@@ -124,7 +124,7 @@ void TForm_CurvesLayout::Setup_FormCurvesLayout()
     PageControl->addTab(Setup_MiscPage(), QStringLiteral("Misc"));
     Setup_Frame(QStringLiteral("Form_CurvesLayout"), QStringLiteral("Graph Layout"),
                 cHelpContext_CurvesLayout);
-    resize(470, 400);
+    resize(480, 430);
 }
 
 QWidget *TForm_CurvesLayout::Setup_GridPage()
@@ -194,11 +194,10 @@ QWidget *TForm_CurvesLayout::Setup_LegendsPage()
     Radio_HeaderAlign = new TLayoutRadioGroup(
         QStringLiteral("Radio_HeaderAlign"), QStringLiteral("Header alignment"),
         {QStringLiteral("Header left aligned"), QStringLiteral("Header centered")}, 1, page);
-    auto *note = New_Label(Radio_HeaderAlign, QStringLiteral("Label_HeaderNote"),
+    auto *note = New_Label(page, QStringLiteral("Label_HeaderNote"),
                            QStringLiteral("Note, an extra Header is only visible if embedded in "
                                           "\"Export as Picture\" or in Editor."));
     note->setWordWrap(true);
-    static_cast<QGridLayout *>(Radio_HeaderAlign->layout())->addWidget(note, 2, 0);
     for (TLayoutRadioGroup *group : {Radio_LegendLayout, Radio_HeaderAlign})
         connect(group, &TLayoutRadioGroup::Clicked, this, &TForm_CurvesLayout::Layout_Click);
 
@@ -206,6 +205,7 @@ QWidget *TForm_CurvesLayout::Setup_LegendsPage()
     layout->addWidget(textGroup);
     layout->addWidget(Radio_LegendLayout);
     layout->addWidget(Radio_HeaderAlign);
+    layout->addWidget(note);
     layout->addStretch();
     return page;
 }

@@ -22,6 +22,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStyle>
 #include <QStyleOption>
 #include <QStyledItemDelegate>
@@ -130,14 +131,11 @@ private:
         aPainter.setFont(aOption.font);
         aPainter.drawText(cell.adjusted(2, 2, -2, 0), Qt::AlignLeft | Qt::AlignTop,
                           aIndex.data().toString());
+        // A selected cell gets the dotted focus rectangle one pixel inside it.
         if (aOption.state & QStyle::State_Selected) {
-            QStyleOptionFocusRect focus;
-            focus.rect = cell.adjusted(1, 1, -1, -1);
-            focus.palette = aOption.palette;
-            focus.state = QStyle::State_Enabled | QStyle::State_HasFocus;
-            focus.backgroundColor = aOption.palette.color(QPalette::Base);
-            FForm->Grid_Curves->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus,
-                                                       &aPainter, FForm->Grid_Curves);
+            aPainter.setPen(QPen(QColor(Qt::black), 1, Qt::DotLine));
+            aPainter.setBrush(Qt::NoBrush);
+            aPainter.drawRect(cell.adjusted(1, 1, -2, -2));
         }
     }
 
@@ -586,6 +584,7 @@ void TForm_CurveLegends::Show_StartPage()
         focus = NEd_GraphCaption;
     else if (!focus && page == pg_Curves)
         focus = Grid_Curves;
+    FStartFocus = focus;
     if (focus)
         focus->setFocus(Qt::OtherFocusReason);
     Update_DefaultButton();
@@ -844,4 +843,15 @@ bool Execute_CurveLegendsDialog(TKGraph_Curves &aGraph, TGraphLegendItemTypes aL
 TKGraph_Curves *TForm_CurveLegends::Graph() const
 {
     return FGraph.data();
+}
+
+void TForm_CurveLegends::showEvent(QShowEvent *aEvent)
+{
+    TForm_HelpBase::showEvent(aEvent);
+    if (aEvent->spontaneous())
+        return;
+    // The button box makes OK the default as it shows; the page decides.
+    Update_DefaultButton();
+    if (FStartFocus)
+        FStartFocus->setFocus(Qt::OtherFocusReason);
 }

@@ -130,6 +130,7 @@ public:
     TKGraph_Curves *Graph() const;
 
 protected:
+    void showEvent(QShowEvent *aEvent) override;
     bool event(QEvent *aEvent) override;
     bool eventFilter(QObject *aWatched, QEvent *aEvent) override;
 
@@ -153,6 +154,8 @@ private:
     QPointer<TKGraph_Curves> FGraph;
     bool FShowCurvenames = false;
     TGraphLegendItemTypes FLegendType;
+    // Where the focus goes when the dialog shows.
+    QPointer<QWidget> FStartFocus;
     bool FIsInternal = false;
     TForm_GraphSelColor *FForm_GraphSelColor = nullptr;
     int32_t FCellRowColorEdit = -1;

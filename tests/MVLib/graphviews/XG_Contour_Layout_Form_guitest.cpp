@@ -6,6 +6,7 @@
 #include "MVLib/graphviews/XG_RangeDialog_Registry.h"
 #include "support/ContourDialogGraph.h"
 #include "support/ModalAnswer.h"
+#include "support/DialogShots.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -17,6 +18,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QHBoxLayout>
 #include <QTest>
 #include <QTimer>
 
@@ -200,5 +202,37 @@ TEST_F(ContourLayoutForm, LayoutCommandRunsModally)
     Execute_ContourLayoutDialog(*G, gar_xAxis);
     EXPECT_NE(Style().FGrid.ShowBodeType, before);
 }
+
+TEST(DialogPictures, ContourDialogsBesideASmallMap)
+{
+    const QString dir = dialogshots::Shot_Dir();
+    if (dir.isEmpty())
+        GTEST_SKIP() << "set ORYX_SHOT_DIR and run under X";
+    // A contour map.
+    std::unique_ptr<TKGraph_Contour> contour = Make_ContourGraph();
+    contour->setWindowTitle(QStringLiteral("Contour graph"));
+    contour->setGeometry(40, 500, 520, 380);
+    contour->show();
+    {
+        TForm_ContourLayout form(contour.get(), gar_DontCare, contour.get());
+        form.move(contour->frameGeometry().right() + 12, contour->y());
+        form.show();
+        form.PageControl->setCurrentIndex(TForm_ContourLayout::pg_Colors);
+        dialogshots::Save_Screen(dir + QStringLiteral("/contour_layout_screen.png"),
+                    dialogshots::Union_Frames({contour.get(), &form}));
+        dialogshots::Pages_Sheet(form, *form.PageControl).save(dir + QStringLiteral("/contour_layout_pages.png"));
+    }
+    {
+        contour->OnDataPropForSibling = [](TSender, const TDataPropRec &) {};
+        TForm_ContourLegends form(contour.get(), glt_zAxis, contour.get());
+        form.SetParam();
+        form.move(contour->frameGeometry().right() + 12, contour->y());
+        form.show();
+        dialogshots::Save_Screen(dir + QStringLiteral("/contour_legends_screen.png"),
+                    dialogshots::Union_Frames({contour.get(), &form}));
+        dialogshots::Pages_Sheet(form, *form.PageControl).save(dir + QStringLiteral("/contour_legends_pages.png"));
+    }
+}
+
 
 } // namespace

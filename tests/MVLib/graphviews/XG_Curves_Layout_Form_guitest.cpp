@@ -5,6 +5,9 @@
 #include "MVLib/graphviews/XG_RangeDialog_Registry.h"
 #include "support/DialogGraphs.h"
 #include "support/ModalAnswer.h"
+#include "MVLib/graphviews/XG_Curves_Legends.h"
+#include "MVLib/graphviews/XG_Curves_SelColor_Form.h"
+#include "support/DialogShots.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -16,6 +19,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QHBoxLayout>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -361,6 +365,65 @@ TEST_F(CurvesLayoutForm, LayoutCommandRunsTheDialogModally)
     });
     Graph.G->Execute_Layout(gar_xAxis);
     EXPECT_TRUE(Style().FCurves.HaveSymbols);
+}
+
+TEST(DialogPictures, CurveDialogsBesideASmallGraph)
+{
+    const QString dir = dialogshots::Shot_Dir();
+    if (dir.isEmpty())
+        GTEST_SKIP() << "set ORYX_SHOT_DIR and run under X";
+
+    // A curve graph with its legend list in one window.
+    QWidget host;
+    host.setWindowTitle(QStringLiteral("Curve graph"));
+    auto *graph = new TKGraph_Curves(&host);
+    auto *legends = new TKGListbox(&host);
+    auto *layout = new QHBoxLayout(&host);
+    layout->addWidget(graph, 3);
+    layout->addWidget(legends, 1);
+    graph->Set_LegendListbox(legends);
+    graph->Set_ShowFormulaNames(true);
+    graph->Set_xRange({0, 10});
+    for (int32_t k = 0; k < 4; ++k) {
+        TCurveDataGraph *CD = graph->AddLeftCurve(11, false, QStringLiteral("Response %1").arg(k + 1));
+        CD->Reset_Add(11, 0);
+        for (int32_t i = 0; i <= 10; ++i)
+            CD->Point_Add(i, Complex{(k + 1) * std::sin(i * 0.5), 0});
+        CD->Check_Curve();
+    }
+    legends->UpdateLegends();
+    graph->UpdateGraph(TGraphAxisSet{gar_xAxis, gar_zLAxis});
+    host.setGeometry(40, 60, 620, 380);
+    host.show();
+    QApplication::processEvents();
+    legends->SetFocusCurve(graph->Get_Curve(1));
+
+    {
+        TForm_CurvesLayout form(graph, gar_DontCare, graph);
+        form.move(host.frameGeometry().right() + 12, host.y());
+        form.show();
+        dialogshots::Save_Screen(dir + QStringLiteral("/curves_layout_screen.png"), dialogshots::Union_Frames({&host, &form}));
+        dialogshots::Pages_Sheet(form, *form.PageControl).save(dir + QStringLiteral("/curves_layout_pages.png"));
+    }
+    {
+        graph->OnGraphCaptionGet = [](TSender, QString &S) { S = QStringLiteral("Hall response"); };
+        graph->OnGraphCaptionSet = [](TSender, const QString &) {};
+        TForm_CurveLegends form(graph, glt_Curve, graph);
+        form.SetParam();
+        form.move(host.frameGeometry().right() + 12, host.y());
+        form.show();
+        dialogshots::Save_Screen(dir + QStringLiteral("/curve_legends_screen.png"), dialogshots::Union_Frames({&host, &form}));
+        dialogshots::Pages_Sheet(form, *form.PageControl).save(dir + QStringLiteral("/curve_legends_pages.png"));
+    }
+    {
+        TForm_GraphSelColor form(graph, graph);
+        form.SetParam(3, true);
+        legends->MoveFormToSelLegend(&form);
+        form.show();
+        dialogshots::Save_Screen(dir + QStringLiteral("/curve_colors_screen.png"), dialogshots::Union_Frames({&host, &form}));
+    }
+    graph->Set_LegendListbox(nullptr);
+
 }
 
 } // namespace

@@ -111,6 +111,10 @@ TEST_F(CurveLegendsForm, FocusedCurveSelectsItsLegendCell)
     EXPECT_EQ(form->Grid_Curves->currentRow() + 1, 2);
     EXPECT_EQ(form->Grid_Curves->currentColumn(), int(TForm::col_Legend));
     EXPECT_EQ(form->SelectionTop(), 2);
+    const QList<QTableWidgetSelectionRange> ranges = form->Grid_Curves->selectedRanges();
+    ASSERT_EQ(ranges.size(), 1);
+    EXPECT_EQ(ranges[0].topRow(), 1);
+    EXPECT_EQ(ranges[0].leftColumn(), int(TForm::col_Legend));
 }
 
 TEST_F(CurveLegendsForm, MovingRowsKeepsTheirCellsTogether)
@@ -303,6 +307,23 @@ TEST_F(CurveLegendsForm, DropDownButtonPicksAColour)
     EXPECT_EQ(form->ColorEditRow(), -1);
     EXPECT_TRUE(form->CheckBox_ShowSymbols->isChecked());
     EXPECT_TRUE(form->ColorPicker()->isHidden());
+}
+
+TEST_F(CurveLegendsForm, EnterInTheGridKeepsTheDialogOpen)
+{
+    auto form = Open(glt_Curve);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    QApplication::processEvents();
+    QPushButton *ok = form->DialogButtons->button(QDialogButtonBox::Ok);
+    EXPECT_FALSE(ok->isDefault());
+    EXPECT_TRUE(form->Grid_Curves->hasFocus() || form->Grid_Curves->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(form->Grid_Curves, Qt::Key_Return);
+    EXPECT_TRUE(form->isVisible());
+    form->PageControl->setCurrentIndex(TForm::pg_xAxis);
+    EXPECT_TRUE(ok->isDefault());
+    EXPECT_EQ(LastCurveLegendsPage, int(TForm::pg_xAxis));
+    LastCurveLegendsPage = 0;
 }
 
 } // namespace
