@@ -188,6 +188,19 @@ uint64_t Cell_Entry(std::size_t aCell, uint32_t aCount)
     return uint64_t(aCell) << 32 | aCount;
 }
 
+// A level visits the cells it crosses all over the grid: the values of a
+// cell a few places ahead are asked for early, so that the cell routine does
+// not wait on them.
+constexpr std::size_t cPrefetchAhead = 8;
+
+void Prefetch_Cell(const TContourMapRec &aMap, uint64_t aEntry, std::size_t aCellCols)
+{
+    const std::size_t cell = std::size_t(aEntry >> 32);
+    const std::size_t i = cell % aCellCols, j = cell / aCellCols;
+    __builtin_prefetch(aMap.z[j].data() + i);
+    __builtin_prefetch(aMap.z[j + 1].data() + i);
+}
+
 // The number of ascending levels at or below v (0 for NaN), found from the
 // neighbouring cell's answer where it still holds.
 int32_t Levels_AtOrBelow(const double *Ls, int32_t n, double v, int32_t aHint)
@@ -358,6 +371,7 @@ void TContourBitmap::Paint_Levels(const TContourLevelsRec &aContourLevels,
     const TContourPaintSettings settings = Get_PaintSettings();
     Fill_Background(settings, aContourLevels);
     FSegments.clear();
+    FSegmentCells = 0;
     if (settings.ContourType == con_None)
         return;
     Paint_Regions(aContourLevels, aMap, settings.ColorsDrawn);
@@ -459,7 +473,11 @@ void TContourBitmap::Paint_Regions(const TContourLevelsRec &aContourLevels,
         const double L = aContourLevels.Ls[std::size_t(k)];
         const TColor32 color = Color32(aContourLevels.Cs[std::size_t(k)]);
         TRunFiller runs(sink, color);
-        for (const uint64_t entry : FLevelCells[std::size_t(k)]) {
+        const std::vector<uint64_t> &entries = FLevelCells[std::size_t(k)];
+        for (std::size_t e = 0; e < entries.size(); ++e) {
+            if (e + cPrefetchAhead < entries.size())
+                Prefetch_Cell(aMap, entries[e + cPrefetchAhead], cellCols);
+            const uint64_t entry = entries[e];
             const std::size_t cell = std::size_t(entry >> 32);
             const auto count = uint32_t(entry);
             const auto i = int32_t(cell % cellCols), j = int32_t(cell / cellCols);
@@ -480,12 +498,22 @@ void TContourBitmap::Paint_Regions(const TContourLevelsRec &aContourLevels,
                 runs.Flush();
                 sink.Fill_Polygon(P, n, color);
             }
-            if (Get_OutlineSegmentCount(&iso) > 0) {
-                iso.PenColor = color;
-                FSegments.push_back(iso);
-            }
+            Keep_Segments(iso, color);
         }
     }
+}
+
+// Only the pixel ends and the colour of a segment are drawn later: the
+// cell's record itself is not kept.
+void TContourBitmap::Keep_Segments(const TContourOutlineVertices &aIso, TColor32 aColor)
+{
+    TPoint p0, p1;
+    bool any = false;
+    for (int32_t s = 0; Get_OutlineSegmentPixAt(&aIso, s, p0, p1); ++s) {
+        FSegments.push_back({p0, p1, aColor});
+        any = true;
+    }
+    FSegmentCells += any ? 1 : 0;
 }
 
 void TContourBitmap::Draw_Outlines(const TContourOutlineRec &aPen, bool aMerge, bool aForce)
@@ -493,8 +521,8 @@ void TContourBitmap::Draw_Outlines(const TContourOutlineRec &aPen, bool aMerge, 
     const bool invert = aPen.PaintType == coup_Merge && aMerge;
     const TColor32 penColor = Color32(aPen.C);
     if (aForce)
-        for (TContourOutlineVertices &V : FSegments)
-            V.PenColor = penColor;
+        for (TContourSegment &V : FSegments)
+            V.Color = penColor;
     if (!invert && aPen.PenWidth <= 1) {
         Draw_OutlinesAA();
         return;
@@ -503,25 +531,34 @@ void TContourBitmap::Draw_Outlines(const TContourOutlineRec &aPen, bool aMerge, 
     if (invert)
         canvas.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
     canvas.setPen(QPen(Brush_Color(aPen.C), std::max(aPen.PenWidth, 0)));
-    for (const TContourOutlineVertices &V : FSegments) {
-        TPoint p0, p1;
-        for (int32_t s = 0; Get_OutlineSegmentPixAt(&V, s, p0, p1); ++s) {
-            DrawLinePts(canvas, p0, p1);
-            // The platform's line leaves out its end; the end pixel is set.
-            canvas.save();
-            canvas.setCompositionMode(QPainter::CompositionMode_Source);
-            canvas.fillRect(QRect(p1.X, p1.Y, 1, 1), Brush_Color(aPen.C));
-            canvas.restore();
-        }
+    for (const TContourSegment &V : FSegments) {
+        DrawLinePts(canvas, V.P0, V.P1);
+        // The platform's line leaves out its end; the end pixel is set.
+        canvas.save();
+        canvas.setCompositionMode(QPainter::CompositionMode_Source);
+        canvas.fillRect(QRect(V.P1.X, V.P1.Y, 1, 1), Brush_Color(aPen.C));
+        canvas.restore();
     }
 }
 
 void TContourBitmap::Draw_OutlinesAA()
 {
-    for (const TContourOutlineVertices &V : FSegments) {
-        TPoint p0, p1;
-        for (int32_t s = 0; Get_OutlineSegmentPixAt(&V, s, p0, p1); ++s)
-            LineFS_Image(FImage, p0.X, p0.Y, p1.X, p1.Y, V.PenColor, true);
+    // The segments lie all over the picture: the pixels of a segment a few
+    // places ahead are asked for early, so that blending does not wait on them.
+    constexpr std::size_t cAhead = 12;
+    const uchar *bits = FImage.constBits();
+    const qsizetype stride = FImage.bytesPerLine();
+    const int32_t w = FImage.width(), h = FImage.height();
+    for (std::size_t k = 0; k < FSegments.size(); ++k) {
+        if (k + cAhead < FSegments.size()) {
+            const TPoint &p = FSegments[k + cAhead].P0;
+            if (p.X >= 0 && p.Y >= 0 && p.X < w && p.Y + 1 < h) {
+                __builtin_prefetch(bits + qsizetype(p.Y) * stride + qsizetype(p.X) * 4);
+                __builtin_prefetch(bits + qsizetype(p.Y + 1) * stride + qsizetype(p.X) * 4);
+            }
+        }
+        const TContourSegment &V = FSegments[k];
+        LineFS_Image(FImage, V.P0.X, V.P0.Y, V.P1.X, V.P1.Y, V.Color, true);
     }
 }
 
