@@ -47,33 +47,20 @@ void Usable_Extent(const TContourMapRec &aMap, int32_t &aRows, int32_t &aCols)
         aCols = std::min(aCols, int32_t(aMap.z[std::size_t(j)].size()));
 }
 
-// The smallest and largest corner of every cell, row by row; a cell with a
-// missing corner is never whole, so its smallest corner is NaN.
-void Calc_CellBounds(const TContourMapRec &aMap, int32_t aRows, int32_t aCols,
-                     std::vector<double> &aMin, std::vector<double> &aMax)
+// The smallest and largest of the two values of each column of a pair of
+// rows: a cell's bounds are then those of its two columns. A missing value
+// makes the smallest NaN (such a cell is never whole) and is left out of the
+// largest (-inf when both are missing: it never reaches a level).
+void Calc_ColumnBounds(const TZahlVector &lo, const TZahlVector &hi, int32_t aCols,
+                       std::vector<double> &aMin, std::vector<double> &aMax)
 {
-    const std::size_t cells = std::size_t(std::max(aRows - 1, 0)) * std::max(aCols - 1, 0);
-    aMin.resize(cells);
-    aMax.resize(cells);
-    std::size_t k = 0;
-    for (int32_t j = 0; j + 1 < aRows; ++j) {
-        const TZahlVector &lo = aMap.z[std::size_t(j)], &hi = aMap.z[std::size_t(j) + 1];
-        for (int32_t i = 0; i + 1 < aCols; ++i, ++k) {
-            const double c[4] = {lo[std::size_t(i)], lo[std::size_t(i) + 1], hi[std::size_t(i) + 1],
-                                 hi[std::size_t(i)]};
-            double mn = INFINITY, mx = -INFINITY;
-            bool missing = false;
-            for (const double v : c) {
-                if (std::isnan(v)) {
-                    missing = true;
-                    continue;
-                }
-                mn = std::min(mn, v);
-                mx = std::max(mx, v);
-            }
-            aMin[k] = missing ? NAN : mn;
-            aMax[k] = mx; // -inf when every corner is missing: never reaches
-        }
+    aMin.resize(std::size_t(aCols));
+    aMax.resize(std::size_t(aCols));
+    for (std::size_t i = 0; i < std::size_t(aCols); ++i) {
+        const double a = lo[i], b = hi[i];
+        const bool na = std::isnan(a), nb = std::isnan(b);
+        aMin[i] = na || nb ? NAN : std::min(a, b);
+        aMax[i] = na ? (nb ? -INFINITY : b) : (nb ? a : std::max(a, b));
     }
 }
 
@@ -394,7 +381,8 @@ void TContourBitmap::Paint_Levels(const TContourLevelsRec &aContourLevels,
 // and in the same order, without the overdraw. Whole cells side by side that
 // end at the same level go into their level's list as one run.
 void TContourBitmap::Sort_CellsByLevel(const TContourLevelsRec &aContourLevels, int32_t aLevels,
-                                       int32_t aCellRows, int32_t aCellCols)
+                                       const TContourMapRec &aMap, int32_t aCellRows,
+                                       int32_t aCellCols)
 {
     FLevelCells.resize(std::size_t(aLevels));
     for (auto &cells : FLevelCells)
@@ -404,6 +392,8 @@ void TContourBitmap::Sort_CellsByLevel(const TContourLevelsRec &aContourLevels, 
                            std::none_of(Ls, Ls + aLevels, [](double v) { return std::isnan(v); });
     std::size_t cell = 0;
     for (int32_t j = 0; j < aCellRows; ++j) {
+        Calc_ColumnBounds(aMap.z[std::size_t(j)], aMap.z[std::size_t(j) + 1], aCellCols + 1,
+                          FCellMin, FCellMax);
         int32_t runLevel = -1, w = 0, top = 0;
         std::size_t runStart = 0;
         uint32_t runLength = 0;
@@ -413,7 +403,9 @@ void TContourBitmap::Sort_CellsByLevel(const TContourLevelsRec &aContourLevels, 
             runLength = 0;
         };
         for (int32_t i = 0; i < aCellCols; ++i, ++cell) {
-            const double mn = FCellMin[cell], mx = FCellMax[cell];
+            const double m0 = FCellMin[std::size_t(i)], m1 = FCellMin[std::size_t(i) + 1];
+            const double mn = std::isnan(m0) || std::isnan(m1) ? NAN : std::min(m0, m1);
+            const double mx = std::max(FCellMax[std::size_t(i)], FCellMax[std::size_t(i) + 1]);
             if (!ascending) {
                 endRun();
                 Sort_CellAnyOrder(Ls, aLevels, cell, mn, mx);
@@ -463,9 +455,8 @@ void TContourBitmap::Paint_Regions(const TContourLevelsRec &aContourLevels,
         aContourLevels.N, 0, int32_t(std::min(aContourLevels.Ls.size(), aContourLevels.Cs.size())));
     if (rows < 2 || cols < 2 || levels == 0)
         return;
-    Calc_CellBounds(aMap, rows, cols, FCellMin, FCellMax);
     const std::size_t cellCols = std::size_t(cols - 1);
-    Sort_CellsByLevel(aContourLevels, levels, rows - 1, cols - 1);
+    Sort_CellsByLevel(aContourLevels, levels, aMap, rows - 1, cols - 1);
     TPixelSink sink(FImage);
     TContourOutlineVertices iso;
     TContourCellPolygon P;

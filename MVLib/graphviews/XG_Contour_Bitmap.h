@@ -113,7 +113,7 @@ private:
     void Paint_Regions(const TContourLevelsRec &aContourLevels, const TContourMapRec &aMap,
                        bool aColorsDrawn);
     void Sort_CellsByLevel(const TContourLevelsRec &aContourLevels, int32_t aLevels,
-                           int32_t aCellRows, int32_t aCellCols);
+                           const TContourMapRec &aMap, int32_t aCellRows, int32_t aCellCols);
     void Sort_CellAnyOrder(const double *Ls, int32_t aLevels, std::size_t aCell, double mn,
                            double mx);
     void Keep_Segments(const TContourOutlineVertices &aIso, TColor32 aColor);
@@ -133,6 +133,7 @@ private:
     };
     std::vector<TContourSegment> FSegments;
     int32_t FSegmentCells = 0;
+    // The bounds of the columns of the row of cells being sorted.
     std::vector<double> FCellMin;
     std::vector<double> FCellMax;
     // For each level, in the order they are painted: a run of whole cells

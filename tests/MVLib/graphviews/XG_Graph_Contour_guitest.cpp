@@ -442,6 +442,7 @@ TEST_F(ContourGraph, AFamilyIsRenderedWithItsLegendAndLevelIsoLines)
     EXPECT_EQ(G.Grid().MarkerOutLines_Count(), 1);
     EXPECT_GT(G.OutlineChanges, before);
     EXPECT_EQ(G.MarkerLegend().MarkerStr.left(15), "Level Marker:  ");
+    Save_Shot(Picture(G), "contour_graph_level_marker");
     // Hidden legend: no outlines, no zoom strip, no pool.
     G.Set_ShowContourLevelLegend(false);
     G.Set_MarkerLegend(nullptr, nullptr);
