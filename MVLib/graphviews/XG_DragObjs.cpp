@@ -66,7 +66,7 @@ bool TCurveDragObj::MakeCopy(TKGraph_Curves *GraphTarget)
     TKGraph_Curves *graph = SourceGraph();
     if (!graph || !GraphTarget)
         return false;
-    FClipCurves->MakeCopy(graph, GraphTarget);
+    FClipCurves->MakeCopy(*graph, *GraphTarget);
     return true;
 }
 
