@@ -544,3 +544,146 @@ TEST_F(AnnotCurves, PickerListsTheCurvesAndInsertsTheirReferences)
     // The selection stays for the next insertion.
     EXPECT_EQ(P->ListBox_Curves->selectedItems().size(), 2);
 }
+
+// ---------------------------------------------------------------------------
+// Pictures of the dialogs beside a small curve graph, for a look at them
+
+#include "MVLib/graphviews/XG_Curves_Legends.h"
+#include "MVLib/graphviews/XG_Marker_Contour_Form.h"
+#include "MVLib/graphviews/XG_Marker_Graph_Form.h"
+#include "MVLib/graphviews/XG_Marker_ProcWin_Form.h"
+#include "MVLib/graphviews/XG_RangeForm_Utils.h"
+#include "support/DialogShots.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+
+TEST(DialogPictures, MarkerWindowAndAnnotationDialogsBesideASmallGraph)
+{
+    const QString dir = dialogshots::Shot_Dir();
+    if (dir.isEmpty())
+        GTEST_SKIP() << "set ORYX_SHOT_DIR and run under X";
+    GraphUnits_Startup();
+    {
+        QWidget host;
+        host.setWindowTitle(QStringLiteral("Curve graph"));
+        auto *graph = new TKGraph_Curves(&host);
+        auto *legends = new TKGListbox(&host);
+        auto *layout = new QHBoxLayout(&host);
+        layout->addWidget(graph, 3);
+        layout->addWidget(legends, 1);
+        graph->Set_LegendListbox(legends);
+        graph->Set_ProcWinEnabled(true);
+        graph->Set_xRange({0, 10});
+        for (int32_t k = 0; k < 3; ++k) {
+            TCurveDataGraph *CD = graph->AddLeftCurve(11, false, QStringLiteral("Response %1").arg(k + 1));
+            CD->Reset_Add(11, 0);
+            for (int32_t i = 0; i <= 10; ++i)
+                CD->Point_Add(i, Complex{(k + 1) * std::sin(i * 0.5), 0});
+            CD->Check_Curve();
+        }
+        legends->UpdateLegends();
+        graph->UpdateGraph(TGraphAxisSet{gar_xAxis, gar_zLAxis});
+        host.setGeometry(40, 60, 620, 380);
+        host.show();
+        QApplication::processEvents();
+        graph->New_Marker(mt_Line, {4, 0});
+        graph->Execute_Annot_New(nullptr);
+        TGraphAnnot *A = graph->Annot(0);
+        TAnnotParamClass P;
+        A->Get_Param(P);
+        P.FText = QStringLiteral("Peak at 4 Hz");
+        A->Set_Param(P);
+        const auto besideHost = [&](QWidget &aForm) {
+            aForm.move(host.frameGeometry().right() + 12, host.y());
+            aForm.show();
+        };
+        {
+            TForm_MarkerGraph form(graph);
+            form.Set_Value({4, 0}, graph->Get_GraphView());
+            besideHost(form);
+            dialogshots::Save_Screen(dir + QStringLiteral("/marker_graph_screen.png"), dialogshots::Union_Frames({&host, &form}));
+        }
+        {
+            TForm_MarkerContour form(graph);
+            TGraphViewRec V = graph->Get_GraphView();
+            V.HasLegend = true;
+            V.yRange = {-3, 3};
+            V.zRange = {-40, 0};
+            V.zBodeType = btLevel;
+            form.Set_NewValue(V, 0, 0);
+            besideHost(form);
+            dialogshots::Save_Screen(dir + QStringLiteral("/marker_contour_screen.png"), dialogshots::Union_Frames({&host, &form}));
+        }
+        {
+            TForm_ProcWin form(graph);
+            form.SetParam(graph->Get_GraphView(), false, graph->ProcWin());
+            form.CheckBox_x1->click();
+            form.WinTypeButton(0, pwt_Cos)->click();
+            besideHost(form);
+            dialogshots::Save_Screen(dir + QStringLiteral("/procwin_screen.png"), dialogshots::Union_Frames({&host, &form}));
+            dialogshots::Pages_Sheet(form, *form.PageControl).save(dir + QStringLiteral("/procwin_pages.png"));
+        }
+        {
+            TForm_Annot form(graph, graph);
+            form.Set_Param({A});
+            besideHost(form);
+            form.PageControl->setCurrentIndex(0);
+            dialogshots::Save_Screen(dir + QStringLiteral("/annot_screen.png"), dialogshots::Union_Frames({&host, &form}));
+            dialogshots::Pages_Sheet(form, *form.PageControl).save(dir + QStringLiteral("/annot_pages.png"));
+            TForm_AnnotCurves *picker = form.AnnotCurves();
+            picker->ListBox_Curves->selectAll();
+            besideHost(*picker);
+            dialogshots::Save_Screen(dir + QStringLiteral("/annot_curves_screen.png"), dialogshots::Union_Frames({&host, picker}));
+            picker->hide();
+        }
+        {
+            graph->Execute_Annot_New(nullptr);
+            TGraphAnnot *B = graph->Annot(0) == A ? graph->Annot(1) : graph->Annot(0);
+            B->Get_Param(P);
+            P.FTextHAlign = gha_Right;
+            P.FFrameWidth = 3;
+            B->Set_Param(P);
+            TForm_Annot form(graph, graph);
+            form.Set_Param({A, B});
+            besideHost(form);
+            dialogshots::Pages_Sheet(form, *form.PageControl).save(dir + QStringLiteral("/annot_multi_pages.png"));
+        }
+        graph->Set_LegendListbox(nullptr);
+    }
+    {
+        // The range helpers' drawn lists.
+        QWidget panel;
+        panel.setWindowTitle(QStringLiteral("Range lists"));
+        auto *form = new QFormLayout(&panel);
+        auto *bode = new QComboBox(&panel);
+        auto *axis = new QComboBox(&panel);
+        auto *level = new QComboBox(&panel);
+        auto *units = new QComboBox(&panel);
+        Fill_BodeCombo(false, bode, false);
+        Fill_AxisTypeCombo({}, axis);
+        Fill_LevelTypeCombo(level, true);
+        Fill_UnitCombos({units}, {});
+        Select_UnitCombo(ut_Frequency, units);
+        Setup_ComboDrawItem(bode, DrawItem_BodeCombo);
+        Setup_ComboDrawItem(axis, DrawItem_AxisTypeCombo);
+        Setup_ComboDrawItem(level, DrawItem_LevelTypeCombo);
+        Setup_ComboDrawItem(units, DrawItem_UnitCombo);
+        units->setMinimumWidth(280);
+        level->setMinimumWidth(380);
+        form->addRow(QStringLiteral("Bode type"), bode);
+        form->addRow(QStringLiteral("Axis type"), axis);
+        form->addRow(QStringLiteral("Level type"), level);
+        form->addRow(QStringLiteral("Unit"), units);
+        panel.setGeometry(40, 60, 460, 160);
+        panel.show();
+        QApplication::processEvents();
+        level->showPopup();
+        dialogshots::Save_Screen(dir + QStringLiteral("/range_lists_level.png"), QRect(30, 30, 700, 420));
+        level->hidePopup();
+        units->showPopup();
+        dialogshots::Save_Screen(dir + QStringLiteral("/range_lists_units.png"), QRect(30, 30, 700, 420));
+        units->hidePopup();
+    }
+    GraphUnits_Shutdown();
+}
