@@ -10,7 +10,11 @@
 #include "MVLib/graph/XG_Style_Object.h"
 #include "MVLib/graph/XG_Utils_Draw.h"
 #include "MVLib/graph/XG_Utils_Procs.h"
+#include "MVLib/graphviews/XG_Annotation_Form.h"
 #include "MVLib/graphviews/XG_DragObjs.h"
+#include "MVLib/graphviews/XG_Marker_Contour_Form.h"
+#include "MVLib/graphviews/XG_Marker_Graph_Form.h"
+#include "MVLib/graphviews/XG_Marker_ProcWin_Form.h"
 #include "platform/P_Cursors.h"
 #include "platform/P_MessageBox.h"
 
@@ -23,6 +27,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -830,9 +835,111 @@ void TKGraph_Marker::Execute_Marker_Edit(TGraphMarkerLine *aMarker)
             return;
         aMarker = Get_SelMarker();
     }
-    if (aMarker && aMarker->MarkerType() == mt_Projection)
+    if (!aMarker)
+        return;
+    if (aMarker->MarkerType() == mt_Projection) {
         PostToHostingForm(0x8814, 0, 0);
-    // The position dialog comes with the marker dialogs.
+        return;
+    }
+    QPointer<TKGraph_Marker> self(this);
+    const TGraphViewRec view = Get_GraphView();
+    T2Vector absc = aMarker->Absc();
+    const TMarkerTypes type = aMarker->MarkerType();
+    Set_DrawNonBold(true);
+    const bool ok = IsContour() ? Edit_MarkerContour(this, type, view, absc)
+                                : Edit_MarkerGraph(this, view, absc);
+    if (!self)
+        return;
+    Set_DrawNonBold(false);
+    // The marker may have gone while the dialog was open.
+    if (!ok || FMarkers.IndexOf(aMarker) < 0)
+        return;
+    aMarker->Set_Absc(absc);
+    Update_MarkerLegend();
+    Repaint();
+    Set_Modified();
+    Report(aMarker, gis_EditMarker);
+}
+
+void TKGraph_Marker::Execute_Marker_New()
+{
+    QPointer<TKGraph_Marker> self(this);
+    const TGraphViewRec view = Get_GraphView();
+    T2Vector absc;
+    TMarkerTypes type = mt_Line;
+    Set_DrawNonBold(true);
+    bool ok = false;
+    if (IsContour())
+        ok = Edit_MarkerContour_New(this, view, NumMarkersOfType(mt_Cross), absc, type,
+                                    NumMarkersOfType(mt_LevelLegend));
+    else
+        ok = Edit_MarkerGraph_New(this, view, FMarkers.Count(), absc);
+    if (!self)
+        return;
+    Set_DrawNonBold(false);
+    if (!ok)
+        return;
+    TGraphMarkerLine *M = New_Marker(type, absc);
+    if (M)
+        Report(M, gis_NewMarker);
+}
+
+void TKGraph_Marker::Execute_Annots_Edit(TGraphAnnot *A)
+{
+    FHideAnnots = false;
+    std::vector<TGraphAnnot *> annots;
+    if (A)
+        annots.push_back(A);
+    else
+        Get_SelectedAnnots(FAnnots, annots);
+    if (annots.empty())
+        return;
+    QPointer<TKGraph_Marker> self(this);
+    auto *form = new TForm_Annot(this, this);
+    QPointer<TForm_Annot> guard(form);
+    form->Set_Param(annots);
+    form->exec();
+    delete guard.data();
+    if (self)
+        Repaint();
+}
+
+void TKGraph_Marker::Execute_ProcWin()
+{
+    Execute_GraphItems_UnSelAll(false);
+    QPointer<TKGraph_Marker> self(this);
+    const TGraphViewRec view = Get_GraphView();
+    const bool hasSelCurves = HasSelectedCurves(false);
+    auto *form = new TForm_ProcWin(this);
+    QPointer<TForm_ProcWin> guard(form);
+    PlaceFormBesideControl(this, form, 3);
+    Set_DrawNonBold(true);
+    form->SetParam(view, hasSelCurves, *FProcWin);
+    form->exec();
+    delete guard.data();
+    if (self)
+        Set_DrawNonBold(false);
+}
+
+void TKGraph_Marker::Set_ProcWinFromForm(TForm_ProcWin *aForm, bool aIsReplacement)
+{
+    if (!aForm)
+        return;
+    aForm->GetParam(*FProcWin);
+    if (aIsReplacement) {
+        ProcWin_Replace();
+        FProcWin->Set_Active(false);
+        FProcWin->Set_OnlyPhase(false);
+    }
+    FProcWin->ResizeMarker();
+    if (IsContour())
+        UpdateGraph();
+    else
+        SizeData();
+    Repaint();
+    Update_ProcWinLegend();
+    Notify(OnProcWinChange);
+    Set_Modified();
 }
 
 void TKGraph_Marker::Execute_Marker_New_Auto()

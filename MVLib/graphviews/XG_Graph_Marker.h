@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+class TForm_ProcWin;
 class TGraphDragObj;
 class TGraphStyle_Base;
 
@@ -123,12 +124,14 @@ public:
     void SetMarkerLegendPosition(int32_t X, int32_t Y, int32_t W, int32_t HorizAlign) override;
 
     // --- commands
-    // The marker, annotation and window dialogs come with the dialogs' units;
-    // until then these entry points do nothing.
-    virtual void Execute_Marker_New() {}
+    // The marker, annotation and processing-window dialogs, modal, with the
+    // graph drawn without emphasis while they are open.
+    virtual void Execute_Marker_New();
     virtual void Execute_Marker_Edit(TGraphMarkerLine *aMarker);
-    virtual void Execute_Annots_Edit(TGraphAnnot * /*A*/) {}
-    virtual void Execute_ProcWin() {}
+    virtual void Execute_Annots_Edit(TGraphAnnot *A);
+    virtual void Execute_ProcWin();
+    // The dialog's settings into the window; a replacement crops the data to it.
+    void Set_ProcWinFromForm(TForm_ProcWin *aForm, bool aIsReplacement);
     void Execute_Marker_New_Auto();
     void Execute_Marker_New_Projection();
     void Execute_Annot_New(const TGraphStyle_Base *aStyle);

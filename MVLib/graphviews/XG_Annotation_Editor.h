@@ -1,0 +1,153 @@
+#pragma once
+// The rich-text editor of the annotation editor and its small selectors.
+//
+// What is pasted into the editor comes from other programs: it is taken as
+// RTF through our bounded reader, as a picture through a decoder with an
+// allocation and a pixel limit, or as plain text, and nothing else (no HTML,
+// no resource loaded from outside). A picture that does not decode or is too
+// large is refused with a message and nothing goes in. Copying puts RTF (with
+// legend samples) and plain text on the clipboard.
+
+#include "MVLib/K_Utils.h"
+#include "MVLib/graph/KI_RichView_Base.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QToolButton>
+#include <QVector>
+
+class QMimeData;
+class QTextDocument;
+class TRichTextGraph;
+
+// The limits of a pasted or inserted picture.
+inline constexpr int cPasteAllocationLimitMB = 64;
+inline constexpr int64_t cPastePixelLimit = 16 * 1024 * 1024;
+inline constexpr int cPasteSideLimit = 8192;
+
+// The picture in aBytes within the limits; a null image when it does not
+// decode or exceeds them.
+QImage Decode_PastedPicture(const QByteArray &aBytes);
+
+// The MIME types the editor takes RTF from.
+QStringList RichEditor_RtfMimeTypes();
+
+// The Unicode character of a code of the Symbol character set (Adobe Symbol
+// encoding); 0 for a code without one.
+char32_t SymbolCode_ToUnicode(int32_t aCode);
+
+class TAnnotRichViewEdit : public TKRichViewEdit
+{
+    Q_OBJECT
+
+public:
+    explicit TAnnotRichViewEdit(QWidget *aParent = nullptr);
+
+    // The graph that draws the legend references (nullptr: none).
+    void Set_TextGraph(const TRichTextGraph *aGraph);
+    const TRichTextGraph *TextGraph() const { return FTextGraph; }
+
+    // The paste path: RTF, then a picture, then plain text. False when
+    // nothing was inserted (a refused picture, no usable data).
+    bool Paste_MimeData(const QMimeData &aSource);
+    bool Paste_Rtf(const QByteArray &aBytes);
+    bool Paste_Picture(const QByteArray &aBytes);
+    bool Paste_PlainText(const QString &aText);
+    // The message shown for a refused picture.
+    static QString PictureRefusedText();
+
+protected:
+    bool canInsertFromMimeData(const QMimeData *aSource) const override;
+    void insertFromMimeData(const QMimeData *aSource) override;
+    QMimeData *createMimeDataFromSelection() const override;
+
+private:
+    void Insert_Document(const QTextDocument &aDoc);
+
+    const TRichTextGraph *FTextGraph = nullptr;
+};
+
+// ---------------------------------------------------------------------------
+// Colour choice
+
+// The 40 colours of the colour selector, in order.
+const QVector<TColor> &AnnotSelector_Colors();
+
+// A drop-down button with "Automatic" across the top and the 40 colours
+// below it, 8 to a row. Chosen reports the user's choice (clDefault for
+// "Automatic").
+class TColorSelectorButton : public QToolButton
+{
+    Q_OBJECT
+
+public:
+    TColorSelectorButton(QWidget *aParent, const char *aName, const QString &aAutomaticText);
+
+    TColor SelectedColor() const { return FColor; }
+    void Set_SelectedColor(TColor aColor);
+    // Chooses as a click would.
+    void Choose(TColor aColor);
+    QWidget *Palette() const { return FPalette; }
+
+signals:
+    void Chosen(quint32 aColor);
+
+protected:
+    void paintEvent(QPaintEvent *aEvent) override;
+
+private:
+    QWidget *FPalette = nullptr;
+    TColor FColor = clDefault;
+};
+
+// The colour edit of the Box page: the colour shown, with a default entry
+// ("As graph") and a no-colour state ("Ambiguous") for differing values.
+class TAnnotColorEdit : public QToolButton
+{
+    Q_OBJECT
+
+public:
+    TAnnotColorEdit(QWidget *aParent, const char *aName, const QString &aDefaultCaption,
+                    const QString &aNoneCaption);
+
+    // clNone shows the no-colour caption.
+    TColor Color() const { return FColor; }
+    void Set_Color(TColor aColor);
+    QString CaptionText() const;
+    // Chooses as the user would and closes the drop-down.
+    void Choose(TColor aColor);
+    TColorSelectorButton *Selector() const { return FSelector; }
+
+signals:
+    // The drop-down closed on a choice.
+    void Closed();
+
+private:
+    TColorSelectorButton *FSelector = nullptr;
+    QString FDefaultCaption;
+    QString FNoneCaption;
+    TColor FColor = clBlack;
+};
+
+// The drop-down of symbols, 8 to a row, in the Symbol font.
+class TCharacterSelectorButton : public QToolButton
+{
+    Q_OBJECT
+
+public:
+    TCharacterSelectorButton(QWidget *aParent, const char *aName);
+
+    // The Symbol-set codes offered, in order (from Get_SymbolChars).
+    void Set_Characters(const QString &aCodes);
+    QString Characters() const { return FCodes; }
+    QWidget *Palette() const { return FPalette; }
+
+signals:
+    void CharChosen(int aCode);
+
+private:
+    void Build_Palette();
+
+    QWidget *FPalette = nullptr;
+    QString FCodes;
+};
