@@ -155,6 +155,8 @@ QWidget *TForm_ContourLegends::Setup_AxisPage(const QString &aName, const QStrin
 
 void TForm_ContourLegends::SetParam()
 {
+    if (!FGraph)
+        return;
     if (PageControl->isTabVisible(pg_Graph))
         NEd_GraphCaption->setText(FGraph->Get_GraphCaption());
     Load_Axis(gar_xAxis, {Combo_xUnits, Edit_xLegend, CheckBox_xSibling});
@@ -213,6 +215,8 @@ void TForm_ContourLegends::Show_StartPage()
 
 void TForm_ContourLegends::GetParam()
 {
+    if (!FGraph)
+        return;
     if (PageControl->isTabVisible(pg_Graph))
         FGraph->Set_GraphCaption(NEd_GraphCaption->text().trimmed());
     Store_Axis(gar_xAxis, {Combo_xUnits, Edit_xLegend, CheckBox_xSibling});

@@ -475,6 +475,8 @@ void TForm_CurveLegends::Repaint_Grid()
 
 void TForm_CurveLegends::SetParam()
 {
+    if (!FGraph)
+        return;
     const QSignalBlocker blockCheck(CheckBox_ShowSymbols);
     FIsInternal = true;
     if (PageControl->isTabVisible(pg_Graph))
@@ -617,6 +619,8 @@ void TForm_CurveLegends::Update_DefaultButton()
 
 void TForm_CurveLegends::GetParam()
 {
+    if (!FGraph)
+        return;
     Grid_Curves->EndEditing();
     if (PageControl->isTabVisible(pg_Graph))
         FGraph->Set_GraphCaption(NEd_GraphCaption->text().trimmed());
