@@ -365,12 +365,15 @@ TEST_F(CurvesLayoutForm, RangeButtonOpensARegisteredRangeDialog)
 
 TEST_F(CurvesLayoutForm, LayoutCommandRunsTheDialogModally)
 {
+    // The hooks are process-wide: later tests of other graphs must not meet the dialogs.
+    const TCurveGraphDialogHooks old = CurveGraphDialogHooks();
     Install_CurveGraphDialogs();
     Answer_NextModal<TForm>([](TForm *aForm) {
         aForm->Radio_Symbols->Buttons()->button(1)->click();
         aForm->Button_Close->click();
     });
     Graph.G->Execute_Layout(gar_xAxis);
+    Set_CurveGraphDialogHooks(old);
     EXPECT_TRUE(Style().FCurves.HaveSymbols);
 }
 
