@@ -52,16 +52,42 @@ TColor32 TBitmap32::NextStippleColor()
 
 namespace {
 
-void Blend_Pixel(QImage &Image, int X, int Y, TColor32 Color, double Coverage)
+// A channel value 0 .. 255 rounded half to even, as std::nearbyint rounds
+// it, without a call per channel.
+int Round_Channel(double v)
 {
-    if (!Image.valid(X, Y) || Coverage <= 0)
-        return;
-    QRgb &dst = reinterpret_cast<QRgb *>(Image.scanLine(Y))[X];
-    const double a = std::min(Coverage, 1.0) * qAlpha(Color) / 255.0;
-    auto mix = [a](int s, int d) { return static_cast<int>(std::nearbyint(s * a + d * (1 - a))); };
-    dst = qRgba(mix(qRed(Color), qRed(dst)), mix(qGreen(Color), qGreen(dst)),
-                mix(qBlue(Color), qBlue(dst)), mix(255, qAlpha(dst)));
+    const int t = static_cast<int>(v);
+    const double rest = v - t;
+    return t + ((rest > 0.5 || (rest == 0.5 && (t & 1))) ? 1 : 0);
 }
+
+// The pixels of a 32-bit image, taken once per line: a blend per pixel
+// would otherwise ask the image for its row each time.
+class TPixels
+{
+public:
+    explicit TPixels(QImage &Image)
+        : FBits(Image.bits()), FStride(Image.bytesPerLine()), FW(Image.width()),
+          FH(Image.height())
+    {}
+
+    void Blend(int X, int Y, TColor32 Color, double Coverage)
+    {
+        if (X < 0 || Y < 0 || X >= FW || Y >= FH || Coverage <= 0)
+            return;
+        QRgb &dst = reinterpret_cast<QRgb *>(FBits + qsizetype(Y) * FStride)[X];
+        const double a = std::min(Coverage, 1.0) * qAlpha(Color) / 255.0;
+        auto mix = [a](int s, int d) { return Round_Channel(s * a + d * (1 - a)); };
+        dst = qRgba(mix(qRed(Color), qRed(dst)), mix(qGreen(Color), qGreen(dst)),
+                    mix(qBlue(Color), qBlue(dst)), mix(255, qAlpha(dst)));
+    }
+
+private:
+    uchar *FBits;
+    qsizetype FStride;
+    int FW;
+    int FH;
+};
 
 // Steps one pixel at a time along the major axis and shares each pixel's
 // ink between the two pixels that straddle the line on the minor axis.
@@ -105,6 +131,9 @@ void Rasterise_Line(QImage &Image, double X1, double Y1, double X2, double Y2, b
     const double majorFirst = major1 + majorStep * first;
     const double minorFirst = minor1 + minorStep * first;
     const double count = stop - first;
+    if (count < 0)
+        return;
+    TPixels pixels(Image);
     for (int64_t j = 0; j <= count; ++j) {
         const TColor32 color = NextColor();
         const double major = std::nearbyint(majorFirst + majorStep * static_cast<double>(j));
@@ -116,11 +145,11 @@ void Rasterise_Line(QImage &Image, double X1, double Y1, double X2, double Y2, b
         const int m = static_cast<int>(major);
         const int n = static_cast<int>(lower);
         if (xMajor) {
-            Blend_Pixel(Image, m, n, color, 1 - share);
-            Blend_Pixel(Image, m, n + 1, color, share);
+            pixels.Blend(m, n, color, 1 - share);
+            pixels.Blend(m, n + 1, color, share);
         } else {
-            Blend_Pixel(Image, n, m, color, 1 - share);
-            Blend_Pixel(Image, n + 1, m, color, share);
+            pixels.Blend(n, m, color, 1 - share);
+            pixels.Blend(n + 1, m, color, share);
         }
     }
 }

@@ -47,33 +47,20 @@ void Usable_Extent(const TContourMapRec &aMap, int32_t &aRows, int32_t &aCols)
         aCols = std::min(aCols, int32_t(aMap.z[std::size_t(j)].size()));
 }
 
-// The smallest and largest corner of every cell, row by row; a cell with a
-// missing corner is never whole, so its smallest corner is NaN.
-void Calc_CellBounds(const TContourMapRec &aMap, int32_t aRows, int32_t aCols,
-                     std::vector<double> &aMin, std::vector<double> &aMax)
+// The smallest and largest of the two values of each column of a pair of
+// rows: a cell's bounds are then those of its two columns. A missing value
+// makes the smallest NaN (such a cell is never whole) and is left out of the
+// largest (-inf when both are missing: it never reaches a level).
+void Calc_ColumnBounds(const TZahlVector &lo, const TZahlVector &hi, int32_t aCols,
+                       std::vector<double> &aMin, std::vector<double> &aMax)
 {
-    const std::size_t cells = std::size_t(std::max(aRows - 1, 0)) * std::max(aCols - 1, 0);
-    aMin.resize(cells);
-    aMax.resize(cells);
-    std::size_t k = 0;
-    for (int32_t j = 0; j + 1 < aRows; ++j) {
-        const TZahlVector &lo = aMap.z[std::size_t(j)], &hi = aMap.z[std::size_t(j) + 1];
-        for (int32_t i = 0; i + 1 < aCols; ++i, ++k) {
-            const double c[4] = {lo[std::size_t(i)], lo[std::size_t(i) + 1], hi[std::size_t(i) + 1],
-                                 hi[std::size_t(i)]};
-            double mn = INFINITY, mx = -INFINITY;
-            bool missing = false;
-            for (const double v : c) {
-                if (std::isnan(v)) {
-                    missing = true;
-                    continue;
-                }
-                mn = std::min(mn, v);
-                mx = std::max(mx, v);
-            }
-            aMin[k] = missing ? NAN : mn;
-            aMax[k] = mx; // -inf when every corner is missing: never reaches
-        }
+    aMin.resize(std::size_t(aCols));
+    aMax.resize(std::size_t(aCols));
+    for (std::size_t i = 0; i < std::size_t(aCols); ++i) {
+        const double a = lo[i], b = hi[i];
+        const bool na = std::isnan(a), nb = std::isnan(b);
+        aMin[i] = na || nb ? NAN : std::min(a, b);
+        aMax[i] = na ? (nb ? -INFINITY : b) : (nb ? a : std::max(a, b));
     }
 }
 
@@ -186,6 +173,19 @@ private:
 uint64_t Cell_Entry(std::size_t aCell, uint32_t aCount)
 {
     return uint64_t(aCell) << 32 | aCount;
+}
+
+// A level visits the cells it crosses all over the grid: the values of a
+// cell a few places ahead are asked for early, so that the cell routine does
+// not wait on them.
+constexpr std::size_t cPrefetchAhead = 8;
+
+void Prefetch_Cell(const TContourMapRec &aMap, uint64_t aEntry, std::size_t aCellCols)
+{
+    const std::size_t cell = std::size_t(aEntry >> 32);
+    const std::size_t i = cell % aCellCols, j = cell / aCellCols;
+    __builtin_prefetch(aMap.z[j].data() + i);
+    __builtin_prefetch(aMap.z[j + 1].data() + i);
 }
 
 // The number of ascending levels at or below v (0 for NaN), found from the
@@ -358,6 +358,7 @@ void TContourBitmap::Paint_Levels(const TContourLevelsRec &aContourLevels,
     const TContourPaintSettings settings = Get_PaintSettings();
     Fill_Background(settings, aContourLevels);
     FSegments.clear();
+    FSegmentCells = 0;
     if (settings.ContourType == con_None)
         return;
     Paint_Regions(aContourLevels, aMap, settings.ColorsDrawn);
@@ -380,7 +381,8 @@ void TContourBitmap::Paint_Levels(const TContourLevelsRec &aContourLevels,
 // and in the same order, without the overdraw. Whole cells side by side that
 // end at the same level go into their level's list as one run.
 void TContourBitmap::Sort_CellsByLevel(const TContourLevelsRec &aContourLevels, int32_t aLevels,
-                                       int32_t aCellRows, int32_t aCellCols)
+                                       const TContourMapRec &aMap, int32_t aCellRows,
+                                       int32_t aCellCols)
 {
     FLevelCells.resize(std::size_t(aLevels));
     for (auto &cells : FLevelCells)
@@ -390,6 +392,8 @@ void TContourBitmap::Sort_CellsByLevel(const TContourLevelsRec &aContourLevels, 
                            std::none_of(Ls, Ls + aLevels, [](double v) { return std::isnan(v); });
     std::size_t cell = 0;
     for (int32_t j = 0; j < aCellRows; ++j) {
+        Calc_ColumnBounds(aMap.z[std::size_t(j)], aMap.z[std::size_t(j) + 1], aCellCols + 1,
+                          FCellMin, FCellMax);
         int32_t runLevel = -1, w = 0, top = 0;
         std::size_t runStart = 0;
         uint32_t runLength = 0;
@@ -399,7 +403,9 @@ void TContourBitmap::Sort_CellsByLevel(const TContourLevelsRec &aContourLevels, 
             runLength = 0;
         };
         for (int32_t i = 0; i < aCellCols; ++i, ++cell) {
-            const double mn = FCellMin[cell], mx = FCellMax[cell];
+            const double m0 = FCellMin[std::size_t(i)], m1 = FCellMin[std::size_t(i) + 1];
+            const double mn = std::isnan(m0) || std::isnan(m1) ? NAN : std::min(m0, m1);
+            const double mx = std::max(FCellMax[std::size_t(i)], FCellMax[std::size_t(i) + 1]);
             if (!ascending) {
                 endRun();
                 Sort_CellAnyOrder(Ls, aLevels, cell, mn, mx);
@@ -449,9 +455,8 @@ void TContourBitmap::Paint_Regions(const TContourLevelsRec &aContourLevels,
         aContourLevels.N, 0, int32_t(std::min(aContourLevels.Ls.size(), aContourLevels.Cs.size())));
     if (rows < 2 || cols < 2 || levels == 0)
         return;
-    Calc_CellBounds(aMap, rows, cols, FCellMin, FCellMax);
     const std::size_t cellCols = std::size_t(cols - 1);
-    Sort_CellsByLevel(aContourLevels, levels, rows - 1, cols - 1);
+    Sort_CellsByLevel(aContourLevels, levels, aMap, rows - 1, cols - 1);
     TPixelSink sink(FImage);
     TContourOutlineVertices iso;
     TContourCellPolygon P;
@@ -459,7 +464,11 @@ void TContourBitmap::Paint_Regions(const TContourLevelsRec &aContourLevels,
         const double L = aContourLevels.Ls[std::size_t(k)];
         const TColor32 color = Color32(aContourLevels.Cs[std::size_t(k)]);
         TRunFiller runs(sink, color);
-        for (const uint64_t entry : FLevelCells[std::size_t(k)]) {
+        const std::vector<uint64_t> &entries = FLevelCells[std::size_t(k)];
+        for (std::size_t e = 0; e < entries.size(); ++e) {
+            if (e + cPrefetchAhead < entries.size())
+                Prefetch_Cell(aMap, entries[e + cPrefetchAhead], cellCols);
+            const uint64_t entry = entries[e];
             const std::size_t cell = std::size_t(entry >> 32);
             const auto count = uint32_t(entry);
             const auto i = int32_t(cell % cellCols), j = int32_t(cell / cellCols);
@@ -480,12 +489,22 @@ void TContourBitmap::Paint_Regions(const TContourLevelsRec &aContourLevels,
                 runs.Flush();
                 sink.Fill_Polygon(P, n, color);
             }
-            if (Get_OutlineSegmentCount(&iso) > 0) {
-                iso.PenColor = color;
-                FSegments.push_back(iso);
-            }
+            Keep_Segments(iso, color);
         }
     }
+}
+
+// Only the pixel ends and the colour of a segment are drawn later: the
+// cell's record itself is not kept.
+void TContourBitmap::Keep_Segments(const TContourOutlineVertices &aIso, TColor32 aColor)
+{
+    TPoint p0, p1;
+    bool any = false;
+    for (int32_t s = 0; Get_OutlineSegmentPixAt(&aIso, s, p0, p1); ++s) {
+        FSegments.push_back({p0, p1, aColor});
+        any = true;
+    }
+    FSegmentCells += any ? 1 : 0;
 }
 
 void TContourBitmap::Draw_Outlines(const TContourOutlineRec &aPen, bool aMerge, bool aForce)
@@ -493,8 +512,8 @@ void TContourBitmap::Draw_Outlines(const TContourOutlineRec &aPen, bool aMerge, 
     const bool invert = aPen.PaintType == coup_Merge && aMerge;
     const TColor32 penColor = Color32(aPen.C);
     if (aForce)
-        for (TContourOutlineVertices &V : FSegments)
-            V.PenColor = penColor;
+        for (TContourSegment &V : FSegments)
+            V.Color = penColor;
     if (!invert && aPen.PenWidth <= 1) {
         Draw_OutlinesAA();
         return;
@@ -503,25 +522,34 @@ void TContourBitmap::Draw_Outlines(const TContourOutlineRec &aPen, bool aMerge, 
     if (invert)
         canvas.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
     canvas.setPen(QPen(Brush_Color(aPen.C), std::max(aPen.PenWidth, 0)));
-    for (const TContourOutlineVertices &V : FSegments) {
-        TPoint p0, p1;
-        for (int32_t s = 0; Get_OutlineSegmentPixAt(&V, s, p0, p1); ++s) {
-            DrawLinePts(canvas, p0, p1);
-            // The platform's line leaves out its end; the end pixel is set.
-            canvas.save();
-            canvas.setCompositionMode(QPainter::CompositionMode_Source);
-            canvas.fillRect(QRect(p1.X, p1.Y, 1, 1), Brush_Color(aPen.C));
-            canvas.restore();
-        }
+    for (const TContourSegment &V : FSegments) {
+        DrawLinePts(canvas, V.P0, V.P1);
+        // The platform's line leaves out its end; the end pixel is set.
+        canvas.save();
+        canvas.setCompositionMode(QPainter::CompositionMode_Source);
+        canvas.fillRect(QRect(V.P1.X, V.P1.Y, 1, 1), Brush_Color(aPen.C));
+        canvas.restore();
     }
 }
 
 void TContourBitmap::Draw_OutlinesAA()
 {
-    for (const TContourOutlineVertices &V : FSegments) {
-        TPoint p0, p1;
-        for (int32_t s = 0; Get_OutlineSegmentPixAt(&V, s, p0, p1); ++s)
-            LineFS_Image(FImage, p0.X, p0.Y, p1.X, p1.Y, V.PenColor, true);
+    // The segments lie all over the picture: the pixels of a segment a few
+    // places ahead are asked for early, so that blending does not wait on them.
+    constexpr std::size_t cAhead = 12;
+    const uchar *bits = FImage.constBits();
+    const qsizetype stride = FImage.bytesPerLine();
+    const int32_t w = FImage.width(), h = FImage.height();
+    for (std::size_t k = 0; k < FSegments.size(); ++k) {
+        if (k + cAhead < FSegments.size()) {
+            const TPoint &p = FSegments[k + cAhead].P0;
+            if (p.X >= 0 && p.Y >= 0 && p.X < w && p.Y + 1 < h) {
+                __builtin_prefetch(bits + qsizetype(p.Y) * stride + qsizetype(p.X) * 4);
+                __builtin_prefetch(bits + qsizetype(p.Y + 1) * stride + qsizetype(p.X) * 4);
+            }
+        }
+        const TContourSegment &V = FSegments[k];
+        LineFS_Image(FImage, V.P0.X, V.P0.Y, V.P1.X, V.P1.Y, V.Color, true);
     }
 }
 

@@ -98,7 +98,7 @@ public:
     uint64_t MarkerOutLines_Generation(int32_t Index) const;
 
     // The cells of the last rendering whose iso-line holds a segment.
-    int32_t Segment_Count() const { return int32_t(FSegments.size()); }
+    int32_t Segment_Count() const { return FSegmentCells; }
 
 protected:
     void Paint_Levels(const TContourLevelsRec &aContourLevels, const TContourMapRec &aMap);
@@ -113,9 +113,10 @@ private:
     void Paint_Regions(const TContourLevelsRec &aContourLevels, const TContourMapRec &aMap,
                        bool aColorsDrawn);
     void Sort_CellsByLevel(const TContourLevelsRec &aContourLevels, int32_t aLevels,
-                           int32_t aCellRows, int32_t aCellCols);
+                           const TContourMapRec &aMap, int32_t aCellRows, int32_t aCellCols);
     void Sort_CellAnyOrder(const double *Ls, int32_t aLevels, std::size_t aCell, double mn,
                            double mx);
+    void Keep_Segments(const TContourOutlineVertices &aIso, TColor32 aColor);
     void Draw_Outlines(const TContourOutlineRec &aPen, bool aMerge, bool aForce);
     void Draw_OutlinesAA();
 
@@ -123,9 +124,16 @@ private:
     std::unique_ptr<TContourColor> FContourColor;
     bool FIsValid = false;
     bool FContourError = false;
-    // The segments of the last rendering, kept between renderings so that
-    // their room is reused.
-    std::vector<TContourOutlineVertices> FSegments;
+    // The segments of the last rendering in the order they are drawn, kept
+    // between renderings so that their room is reused.
+    struct TContourSegment
+    {
+        TPoint P0, P1;
+        TColor32 Color = 0;
+    };
+    std::vector<TContourSegment> FSegments;
+    int32_t FSegmentCells = 0;
+    // The bounds of the columns of the row of cells being sorted.
     std::vector<double> FCellMin;
     std::vector<double> FCellMax;
     // For each level, in the order they are painted: a run of whole cells

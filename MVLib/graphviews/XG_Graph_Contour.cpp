@@ -61,17 +61,21 @@ std::vector<TGraphMarkerLine *> Level_Markers(const TKGraph_Marker &G)
 }
 
 // The control is disabled while it is cleared, and enabled again whatever
-// happens.
+// happens (a clear inside a clear leaves that to the outer one).
 class TDisabledGuard
 {
 public:
-    explicit TDisabledGuard(QWidget &aWidget) : FWidget(aWidget) { FWidget.setEnabled(false); }
-    ~TDisabledGuard() { FWidget.setEnabled(true); }
+    explicit TDisabledGuard(QWidget &aWidget) : FWidget(aWidget), FWasEnabled(aWidget.isEnabled())
+    {
+        FWidget.setEnabled(false);
+    }
+    ~TDisabledGuard() { FWidget.setEnabled(FWasEnabled); }
     TDisabledGuard(const TDisabledGuard &) = delete;
     TDisabledGuard &operator=(const TDisabledGuard &) = delete;
 
 private:
     QWidget &FWidget;
+    bool FWasEnabled;
 };
 
 // The processing window applies its rectangle while the grid is sampled.
@@ -308,8 +312,7 @@ bool TKGraph_Contour::Get_IsPeriodic()
 
 void TKGraph_Contour::Set_IsPeriodic(bool Value)
 {
-    FCurveDataList->Set_IsPeriodic(Value);
-    FYAxis->Set_AxisType(dat_lin);
+    FCurveDataList->Set_IsPeriodic(Value && Get_yAxisType() == dat_lin);
 }
 
 TDomainTypes TKGraph_Contour::Get_Domain() const
@@ -1493,7 +1496,11 @@ void TKGraph_Contour::Execute_Layout(TGraphAxisTypes /*GraphAxisType*/)
     Set_Modified();
 }
 
-void TKGraph_Contour::Execute_GraphProperty(int32_t /*aX*/, int32_t /*aY*/) {}
+void TKGraph_Contour::Execute_GraphProperty(int32_t /*aX*/, int32_t /*aY*/)
+{
+    update();
+    Set_Modified();
+}
 
 void TKGraph_Contour::Execute_EditLegends(TGraphLegendItemTypes /*aLegendType*/)
 {

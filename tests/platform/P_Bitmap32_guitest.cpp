@@ -20,6 +20,19 @@ TEST(Bitmap32, AxisLineLeavesOutItsEndPixelUnlessAsked)
     EXPECT_EQ(bmp.Pixel(5, 1), cRed);
 }
 
+TEST(Bitmap32, BlendedChannelsRoundHalvesToEven)
+{
+    // Half the ink on black: 3 / 2 = 1.5 gives 2, 1 / 2 = 0.5 gives 0 and
+    // 5 / 2 = 2.5 gives 2; 4.5 and 253.5 (ink 9 and 507 / 2) give 4 and 254.
+    TBitmap32 bmp(3, 3, cBlack);
+    bmp.LineFS(1, 0.5, 1, 0.5, qRgba(3, 1, 5, 255), true);
+    EXPECT_EQ(bmp.Pixel(1, 0), qRgba(2, 0, 2, 255));
+    EXPECT_EQ(bmp.Pixel(1, 1), qRgba(2, 0, 2, 255));
+    TBitmap32 white(3, 3, qRgba(0, 0, 252, 255));
+    white.LineFS(1, 1.5, 1, 1.5, qRgba(9, 0, 255, 255), true);
+    EXPECT_EQ(white.Pixel(1, 1), qRgba(4, 0, 254, 255));
+}
+
 TEST(Bitmap32, LineBetweenPixelRowsSharesItsInk)
 {
     TBitmap32 bmp(6, 4, cBlack);

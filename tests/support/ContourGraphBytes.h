@@ -6,7 +6,7 @@
 #include "MVLib/graph/XG_Filer.h"
 #include "MVLib/graph/XG_Graph_Axis.h"
 #include "MVLib/graphviews/XG_Graph_Contour.h"
-#include "support/StreamBytes.h"
+#include "StreamBytes.h"
 
 #include <QByteArray>
 

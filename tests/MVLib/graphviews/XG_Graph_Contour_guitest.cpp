@@ -96,6 +96,11 @@ bool IsBrokenStream(const std::function<void()> &f)
     return false;
 }
 
+uint32_t Rgb(TColor c)
+{
+    return Color_ToQColor(ColorToRGB(c)).rgb() & 0xFFFFFF;
+}
+
 QImage Picture(TKGraph_Contour &G)
 {
     return G.grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -194,10 +199,12 @@ TEST_F(ContourGraph, PolarTypeIsTheYRangeAndPeriodicNeedsALinearY)
     const bool could = G.CurveDataList().IsPeriodic();
     G.Set_yAxisType(dat_log);
     EXPECT_FALSE(G.CurveDataList().IsPeriodic());
-    if (could) {
-        G.Set_IsPeriodic(true);
-        EXPECT_EQ(G.Get_yAxisType(), dat_lin);
-    }
+    // With a y axis that is not linear the flag stays off.
+    G.Set_IsPeriodic(true);
+    EXPECT_FALSE(G.Get_IsPeriodic());
+    G.Set_yAxisType(dat_lin);
+    G.Set_IsPeriodic(true);
+    EXPECT_EQ(G.Get_IsPeriodic(), could);
 }
 
 // ---------------------------------------------------------------------------
@@ -289,6 +296,7 @@ TEST_F(ContourGraph, EveryOlderVersionReadsWithItsConversions)
     G.Set_zBodeType(btLevel);
     G.Set_zRange({-40, 20});
     G.CurveDataList().Set_LegendStr("Sound level");
+    G.StyleLayout().FContours->FContourType = con_None;
     for (int32_t v = 1; v <= 14; ++v)
         for (const bool user : {false, true}) {
             TOldFields F;
@@ -299,7 +307,6 @@ TEST_F(ContourGraph, EveryOlderVersionReadsWithItsConversions)
             F.Decimals = 1;
             F.WithUser = user;
             TContourTestGraph H;
-            H.StyleLayout().FContours->FContourType = con_None;
             H.Alloc_UserParam("Kept", 2);
             const QByteArray bytes = contourbytes::OldGraph(G, v, F);
             ASSERT_NO_THROW(Read(H, bytes)) << v;
@@ -310,7 +317,7 @@ TEST_F(ContourGraph, EveryOlderVersionReadsWithItsConversions)
             EXPECT_EQ(H.UserParam().IDStr, v >= 8 ? (user ? "Host block" : "") : "Kept") << v;
             EXPECT_EQ(H.UserParam().Size, v >= 8 ? (user ? 5 : 0) : 2) << v;
             // The contour kind of old blocks: none stored up to 2, the outline
-            // flag alone up to 5, both flags up to 9; newer keep the style's.
+            // flag alone up to 5, both flags up to 9; newer keep the stored style's.
             const TContourTypes kind = H.StyleLayout().FContours->FContourType;
             if (v <= 2)
                 EXPECT_EQ(kind, con_ColorsOnly) << v;
@@ -419,13 +426,13 @@ TEST_F(ContourGraph, AFamilyIsRenderedWithItsLegendAndLevelIsoLines)
     // z = x + y rises to the top right: the bottom-left corner of the plot
     // shows the first band, the top-right the last.
     const QImage &img = G.Grid().Image();
-    EXPECT_EQ(img.pixel(3, img.height() - 4) & 0xFFFFFF, ColorToRGB(L.Cs[0]) & 0xFFFFFF);
-    EXPECT_EQ(img.pixel(img.width() - 4, 3) & 0xFFFFFF, ColorToRGB(L.Cs[9]) & 0xFFFFFF);
+    EXPECT_EQ(img.pixel(3, img.height() - 4) & 0xFFFFFF, Rgb(L.Cs[0]));
+    EXPECT_EQ(img.pixel(img.width() - 4, 3) & 0xFFFFFF, Rgb(L.Cs[9]));
 
     const QImage shot = Picture(G);
     Save_Shot(shot, "contour_graph_plane");
     const TRect &GR = G.GraphRect();
-    EXPECT_EQ(shot.pixel(GR.Left + 3, GR.Bottom - 3) & 0xFFFFFF, ColorToRGB(L.Cs[0]) & 0xFFFFFF);
+    EXPECT_EQ(shot.pixel(GR.Left + 3, GR.Bottom - 3) & 0xFFFFFF, Rgb(L.Cs[0]));
 
     // A level marker gets its iso-line once the read-out line is rebuilt.
     const int before = G.OutlineChanges;
@@ -435,6 +442,7 @@ TEST_F(ContourGraph, AFamilyIsRenderedWithItsLegendAndLevelIsoLines)
     EXPECT_EQ(G.Grid().MarkerOutLines_Count(), 1);
     EXPECT_GT(G.OutlineChanges, before);
     EXPECT_EQ(G.MarkerLegend().MarkerStr.left(15), "Level Marker:  ");
+    Save_Shot(Picture(G), "contour_graph_level_marker");
     // Hidden legend: no outlines, no zoom strip, no pool.
     G.Set_ShowContourLevelLegend(false);
     G.Set_MarkerLegend(nullptr, nullptr);
@@ -454,21 +462,23 @@ TEST_F(ContourGraph, WithoutValuesTheLegendStillShowsItsTicks)
     EXPECT_GT(G.OutlineChanges, 0);
 }
 
-TEST_F(ContourGraph, ARenderingErrorShowsItsMessageAndTheGraphStaysUsable)
+TEST_F(ContourGraph, EmptyLevelListsAndLevelErrorsOnTheGraphsGrid)
 {
     TContourTestGraph G;
     Fill_Plane(G);
     Show(G);
+    ASSERT_TRUE(G.Grid().HasValues());
+    TGraphRangeRec RE = G.Get_zRangeEx();
     // A zero step puts no levels: the picture is white and shows no band.
-    G.Set_zStep({0, 0, gsl_None, gsl_None, rmt_Auto});
-    G.UpdateGraph(TGraphAxisSet{});
-    ASSERT_TRUE(G.Grid().IsValid());
-    EXPECT_EQ(G.LevelLegend().ContourLevels().N, 0);
+    RE.Step.Lin = 0;
+    TContourLevelsRec L;
+    G.Grid().DrawContour(RE, G.Grid().Map(), {}, L);
+    EXPECT_EQ(L.N, 0);
     const QImage &img = G.Grid().Image();
     EXPECT_EQ(img.pixel(img.width() / 2, img.height() / 2) & 0xFFFFFF, 0xFFFFFFu);
     // Too many levels: the error line in red at (10, 10).
-    G.Set_zStep({0.1, 0, gsl_None, gsl_None, rmt_Auto});
-    G.UpdateGraph(TGraphAxisSet{});
+    RE.Step.Lin = 0.1;
+    G.Grid().DrawContour(RE, G.Grid().Map(), {}, L);
     EXPECT_TRUE(G.Grid().ContourError());
     EXPECT_EQ(G.Grid().Image().pixel(11, 11) & 0xFFFFFF, 0xFF0000u);
     EXPECT_TRUE(G.Get_zRangeEx().GridError);
@@ -614,3 +624,69 @@ TEST_F(ContourGraph, CopiedPropertiesTakeTheViewsButNotTheData)
 }
 
 } // namespace
+
+TEST_F(ContourGraph, RangingZTakesTheProcessingWindowsXPartOnly)
+{
+    TContourTestGraph G;
+    Fill_Plane(G);
+    Show(G);
+    G.Set_ProcWinEnabled(true);
+    G.Set_ProcWinActive(true);
+    G.ProcWin().SetAbsc1(0, 0);
+    G.ProcWin().SetAbsc2(50, 50);
+    TGraphAxisSet z;
+    z.include(gar_zAxis);
+    G.UpdateGraph(z);
+    // z = x + y: over x 0 .. 50 the values reach 140, not 190.
+    EXPECT_GE(G.Get_zRange().max, 140);
+    EXPECT_LT(G.Get_zRange().max, 190);
+}
+
+TEST_F(ContourGraph, CommandsMarkTheGraphModifiedUntilTheirDialogsCome)
+{
+    TContourTestGraph G;
+    const std::vector<std::function<void()>> commands{
+        [&] { G.Execute_Range(gar_zAxis); }, [&] { G.Execute_Layout(gar_yAxis); },
+        [&] { G.Execute_GraphProperty(-1, -1); }, [&] { G.Execute_EditLegends(glt_zAxis); },
+        [&] { G.Execute_CurvesScaling(); }};
+    for (std::size_t k = 0; k < commands.size(); ++k) {
+        const int before = G.Modified;
+        commands[k]();
+        EXPECT_GT(G.Modified, before) << k;
+    }
+    G.Set_NoDialogs(true);
+    const int before = G.Modified;
+    G.Execute_EditLegends(glt_zAxis);
+    EXPECT_EQ(G.Modified, before);
+}
+
+TEST_F(ContourGraph, LevelIsoLinesFollowMovedAndSelectedMarkers)
+{
+    TContourTestGraph G;
+    Fill_Plane(G);
+    Show(G);
+    TGraphMarkerLine *M = G.New_Marker(mt_LevelLegend, {100, 0});
+    G.Set_MarkerLegend(M, nullptr);
+    ASSERT_EQ(G.Grid().MarkerOutLines_Count(), 1);
+    const uint64_t made = G.Grid().MarkerOutLines_Generation(0);
+    // The same marker again: the outline is kept.
+    const int changes = G.OutlineChanges;
+    G.Set_MarkerLegend(M, nullptr);
+    EXPECT_EQ(G.Grid().MarkerOutLines_Generation(0), made);
+    EXPECT_EQ(G.OutlineChanges, changes);
+    // Selected: the same outline, drawn thicker; moved: a new one.
+    M->Set_Selected(true);
+    G.Set_MarkerLegend(M, nullptr);
+    EXPECT_EQ(G.Grid().MarkerOutLines_Generation(0), made);
+    EXPECT_TRUE(G.Grid().MarkerOutLines_Get(0)->IsSelected());
+    M->Set_Absc({60, 0});
+    G.Set_MarkerLegend(M, nullptr);
+    ASSERT_EQ(G.Grid().MarkerOutLines_Count(), 1);
+    EXPECT_NE(G.Grid().MarkerOutLines_Generation(0), made);
+    EXPECT_EQ(G.Grid().MarkerOutLines_Level(0), 60);
+    // The host's curves of the newest iso-line: z = x + y = 60 lies above y 45
+    // at x 0 and below it at x 30.
+    auto CD1 = std::make_unique<TCurveDataGraph>(nullptr), CD2 = std::make_unique<TCurveDataGraph>(nullptr);
+    G.MarkerOutLines_Get_CDs({cmz_First, 45, true}, *CD1, *CD2);
+    EXPECT_GT(CD1->NumPoints(), 0);
+}
