@@ -8,6 +8,7 @@
 #include "MVLib/K_Procs_Screen.h"
 #include "MVLib/K_Utils.h"
 #include "MVLib/graph/XG_Graph_Base.h"
+#include "MVLib/graphviews/XG_Curves_Layout_Form.h"
 #include "app/Oryx_Main_Actions.h"
 #include "app/Oryx_Main_Form.h"
 
@@ -33,6 +34,7 @@ int main(int argc, char **argv)
     GL_LoadLibraries();
     Connect_FileMessageHooks();
     GraphUnits_Startup();
+    Install_CurveGraphDialogs();
     try {
         Init_Printer();
     } catch (...) {

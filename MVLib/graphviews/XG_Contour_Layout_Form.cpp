@@ -97,7 +97,9 @@ void Copy_Maps(const TObjList &aSource, TObjList &aDest)
 class TColorMapDelegate : public QStyledItemDelegate
 {
 public:
-    explicit TColorMapDelegate(TForm_ContourLayout *aForm) : QStyledItemDelegate(aForm), FForm(aForm) {}
+    explicit TColorMapDelegate(TForm_ContourLayout *aForm)
+        : QStyledItemDelegate(aForm), FForm(aForm)
+    {}
 
     void paint(QPainter *aPainter, const QStyleOptionViewItem &aOption,
                const QModelIndex &aIndex) const override
@@ -147,7 +149,8 @@ void TForm_ContourLayout::Setup_FormContourLayout()
     PageControl->addTab(Setup_AxisPage(QStringLiteral("y"), QStringLiteral("Vertical abscissa"),
                                        SpinEdit_yDecimals, QStringLiteral("SpinEdit_yDecimals")),
                         QStringLiteral("y-Axis"));
-    PageControl->addTab(Setup_AxisPage(QStringLiteral("z"), QStringLiteral("Ordinate (contour plane)"),
+    PageControl->addTab(Setup_AxisPage(QStringLiteral("z"),
+                                       QStringLiteral("Ordinate (contour plane)"),
                                        SpinEdit_zDecimals, QStringLiteral("SpinEdit_zDecimals")),
                         QStringLiteral("z-Axis"));
     PageControl->addTab(Setup_ColorsPage(), QStringLiteral("Colors"));
@@ -161,24 +164,28 @@ void TForm_ContourLayout::Setup_FormContourLayout()
 QWidget *TForm_ContourLayout::Setup_GridPage()
 {
     QWidget *page = New_Page(QStringLiteral("TabSheet_Grid"));
-    QGroupBox *gridGroup = New_Group(page, QStringLiteral("Group_GridLayout"), QStringLiteral("Grid layout"));
+    QGroupBox *gridGroup =
+        New_Group(page, QStringLiteral("Group_GridLayout"), QStringLiteral("Grid layout"));
     Combo_GridStyle = new QComboBox(gridGroup);
     Combo_GridStyle->setObjectName(QStringLiteral("Combo_GridStyle"));
-    Combo_GridStyle->addItem(Get_GridStyleIcon(gs_Outside), QStringLiteral("Lines"), int32_t(gs_Outside));
+    Combo_GridStyle->addItem(Get_GridStyleIcon(gs_Outside), QStringLiteral("Lines"),
+                             int32_t(gs_Outside));
     Combo_GridStyle->addItem(Get_GridStyleIcon(gs_OutsideTicks), QStringLiteral("Ticks"),
                              int32_t(gs_OutsideTicks));
     Combo_GridStyle->setMaxVisibleItems(2);
-    auto *styleLabel = New_Label(gridGroup, QStringLiteral("Label_GridStyle"), QStringLiteral("Grid &style"));
+    auto *styleLabel =
+        New_Label(gridGroup, QStringLiteral("Label_GridStyle"), QStringLiteral("Grid &style"));
     styleLabel->setBuddy(Combo_GridStyle);
     auto *gridLayout = new QHBoxLayout(gridGroup);
     gridLayout->addWidget(styleLabel);
     gridLayout->addWidget(Combo_GridStyle, 1);
     connect(Combo_GridStyle, &QComboBox::activated, this, &TForm_ContourLayout::Layout_Click);
 
-    QGroupBox *sizingGroup = New_Group(page, QStringLiteral("Group_Sizing"), QStringLiteral("Sizing"));
-    Radio_Sizing = new TLayoutRadioGroup(QStringLiteral("Radio_Sizing"), QString(),
-                                         {QStringLiteral("To window"), QStringLiteral("Aspect ratio")},
-                                         1, sizingGroup);
+    QGroupBox *sizingGroup =
+        New_Group(page, QStringLiteral("Group_Sizing"), QStringLiteral("Sizing"));
+    Radio_Sizing = new TLayoutRadioGroup(
+        QStringLiteral("Radio_Sizing"), QString(),
+        {QStringLiteral("To window"), QStringLiteral("Aspect ratio")}, 1, sizingGroup);
     connect(Radio_Sizing, &TLayoutRadioGroup::Clicked, this, &TForm_ContourLayout::Layout_Click);
     auto *sizingLayout = new QHBoxLayout(sizingGroup);
     sizingLayout->addWidget(Radio_Sizing);
@@ -186,7 +193,8 @@ QWidget *TForm_ContourLayout::Setup_GridPage()
 
     QGroupBox *logGroup = New_Group(page, QStringLiteral("Group_LogDyn"),
                                     QStringLiteral("Density of log-axis depends on size"));
-    CheckBox_LogDynAbsc = New_Check(logGroup, QStringLiteral("CheckBox_LogDynAbsc"), QStringLiteral("Abscissa"));
+    CheckBox_LogDynAbsc =
+        New_Check(logGroup, QStringLiteral("CheckBox_LogDynAbsc"), QStringLiteral("Abscissa"));
     auto *logLayout = new QHBoxLayout(logGroup);
     logLayout->addWidget(CheckBox_LogDynAbsc);
     logLayout->addStretch();
@@ -205,10 +213,12 @@ QWidget *TForm_ContourLayout::Setup_LegendsPage()
     QWidget *page = New_Page(QStringLiteral("TabSheet_Legends"));
     QGroupBox *textGroup = New_Group(page, QStringLiteral("Group_LegendText"),
                                      QStringLiteral("Legend textual layout"));
-    Combo_UnitBracket = New_Combo(textGroup, QStringLiteral("Combo_UnitBracket"),
-                                  {QStringLiteral("Hide units"), QStringLiteral("Just units"),
-                                   QStringLiteral("Parentheses"), QStringLiteral("Square brackets")});
-    auto *unitLabel = New_Label(textGroup, QStringLiteral("Label_UnitBracket"), QStringLiteral("Format of Units"));
+    Combo_UnitBracket =
+        New_Combo(textGroup, QStringLiteral("Combo_UnitBracket"),
+                  {QStringLiteral("Hide units"), QStringLiteral("Just units"),
+                   QStringLiteral("Parentheses"), QStringLiteral("Square brackets")});
+    auto *unitLabel = New_Label(textGroup, QStringLiteral("Label_UnitBracket"),
+                                QStringLiteral("Format of Units"));
     unitLabel->setBuddy(Combo_UnitBracket);
     CheckBox_ShowBodeType = New_Check(textGroup, QStringLiteral("CheckBox_ShowBodeType"),
                                       QStringLiteral("Show BodeType in ordinate legend"));
@@ -250,7 +260,8 @@ QWidget *TForm_ContourLayout::Setup_AxisPage(const QString &aName, const QString
     aSpin = new QSpinBox(group);
     aSpin->setObjectName(aSpinName);
     aSpin->setRange(0, 15);
-    auto *label = New_Label(group, aSpinName + QStringLiteral("_Label"), QStringLiteral("Decimals"));
+    auto *label =
+        New_Label(group, aSpinName + QStringLiteral("_Label"), QStringLiteral("Decimals"));
     label->setBuddy(aSpin);
     auto *groupLayout = new QGridLayout(group);
     groupLayout->addWidget(label, 0, 0);
@@ -259,8 +270,9 @@ QWidget *TForm_ContourLayout::Setup_AxisPage(const QString &aName, const QString
     QSpinBox *spin = aSpin;
     connect(spin, &QSpinBox::valueChanged, this, [this, spin] { LegendFormat_Click(spin); });
     if (aName == QStringLiteral("x")) {
-        CheckBox_HorizLegendCentered = New_Check(group, QStringLiteral("CheckBox_HorizLegendCentered"),
-                                                 QStringLiteral("Number legends centered"));
+        CheckBox_HorizLegendCentered =
+            New_Check(group, QStringLiteral("CheckBox_HorizLegendCentered"),
+                      QStringLiteral("Number legends centered"));
         groupLayout->addWidget(CheckBox_HorizLegendCentered, 1, 0, 1, 3);
         connect(CheckBox_HorizLegendCentered, &QCheckBox::clicked, this,
                 [this] { LegendFormat_Click(CheckBox_HorizLegendCentered); });
@@ -298,7 +310,8 @@ QWidget *TForm_ContourLayout::Setup_ColorsPage()
 QWidget *TForm_ContourLayout::Setup_ContoursPage()
 {
     QWidget *page = New_Page(QStringLiteral("TabSheet_Contours"));
-    QGroupBox *group = New_Group(page, QStringLiteral("Group_Contours"), QStringLiteral("Drawing of contours"));
+    QGroupBox *group =
+        New_Group(page, QStringLiteral("Group_Contours"), QStringLiteral("Drawing of contours"));
     Radio_ContourType = new TLayoutRadioGroup(
         QStringLiteral("Radio_ContourType"), QString(),
         {QStringLiteral("Colors only"), QStringLiteral("Outlines only"),
@@ -314,8 +327,10 @@ QWidget *TForm_ContourLayout::Setup_ContoursPage()
     groupLayout->addWidget(Radio_ContourType);
     groupLayout->addWidget(CheckBox_ShowLevelNumbers);
     groupLayout->addWidget(CheckBox_OutlineBW);
-    connect(Radio_ContourType, &TLayoutRadioGroup::Clicked, this, &TForm_ContourLayout::Layout_Click);
-    connect(CheckBox_ShowLevelNumbers, &QCheckBox::clicked, this, &TForm_ContourLayout::Layout_Click);
+    connect(Radio_ContourType, &TLayoutRadioGroup::Clicked, this,
+            &TForm_ContourLayout::Layout_Click);
+    connect(CheckBox_ShowLevelNumbers, &QCheckBox::clicked, this,
+            &TForm_ContourLayout::Layout_Click);
     connect(CheckBox_OutlineBW, &QCheckBox::clicked, this, &TForm_ContourLayout::Layout_Click);
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(group);
@@ -326,10 +341,13 @@ QWidget *TForm_ContourLayout::Setup_ContoursPage()
 QWidget *TForm_ContourLayout::Setup_MiscPage()
 {
     QWidget *page = New_Page(QStringLiteral("TabSheet_Misc"));
-    QGroupBox *icon = New_Group(page, QStringLiteral("Group_UserIcon"), QStringLiteral("User icon"));
-    CheckBox_ShowUserIcon = New_Check(icon, QStringLiteral("CheckBox_ShowUserIcon"), QStringLiteral("Show user icon"));
+    QGroupBox *icon =
+        New_Group(page, QStringLiteral("Group_UserIcon"), QStringLiteral("User icon"));
+    CheckBox_ShowUserIcon =
+        New_Check(icon, QStringLiteral("CheckBox_ShowUserIcon"), QStringLiteral("Show user icon"));
     CheckBox_ShowUserIcon->setToolTip(QStringLiteral("Display the user icon"));
-    CheckBox_Transparent = New_Check(icon, QStringLiteral("CheckBox_Transparent"), QStringLiteral("Transparent"));
+    CheckBox_Transparent =
+        New_Check(icon, QStringLiteral("CheckBox_Transparent"), QStringLiteral("Transparent"));
     CheckBox_Transparent->setToolTip(QStringLiteral("Background of user icon transparent"));
     Combo_IconPos = New_Combo(icon, QStringLiteral("Combo_IconPos"),
                               {QStringLiteral("Top left"), QStringLiteral("Top right"),
@@ -351,8 +369,10 @@ QWidget *TForm_ContourLayout::Setup_MiscPage()
     connect(Combo_IconPos, &QComboBox::activated, this, &TForm_ContourLayout::Layout_Click);
 
     QGroupBox *items = New_Group(page, QStringLiteral("Group_ShowItems"), QString());
-    CheckBox_ShowMarkers = New_Check(items, QStringLiteral("CheckBox_ShowMarkers"), QStringLiteral("Show markers   "));
-    CheckBox_ShowAnnots = New_Check(items, QStringLiteral("CheckBox_ShowAnnots"), QStringLiteral("Show annotations"));
+    CheckBox_ShowMarkers =
+        New_Check(items, QStringLiteral("CheckBox_ShowMarkers"), QStringLiteral("Show markers   "));
+    CheckBox_ShowAnnots =
+        New_Check(items, QStringLiteral("CheckBox_ShowAnnots"), QStringLiteral("Show annotations"));
     auto *itemsLayout = new QHBoxLayout(items);
     for (QCheckBox *box : {CheckBox_ShowMarkers, CheckBox_ShowAnnots}) {
         itemsLayout->addWidget(box);
@@ -436,8 +456,8 @@ void TForm_ContourLayout::Copy_StyleMaps()
     // The rows point into the copies being replaced.
     Listbox_Colors->clear();
     FColorItems.clear();
-    FContourColorSelected =
-        contours.FColorSelected ? contours.FColorSelected->Clone() : std::make_unique<TContourColor>();
+    FContourColorSelected = contours.FColorSelected ? contours.FColorSelected->Clone()
+                                                    : std::make_unique<TContourColor>();
     Copy_Maps(contours.FColors_BuildIn, FContourColors_BuildIn);
     Copy_Maps(contours.FColors_Extra, FContourColors_Extra);
     FContourColors_Extra_Name = contours.FColors_Extra_Name;
@@ -484,8 +504,9 @@ void TForm_ContourLayout::Update_Enabling()
     NEd_AspectRatio->setEnabled(Radio_Sizing->ItemIndex() == gsz_AspectRatio);
     const TGraphUserIconsRec &icons = FGraph->StyleLayout().FUserIcons;
     const bool hasIcon = Has_UserIcon(icons, 1) || Has_UserIcon(icons, 2);
-    for (QWidget *w : {static_cast<QWidget *>(CheckBox_ShowUserIcon),
-                       static_cast<QWidget *>(CheckBox_Transparent), static_cast<QWidget *>(Combo_IconPos)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(CheckBox_ShowUserIcon),
+          static_cast<QWidget *>(CheckBox_Transparent), static_cast<QWidget *>(Combo_IconPos)})
         w->setEnabled(hasIcon);
     CheckBox_OutlineBW->setEnabled(Radio_ContourType->ItemIndex() == con_OutlinesOnly);
 }
@@ -524,7 +545,8 @@ QString TForm_ContourLayout::RowText(int32_t aRow) const
     if (!item.Map)
         return item.Text.trimmed();
     // A map row shows its name on the strip; the marker says which is in use.
-    if (FContourColorSelected && Str_SameText(item.Map->MapName(), FContourColorSelected->MapName()))
+    if (FContourColorSelected &&
+        Str_SameText(item.Map->MapName(), FContourColorSelected->MapName()))
         return QStringLiteral("Selected");
     return QString();
 }
@@ -540,15 +562,18 @@ void TForm_ContourLayout::Layout_Click()
     Clear_Error();
     Stop_EditTimer();
     TGraphStyle_Layout &style = FGraph->StyleLayout();
-    style.FGrid.GridStyles[FGraph->Get_GraphType()] =
-        TGridStyleTypes(ComboData(Combo_GridStyle, style.FGrid.GridStyles[FGraph->Get_GraphType()]));
-    style.FGrid.SizingType = Radio_Sizing->ItemIndex() == gsz_AspectRatio ? gsz_AspectRatio : gsz_Window;
+    style.FGrid.GridStyles[FGraph->Get_GraphType()] = TGridStyleTypes(
+        ComboData(Combo_GridStyle, style.FGrid.GridStyles[FGraph->Get_GraphType()]));
+    style.FGrid.SizingType =
+        Radio_Sizing->ItemIndex() == gsz_AspectRatio ? gsz_AspectRatio : gsz_Window;
     double aspect = 0;
     if (Read_AspectRatio(aspect))
         style.FGrid.AspectRatio = aspect;
-    style.FGrid.LegendLayout = TGraphLegendLayoutTypes(std::max(Radio_LegendLayout->ItemIndex(), 0));
+    style.FGrid.LegendLayout =
+        TGraphLegendLayoutTypes(std::max(Radio_LegendLayout->ItemIndex(), 0));
     style.FGrid.HeaderAlign = TGraphHeaderAlignTypes(std::max(Radio_HeaderAlign->ItemIndex(), 0));
-    style.FGrid.UnitBracketType = TUnitBracketTypes(ComboData(Combo_UnitBracket, style.FGrid.UnitBracketType));
+    style.FGrid.UnitBracketType =
+        TUnitBracketTypes(ComboData(Combo_UnitBracket, style.FGrid.UnitBracketType));
     style.FGrid.ShowBodeType = CheckBox_ShowBodeType->isChecked();
     TStyleContours &contours = *style.FContours;
     if (FContourColorSelected) {
@@ -572,8 +597,9 @@ void TForm_ContourLayout::LegendFormat_Click(QObject *aSender)
     Clear_Error();
     Stop_EditTimer();
     FIsInternal = true;
-    const std::pair<QSpinBox *, TGraphAxisTypes> spinners[] = {
-        {SpinEdit_xDecimals, gar_xAxis}, {SpinEdit_yDecimals, gar_yAxis}, {SpinEdit_zDecimals, gar_zAxis}};
+    const std::pair<QSpinBox *, TGraphAxisTypes> spinners[] = {{SpinEdit_xDecimals, gar_xAxis},
+                                                               {SpinEdit_yDecimals, gar_yAxis},
+                                                               {SpinEdit_zDecimals, gar_zAxis}};
     for (const auto &[spin, axis] : spinners)
         if (aSender == spin) {
             TGraphLegendFormatRec format = FGraph->Get_LegendFormat(axis, false);

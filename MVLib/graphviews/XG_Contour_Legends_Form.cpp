@@ -63,9 +63,10 @@ void TForm_ContourLegends::Setup_FormContourLegends()
     TabSheet_yAxis = Setup_AxisPage(QStringLiteral("y"), QStringLiteral("Vertical abscissa"),
                                     QStringLiteral("Assign to sibling as well"), Combo_yUnits,
                                     Edit_yLegend, Button_yFillLegend, CheckBox_ySibling, nullptr);
-    TabSheet_zAxis = Setup_AxisPage(QStringLiteral("z"), QStringLiteral("Ordinate"),
-                                    QStringLiteral("Assign to siblings as well"), Combo_zUnits,
-                                    Edit_zLegend, Button_zFillLegend, CheckBox_zSibling, &Label_zNote);
+    TabSheet_zAxis =
+        Setup_AxisPage(QStringLiteral("z"), QStringLiteral("Ordinate"),
+                       QStringLiteral("Assign to siblings as well"), Combo_zUnits, Edit_zLegend,
+                       Button_zFillLegend, CheckBox_zSibling, &Label_zNote);
     PageControl->addTab(TabSheet_Graph, QStringLiteral("Graph"));
     PageControl->addTab(TabSheet_xAxis, QStringLiteral("x-Axis"));
     PageControl->addTab(TabSheet_yAxis, QStringLiteral("y-Axis"));
@@ -80,7 +81,8 @@ void TForm_ContourLegends::Setup_FormContourLegends()
     DialogButtons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancel"));
     connect(DialogButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(DialogButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(DialogButtons, &QDialogButtonBox::helpRequested, this, [this] { Show_HtmlHelp(4, this); });
+    connect(DialogButtons, &QDialogButtonBox::helpRequested, this,
+            [this] { Show_HtmlHelp(4, this); });
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(PageControl);
@@ -109,7 +111,8 @@ QWidget *TForm_ContourLegends::Setup_AxisPage(const QString &aName, const QStrin
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheet_%1Axis").arg(aName));
     auto *layout = new QGridLayout(page);
-    layout->addWidget(New_Label(page, QStringLiteral("Label_%1Axis").arg(aName), aLabel), 0, 0, 1, 3);
+    layout->addWidget(New_Label(page, QStringLiteral("Label_%1Axis").arg(aName), aLabel), 0, 0, 1,
+                      3);
     aEdit = new QLineEdit(page);
     aEdit->setObjectName(QStringLiteral("Edit_%1Legend").arg(aName));
     aCombo = new QComboBox(page);
@@ -126,7 +129,8 @@ QWidget *TForm_ContourLegends::Setup_AxisPage(const QString &aName, const QStrin
     auto *legendLabel =
         New_Label(page, QStringLiteral("Label_%1Legend").arg(aName), QStringLiteral("Legend"));
     legendLabel->setBuddy(aEdit);
-    auto *unitsLabel = New_Label(page, QStringLiteral("Label_%1Units").arg(aName), QStringLiteral("Units"));
+    auto *unitsLabel =
+        New_Label(page, QStringLiteral("Label_%1Units").arg(aName), QStringLiteral("Units"));
     unitsLabel->setBuddy(aCombo);
     layout->addWidget(legendLabel, 1, 0);
     layout->addWidget(aEdit, 1, 1);
@@ -151,6 +155,8 @@ QWidget *TForm_ContourLegends::Setup_AxisPage(const QString &aName, const QStrin
 
 void TForm_ContourLegends::SetParam()
 {
+    if (!FGraph)
+        return;
     if (PageControl->isTabVisible(pg_Graph))
         NEd_GraphCaption->setText(FGraph->Get_GraphCaption());
     Load_Axis(gar_xAxis, {Combo_xUnits, Edit_xLegend, CheckBox_xSibling});
@@ -209,6 +215,8 @@ void TForm_ContourLegends::Show_StartPage()
 
 void TForm_ContourLegends::GetParam()
 {
+    if (!FGraph)
+        return;
     if (PageControl->isTabVisible(pg_Graph))
         FGraph->Set_GraphCaption(NEd_GraphCaption->text().trimmed());
     Store_Axis(gar_xAxis, {Combo_xUnits, Edit_xLegend, CheckBox_xSibling});
@@ -236,6 +244,8 @@ void TForm_ContourLegends::PageControl_Change(int32_t aIndex)
 
 bool Execute_ContourLegendsDialog(TKGraph_Contour &aGraph, TGraphLegendItemTypes aLegendType)
 {
+    if (aGraph.NoDialogs())
+        return false;
     // Owned by the graph: a graph that goes away takes the dialog with it.
     const QPointer<TForm_ContourLegends> form =
         new TForm_ContourLegends(&aGraph, aLegendType, &aGraph);

@@ -33,7 +33,8 @@ public:
         pg_zAxis
     };
 
-    TForm_ContourLegends(QWidget *AOwner, TGraphLegendItemTypes aLegendType, TKGraph_Contour *aGraph);
+    TForm_ContourLegends(QWidget *AOwner, TGraphLegendItemTypes aLegendType,
+                         TKGraph_Contour *aGraph);
 
     void SetParam();
     void GetParam();

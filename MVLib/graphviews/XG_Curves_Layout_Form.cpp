@@ -94,7 +94,8 @@ QGroupBox *New_DecimalsGroup(QWidget *aParent, const QString &aName, const QStri
 {
     QGroupBox *group = New_Group(aParent, aName, aTitle);
     aSpin = New_Decimals(group, aSpinName);
-    auto *label = New_Label(group, aSpinName + QStringLiteral("_Label"), QStringLiteral("Decimals"));
+    auto *label =
+        New_Label(group, aSpinName + QStringLiteral("_Label"), QStringLiteral("Decimals"));
     label->setBuddy(aSpin);
     auto *layout = new QGridLayout(group);
     layout->addWidget(label, 0, 0);
@@ -130,20 +131,23 @@ void TForm_CurvesLayout::Setup_FormCurvesLayout()
 QWidget *TForm_CurvesLayout::Setup_GridPage()
 {
     QWidget *page = New_Page(QStringLiteral("TabSheet_Grid"));
-    QGroupBox *gridGroup = New_Group(page, QStringLiteral("Group_GridLayout"), QStringLiteral("Grid layout"));
+    QGroupBox *gridGroup =
+        New_Group(page, QStringLiteral("Group_GridLayout"), QStringLiteral("Grid layout"));
     Combo_GridStyle = new QComboBox(gridGroup);
     Combo_GridStyle->setObjectName(QStringLiteral("Combo_GridStyle"));
-    auto *styleLabel = New_Label(gridGroup, QStringLiteral("Label_GridStyle"), QStringLiteral("Grid &style"));
+    auto *styleLabel =
+        New_Label(gridGroup, QStringLiteral("Label_GridStyle"), QStringLiteral("Grid &style"));
     styleLabel->setBuddy(Combo_GridStyle);
     auto *gridLayout = new QHBoxLayout(gridGroup);
     gridLayout->addWidget(styleLabel);
     gridLayout->addWidget(Combo_GridStyle, 1);
     connect(Combo_GridStyle, &QComboBox::activated, this, &TForm_CurvesLayout::Layout_Click);
 
-    QGroupBox *sizingGroup = New_Group(page, QStringLiteral("Group_Sizing"), QStringLiteral("Sizing"));
-    Radio_Sizing = new TLayoutRadioGroup(QStringLiteral("Radio_Sizing"), QString(),
-                                         {QStringLiteral("To window"), QStringLiteral("Aspect ratio")},
-                                         1, sizingGroup);
+    QGroupBox *sizingGroup =
+        New_Group(page, QStringLiteral("Group_Sizing"), QStringLiteral("Sizing"));
+    Radio_Sizing = new TLayoutRadioGroup(
+        QStringLiteral("Radio_Sizing"), QString(),
+        {QStringLiteral("To window"), QStringLiteral("Aspect ratio")}, 1, sizingGroup);
     connect(Radio_Sizing, &TLayoutRadioGroup::Clicked, this, &TForm_CurvesLayout::Layout_Click);
     auto *sizingLayout = new QHBoxLayout(sizingGroup);
     sizingLayout->addWidget(Radio_Sizing);
@@ -151,8 +155,10 @@ QWidget *TForm_CurvesLayout::Setup_GridPage()
 
     Group_LogDyn = New_Group(page, QStringLiteral("Group_LogDyn"),
                              QStringLiteral("Density of log-axis depends on size"));
-    CheckBox_LogDynAbsc = New_Check(Group_LogDyn, QStringLiteral("CheckBox_LogDynAbsc"), QStringLiteral("Abscissa"));
-    CheckBox_LogDynOrdi = New_Check(Group_LogDyn, QStringLiteral("CheckBox_LogDynOrdi"), QStringLiteral("Ordinates"));
+    CheckBox_LogDynAbsc =
+        New_Check(Group_LogDyn, QStringLiteral("CheckBox_LogDynAbsc"), QStringLiteral("Abscissa"));
+    CheckBox_LogDynOrdi =
+        New_Check(Group_LogDyn, QStringLiteral("CheckBox_LogDynOrdi"), QStringLiteral("Ordinates"));
     auto *logLayout = new QHBoxLayout(Group_LogDyn);
     for (QCheckBox *box : {CheckBox_LogDynAbsc, CheckBox_LogDynOrdi}) {
         logLayout->addWidget(box);
@@ -173,10 +179,12 @@ QWidget *TForm_CurvesLayout::Setup_LegendsPage()
     QWidget *page = New_Page(QStringLiteral("TabSheet_Legends"));
     QGroupBox *textGroup = New_Group(page, QStringLiteral("Group_LegendText"),
                                      QStringLiteral("Legend textual layout"));
-    Combo_UnitBracket = New_Combo(textGroup, QStringLiteral("Combo_UnitBracket"),
-                                  {QStringLiteral("Hide units"), QStringLiteral("Just units"),
-                                   QStringLiteral("Parentheses"), QStringLiteral("Square brackets")});
-    auto *unitLabel = New_Label(textGroup, QStringLiteral("Label_UnitBracket"), QStringLiteral("Format of Units"));
+    Combo_UnitBracket =
+        New_Combo(textGroup, QStringLiteral("Combo_UnitBracket"),
+                  {QStringLiteral("Hide units"), QStringLiteral("Just units"),
+                   QStringLiteral("Parentheses"), QStringLiteral("Square brackets")});
+    auto *unitLabel = New_Label(textGroup, QStringLiteral("Label_UnitBracket"),
+                                QStringLiteral("Format of Units"));
     unitLabel->setBuddy(Combo_UnitBracket);
     CheckBox_ShowBodeType = New_Check(textGroup, QStringLiteral("CheckBox_ShowBodeType"),
                                       QStringLiteral("Show BodeType in ordinate legends"));
@@ -213,20 +221,23 @@ QWidget *TForm_CurvesLayout::Setup_LegendsPage()
 QWidget *TForm_CurvesLayout::Setup_xAxisPage()
 {
     QWidget *page = New_Page(QStringLiteral("TabSheet_xAxis"));
-    QGroupBox *group = New_DecimalsGroup(page, QStringLiteral("Group_xAxis"),
-                                         QStringLiteral("x-axis, horizontal abscissa of Cartesian plots"),
-                                         SpinEdit_xDecimals, QStringLiteral("SpinEdit_xDecimals"));
+    QGroupBox *group =
+        New_DecimalsGroup(page, QStringLiteral("Group_xAxis"),
+                          QStringLiteral("x-axis, horizontal abscissa of Cartesian plots"),
+                          SpinEdit_xDecimals, QStringLiteral("SpinEdit_xDecimals"));
     CheckBox_HorizLegendCentered = New_Check(group, QStringLiteral("CheckBox_HorizLegendCentered"),
                                              QStringLiteral("Number legends centered"));
-    static_cast<QGridLayout *>(group->layout())->addWidget(CheckBox_HorizLegendCentered, 1, 0, 1, 3);
+    static_cast<QGridLayout *>(group->layout())
+        ->addWidget(CheckBox_HorizLegendCentered, 1, 0, 1, 3);
     connect(SpinEdit_xDecimals, &QSpinBox::valueChanged, this,
             [this] { LegendFormat_Click(SpinEdit_xDecimals); });
     connect(CheckBox_HorizLegendCentered, &QCheckBox::clicked, this,
             [this] { LegendFormat_Click(CheckBox_HorizLegendCentered); });
-    Radio_GraphType = new TLayoutRadioGroup(QStringLiteral("Radio_GraphType"), QStringLiteral("Graph type"),
-                                            {QStringLiteral("Cartesian     "), QStringLiteral("Polar")},
-                                            1, page);
-    connect(Radio_GraphType, &TLayoutRadioGroup::Clicked, this, &TForm_CurvesLayout::GraphType_Click);
+    Radio_GraphType =
+        new TLayoutRadioGroup(QStringLiteral("Radio_GraphType"), QStringLiteral("Graph type"),
+                              {QStringLiteral("Cartesian     "), QStringLiteral("Polar")}, 1, page);
+    connect(Radio_GraphType, &TLayoutRadioGroup::Clicked, this,
+            &TForm_CurvesLayout::GraphType_Click);
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(group);
     layout->addWidget(Radio_GraphType);
@@ -237,9 +248,10 @@ QWidget *TForm_CurvesLayout::Setup_xAxisPage()
 QWidget *TForm_CurvesLayout::Setup_zLAxisPage()
 {
     QWidget *page = New_Page(QStringLiteral("TabSheet_zLAxis"));
-    QGroupBox *group = New_DecimalsGroup(page, QStringLiteral("Group_zLAxis"),
-                                         QStringLiteral("Left ordinate of Cartesian and polar plots"),
-                                         SpinEdit_zLDecimals, QStringLiteral("SpinEdit_zLDecimals"));
+    QGroupBox *group =
+        New_DecimalsGroup(page, QStringLiteral("Group_zLAxis"),
+                          QStringLiteral("Left ordinate of Cartesian and polar plots"),
+                          SpinEdit_zLDecimals, QStringLiteral("SpinEdit_zLDecimals"));
     connect(SpinEdit_zLDecimals, &QSpinBox::valueChanged, this,
             [this] { LegendFormat_Click(SpinEdit_zLDecimals); });
     auto *layout = new QVBoxLayout(page);
@@ -251,9 +263,10 @@ QWidget *TForm_CurvesLayout::Setup_zLAxisPage()
 QWidget *TForm_CurvesLayout::Setup_zRAxisPage()
 {
     QWidget *page = New_Page(QStringLiteral("TabSheet_zRAxis"));
-    QGroupBox *group = New_DecimalsGroup(page, QStringLiteral("Group_zRAxis"),
-                                         QStringLiteral("Right ordinate of Cartesian and polar plots"),
-                                         SpinEdit_zRDecimals, QStringLiteral("SpinEdit_zRDecimals"));
+    QGroupBox *group =
+        New_DecimalsGroup(page, QStringLiteral("Group_zRAxis"),
+                          QStringLiteral("Right ordinate of Cartesian and polar plots"),
+                          SpinEdit_zRDecimals, QStringLiteral("SpinEdit_zRDecimals"));
     connect(SpinEdit_zRDecimals, &QSpinBox::valueChanged, this,
             [this] { LegendFormat_Click(SpinEdit_zRDecimals); });
     QGroupBox *ordiGroup = New_Group(page, QStringLiteral("Group_RightOrdi"),
@@ -265,7 +278,8 @@ QWidget *TForm_CurvesLayout::Setup_zRAxisPage()
         2, ordiGroup);
     Radio_RightOrdi->setFlat(true);
     (new QVBoxLayout(ordiGroup))->addWidget(Radio_RightOrdi);
-    connect(Radio_RightOrdi, &TLayoutRadioGroup::Clicked, this, &TForm_CurvesLayout::RightOrdi_Click);
+    connect(Radio_RightOrdi, &TLayoutRadioGroup::Clicked, this,
+            &TForm_CurvesLayout::RightOrdi_Click);
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(group);
     layout->addWidget(ordiGroup);
@@ -276,17 +290,19 @@ QWidget *TForm_CurvesLayout::Setup_zRAxisPage()
 QWidget *TForm_CurvesLayout::Setup_CurvesPage()
 {
     QWidget *page = New_Page(QStringLiteral("TabSheet_Curves"));
-    QGroupBox *symbols = New_Group(page, QStringLiteral("Group_Symbols"), QStringLiteral("Curve symbols"));
-    Radio_Symbols = new TLayoutRadioGroup(QStringLiteral("Radio_Symbols"), QString(),
-                                          {QStringLiteral("Hide    "), QStringLiteral("Show ")}, 2,
-                                          symbols);
+    QGroupBox *symbols =
+        New_Group(page, QStringLiteral("Group_Symbols"), QStringLiteral("Curve symbols"));
+    Radio_Symbols =
+        new TLayoutRadioGroup(QStringLiteral("Radio_Symbols"), QString(),
+                              {QStringLiteral("Hide    "), QStringLiteral("Show ")}, 2, symbols);
     Radio_Symbols->setFlat(true);
-    Combo_SymbolDensity = New_Combo(symbols, QStringLiteral("Combo_SymbolDensity"),
-                                    {QStringLiteral("Narrow"), QStringLiteral("Medium"),
-                                     QStringLiteral("Spread"), QStringLiteral("Three"),
-                                     QStringLiteral("Left"), QStringLiteral("Center"),
-                                     QStringLiteral("Right")});
-    auto *densityLabel = New_Label(symbols, QStringLiteral("Label_SymbolDensity"), QStringLiteral("Density"));
+    Combo_SymbolDensity =
+        New_Combo(symbols, QStringLiteral("Combo_SymbolDensity"),
+                  {QStringLiteral("Narrow"), QStringLiteral("Medium"), QStringLiteral("Spread"),
+                   QStringLiteral("Three"), QStringLiteral("Left"), QStringLiteral("Center"),
+                   QStringLiteral("Right")});
+    auto *densityLabel =
+        New_Label(symbols, QStringLiteral("Label_SymbolDensity"), QStringLiteral("Density"));
     densityLabel->setBuddy(Combo_SymbolDensity);
     CheckBox_DrawDimmed = New_Check(symbols, QStringLiteral("CheckBox_DrawDimmed"),
                                     QStringLiteral("Show unselected curves dimmed"));
@@ -297,7 +313,8 @@ QWidget *TForm_CurvesLayout::Setup_CurvesPage()
     symbolsLayout->addWidget(CheckBox_DrawDimmed, 2, 0, 1, 3);
     symbolsLayout->setColumnStretch(2, 1);
 
-    QGroupBox *outline = New_Group(page, QStringLiteral("Group_Outline"), QStringLiteral("Curve outline"));
+    QGroupBox *outline =
+        New_Group(page, QStringLiteral("Group_Outline"), QStringLiteral("Curve outline"));
     Combo_Outline = New_Combo(outline, QStringLiteral("Combo_Outline"),
                               {QStringLiteral("Curve   "), QStringLiteral("Spikes   "),
                                QStringLiteral("Bars    "), QStringLiteral("Editing")});
@@ -306,7 +323,8 @@ QWidget *TForm_CurvesLayout::Setup_CurvesPage()
     auto *typeLabel = New_Label(outline, QStringLiteral("Label_BarSpikeType"),
                                 QStringLiteral("Bar and spike types"));
     typeLabel->setBuddy(Combo_BarSpikeType);
-    CheckBox_BarFromBottom = New_Check(outline, QStringLiteral("CheckBox_BarFromBottom"), QStringLiteral("From bottom"));
+    CheckBox_BarFromBottom =
+        New_Check(outline, QStringLiteral("CheckBox_BarFromBottom"), QStringLiteral("From bottom"));
     auto *outlineLayout = new QGridLayout(outline);
     outlineLayout->addWidget(Combo_Outline, 0, 0, 1, 2);
     outlineLayout->addWidget(typeLabel, 1, 0);
@@ -331,19 +349,23 @@ QWidget *TForm_CurvesLayout::Setup_CurvesPage()
 QWidget *TForm_CurvesLayout::Setup_MiscPage()
 {
     QWidget *page = New_Page(QStringLiteral("TabSheet_Misc"));
-    QGroupBox *icon = New_Group(page, QStringLiteral("Group_UserIcon"), QStringLiteral("User icon"));
-    CheckBox_ShowUserIcon = New_Check(icon, QStringLiteral("CheckBox_ShowUserIcon"), QStringLiteral("Show user icon"));
+    QGroupBox *icon =
+        New_Group(page, QStringLiteral("Group_UserIcon"), QStringLiteral("User icon"));
+    CheckBox_ShowUserIcon =
+        New_Check(icon, QStringLiteral("CheckBox_ShowUserIcon"), QStringLiteral("Show user icon"));
     CheckBox_ShowUserIcon->setToolTip(QStringLiteral("Display the user icon"));
-    CheckBox_Transparent = New_Check(icon, QStringLiteral("CheckBox_Transparent"), QStringLiteral("Transparent"));
+    CheckBox_Transparent =
+        New_Check(icon, QStringLiteral("CheckBox_Transparent"), QStringLiteral("Transparent"));
     CheckBox_Transparent->setToolTip(QStringLiteral("Background of user icon transparent"));
     Combo_IconPos = New_Combo(icon, QStringLiteral("Combo_IconPos"),
                               {QStringLiteral("Top left"), QStringLiteral("Top right"),
                                QStringLiteral("Bottom right"), QStringLiteral("Bottom left")});
     auto *posLabel = New_Label(icon, QStringLiteral("Label_IconPos"), QStringLiteral("Position"));
     posLabel->setBuddy(Combo_IconPos);
-    auto *note = New_Label(icon, QStringLiteral("Label_IconNote"),
-                           QStringLiteral("The actual Bitmap or Metafile needs to be specified at the "
-                                          "associated Style."));
+    auto *note =
+        New_Label(icon, QStringLiteral("Label_IconNote"),
+                  QStringLiteral("The actual Bitmap or Metafile needs to be specified at the "
+                                 "associated Style."));
     note->setWordWrap(true);
     auto *iconLayout = new QGridLayout(icon);
     iconLayout->addWidget(CheckBox_ShowUserIcon, 0, 0, 1, 2);
@@ -357,8 +379,10 @@ QWidget *TForm_CurvesLayout::Setup_MiscPage()
     connect(Combo_IconPos, &QComboBox::activated, this, &TForm_CurvesLayout::Layout_Click);
 
     QGroupBox *items = New_Group(page, QStringLiteral("Group_ShowItems"), QString());
-    CheckBox_ShowMarkers = New_Check(items, QStringLiteral("CheckBox_ShowMarkers"), QStringLiteral("Show markers   "));
-    CheckBox_ShowAnnots = New_Check(items, QStringLiteral("CheckBox_ShowAnnots"), QStringLiteral("Show annotations"));
+    CheckBox_ShowMarkers =
+        New_Check(items, QStringLiteral("CheckBox_ShowMarkers"), QStringLiteral("Show markers   "));
+    CheckBox_ShowAnnots =
+        New_Check(items, QStringLiteral("CheckBox_ShowAnnots"), QStringLiteral("Show annotations"));
     auto *itemsLayout = new QHBoxLayout(items);
     for (QCheckBox *box : {CheckBox_ShowMarkers, CheckBox_ShowAnnots}) {
         itemsLayout->addWidget(box);
@@ -478,11 +502,13 @@ void TForm_CurvesLayout::Update_Enabling()
         return;
     const bool cartesian = Radio_GraphType->ItemIndex() == 0;
     Radio_Sizing->setEnabled(cartesian);
-    NEd_AspectRatio->setEnabled(Radio_Sizing->isEnabled() && Radio_Sizing->ItemIndex() == gsz_AspectRatio);
+    NEd_AspectRatio->setEnabled(Radio_Sizing->isEnabled() &&
+                                Radio_Sizing->ItemIndex() == gsz_AspectRatio);
     const TGraphUserIconsRec &icons = FGraph->StyleLayout().FUserIcons;
     const bool hasIcon = Has_UserIcon(icons, 1) || Has_UserIcon(icons, 2);
-    for (QWidget *w : {static_cast<QWidget *>(CheckBox_ShowUserIcon),
-                       static_cast<QWidget *>(CheckBox_Transparent), static_cast<QWidget *>(Combo_IconPos)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(CheckBox_ShowUserIcon),
+          static_cast<QWidget *>(CheckBox_Transparent), static_cast<QWidget *>(Combo_IconPos)})
         w->setEnabled(hasIcon);
     const int32_t outline = ComboData(Combo_Outline, go_Line);
     Combo_BarSpikeType->setEnabled(outline == go_Spikes || outline == go_Bars);
@@ -518,7 +544,8 @@ void TForm_CurvesLayout::Fill_BarSpikeCombo()
         Combo_BarSpikeType->addItem(QStringLiteral("Filled"), int32_t(cbt_Filled));
         Combo_BarSpikeType->addItem(QStringLiteral("Outlined"), int32_t(cbt_Outlined));
     }
-    Combo_BarSpikeType->setMaxVisibleItems(std::min<int32_t>(8, std::max(1, Combo_BarSpikeType->count())));
+    Combo_BarSpikeType->setMaxVisibleItems(
+        std::min<int32_t>(8, std::max(1, Combo_BarSpikeType->count())));
 }
 
 // ---------------------------------------------------------------------------
@@ -532,15 +559,18 @@ void TForm_CurvesLayout::Layout_Click()
     Clear_Error();
     Stop_EditTimer();
     TGraphStyle_Layout &style = FGraph->StyleLayout();
-    style.FGrid.SizingType = Radio_Sizing->ItemIndex() == gsz_AspectRatio ? gsz_AspectRatio : gsz_Window;
+    style.FGrid.SizingType =
+        Radio_Sizing->ItemIndex() == gsz_AspectRatio ? gsz_AspectRatio : gsz_Window;
     double aspect = 0;
     if (Read_AspectRatio(aspect))
         style.FGrid.AspectRatio = aspect;
-    style.FGrid.GridStyles[FGraph->Get_GraphType()] =
-        TGridStyleTypes(ComboData(Combo_GridStyle, style.FGrid.GridStyles[FGraph->Get_GraphType()]));
-    style.FGrid.LegendLayout = TGraphLegendLayoutTypes(std::max(Radio_LegendLayout->ItemIndex(), 0));
+    style.FGrid.GridStyles[FGraph->Get_GraphType()] = TGridStyleTypes(
+        ComboData(Combo_GridStyle, style.FGrid.GridStyles[FGraph->Get_GraphType()]));
+    style.FGrid.LegendLayout =
+        TGraphLegendLayoutTypes(std::max(Radio_LegendLayout->ItemIndex(), 0));
     style.FGrid.HeaderAlign = TGraphHeaderAlignTypes(std::max(Radio_HeaderAlign->ItemIndex(), 0));
-    style.FGrid.UnitBracketType = TUnitBracketTypes(ComboData(Combo_UnitBracket, style.FGrid.UnitBracketType));
+    style.FGrid.UnitBracketType =
+        TUnitBracketTypes(ComboData(Combo_UnitBracket, style.FGrid.UnitBracketType));
     style.FGrid.ShowBodeType = CheckBox_ShowBodeType->isChecked();
     style.FCurves.HaveSymbols = Radio_Symbols->ItemIndex() == 1;
     style.FCurves.SymbolDensity =
@@ -548,9 +578,11 @@ void TForm_CurvesLayout::Layout_Click()
     style.FCurves.DrawDimmed = CheckBox_DrawDimmed->isChecked();
     style.FCurves.Outline = TCurveOutlineTypes(ComboData(Combo_Outline, style.FCurves.Outline));
     if (style.FCurves.Outline == go_Bars)
-        style.FCurves.BarType = TCurveBarTypes(ComboData(Combo_BarSpikeType, style.FCurves.BarType));
+        style.FCurves.BarType =
+            TCurveBarTypes(ComboData(Combo_BarSpikeType, style.FCurves.BarType));
     if (style.FCurves.Outline == go_Spikes)
-        style.FCurves.SpikeType = TCurveSpikeTypes(ComboData(Combo_BarSpikeType, style.FCurves.SpikeType));
+        style.FCurves.SpikeType =
+            TCurveSpikeTypes(ComboData(Combo_BarSpikeType, style.FCurves.SpikeType));
     if (CheckBox_BarFromBottom->isEnabled())
         style.FCurves.BarFromBottom = CheckBox_BarFromBottom->isChecked();
     style.FUserIcons.Show = CheckBox_ShowUserIcon->isChecked();
@@ -566,8 +598,9 @@ void TForm_CurvesLayout::LegendFormat_Click(QObject *aSender)
     Clear_Error();
     Stop_EditTimer();
     FIsInternal = true;
-    const std::pair<QSpinBox *, TGraphAxisTypes> spinners[] = {
-        {SpinEdit_xDecimals, gar_xAxis}, {SpinEdit_zLDecimals, gar_zLAxis}, {SpinEdit_zRDecimals, gar_zRAxis}};
+    const std::pair<QSpinBox *, TGraphAxisTypes> spinners[] = {{SpinEdit_xDecimals, gar_xAxis},
+                                                               {SpinEdit_zLDecimals, gar_zLAxis},
+                                                               {SpinEdit_zRDecimals, gar_zRAxis}};
     for (const auto &[spin, axis] : spinners)
         if (aSender == spin) {
             TGraphLegendFormatRec format = FGraph->Get_LegendFormat(axis, false);
@@ -625,7 +658,8 @@ void TForm_CurvesLayout::RightOrdi_Click()
     if (FIsInternal || !FGraph)
         return;
     Clear_Error();
-    FGraph->StyleLayout().FGrid.RightOrdi = TGraphRightOrdiTypes(std::max(Radio_RightOrdi->ItemIndex(), 0));
+    FGraph->StyleLayout().FGrid.RightOrdi =
+        TGraphRightOrdiTypes(std::max(Radio_RightOrdi->ItemIndex(), 0));
     if (FGraph->ShowOrdiRight())
         FGraph->LayoutChanged();
     else if (!FRightOrdiDetachedMsgDone) {

@@ -89,6 +89,7 @@ public:
         if (auto *line = qobject_cast<QLineEdit *>(editor))
             line->setFrame(true);
         FForm->Grid_Curves->Set_Editor(editor);
+        FForm->Begin_CellEdit(aIndex.column(), aIndex.row() + 1);
         return editor;
     }
 
@@ -107,8 +108,8 @@ private:
         arrow.state = FForm->Grid_Curves->isEnabled() ? QStyle::State_Enabled : QStyle::State_None;
         if (!FForm->Grid_Curves->isEnabled())
             arrow.palette.setCurrentColorGroup(QPalette::Disabled);
-        FForm->Grid_Curves->style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow,
-                                                   &aPainter, FForm->Grid_Curves);
+        FForm->Grid_Curves->style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, &aPainter,
+                                                   FForm->Grid_Curves);
         bool isNumber = false;
         const int32_t colorIndex = aIndex.data().toString().toInt(&isNumber);
         TKGraph_Curves *graph = FForm->Graph();
@@ -160,8 +161,8 @@ void TCurveLegendsGrid::EndEditing()
 
 void TCurveLegendsGrid::keyPressEvent(QKeyEvent *aEvent)
 {
-    if (!IsEditing() && OnMoveKey && (aEvent->text() == QStringLiteral("+") ||
-                                      aEvent->text() == QStringLiteral("-"))) {
+    if (!IsEditing() && OnMoveKey &&
+        (aEvent->text() == QStringLiteral("+") || aEvent->text() == QStringLiteral("-"))) {
         OnMoveKey(aEvent->text() == QStringLiteral("+") ? -1 : 1);
         return;
     }
@@ -197,15 +198,15 @@ void TForm_CurveLegends::Setup_FormCurveLegends()
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
     Setup_GraphPage();
-    TabSheet_xAxis = Setup_AxisPage(QStringLiteral("x"),
-                                    QStringLiteral("Cartesian: Horizontal axis\nPolar: Angular axis"),
-                                    Combo_xUnits, Edit_xLegend, Button_xFillLegend, nullptr);
-    TabSheet_zLAxis = Setup_AxisPage(QStringLiteral("zL"),
-                                     QStringLiteral("Cartesian and Polar: Left ordinate"),
-                                     Combo_zLUnits, Edit_zLLegend, Button_zLFillLegend, &Label_zLNote);
-    TabSheet_zRAxis = Setup_AxisPage(QStringLiteral("zR"),
-                                     QStringLiteral("Cartesian and Polar: Right ordinate"),
-                                     Combo_zRUnits, Edit_zRLegend, Button_zRFillLegend, &Label_zRNote);
+    TabSheet_xAxis = Setup_AxisPage(
+        QStringLiteral("x"), QStringLiteral("Cartesian: Horizontal axis\nPolar: Angular axis"),
+        Combo_xUnits, Edit_xLegend, Button_xFillLegend, nullptr);
+    TabSheet_zLAxis =
+        Setup_AxisPage(QStringLiteral("zL"), QStringLiteral("Cartesian and Polar: Left ordinate"),
+                       Combo_zLUnits, Edit_zLLegend, Button_zLFillLegend, &Label_zLNote);
+    TabSheet_zRAxis =
+        Setup_AxisPage(QStringLiteral("zR"), QStringLiteral("Cartesian and Polar: Right ordinate"),
+                       Combo_zRUnits, Edit_zRLegend, Button_zRFillLegend, &Label_zRNote);
     Setup_CurvesPage();
     PageControl->addTab(TabSheet_Graph, QStringLiteral("Graph"));
     PageControl->addTab(TabSheet_xAxis, QStringLiteral("x-Axis"));
@@ -213,7 +214,8 @@ void TForm_CurveLegends::Setup_FormCurveLegends()
     PageControl->addTab(TabSheet_zRAxis, QStringLiteral("zR-Axis"));
     PageControl->addTab(TabSheet_Curves, QStringLiteral("Curves"));
     PageControl->setCurrentIndex(pg_Curves);
-    connect(PageControl, &QTabWidget::currentChanged, this, &TForm_CurveLegends::PageControl_Change);
+    connect(PageControl, &QTabWidget::currentChanged, this,
+            &TForm_CurveLegends::PageControl_Change);
 
     DialogButtons = new QDialogButtonBox(
         QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
@@ -226,7 +228,8 @@ void TForm_CurveLegends::Setup_FormCurveLegends()
     connect(DialogButtons, &QDialogButtonBox::accepted, this,
             &TForm_CurveLegends::DialogButtons_ClickOk);
     connect(DialogButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(DialogButtons, &QDialogButtonBox::helpRequested, this, [this] { Show_HtmlHelp(4, this); });
+    connect(DialogButtons, &QDialogButtonBox::helpRequested, this,
+            [this] { Show_HtmlHelp(4, this); });
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(PageControl);
@@ -256,7 +259,8 @@ QWidget *TForm_CurveLegends::Setup_AxisPage(const QString &aName, const QString 
 {
     QWidget *page = New_Page(QStringLiteral("TabSheet_%1Axis").arg(aName));
     auto *layout = new QGridLayout(page);
-    layout->addWidget(New_Label(page, QStringLiteral("Label_%1Axis").arg(aName), aLabel), 0, 0, 1, 3);
+    layout->addWidget(New_Label(page, QStringLiteral("Label_%1Axis").arg(aName), aLabel), 0, 0, 1,
+                      3);
     aCombo = new QComboBox(page);
     aCombo->setObjectName(QStringLiteral("Combo_%1Units").arg(aName));
     Setup_ComboDrawItem(aCombo, DrawItem_UnitCombo);
@@ -268,7 +272,8 @@ QWidget *TForm_CurveLegends::Setup_AxisPage(const QString &aName, const QString 
     QComboBox *combo = aCombo;
     QLineEdit *edit = aEdit;
     connect(aButton, &QPushButton::clicked, this, [combo, edit] { UnitComboToEdit(combo, edit); });
-    auto *unitsLabel = New_Label(page, QStringLiteral("Label_%1Units").arg(aName), QStringLiteral("Units"));
+    auto *unitsLabel =
+        New_Label(page, QStringLiteral("Label_%1Units").arg(aName), QStringLiteral("Units"));
     unitsLabel->setBuddy(aCombo);
     auto *legendLabel =
         New_Label(page, QStringLiteral("Label_%1Legend").arg(aName), QStringLiteral("Legend"));
@@ -332,10 +337,12 @@ void TForm_CurveLegends::Setup_CurvesPage()
                                    QStringLiteral("&Number of columns"));
     columnsLabel->setBuddy(NEd_NumColumns->Edit());
     NEd_NumColumns->Set_AA_CaptionLabel(columnsLabel);
-    auto *info = New_Label(TabSheet_Curves, QStringLiteral("Label_Info"),
-                           QStringLiteral("For selection use second column.\nFor multiple selection "
-                                          "use mouse in combination with Shift or Ctrl key."));
-    auto *moveLabel = New_Label(TabSheet_Curves, QStringLiteral("Label_Move"), QStringLiteral("Move"));
+    auto *info =
+        New_Label(TabSheet_Curves, QStringLiteral("Label_Info"),
+                  QStringLiteral("For selection use second column.\nFor multiple selection "
+                                 "use mouse in combination with Shift or Ctrl key."));
+    auto *moveLabel =
+        New_Label(TabSheet_Curves, QStringLiteral("Label_Move"), QStringLiteral("Move"));
 
     auto *bar = new QHBoxLayout;
     bar->addWidget(CheckBox_ShowSymbols);
@@ -373,8 +380,9 @@ void TForm_CurveLegends::Setup_Grid()
         "border-bottom: 1px solid gray; }"));
     Grid_Curves->setSelectionMode(QAbstractItemView::ContiguousSelection);
     Grid_Curves->setSelectionBehavior(QAbstractItemView::SelectItems);
-    Grid_Curves->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::DoubleClicked |
-                                 QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    Grid_Curves->setEditTriggers(
+        QAbstractItemView::CurrentChanged | QAbstractItemView::DoubleClicked |
+        QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     Grid_Curves->setTabKeyNavigation(true);
     Grid_Curves->setShowGrid(true);
     Grid_Curves->setItemDelegate(new TCurveLegendsDelegate(this));
@@ -416,7 +424,8 @@ void TForm_CurveLegends::Select_Rows(int32_t aTop, int32_t aBottom, int32_t aCol
 {
     Grid_Curves->clearSelection();
     Grid_Curves->setCurrentCell(aTop - 1, aCol, QItemSelectionModel::NoUpdate);
-    Grid_Curves->setRangeSelected(QTableWidgetSelectionRange(aTop - 1, aCol, aBottom - 1, aCol), true);
+    Grid_Curves->setRangeSelected(QTableWidgetSelectionRange(aTop - 1, aCol, aBottom - 1, aCol),
+                                  true);
 }
 
 int32_t TForm_CurveLegends::SelectionTop() const
@@ -445,7 +454,15 @@ QRect TForm_CurveLegends::ColorButtonRect(int32_t aRow) const
 {
     const QRect cell = Grid_Curves->visualRect(Grid_Curves->model()->index(aRow - 1, col_Color));
     const int32_t width = Grid_Curves->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    return QRect(QPoint(cell.right() - width, cell.top() + 1), QPoint(cell.right() - 1, cell.bottom() - 1));
+    return QRect(QPoint(cell.right() - width, cell.top() + 1),
+                 QPoint(cell.right() - 1, cell.bottom() - 1));
+}
+
+void TForm_CurveLegends::Begin_CellEdit(int32_t aCol, int32_t aRow)
+{
+    // Escape in the editor brings this text back (the editor's own revert).
+    FBackupPos = QPoint(aCol, aRow);
+    FBackupEditStr = CellText(aCol, aRow);
 }
 
 void TForm_CurveLegends::Repaint_Grid()
@@ -458,6 +475,8 @@ void TForm_CurveLegends::Repaint_Grid()
 
 void TForm_CurveLegends::SetParam()
 {
+    if (!FGraph)
+        return;
     const QSignalBlocker blockCheck(CheckBox_ShowSymbols);
     FIsInternal = true;
     if (PageControl->isTabVisible(pg_Graph))
@@ -515,12 +534,14 @@ void TForm_CurveLegends::Fill_Grid()
         color->setData(Qt::UserRole, qlonglong(cd->ID()));
         color->setFlags(Qt::ItemIsEnabled);
         auto *prefixItem = new QTableWidgetItem(prefix);
-        auto *param = new QTableWidgetItem(Get_CurveParamValueStr(cd->ExtParam.AsYAxis, cd->ExtParam));
+        auto *param =
+            new QTableWidgetItem(Get_CurveParamValueStr(cd->ExtParam.AsYAxis, cd->ExtParam));
         for (QTableWidgetItem *item : {prefixItem, param})
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         auto *name = new QTableWidgetItem(FShowCurvenames ? cd->Curvename() : QString());
-        name->setFlags(FShowCurvenames ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable
-                                       : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        name->setFlags(FShowCurvenames
+                           ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable
+                           : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         auto *legendItem = new QTableWidgetItem(legend);
         legendItem->setData(cShownTextRole, legend);
         legendItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
@@ -592,11 +613,14 @@ void TForm_CurveLegends::Show_StartPage()
 
 void TForm_CurveLegends::Update_DefaultButton()
 {
-    DialogButtons->button(QDialogButtonBox::Ok)->setDefault(PageControl->currentIndex() != pg_Curves);
+    DialogButtons->button(QDialogButtonBox::Ok)
+        ->setDefault(PageControl->currentIndex() != pg_Curves);
 }
 
 void TForm_CurveLegends::GetParam()
 {
+    if (!FGraph)
+        return;
     Grid_Curves->EndEditing();
     if (PageControl->isTabVisible(pg_Graph))
         FGraph->Set_GraphCaption(NEd_GraphCaption->text().trimmed());
@@ -824,6 +848,8 @@ void TForm_CurveLegends::Pick_Color(const QPoint &aViewportPoint)
 
 bool Execute_CurveLegendsDialog(TKGraph_Curves &aGraph, TGraphLegendItemTypes aLegendType)
 {
+    if (aGraph.NoDialogs())
+        return false;
     // Owned by the graph: a graph that goes away takes the dialog with it.
     const QPointer<TForm_CurveLegends> form = new TForm_CurveLegends(&aGraph, aLegendType, &aGraph);
     if (aGraph.HasLegends(false) && aLegendType == glt_Curve)

@@ -92,6 +92,11 @@ public:
     // viewport.
     QRect ColorButtonRect(int32_t aRow) const;
 
+    // The cell editor opened: the cell and its text are kept.
+    void Begin_CellEdit(int32_t aCol, int32_t aRow);
+    QPoint BackupPos() const { return FBackupPos; }
+    QString BackupEditStr() const { return FBackupEditStr; }
+
     // The actions of the buttons and keys.
     void Move_Rows(bool aUp);
     void Renumber_Click();

@@ -35,8 +35,8 @@ public:
         const QPalette::ColorGroup group =
             aOption.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
         aPainter->setPen(Qt::NoPen);
-        aPainter->fillRect(aOption.rect, aOption.palette.brush(
-                                             group, selected ? QPalette::Highlight : QPalette::Window));
+        aPainter->fillRect(aOption.rect, aOption.palette.brush(group, selected ? QPalette::Highlight
+                                                                               : QPalette::Window));
         if (TKGraph_Curves *graph = FForm->Graph())
             Paint_Swatch(*aPainter, aOption.rect.adjusted(2, 2, -2, -2),
                          graph->Get_CurveColor(aIndex.row()));
@@ -89,7 +89,8 @@ void TForm_GraphSelColor::Setup_FormGraphSelColor()
     ListBox_Color->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ListBox_Color->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Room for six rows but not seven: the rows fill a column before the next.
-    ListBox_Color->setFixedSize(2 * cColumnWidth + 4, cRowsPerColumn * cItemHeight + cItemHeight / 2);
+    ListBox_Color->setFixedSize(2 * cColumnWidth + 4,
+                                cRowsPerColumn * cItemHeight + cItemHeight / 2);
     // The list shows the form's colour, as its parent's.
     QPalette palette = ListBox_Color->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Window));

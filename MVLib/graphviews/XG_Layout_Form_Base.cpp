@@ -83,7 +83,8 @@ void TForm_LayoutBase::Setup_Frame(const QString &aName, const QString &aCaption
     DialogButtons->setObjectName(QStringLiteral("DialogButtons"));
     Button_Close = DialogButtons->button(QDialogButtonBox::Cancel);
     Button_Close->setText(QStringLiteral("Close"));
-    Button_Range = DialogButtons->addButton(QStringLiteral("&Range..."), QDialogButtonBox::ActionRole);
+    Button_Range =
+        DialogButtons->addButton(QStringLiteral("&Range..."), QDialogButtonBox::ActionRole);
     Button_Range->setObjectName(QStringLiteral("Button_Range"));
     Button_Legends =
         DialogButtons->addButton(QStringLiteral("&Legends..."), QDialogButtonBox::ActionRole);
@@ -94,8 +95,10 @@ void TForm_LayoutBase::Setup_Frame(const QString &aName, const QString &aCaption
     connect(Button_Range, &QPushButton::clicked, this, &TForm_LayoutBase::Range_Click);
     connect(Button_Legends, &QPushButton::clicked, this, [this] { Open_LegendsDialog(); });
     connect(DialogButtons, &QDialogButtonBox::rejected, this, &TForm_LayoutBase::Close_Click);
-    connect(DialogButtons, &QDialogButtonBox::helpRequested, this, [this] { Show_HtmlHelp(4, this); });
-    connect(PageControl, &QTabWidget::currentChanged, this, [this](int aIndex) { Store_Page(aIndex); });
+    connect(DialogButtons, &QDialogButtonBox::helpRequested, this,
+            [this] { Show_HtmlHelp(4, this); });
+    connect(PageControl, &QTabWidget::currentChanged, this,
+            [this](int aIndex) { Store_Page(aIndex); });
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(PageControl, 1);

@@ -88,8 +88,7 @@ struct TCurveGraph
         G->resize(400, 300);
         G->Set_xRange({0, 10});
         for (int32_t k = 0; k < aCount; ++k) {
-            TCurveDataGraph *CD =
-                G->AddLeftCurve(11, false, QStringLiteral("Curve %1").arg(k + 1));
+            TCurveDataGraph *CD = G->AddLeftCurve(11, false, QStringLiteral("Curve %1").arg(k + 1));
             CD->Reset_Add(11, 0);
             for (int32_t i = 0; i <= 10; ++i)
                 CD->Point_Add(i, Complex{(k + 1) * std::sin(i * 0.5), 0});

@@ -27,7 +27,6 @@ inline QString Shot_Dir()
     return dir;
 }
 
-
 inline QImage Pages_Sheet(QWidget &aForm, QTabWidget &aPages)
 {
     std::vector<QImage> shots;

@@ -5,12 +5,13 @@
 #include "MVLib/graphviews/XG_Contour_Legends_Form.h"
 #include "MVLib/graphviews/XG_RangeDialog_Registry.h"
 #include "support/ContourDialogGraph.h"
-#include "support/ModalAnswer.h"
 #include "support/DialogShots.h"
+#include "support/ModalAnswer.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -18,7 +19,6 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QHBoxLayout>
 #include <QTest>
 #include <QTimer>
 
@@ -72,7 +72,8 @@ TEST_F(ContourLayoutForm, FrameCaptionsAndPages)
     EXPECT_EQ(tabs, (QStringList{"Grid", "Legends", "x-Axis", "y-Axis", "z-Axis", "Colors",
                                  "Contours", "Misc"}));
     EXPECT_EQ(Items(*form->Combo_GridStyle), (QStringList{"Lines", "Ticks"}));
-    EXPECT_EQ(form->CheckBox_ShowBodeType->text(), QStringLiteral("Show BodeType in ordinate legend"));
+    EXPECT_EQ(form->CheckBox_ShowBodeType->text(),
+              QStringLiteral("Show BodeType in ordinate legend"));
     EXPECT_TRUE(form->CheckBox_ShowLevelNumbers->isHidden());
     EXPECT_EQ(form->CheckBox_OutlineBW->text(), QStringLiteral("Outlines black && white"));
     const std::pair<TGraphAxisTypes, int32_t> opened[] = {
@@ -112,9 +113,10 @@ TEST_F(ContourLayoutForm, ColourMapListMarksTheSelectedMap)
     // Built-in maps after the heading " "; the one in use is marked too.
     for (int32_t r = 3; r < 3 + TContourColor::NumBuildIns; ++r) {
         ASSERT_NE(form->RowMap(r), nullptr) << r;
-        EXPECT_EQ(form->RowText(r), form->RowMap(r)->MapName().compare(selected, Qt::CaseInsensitive) == 0
-                                        ? QStringLiteral("Selected")
-                                        : QString())
+        EXPECT_EQ(form->RowText(r),
+                  form->RowMap(r)->MapName().compare(selected, Qt::CaseInsensitive) == 0
+                      ? QStringLiteral("Selected")
+                      : QString())
             << r;
     }
     form->Listbox_Colors->setCurrentRow(0);
@@ -219,8 +221,9 @@ TEST(DialogPictures, ContourDialogsBesideASmallMap)
         form.show();
         form.PageControl->setCurrentIndex(TForm_ContourLayout::pg_Colors);
         dialogshots::Save_Screen(dir + QStringLiteral("/contour_layout_screen.png"),
-                    dialogshots::Union_Frames({contour.get(), &form}));
-        dialogshots::Pages_Sheet(form, *form.PageControl).save(dir + QStringLiteral("/contour_layout_pages.png"));
+                                 dialogshots::Union_Frames({contour.get(), &form}));
+        dialogshots::Pages_Sheet(form, *form.PageControl)
+            .save(dir + QStringLiteral("/contour_layout_pages.png"));
     }
     {
         contour->OnDataPropForSibling = [](TSender, const TDataPropRec &) {};
@@ -229,10 +232,10 @@ TEST(DialogPictures, ContourDialogsBesideASmallMap)
         form.move(contour->frameGeometry().right() + 12, contour->y());
         form.show();
         dialogshots::Save_Screen(dir + QStringLiteral("/contour_legends_screen.png"),
-                    dialogshots::Union_Frames({contour.get(), &form}));
-        dialogshots::Pages_Sheet(form, *form.PageControl).save(dir + QStringLiteral("/contour_legends_pages.png"));
+                                 dialogshots::Union_Frames({contour.get(), &form}));
+        dialogshots::Pages_Sheet(form, *form.PageControl)
+            .save(dir + QStringLiteral("/contour_legends_pages.png"));
     }
 }
-
 
 } // namespace

@@ -1,25 +1,25 @@
 #include "MVLib/graphviews/XG_Curves_Layout_Form.h"
 
 #include "MVLib/KI_Ctrls.h"
+#include "MVLib/graphviews/XG_Curves_Legends.h"
 #include "MVLib/graphviews/XG_Curves_Legends_Form.h"
+#include "MVLib/graphviews/XG_Curves_SelColor_Form.h"
 #include "MVLib/graphviews/XG_RangeDialog_Registry.h"
 #include "support/DialogGraphs.h"
-#include "support/ModalAnswer.h"
-#include "MVLib/graphviews/XG_Curves_Legends.h"
-#include "MVLib/graphviews/XG_Curves_SelColor_Form.h"
 #include "support/DialogShots.h"
+#include "support/ModalAnswer.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QHBoxLayout>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -98,7 +98,8 @@ TEST_F(CurvesLayoutForm, FrameCaptionsAndPages)
     QStringList tabs;
     for (int i = 0; i < form->PageControl->count(); ++i)
         tabs << form->PageControl->tabText(i);
-    EXPECT_EQ(tabs, (QStringList{"Grid", "Legends", "x-Axis", "zL-Axis", "zR-Axis", "Curves", "Misc"}));
+    EXPECT_EQ(tabs,
+              (QStringList{"Grid", "Legends", "x-Axis", "zL-Axis", "zR-Axis", "Curves", "Misc"}));
     EXPECT_EQ(form->Button_Close->text(), QStringLiteral("Close"));
     EXPECT_EQ(form->Button_Range->text(), QStringLiteral("&Range..."));
     EXPECT_EQ(form->Button_Legends->text(), QStringLiteral("&Legends..."));
@@ -107,26 +108,31 @@ TEST_F(CurvesLayoutForm, FrameCaptionsAndPages)
     EXPECT_FALSE(form->Timer_Edit->isActive());
     EXPECT_EQ(Items(*form->Combo_UnitBracket),
               (QStringList{"Hide units", "Just units", "Parentheses", "Square brackets"}));
-    EXPECT_EQ(Items(*form->Combo_Outline), (QStringList{"Curve   ", "Spikes   ", "Bars    ", "Editing"}));
+    EXPECT_EQ(Items(*form->Combo_Outline),
+              (QStringList{"Curve   ", "Spikes   ", "Bars    ", "Editing"}));
     EXPECT_EQ(Items(*form->Combo_SymbolDensity),
               (QStringList{"Narrow", "Medium", "Spread", "Three", "Left", "Center", "Right"}));
-    EXPECT_EQ(form->Radio_LegendLayout->Buttons()->button(0)->text(), QStringLiteral("Horizonal layout"));
-    EXPECT_EQ(form->Radio_GraphType->Buttons()->button(0)->text(), QStringLiteral("Cartesian     "));
+    EXPECT_EQ(form->Radio_LegendLayout->Buttons()->button(0)->text(),
+              QStringLiteral("Horizonal layout"));
+    EXPECT_EQ(form->Radio_GraphType->Buttons()->button(0)->text(),
+              QStringLiteral("Cartesian     "));
     EXPECT_FALSE(form->Radio_GraphType->isHidden());
 }
 
 TEST_F(CurvesLayoutForm, PagesByAxisAndLegendTypeByPage)
 {
-    const std::pair<TGraphAxisTypes, int32_t> opened[] = {
-        {gar_xAxis, TForm::pg_xAxis}, {gar_zLAxis, TForm::pg_zLAxis}, {gar_zRAxis, TForm::pg_zRAxis}};
+    const std::pair<TGraphAxisTypes, int32_t> opened[] = {{gar_xAxis, TForm::pg_xAxis},
+                                                          {gar_zLAxis, TForm::pg_zLAxis},
+                                                          {gar_zRAxis, TForm::pg_zRAxis}};
     for (const auto &[axis, page] : opened)
         EXPECT_EQ(Open(axis)->PageControl->currentIndex(), page) << axis;
     LastLayoutPage = TForm::pg_Misc;
     auto form = Open(gar_yAxis);
     EXPECT_EQ(form->PageControl->currentIndex(), TForm::pg_Misc);
     const std::pair<int32_t, TGraphLegendItemTypes> types[] = {
-        {TForm::pg_Grid, glt_Number},   {TForm::pg_xAxis, glt_xAxis},  {TForm::pg_zLAxis, glt_zLAxis},
-        {TForm::pg_zRAxis, glt_zRAxis}, {TForm::pg_Curves, glt_Curve}, {TForm::pg_Misc, glt_Number}};
+        {TForm::pg_Grid, glt_Number},   {TForm::pg_xAxis, glt_xAxis},
+        {TForm::pg_zLAxis, glt_zLAxis}, {TForm::pg_zRAxis, glt_zRAxis},
+        {TForm::pg_Curves, glt_Curve},  {TForm::pg_Misc, glt_Number}};
     for (const auto &[page, type] : types) {
         form->PageControl->setCurrentIndex(page);
         EXPECT_EQ(form->LegendTypeOfPage(), type) << page;
@@ -153,8 +159,8 @@ TEST_F(CurvesLayoutForm, LegendsButtonOpensTheLegendsDialogOnThePageOfTheAxis)
 TEST_F(CurvesLayoutForm, GridStyleChoicesFollowTheGraphType)
 {
     auto form = Open();
-    EXPECT_EQ(Items(*form->Combo_GridStyle),
-              (QStringList{"Outside + lines", "Outside + ticks", "Inside + lines", "Inside + ticks"}));
+    EXPECT_EQ(Items(*form->Combo_GridStyle), (QStringList{"Outside + lines", "Outside + ticks",
+                                                          "Inside + lines", "Inside + ticks"}));
     Choose(form->Combo_GridStyle, gs_InsideTicks);
     EXPECT_EQ(Style().FGrid.GridStyles[gt_Cartesian], gs_InsideTicks);
 
@@ -303,7 +309,8 @@ TEST_F(CurvesLayoutForm, RightOrdinateNoteShowsOnce)
     EXPECT_EQ(Style().FGrid.RightOrdi, gro_Detached_Top);
     ASSERT_EQ(answers.Texts.size(), 1u);
     EXPECT_EQ(answers.Texts[0],
-              QStringLiteral("The effect is only visible if there are curves assigned to the right ordinate"));
+              QStringLiteral(
+                  "The effect is only visible if there are curves assigned to the right ordinate"));
     EXPECT_TRUE(form->RightOrdiDetachedMsgDone());
 }
 
@@ -388,7 +395,8 @@ TEST(DialogPictures, CurveDialogsBesideASmallGraph)
     graph->Set_ShowFormulaNames(true);
     graph->Set_xRange({0, 10});
     for (int32_t k = 0; k < 4; ++k) {
-        TCurveDataGraph *CD = graph->AddLeftCurve(11, false, QStringLiteral("Response %1").arg(k + 1));
+        TCurveDataGraph *CD =
+            graph->AddLeftCurve(11, false, QStringLiteral("Response %1").arg(k + 1));
         CD->Reset_Add(11, 0);
         for (int32_t i = 0; i <= 10; ++i)
             CD->Point_Add(i, Complex{(k + 1) * std::sin(i * 0.5), 0});
@@ -405,8 +413,10 @@ TEST(DialogPictures, CurveDialogsBesideASmallGraph)
         TForm_CurvesLayout form(graph, gar_DontCare, graph);
         form.move(host.frameGeometry().right() + 12, host.y());
         form.show();
-        dialogshots::Save_Screen(dir + QStringLiteral("/curves_layout_screen.png"), dialogshots::Union_Frames({&host, &form}));
-        dialogshots::Pages_Sheet(form, *form.PageControl).save(dir + QStringLiteral("/curves_layout_pages.png"));
+        dialogshots::Save_Screen(dir + QStringLiteral("/curves_layout_screen.png"),
+                                 dialogshots::Union_Frames({&host, &form}));
+        dialogshots::Pages_Sheet(form, *form.PageControl)
+            .save(dir + QStringLiteral("/curves_layout_pages.png"));
     }
     {
         graph->OnGraphCaptionGet = [](TSender, QString &S) { S = QStringLiteral("Hall response"); };
@@ -415,18 +425,20 @@ TEST(DialogPictures, CurveDialogsBesideASmallGraph)
         form.SetParam();
         form.move(host.frameGeometry().right() + 12, host.y());
         form.show();
-        dialogshots::Save_Screen(dir + QStringLiteral("/curve_legends_screen.png"), dialogshots::Union_Frames({&host, &form}));
-        dialogshots::Pages_Sheet(form, *form.PageControl).save(dir + QStringLiteral("/curve_legends_pages.png"));
+        dialogshots::Save_Screen(dir + QStringLiteral("/curve_legends_screen.png"),
+                                 dialogshots::Union_Frames({&host, &form}));
+        dialogshots::Pages_Sheet(form, *form.PageControl)
+            .save(dir + QStringLiteral("/curve_legends_pages.png"));
     }
     {
         TForm_GraphSelColor form(graph, graph);
         form.SetParam(3, true);
         legends->MoveFormToSelLegend(&form);
         form.show();
-        dialogshots::Save_Screen(dir + QStringLiteral("/curve_colors_screen.png"), dialogshots::Union_Frames({&host, &form}));
+        dialogshots::Save_Screen(dir + QStringLiteral("/curve_colors_screen.png"),
+                                 dialogshots::Union_Frames({&host, &form}));
     }
     graph->Set_LegendListbox(nullptr);
-
 }
 
 } // namespace

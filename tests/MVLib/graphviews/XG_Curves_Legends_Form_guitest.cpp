@@ -79,8 +79,9 @@ TEST_F(CurveLegendsForm, CaptionPagesAndGridLayout)
 TEST_F(CurveLegendsForm, PageByLegendType)
 {
     const std::pair<TGraphLegendItemTypes, int32_t> cases[] = {
-        {glt_xAxis, TForm::pg_xAxis},   {glt_yAxis, TForm::pg_zRAxis}, {glt_zRAxis, TForm::pg_zRAxis},
-        {glt_zLAxis, TForm::pg_zLAxis}, {glt_zAxis, TForm::pg_zLAxis}, {glt_Curve, TForm::pg_Curves},
+        {glt_xAxis, TForm::pg_xAxis},   {glt_yAxis, TForm::pg_zRAxis},
+        {glt_zRAxis, TForm::pg_zRAxis}, {glt_zLAxis, TForm::pg_zLAxis},
+        {glt_zAxis, TForm::pg_zLAxis},  {glt_Curve, TForm::pg_Curves},
         {glt_Marker, TForm::pg_Curves}};
     for (const auto &[type, page] : cases)
         EXPECT_EQ(Open(type)->PageControl->currentIndex(), page) << type;
@@ -159,7 +160,8 @@ TEST_F(CurveLegendsForm, RenumberCountsOnFromTheFirstName)
     TMessageAnswers answers(QMessageBox::Ok);
     form->Set_CellText(TForm::col_Name, 1, QStringLiteral("Spk7"));
     form->Renumber_Click();
-    EXPECT_EQ(answers.Texts, std::vector<QString>{QStringLiteral("Are you sure to renumber curves?")});
+    EXPECT_EQ(answers.Texts,
+              std::vector<QString>{QStringLiteral("Are you sure to renumber curves?")});
     EXPECT_EQ(Column(*form, TForm::col_Name), (QStringList{"Spk7", "Spk8", "Spk9"}));
     form->Set_CellText(TForm::col_Name, 1, QString());
     form->Renumber_Click();
@@ -301,7 +303,8 @@ TEST_F(CurveLegendsForm, DropDownButtonPicksAColour)
         aPicker->accept();
     });
     const QRect button = form->ColorButtonRect(2);
-    QTest::mouseClick(form->Grid_Curves->viewport(), Qt::LeftButton, Qt::NoModifier, button.center());
+    QTest::mouseClick(form->Grid_Curves->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      button.center());
     QTRY_COMPARE_WITH_TIMEOUT(form->CellText(TForm::col_Color, 2), QStringLiteral("10"), 3000);
     EXPECT_EQ(markedRow, 2);
     EXPECT_EQ(form->ColorEditRow(), -1);
@@ -317,13 +320,38 @@ TEST_F(CurveLegendsForm, EnterInTheGridKeepsTheDialogOpen)
     QApplication::processEvents();
     QPushButton *ok = form->DialogButtons->button(QDialogButtonBox::Ok);
     EXPECT_FALSE(ok->isDefault());
-    EXPECT_TRUE(form->Grid_Curves->hasFocus() || form->Grid_Curves->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_TRUE(form->Grid_Curves->hasFocus() ||
+                form->Grid_Curves->isAncestorOf(QApplication::focusWidget()));
     QTest::keyClick(form->Grid_Curves, Qt::Key_Return);
     EXPECT_TRUE(form->isVisible());
     form->PageControl->setCurrentIndex(TForm::pg_xAxis);
     EXPECT_TRUE(ok->isDefault());
     EXPECT_EQ(LastCurveLegendsPage, int(TForm::pg_xAxis));
     LastCurveLegendsPage = 0;
+}
+
+TEST_F(CurveLegendsForm, EscapeInACellEditorRestoresItsText)
+{
+    auto form = Open(glt_Curve);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    form->Grid_Curves->setFocus();
+    form->Grid_Curves->setCurrentCell(0, TForm::col_Legend);
+    QApplication::processEvents();
+    ASSERT_TRUE(form->Grid_Curves->IsEditing());
+    EXPECT_EQ(form->BackupPos(), QPoint(TForm::col_Legend, 1));
+    EXPECT_EQ(form->BackupEditStr(), QStringLiteral("Curve 1"));
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("xyz"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_FALSE(form->Grid_Curves->IsEditing());
+    EXPECT_EQ(form->CellText(TForm::col_Legend, 1), QStringLiteral("Curve 1"));
+    EXPECT_TRUE(form->isVisible());
+    // The prefix column takes no editor.
+    form->Grid_Curves->setCurrentCell(1, TForm::col_Prefix);
+    QApplication::processEvents();
+    EXPECT_FALSE(form->Grid_Curves->IsEditing());
 }
 
 } // namespace

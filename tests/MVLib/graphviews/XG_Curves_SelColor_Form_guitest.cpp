@@ -39,7 +39,8 @@ TEST(GraphSelColor, SetParamFocusesTheIndexModTwelve)
 {
     TCurveGraph graph;
     TForm_GraphSelColor form(graph.G.get(), graph.G.get());
-    const std::pair<int32_t, int32_t> cases[] = {{13, 1}, {-1, 0}, {-25, 0}, {11, 11}, {24, 0}, {5, 5}};
+    const std::pair<int32_t, int32_t> cases[] = {{13, 1},  {-1, 0}, {-25, 0},
+                                                 {11, 11}, {24, 0}, {5, 5}};
     for (const auto &[index, row] : cases) {
         form.SetParam(index, index % 2 == 0);
         EXPECT_EQ(form.GetColorIndex(), row) << index;

@@ -11,14 +11,15 @@ namespace {
 
 TEST(LayoutRadioGroup, ItemsCountFromZeroAndOnlyClicksSignal)
 {
-    TLayoutRadioGroup group(QStringLiteral("Radio_Test"), QStringLiteral("Title"),
-                            {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
-                             QStringLiteral("D")},
-                            2, nullptr);
+    TLayoutRadioGroup group(
+        QStringLiteral("Radio_Test"), QStringLiteral("Title"),
+        {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")}, 2,
+        nullptr);
     EXPECT_EQ(group.objectName(), QStringLiteral("Radio_Test"));
     EXPECT_EQ(group.ItemIndex(), -1);
     std::vector<int> clicks;
-    QObject::connect(&group, &TLayoutRadioGroup::Clicked, [&clicks](int i) { clicks.push_back(i); });
+    QObject::connect(&group, &TLayoutRadioGroup::Clicked,
+                     [&clicks](int i) { clicks.push_back(i); });
     group.Set_ItemIndex(2);
     EXPECT_EQ(group.ItemIndex(), 2);
     EXPECT_TRUE(clicks.empty());
