@@ -85,23 +85,25 @@ inline constexpr TColor Color_FromRGB(int r, int g, int b)
 }
 
 // A small set of enumeration values, held as a bit mask and streamed as 4 bytes.
-template <typename E>
+// A set over more than 32 values takes a 64-bit mask; such a set is never streamed.
+template <typename E, typename M = uint32_t>
 class TSet
 {
 public:
+    using Mask = M;
     constexpr TSet() = default;
     constexpr TSet(std::initializer_list<E> values)
     {
         for (E v : values)
             include(v);
     }
-    static constexpr TSet fromMask(uint32_t m)
+    static constexpr TSet fromMask(M m)
     {
         TSet s;
         s.mask_ = m;
         return s;
     }
-    constexpr uint32_t mask() const { return mask_; }
+    constexpr M mask() const { return mask_; }
     constexpr bool contains(E v) const { return (mask_ & bit(v)) != 0; }
     constexpr void include(E v) { mask_ |= bit(v); }
     constexpr void exclude(E v) { mask_ &= ~bit(v); }
@@ -112,8 +114,13 @@ public:
     constexpr TSet operator*(TSet o) const { return fromMask(mask_ & o.mask_); }
 
 private:
-    static constexpr uint32_t bit(E v) { return uint32_t(1) << unsigned(v); }
-    uint32_t mask_ = 0;
+    // A value outside the mask's width is in no set.
+    static constexpr M bit(E v)
+    {
+        const auto n = static_cast<unsigned long long>(v);
+        return n < sizeof(M) * 8 ? M(M(1) << n) : M(0);
+    }
+    M mask_ = 0;
 };
 
 // Points and rectangles of the library; edges are inclusive (width = Right - Left + 1).
@@ -396,6 +403,8 @@ enum TUnitTypes : int32_t
     ut_Scaling
 };
 inline constexpr int32_t UnitTypes_Count = ut_Scaling + 1;
+// The unit kinds outnumber a 4-byte set.
+using TUnitTypesSet = TSet<TUnitTypes, uint64_t>;
 
 enum TSpinTypes : int32_t
 {
