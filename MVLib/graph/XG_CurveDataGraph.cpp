@@ -67,15 +67,25 @@ QString Num(double x, int32_t aDeci, TUnitTypes aUnit)
 // ---------------------------------------------------------------------------
 // Construction and life
 
+TCurveGraphLink::~TCurveGraphLink()
+{
+    for (TCurveDataGraph *CD : FLinkedCurves)
+        CD->FGraph = nullptr;
+}
+
 TCurveDataGraph::TCurveDataGraph(TCurveGraphLink *aGraph)
     : TCurveDataBase(0, false), FOrgDate(Now()), FGraph(aGraph)
 {
+    if (FGraph != nullptr)
+        FGraph->FLinkedCurves.insert(this);
 }
 
 TCurveDataGraph::TCurveDataGraph(TCurveGraphLink *aGraph, int32_t NumPoints, bool anIsVector,
                                  const QString &aLegendStr)
     : TCurveDataBase(NumPoints, anIsVector), FOrgDate(Now()), FGraph(aGraph)
 {
+    if (FGraph != nullptr)
+        FGraph->FLinkedCurves.insert(this);
     Set_LegendStr(aLegendStr);
 }
 
@@ -90,8 +100,10 @@ TCurveDataGraph::~TCurveDataGraph()
 {
     if (FOnFree)
         FOnFree(this);
-    if (FGraph != nullptr)
+    if (FGraph != nullptr) {
+        FGraph->FLinkedCurves.erase(this);
         FGraph->NotifyCurveDestroyed(this);
+    }
 }
 
 void TCurveDataGraph::Delete()

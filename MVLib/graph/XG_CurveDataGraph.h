@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_set>
 
 class TCurveDataGraph;
 
@@ -35,10 +36,18 @@ public:
 
 // What a curve asks of the graph that holds it. Curve graphs answer the
 // selection and removal; marker-layer graphs give their processing window.
+//
+// The link knows every curve that names it, in a family or not (a curve taken
+// out, a copy made for the graph but not yet added): when the link goes, each
+// such curve loses its graph, so that no call reaches a freed graph.
 class TCurveGraphLink
 {
 public:
-    virtual ~TCurveGraphLink() = default;
+    TCurveGraphLink() = default;
+    // A copied link names no curve.
+    TCurveGraphLink(const TCurveGraphLink &) {}
+    TCurveGraphLink &operator=(const TCurveGraphLink &) { return *this; }
+    virtual ~TCurveGraphLink();
     virtual void NotifyCurveDestroyed(TCurveDataGraph *aCurve) = 0;
     virtual bool IsCurveGraph() const { return false; }
     virtual bool Get_CurveSelected(const TCurveDataGraph * /*aCurve*/) const { return false; }
@@ -54,6 +63,12 @@ public:
     // written as " \n ".
     virtual int64_t ID() const { return 0; }
     virtual QString InfoStr() const { return QString(); }
+
+    int32_t NumLinkedCurves() const { return int32_t(FLinkedCurves.size()); }
+
+private:
+    friend class TCurveDataGraph;
+    std::unordered_set<TCurveDataGraph *> FLinkedCurves;
 };
 
 using TCurveFreeEvent = std::function<void(TCurveDataGraph *)>;
@@ -200,6 +215,7 @@ protected:
     TCurveGraphLink *FGraph = nullptr;
 
 private:
+    friend class TCurveGraphLink;
     // Set while a plain curve is assigned, whose stream has no graph block.
     bool FReadBaseOnly = false;
 };
