@@ -32,22 +32,6 @@ uint64_t NextOutlineNumber()
     return ++counter;
 }
 
-// The end of the block whose header starts at aStart, as the header stores
-// it; the end of the stream for an old header that stores none.
-int64_t Block_End(const TKStreamer &S, int64_t aStart)
-{
-    QIODevice *d = S.Stream();
-    const int64_t here = d->pos();
-    int64_t end = d->size();
-    if (here == aStart + 12 && d->seek(aStart + 4)) {
-        static_assert(std::endian::native == std::endian::little);
-        if (d->read(reinterpret_cast<char *>(&end), 8) != 8)
-            end = d->size();
-        d->seek(here);
-    }
-    return std::clamp<int64_t>(end, here, d->size());
-}
-
 QColor Brush_Color(TColor aColor)
 {
     return Color_ToQColor(ColorToRGB(aColor));
@@ -217,6 +201,22 @@ int32_t Levels_AtOrBelow(const double *Ls, int32_t n, double v, int32_t aHint)
 
 } // namespace
 
+int64_t Contour_BlockEnd(const TKStreamer &S, int64_t aStart)
+{
+    QIODevice *d = S.Stream();
+    if (d == nullptr)
+        return 0;
+    const int64_t here = d->pos();
+    int64_t end = d->size();
+    if (here == aStart + 12 && d->seek(aStart + 4)) {
+        static_assert(std::endian::native == std::endian::little);
+        if (d->read(reinterpret_cast<char *>(&end), 8) != 8)
+            end = d->size();
+        d->seek(here);
+    }
+    return std::clamp<int64_t>(end, here, d->size());
+}
+
 TContourBitmap::TContourBitmap(TKGraph_Base *aGraph)
     : FGraph(aGraph), FContourColor(TContourColor::Create_Rainbow())
 {}
@@ -260,7 +260,7 @@ void TContourBitmap::StreamReader(TKStreamer &S)
 {
     const int64_t start = S.Stream() ? S.Stream()->pos() : 0;
     S.ReadBegin(cColorMapBlockVersion);
-    const int64_t end = S.Stream() ? Block_End(S, start) : 0;
+    const int64_t end = Contour_BlockEnd(S, start);
     int32_t count = 1;
     S.ReadInt(count, 1, 0);
     FContourColor->StreamReader(S);

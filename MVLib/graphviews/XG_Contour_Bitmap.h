@@ -32,6 +32,10 @@ struct TContourPaintSettings
     bool OutlinesBW = true;
 };
 
+// The end of the block whose header starts at aStart, as the header stores
+// it; the end of the stream for an old header that stores none.
+int64_t Contour_BlockEnd(const TKStreamer &S, int64_t aStart);
+
 class TContourBitmap : public TObject
 {
 public:

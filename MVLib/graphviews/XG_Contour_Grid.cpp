@@ -5,6 +5,7 @@
 #include "MVLib/graph/XG_CurveDataList_Procs.h"
 #include "MVLib/graph/XG_GraphItemBase.h"
 #include "MVLib/graph/XG_Graph_Base.h"
+#include "MVLib/graph/XG_Marker_Items.h"
 #include "MVLib/graph/XG_Utils_Procs.h"
 #include "MVLib/graphviews/XG_Curves_Mapping.h"
 
@@ -112,31 +113,34 @@ void TContourGrid::DrawContourGraph(const TContourRenderLevelRec &aContourRender
     DrawContour(RE, FMap, aContourRenderLevel, aContourLevels);
 }
 
-bool TContourGrid::MarkerOutLines_Calc(const TContourLevelMarkerList &aMarkerList, bool aCached)
+bool TContourGrid::MarkerOutLines_Calc(const std::vector<TGraphMarkerLine *> &aMarkerList,
+                                       bool aCached)
 {
     if (!HasValues())
         return MarkerOutLines_Reset();
-    for (const TContourLevelMarkerRef &M : aMarkerList) {
-        if (M.Item != nullptr)
-            M.Item->Tag = 0;
-        if (M.MarkerType != mt_LevelLegend || M.Item == nullptr)
+    for (TGraphMarkerLine *M : aMarkerList) {
+        if (M != nullptr)
+            M->Tag = 0;
+        if (M == nullptr || M->MarkerType() != mt_LevelLegend)
             throw EMVSystem(137);
     }
+    // A level marker's level is the x of its position.
+    const auto level = [](const TGraphMarkerLine *M) { return M->Absc().x; };
     bool changed = false;
     if (aCached) {
         for (int32_t k = 0; k < MarkerOutLines_Count(); ++k)
-            for (const TContourLevelMarkerRef &M : aMarkerList)
-                if (M.Level == MarkerOutLines_Level(k)) {
-                    changed = MarkerOutLines_SetTag(k, M.Item->Selected()) || changed;
-                    M.Item->Tag = -1;
+            for (TGraphMarkerLine *M : aMarkerList)
+                if (level(M) == MarkerOutLines_Level(k)) {
+                    changed = MarkerOutLines_SetTag(k, M->Selected()) || changed;
+                    M->Tag = -1;
                 }
         changed = MarkerOutLines_DeleteNonTagged() || changed;
     } else {
         changed = MarkerOutLines_Reset();
     }
-    for (const TContourLevelMarkerRef &M : aMarkerList)
-        if (M.Item->Tag != -1) {
-            MarkerOutLines_AddAndCalc(M.Level, M.Item->Selected(), FMap);
+    for (TGraphMarkerLine *M : aMarkerList)
+        if (M->Tag != -1) {
+            MarkerOutLines_AddAndCalc(level(M), M->Selected(), FMap);
             changed = true;
         }
     return changed;

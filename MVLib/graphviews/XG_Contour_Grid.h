@@ -11,18 +11,7 @@
 
 class TCurveDataGraph;
 class TCurveDataListGraph;
-class TGraphItemBase;
-
-// What the outlines need of one level marker: the item, whose Tag and
-// selection they use, its marker type and its level. The marker layer fills
-// one per marker it hands over.
-struct TContourLevelMarkerRef
-{
-    TGraphItemBase *Item = nullptr;
-    TMarkerTypes MarkerType = mt_LevelLegend;
-    double Level = 0;
-};
-using TContourLevelMarkerList = std::vector<TContourLevelMarkerRef>;
+class TGraphMarkerLine;
 
 class TContourGrid : public TContourBitmap
 {
@@ -49,8 +38,9 @@ public:
                           TContourLevelsRec &aContourLevels);
     // Brings the outlines in step with the level markers; aCached keeps an
     // outline whose level a marker still has. True when anything changed.
-    // A marker that is not a level marker is EMVSystem 137.
-    bool MarkerOutLines_Calc(const TContourLevelMarkerList &aMarkerList, bool aCached);
+    // A marker that is not a level marker (or none) is EMVSystem 137; the
+    // markers' Tag is used for the matching.
+    bool MarkerOutLines_Calc(const std::vector<TGraphMarkerLine *> &aMarkerList, bool aCached);
     // aCD1 and aCD2 follow the newest outline above and below the reference
     // ordinate (aMapZParams' y, else the middle of aGraphRangeY); without
     // outlines they are the limit curves of the family's processing window.

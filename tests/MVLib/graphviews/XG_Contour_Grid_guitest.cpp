@@ -3,6 +3,7 @@
 #include "MVLib/K_Procs_Canvas.h"
 #include "MVLib/graph/XG_CurveDataList.h"
 #include "MVLib/graph/XG_GraphItemBase.h"
+#include "MVLib/graph/XG_Marker_Items.h"
 #include "MVLib/graph/XG_Graph_Base.h"
 #include "MVLib/graph/XG_Style_Contours.h"
 #include "MVLib/graphviews/XG_Contour_LevelLegend.h"
@@ -48,15 +49,28 @@ public:
     std::unique_ptr<TCurveDataListGraph> Family = std::make_unique<TCurveDataListGraph>(nullptr);
 };
 
-// A level marker as the marker layer hands it over.
-class TMarkerItem : public TGraphItemBase
+// Level markers and a cross on a graph, as the marker layer hands them over.
+class TMarkers
 {
 public:
-    TMarkerItem() : TGraphItemBase(gi_Marker, nullptr) {}
-    void StreamWriter(TKStreamer &) const override {}
-    void StreamReader(TKStreamer &) override {}
-    std::unique_ptr<TGraphItemBase> Duplicate() const override { return nullptr; }
-    TGraphSet SuitableFor() const override { return TGraphSet{gt_Contour}; }
+    explicit TMarkers(TKGraph_Base &aGraph) : FGraph(aGraph) {}
+
+    TGraphMarkerLine *Level(double aLevel)
+    {
+        auto M = std::make_unique<TGraphMarkerLevelLegend>(&FGraph);
+        M->Set_Absc({aLevel, 0});
+        FItems.push_back(std::move(M));
+        return FItems.back().get();
+    }
+    TGraphMarkerLine *Cross()
+    {
+        FItems.push_back(std::make_unique<TGraphMarkerCross>(&FGraph));
+        return FItems.back().get();
+    }
+
+private:
+    TKGraph_Base &FGraph;
+    std::vector<std::unique_ptr<TGraphMarkerLine>> FItems;
 };
 
 std::vector<double> Ramp(int n, double a, double step)
@@ -149,37 +163,35 @@ TEST_F(ContourGrid, NothingIsRenderedWithoutValuesOrAUsableRange)
 TEST_F(ContourGrid, OutlinesFollowTheLevelMarkers)
 {
     TContourGrid Grid(&G);
-    TMarkerItem a, b, c;
-    b.Set_Selected(true);
+    TMarkers markers(G);
+    TGraphMarkerLine *a = markers.Level(5), *b = markers.Level(20), *c = markers.Level(20);
+    b->Set_Selected(true);
     // Without values there is nothing to follow.
-    EXPECT_FALSE(Grid.MarkerOutLines_Calc({{&a, mt_LevelLegend, 5}}, false));
+    EXPECT_FALSE(Grid.MarkerOutLines_Calc({a}, false));
     Map(Grid);
-    ASSERT_TRUE(
-        Grid.MarkerOutLines_Calc({{&a, mt_LevelLegend, 5}, {&b, mt_LevelLegend, 20}}, false));
+    ASSERT_TRUE(Grid.MarkerOutLines_Calc({a, b}, false));
     ASSERT_EQ(Grid.MarkerOutLines_Count(), 2);
     EXPECT_FALSE(Grid.MarkerOutLines_Get(0)->IsSelected());
     EXPECT_TRUE(Grid.MarkerOutLines_Get(1)->IsSelected());
     const uint64_t first = Grid.MarkerOutLines_Generation(0);
 
     // Cached: the same markers change nothing and keep their outlines.
-    EXPECT_FALSE(
-        Grid.MarkerOutLines_Calc({{&a, mt_LevelLegend, 5}, {&b, mt_LevelLegend, 20}}, true));
+    EXPECT_FALSE(Grid.MarkerOutLines_Calc({a, b}, true));
     EXPECT_EQ(Grid.MarkerOutLines_Generation(0), first);
     // A selection change is a change; a second marker at a kept level shares
     // its outline.
-    a.Set_Selected(true);
-    EXPECT_TRUE(Grid.MarkerOutLines_Calc(
-        {{&a, mt_LevelLegend, 5}, {&b, mt_LevelLegend, 20}, {&c, mt_LevelLegend, 20}}, true));
+    a->Set_Selected(true);
+    EXPECT_TRUE(Grid.MarkerOutLines_Calc({a, b, c}, true));
     EXPECT_EQ(Grid.MarkerOutLines_Count(), 2);
     EXPECT_TRUE(Grid.MarkerOutLines_Get(0)->IsSelected());
     // A marker gone drops its outline, a new level adds one.
-    EXPECT_TRUE(
-        Grid.MarkerOutLines_Calc({{&b, mt_LevelLegend, 20}, {&c, mt_LevelLegend, 30}}, true));
+    c->Set_Absc({30, 0});
+    EXPECT_TRUE(Grid.MarkerOutLines_Calc({b, c}, true));
     ASSERT_EQ(Grid.MarkerOutLines_Count(), 2);
     EXPECT_EQ(Grid.MarkerOutLines_Level(0), 20);
     EXPECT_EQ(Grid.MarkerOutLines_Level(1), 30);
     // Uncached, every outline is made anew.
-    EXPECT_TRUE(Grid.MarkerOutLines_Calc({{&b, mt_LevelLegend, 20}}, false));
+    EXPECT_TRUE(Grid.MarkerOutLines_Calc({b}, false));
     EXPECT_EQ(Grid.MarkerOutLines_Count(), 1);
 }
 
@@ -187,18 +199,19 @@ TEST_F(ContourGrid, AMarkerOfAnotherTypeIsRefusedBeforeAnyOutlineChanges)
 {
     TContourGrid Grid(&G);
     Map(Grid);
-    TMarkerItem a, cross;
-    Grid.MarkerOutLines_Calc({{&a, mt_LevelLegend, 5}}, false);
-    a.Tag = 7;
-    cross.Tag = 7;
+    TMarkers markers(G);
+    TGraphMarkerLine *a = markers.Level(5), *cross = markers.Cross();
+    Grid.MarkerOutLines_Calc({a}, false);
+    a->Tag = 7;
+    cross->Tag = 7;
     try {
-        Grid.MarkerOutLines_Calc({{&a, mt_LevelLegend, 5}, {&cross, mt_Cross, 5}}, false);
+        Grid.MarkerOutLines_Calc({a, cross}, false);
         ADD_FAILURE();
     } catch (const EMVSystem &e) {
         EXPECT_EQ(e.code(), 137);
     }
-    EXPECT_EQ(a.Tag, 0);
-    EXPECT_EQ(cross.Tag, 0);
+    EXPECT_EQ(a->Tag, 0);
+    EXPECT_EQ(cross->Tag, 0);
     EXPECT_EQ(Grid.MarkerOutLines_Count(), 1);
 }
 
@@ -219,8 +232,9 @@ TEST_F(ContourGrid, CurvesOfTheNewestOutlineAreMadeOnceAndAgainForANewOutline)
     EXPECT_EQ(CD1->Get_Value(0, false).x, 40);
     EXPECT_EQ(CD2->Get_Value(0, false).x, 0);
 
-    TMarkerItem a;
-    Grid.MarkerOutLines_Calc({{&a, mt_LevelLegend, 30.5}}, false);
+    TMarkers markers(G);
+    TGraphMarkerLine *a = markers.Level(30.5);
+    Grid.MarkerOutLines_Calc({a}, false);
     Grid.MarkerOutLines_Get_CDs(*G.Family, {0, 40}, rule, {0, 10}, dat_lin, 0, *CD1, *CD2);
     // z = y: the iso-line of 30.5 lies at y 30.5, above the middle ordinate 20.
     EXPECT_DOUBLE_EQ(CD1->Get_Value(50, false).x, 30.5);
@@ -236,7 +250,7 @@ TEST_F(ContourGrid, CurvesOfTheNewestOutlineAreMadeOnceAndAgainForANewOutline)
     G.Family = std::make_unique<TCurveDataListGraph>(nullptr);
     G.Fill(Ramp(41, 0, 1), Ramp(11, 0, 1), [](double, double y) { return y + 5; });
     Map(Grid);
-    Grid.MarkerOutLines_Calc({{&a, mt_LevelLegend, 30.5}}, false);
+    Grid.MarkerOutLines_Calc({a}, false);
     Grid.MarkerOutLines_Get_CDs(*G.Family, {0, 40}, rule, {0, 10}, dat_lin, 0, *CD1, *CD2);
     EXPECT_DOUBLE_EQ(CD1->Get_Value(50, false).x, 25.5);
 }
@@ -262,8 +276,8 @@ TEST_F(ContourGrid, ARenderedFamilyAndItsLegendShowTheSameBands)
     Grid.DrawContourGraph({}, L);
     ASSERT_TRUE(Grid.IsValid());
     ASSERT_EQ(L.N, 14);
-    TMarkerItem m;
-    Grid.MarkerOutLines_Calc({{&m, mt_LevelLegend, 32.5}}, false);
+    TMarkers markers(H);
+    Grid.MarkerOutLines_Calc({markers.Level(32.5)}, false);
 
     TContourLevelLegend Legend;
     Legend.Set_Sizes({430, 10, 470, 309}, {8, 12}, 12);

@@ -1,0 +1,154 @@
+// Arbitrary bytes read as the stream of a contour graph: the base graph's
+// block, the marker layer's, then the contour block with its family, colour
+// maps and user block. Reading may only fail with the library's own
+// exceptions and no allocation of the read may exceed what the input can
+// account for. After each successful read the graph is loaded, laid out at
+// 260 x 160 with its level legend and painted, written, and read back into a
+// second graph, whose stream must be the same but for the graph's identifier.
+//
+// ORYX_WRITE_SEEDS=<folder> writes the seed corpus (contour blocks of every
+// version 1 .. 14, with and without a user block) there and exits.
+
+#include "MVLib/K_Streamer.h"
+#include "MVLib/graphviews/XG_Graph_Contour.h"
+#include "fuzz/FuzzSupport.h"
+#include "tests/support/ContourGraphBytes.h"
+#include "tests/support/StreamBytes.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// The stream's own buffers and a rich-text document's fixed share.
+constexpr size_t cFixedBuffers = 256 * 1024;
+
+QApplication *gApp = nullptr;
+TKGraph_Contour *gGraph = nullptr;
+TKGraph_Contour *gSecond = nullptr;
+
+QByteArray Written(const TKGraph_Base &G)
+{
+    return streambytes::Written([&](TKStreamer &S) { G.StreamWriter(S); });
+}
+
+bool Read(TKGraph_Base &G, const QByteArray &aBytes)
+{
+    QBuffer source;
+    source.setData(aBytes);
+    source.open(QIODevice::ReadOnly);
+    auto S = TKStreamer::Create_Memory(&source, false);
+    G.Clear();
+    try {
+        G.StreamReader(*S, true);
+    } catch (const EMVException &) {
+        return false;
+    }
+    return true;
+}
+
+// A small family: z = x + y on 6 points and 4 curves.
+void Fill_Seed(TKGraph_Contour &G)
+{
+    TCurveDataListGraph &L = G.CreateCurves(6, 4, TDataPropRec{dom_Freq, dbl_Rms, 1.0}, false);
+    for (int32_t k = 0; k < 4; ++k) {
+        TCurveDataGraph *C = L.Get_Curve(k);
+        for (int32_t i = 0; i < 6; ++i)
+            C->Point_Add(20.0 * i, 20.0 * i + 30.0 * k, 0);
+        C->Set_yAxisOrgValue(30.0 * k);
+    }
+    L.Check_Curves();
+    G.Set_xRange({0, 100});
+    G.Set_yRange({0, 90});
+    G.Set_zRange({0, 200});
+    G.Set_zStep({20, 0, gsl_None, gsl_None, rmt_Auto});
+    G.New_Marker(mt_LevelLegend, {100, 0});
+    G.New_Marker(mt_Cross, {40, 45});
+}
+
+void Write_Seeds(const QString &aDir)
+{
+    QDir().mkpath(aDir);
+    TKGraph_Contour G;
+    Fill_Seed(G);
+    for (int32_t v = 1; v <= 14; ++v)
+        for (const bool user : {false, true}) {
+            if (user && v < 8)
+                continue; // older blocks hold no user block
+            contourbytes::TOldFields F;
+            F.Outlines = 1;
+            F.OutlinesOnly = v % 2 ? 1 : -1;
+            F.WithUser = user;
+            QFile f(aDir + QString("/contour_v%1%2").arg(v).arg(user ? "_user" : ""));
+            if (f.open(QIODevice::WriteOnly))
+                f.write(contourbytes::OldGraph(G, v, F));
+        }
+    G.Alloc_UserParam("Host block", 7)[3] = 9;
+    QFile f(aDir + "/contour_written_user");
+    if (f.open(QIODevice::WriteOnly))
+        f.write(Written(G));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    gApp = new QApplication(*argc, *argv);
+    GraphUnits_Startup();
+    if (const QByteArray dir = qgetenv("ORYX_WRITE_SEEDS"); !dir.isEmpty()) {
+        Write_Seeds(QString::fromLocal8Bit(dir));
+        std::exit(0);
+    }
+    gGraph = new TKGraph_Contour;
+    gSecond = new TKGraph_Contour;
+    if (!fuzzsupport::Install_AllocWatch("fuzz_contour_graph"))
+        std::abort();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(aData), qsizetype(aSize));
+    {
+        fuzzsupport::TAllocWatch watch(aSize, cFixedBuffers);
+        if (!Read(*gGraph, bytes))
+            return 0;
+    }
+    try {
+        gGraph->AfterLoad();
+        gGraph->Set_ShowContourLevelLegend(true);
+        gGraph->resize(260, 160);
+        gGraph->SizeAll();
+        QImage image(260, 160, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&image);
+        TGraphDoExtPaintSet items;
+        for (TGraphDoExtPaintTypes t : {dxp_Marker, dxp_ProcWin, dxp_Projection, dxp_Annots})
+            items.include(t);
+        gGraph->ExternalPaint(p, nullptr, items, {cxp_Bitmap});
+    } catch (const EMVException &) {
+        // Lengths of a damaged style beyond the pixel range are the library's errors.
+    }
+    const QByteArray first = Written(*gGraph);
+    if (!Read(*gSecond, first)) {
+        std::fprintf(stderr, "fuzz_contour_graph: a written graph does not read back\n");
+        std::abort();
+    }
+    // The registry gives the second graph an identifier of its own.
+    const qsizetype afterID = 20;
+    if (Written(*gSecond).mid(afterID) != first.mid(afterID)) {
+        std::fprintf(stderr, "fuzz_contour_graph: a graph read back writes other bytes\n");
+        std::abort();
+    }
+    return 0;
+}
