@@ -1849,6 +1849,11 @@ void TKGraph_Base::Paint_UserIcons(QPainter &Canvas, bool /*External*/)
 
 void TKGraph_Base::Paint_All(bool SkipMarkers, bool SkipAnnots)
 {
+    // Asked outside a paint event, the graph is painted by the next one.
+    if (!FCanvas) {
+        update();
+        return;
+    }
     QPainter &p = *FCanvas;
     p.drawImage(0, 0, FBmp32->Image());
     Paint_Handles();

@@ -28,7 +28,6 @@ class TBitmap32;
 class QKeyEvent;
 class QMouseEvent;
 class TCurveDataListBase;
-class TGraphDragObj;
 class TKGraph_Base;
 class TKStreamer;
 class TMVMessageEvent;
@@ -303,9 +302,6 @@ public:
     // modified only after a successful read.
     bool Execute_Save();
     bool Execute_Open();
-    // Built with the graph drag object.
-    void DoStartDrag(TGraphDragObj *&DragObject);
-    void DoEndDrag(QObject *Target, int32_t X, int32_t Y);
 
     // --- life cycle, modification
     void Set_Modified();

@@ -2193,8 +2193,10 @@ void TKGraph_Curves::DrawLegend(TCurveDataGraph *CD, QPainter &aCanvas, const TR
         const QString shown =
             aCanvas.fontMetrics().elidedText(text, Qt::ElideRight, qr.width(), Qt::TextSingleLine);
         aCanvas.drawText(qr, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+        // The whole legend is measured, not its shortened form, so that the
+        // legend list knows which legends need a hint.
         TRect m = tr;
-        CalcTextRect(aCanvas, shown, m);
+        CalcTextRect(aCanvas, text, m);
         CD->LegendWidth = m.Right;
     }
     aCanvas.restore();

@@ -10,9 +10,11 @@
 #include "MVLib/graph/XG_Style_Object.h"
 #include "MVLib/graph/XG_Utils_Draw.h"
 #include "MVLib/graph/XG_Utils_Procs.h"
+#include "MVLib/graphviews/XG_DragObjs.h"
 #include "platform/P_Cursors.h"
 #include "platform/P_MessageBox.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QHideEvent>
@@ -1281,7 +1283,12 @@ void TKGraph_Marker::MouseDown(QMouseEvent *e)
 {
     TKGraph_Base::MouseDown(e);
     const TPoint P = PosOf(e);
+    FGraphDragPending = false;
     MouseDown(e->button(), e->modifiers(), false, P.X, P.Y);
+    if (e->button() == Qt::LeftButton && HasCtrl(e->modifiers()) && FSelType == gis_Free) {
+        FGraphDragPending = true;
+        FGraphDragStart = e->position().toPoint();
+    }
 }
 
 void TKGraph_Marker::mouseDoubleClickEvent(QMouseEvent *e)
@@ -1292,12 +1299,57 @@ void TKGraph_Marker::mouseDoubleClickEvent(QMouseEvent *e)
 
 void TKGraph_Marker::mouseMoveEvent(QMouseEvent *e)
 {
+    if (GraphDrag_MouseMove(e))
+        return;
     const TPoint P = PosOf(e);
     MouseMove(e->modifiers(), P.X, P.Y);
 }
 
+bool TKGraph_Marker::GraphDrag_MouseMove(const QMouseEvent *e)
+{
+    if (!FGraphDragPending)
+        return false;
+    if (!e->buttons().testFlag(Qt::LeftButton)) {
+        FGraphDragPending = false;
+        return false;
+    }
+    if ((e->position().toPoint() - FGraphDragStart).manhattanLength() <
+        QApplication::startDragDistance())
+        return true;
+    FGraphDragPending = false;
+    Run_GraphDrag();
+    return true;
+}
+
+void TKGraph_Marker::Run_GraphDrag()
+{
+    TGraphDragObj *obj = nullptr;
+    DoStartDrag(obj);
+    // The drag runs the event loop: the graph may go before it ends.
+    QPointer<TKGraph_Marker> self(this);
+    Exec_DragObject(this, obj);
+    if (!self)
+        return;
+    DoEndDrag(nullptr, 0, 0);
+    // The release went to the drag, not to the graph.
+    if (FIsMouseDown)
+        Finish_MouseAction(IsCtrlDown());
+}
+
+void TKGraph_Marker::DoStartDrag(TGraphDragObj *&DragObject)
+{
+    FGraphDragObj = std::make_unique<TGraphDragObj>(this);
+    DragObject = FGraphDragObj.get();
+}
+
+void TKGraph_Marker::DoEndDrag(QObject * /*Target*/, int32_t /*X*/, int32_t /*Y*/)
+{
+    FGraphDragObj.reset();
+}
+
 void TKGraph_Marker::MouseUp(QMouseEvent *e)
 {
+    FGraphDragPending = false;
     TKGraph_Base::MouseUp(e);
     // The implicit grab ends with the last button.
     if (e->buttons() == Qt::NoButton)

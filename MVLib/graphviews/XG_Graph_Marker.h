@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+class TGraphDragObj;
 class TGraphStyle_Base;
 
 // The block version the layer writes.
@@ -177,6 +178,12 @@ public:
     // True from a press until its release, or until the layer ends it itself.
     bool PressIsOpen() const { return FIsMouseDown; }
 
+    // The drag of the whole graph: its object exists from the start to the
+    // end of the drag.
+    void DoStartDrag(TGraphDragObj *&DragObject);
+    void DoEndDrag(QObject *Target, int32_t X, int32_t Y);
+    TGraphDragObj *GraphDragObj() const { return FGraphDragObj.get(); }
+
 protected:
     explicit TKGraph_Marker(QWidget *AOwner = nullptr);
 
@@ -261,6 +268,8 @@ private:
     void Report(TObject *aItem, TGraphItemSelTypes aSelType);
     void Notify(const TNotifyEvent &aEvent);
     void Fit_Data();
+    bool GraphDrag_MouseMove(const QMouseEvent *e);
+    void Run_GraphDrag();
 
     TObjList FAnnots;
     TObjList FMarkers;
@@ -293,4 +302,9 @@ private:
     enum TPaintPass { pp_All, pp_Static, pp_Moving };
     TPaintPass FPaintPass = pp_All;
     QImage FDragCache;
+    // A Ctrl press on nothing: the graph is dragged once the pointer moves
+    // the start-drag distance from FGraphDragStart.
+    bool FGraphDragPending = false;
+    QPoint FGraphDragStart;
+    std::unique_ptr<TGraphDragObj> FGraphDragObj;
 };

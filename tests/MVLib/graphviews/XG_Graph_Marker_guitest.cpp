@@ -1,4 +1,5 @@
 #include "MVLib/graphviews/XG_Graph_Marker.h"
+#include "MVLib/graphviews/XG_DragObjs.h"
 
 #include "MVLib/K_Procs_Clipboard.h"
 #include "MVLib/K_Streamer.h"
@@ -17,6 +18,8 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QTest>
+#include <QDrag>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -1237,4 +1240,59 @@ TEST_F(Layer, AutoRepeatedReleasesDoNotEndAKeyMoveSeries)
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(G->SelType(), gis_Free);
     EXPECT_GT(G->ProcWin().ParamRec().v2main, before);
+}
+
+// A Ctrl press on nothing drags the whole graph once the pointer has moved
+// the start-drag distance; the drag object lives exactly as long as the drag.
+TEST_F(Layer, ACtrlPressOnNothingDragsTheWholeGraph)
+{
+    G->show();
+    const QPoint at(PixelOf(5), MidY() - 40);
+    const auto mouse = [&](QEvent::Type t, QPoint p, Qt::MouseButtons held) {
+        QMouseEvent e(t, p, G->mapToGlobal(p), Qt::LeftButton, held, Qt::ControlModifier);
+        QApplication::sendEvent(G.get(), &e);
+    };
+    mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
+    mouse(QEvent::MouseMove, at + QPoint(1, 0), Qt::LeftButton);
+    EXPECT_EQ(G->GraphDragObj(), nullptr) << "not yet beyond the start-drag distance";
+
+    bool during = false, isGraph = false, isCurve = true;
+    TGraphTypes type = gt_Polar;
+    Set_DragExecProc([&](QDrag &d) {
+        TDragControlObject *obj = DragObjectOf(d.mimeData());
+        during = obj && obj == G->GraphDragObj();
+        isGraph = IsGraphDragObj(obj);
+        isCurve = IsCurveDragObj(obj);
+        if (during)
+            type = G->GraphDragObj()->GraphType();
+        return Qt::IgnoreAction;
+    });
+    mouse(QEvent::MouseMove, at + QPoint(QApplication::startDragDistance() + 5, 0),
+          Qt::LeftButton);
+    Set_DragExecProc(nullptr);
+    EXPECT_TRUE(during);
+    EXPECT_TRUE(isGraph);
+    EXPECT_FALSE(isCurve);
+    EXPECT_EQ(type, gt_Cartesian);
+    EXPECT_EQ(G->GraphDragObj(), nullptr);
+    EXPECT_FALSE(G->PressIsOpen());
+}
+
+TEST(GraphDragObj, WithoutAGraphItsTypeIsASystemError)
+{
+    QWidget other;
+    TGraphDragObj obj(&other);
+    EXPECT_EQ(obj.Graph(), nullptr);
+    try {
+        (void)obj.GraphType();
+        FAIL() << "no error";
+    } catch (const EMVSystem &e) {
+        EXPECT_EQ(e.code(), 77);
+    }
+    EXPECT_FALSE(IsGraphDragObj(nullptr));
+    EXPECT_FALSE(IsCurveDragObj(nullptr));
+    EXPECT_EQ(DragObjectOf(nullptr), nullptr);
+    QMimeData foreign;
+    foreign.setData(QString::fromLatin1(cMime_MVLibDragObject), "1");
+    EXPECT_EQ(DragObjectOf(&foreign), nullptr) << "a drag from elsewhere carries no object";
 }

@@ -1,0 +1,694 @@
+#include "MVLib/graphviews/XG_Contour_Layout_Form.h"
+
+#include "MVLib/KI_Ctrls.h"
+#include "MVLib/K_Procs_Deferred.h"
+#include "MVLib/K_Strings.h"
+#include "MVLib/graph/XG_ContourColors.h"
+#include "MVLib/graph/XG_Style_Contours_Draw.h"
+#include "MVLib/graph/XG_Style_Utils.h"
+#include "MVLib/graph/XG_Utils_Draw.h"
+#include "MVLib/graphviews/XG_Contour_Legends_Form.h"
+#include "MVLib/graphviews/XG_Graph_Contour.h"
+#include "MVLib/graphviews/XG_RangeDialog_Registry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSpinBox>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+int32_t LastContourLayoutPage = 0;
+
+namespace {
+
+constexpr int32_t cHelpContext_ContourLayout = 1400;
+constexpr int32_t cColorRowHeight = 25;
+
+QLabel *New_Label(QWidget *aParent, const QString &aName, const QString &aText)
+{
+    auto *label = new QLabel(aText, aParent);
+    label->setObjectName(aName);
+    return label;
+}
+
+QCheckBox *New_Check(QWidget *aParent, const QString &aName, const QString &aText)
+{
+    auto *box = new QCheckBox(aText, aParent);
+    box->setObjectName(aName);
+    return box;
+}
+
+QComboBox *New_Combo(QWidget *aParent, const QString &aName, const QStringList &aItems)
+{
+    auto *combo = new QComboBox(aParent);
+    combo->setObjectName(aName);
+    for (int32_t i = 0; i < aItems.size(); ++i)
+        combo->addItem(aItems[i], i);
+    combo->setMaxVisibleItems(std::min<int32_t>(8, std::max<int32_t>(1, combo->count())));
+    return combo;
+}
+
+QGroupBox *New_Group(QWidget *aParent, const QString &aName, const QString &aTitle)
+{
+    auto *group = new QGroupBox(aTitle, aParent);
+    group->setObjectName(aName);
+    return group;
+}
+
+QWidget *New_Page(const QString &aName)
+{
+    auto *page = new QWidget;
+    page->setObjectName(aName);
+    return page;
+}
+
+void Select_ComboData(QComboBox *aCombo, int32_t aValue)
+{
+    aCombo->setCurrentIndex(aCombo->findData(aValue));
+}
+
+int32_t ComboData(const QComboBox *aCombo, int32_t aDefault)
+{
+    bool ok = false;
+    const int32_t value = aCombo->currentData().toInt(&ok);
+    return ok ? value : aDefault;
+}
+
+void Copy_Maps(const TObjList &aSource, TObjList &aDest)
+{
+    aDest.Clear();
+    for (int32_t i = 0; i < aSource.Count(); ++i)
+        if (const auto *map = aSource.ItemAs<TContourColor>(i))
+            aDest.Add(map->Clone().release());
+}
+
+// The colour-map rows: headings as text, maps as their palette strips.
+class TColorMapDelegate : public QStyledItemDelegate
+{
+public:
+    explicit TColorMapDelegate(TForm_ContourLayout *aForm) : QStyledItemDelegate(aForm), FForm(aForm) {}
+
+    void paint(QPainter *aPainter, const QStyleOptionViewItem &aOption,
+               const QModelIndex &aIndex) const override
+    {
+        const QRect r = aOption.rect;
+        const TRect rect = {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+        aPainter->save();
+        aPainter->setFont(aOption.font);
+        Draw_ContourColorItem(*aPainter, rect, aOption.state & QStyle::State_Selected,
+                              FForm->RowMap(aIndex.row()), FForm->RowText(aIndex.row()));
+        aPainter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &aOption, const QModelIndex &) const override
+    {
+        return {aOption.rect.width(), cColorRowHeight};
+    }
+
+private:
+    TForm_ContourLayout *FForm;
+};
+
+} // namespace
+
+TForm_ContourLayout::TForm_ContourLayout(QWidget *AOwner, TGraphAxisTypes aGraphAxisType,
+                                         TKGraph_Contour *aContour)
+    : TForm_LayoutBase(AOwner, aContour), FGraph(aContour)
+{
+    Setup_FormContourLayout();
+    Open_AxisPage(aGraphAxisType);
+}
+
+TForm_ContourLayout::~TForm_ContourLayout()
+{
+    // The rows point into the copies: empty the list before they go.
+    Listbox_Colors->clear();
+    FColorItems.clear();
+}
+
+void TForm_ContourLayout::Setup_FormContourLayout()
+{
+    PageControl->addTab(Setup_GridPage(), QStringLiteral("Grid"));
+    PageControl->addTab(Setup_LegendsPage(), QStringLiteral("Legends"));
+    PageControl->addTab(Setup_AxisPage(QStringLiteral("x"), QStringLiteral("Horizontal abscissa"),
+                                       SpinEdit_xDecimals, QStringLiteral("SpinEdit_xDecimals")),
+                        QStringLiteral("x-Axis"));
+    PageControl->addTab(Setup_AxisPage(QStringLiteral("y"), QStringLiteral("Vertical abscissa"),
+                                       SpinEdit_yDecimals, QStringLiteral("SpinEdit_yDecimals")),
+                        QStringLiteral("y-Axis"));
+    PageControl->addTab(Setup_AxisPage(QStringLiteral("z"), QStringLiteral("Ordinate (contour plane)"),
+                                       SpinEdit_zDecimals, QStringLiteral("SpinEdit_zDecimals")),
+                        QStringLiteral("z-Axis"));
+    PageControl->addTab(Setup_ColorsPage(), QStringLiteral("Colors"));
+    PageControl->addTab(Setup_ContoursPage(), QStringLiteral("Contours"));
+    PageControl->addTab(Setup_MiscPage(), QStringLiteral("Misc"));
+    Setup_Frame(QStringLiteral("Form_ContourLayout"), QStringLiteral("Contour Layout"),
+                cHelpContext_ContourLayout);
+    resize(470, 400);
+}
+
+QWidget *TForm_ContourLayout::Setup_GridPage()
+{
+    QWidget *page = New_Page(QStringLiteral("TabSheet_Grid"));
+    QGroupBox *gridGroup = New_Group(page, QStringLiteral("Group_GridLayout"), QStringLiteral("Grid layout"));
+    Combo_GridStyle = new QComboBox(gridGroup);
+    Combo_GridStyle->setObjectName(QStringLiteral("Combo_GridStyle"));
+    Combo_GridStyle->addItem(Get_GridStyleIcon(gs_Outside), QStringLiteral("Lines"), int32_t(gs_Outside));
+    Combo_GridStyle->addItem(Get_GridStyleIcon(gs_OutsideTicks), QStringLiteral("Ticks"),
+                             int32_t(gs_OutsideTicks));
+    Combo_GridStyle->setMaxVisibleItems(2);
+    auto *styleLabel = New_Label(gridGroup, QStringLiteral("Label_GridStyle"), QStringLiteral("Grid &style"));
+    styleLabel->setBuddy(Combo_GridStyle);
+    auto *gridLayout = new QHBoxLayout(gridGroup);
+    gridLayout->addWidget(styleLabel);
+    gridLayout->addWidget(Combo_GridStyle, 1);
+    connect(Combo_GridStyle, &QComboBox::activated, this, &TForm_ContourLayout::Layout_Click);
+
+    QGroupBox *sizingGroup = New_Group(page, QStringLiteral("Group_Sizing"), QStringLiteral("Sizing"));
+    Radio_Sizing = new TLayoutRadioGroup(QStringLiteral("Radio_Sizing"), QString(),
+                                         {QStringLiteral("To window"), QStringLiteral("Aspect ratio")},
+                                         1, sizingGroup);
+    connect(Radio_Sizing, &TLayoutRadioGroup::Clicked, this, &TForm_ContourLayout::Layout_Click);
+    auto *sizingLayout = new QHBoxLayout(sizingGroup);
+    sizingLayout->addWidget(Radio_Sizing);
+    sizingLayout->addWidget(Create_AspectRatioEdit(sizingGroup), 1);
+
+    QGroupBox *logGroup = New_Group(page, QStringLiteral("Group_LogDyn"),
+                                    QStringLiteral("Density of log-axis depends on size"));
+    CheckBox_LogDynAbsc = New_Check(logGroup, QStringLiteral("CheckBox_LogDynAbsc"), QStringLiteral("Abscissa"));
+    auto *logLayout = new QHBoxLayout(logGroup);
+    logLayout->addWidget(CheckBox_LogDynAbsc);
+    logLayout->addStretch();
+    connect(CheckBox_LogDynAbsc, &QCheckBox::clicked, this, &TForm_ContourLayout::LogDyn_Click);
+
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(gridGroup);
+    layout->addWidget(sizingGroup);
+    layout->addWidget(logGroup);
+    layout->addStretch();
+    return page;
+}
+
+QWidget *TForm_ContourLayout::Setup_LegendsPage()
+{
+    QWidget *page = New_Page(QStringLiteral("TabSheet_Legends"));
+    QGroupBox *textGroup = New_Group(page, QStringLiteral("Group_LegendText"),
+                                     QStringLiteral("Legend textual layout"));
+    Combo_UnitBracket = New_Combo(textGroup, QStringLiteral("Combo_UnitBracket"),
+                                  {QStringLiteral("Hide units"), QStringLiteral("Just units"),
+                                   QStringLiteral("Parentheses"), QStringLiteral("Square brackets")});
+    auto *unitLabel = New_Label(textGroup, QStringLiteral("Label_UnitBracket"), QStringLiteral("Format of Units"));
+    unitLabel->setBuddy(Combo_UnitBracket);
+    CheckBox_ShowBodeType = New_Check(textGroup, QStringLiteral("CheckBox_ShowBodeType"),
+                                      QStringLiteral("Show BodeType in ordinate legend"));
+    auto *textLayout = new QGridLayout(textGroup);
+    textLayout->addWidget(unitLabel, 0, 0);
+    textLayout->addWidget(Combo_UnitBracket, 0, 1);
+    textLayout->addWidget(CheckBox_ShowBodeType, 1, 0, 1, 2);
+    textLayout->setColumnStretch(2, 1);
+    connect(Combo_UnitBracket, &QComboBox::activated, this, &TForm_ContourLayout::Layout_Click);
+    connect(CheckBox_ShowBodeType, &QCheckBox::clicked, this, &TForm_ContourLayout::Layout_Click);
+
+    Radio_LegendLayout = new TLayoutRadioGroup(
+        QStringLiteral("Radio_LegendLayout"), QStringLiteral("Axis legend orientation"),
+        {QStringLiteral("Horizonal layout"), QStringLiteral("Vertical layout")}, 1, page);
+    Radio_HeaderAlign = new TLayoutRadioGroup(
+        QStringLiteral("Radio_HeaderAlign"), QStringLiteral("Header alignment"),
+        {QStringLiteral("Header left aligned"), QStringLiteral("Header centered")}, 1, page);
+    auto *note = New_Label(Radio_HeaderAlign, QStringLiteral("Label_HeaderNote"),
+                           QStringLiteral("Note, an extra Header is only visible if embedded in "
+                                          "\"Export as Picture\" or in Editor."));
+    note->setWordWrap(true);
+    static_cast<QGridLayout *>(Radio_HeaderAlign->layout())->addWidget(note, 2, 0);
+    for (TLayoutRadioGroup *group : {Radio_LegendLayout, Radio_HeaderAlign})
+        connect(group, &TLayoutRadioGroup::Clicked, this, &TForm_ContourLayout::Layout_Click);
+
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(textGroup);
+    layout->addWidget(Radio_LegendLayout);
+    layout->addWidget(Radio_HeaderAlign);
+    layout->addStretch();
+    return page;
+}
+
+QWidget *TForm_ContourLayout::Setup_AxisPage(const QString &aName, const QString &aTitle,
+                                             QSpinBox *&aSpin, const QString &aSpinName)
+{
+    QWidget *page = New_Page(QStringLiteral("TabSheet_%1Axis").arg(aName));
+    QGroupBox *group = New_Group(page, QStringLiteral("Group_%1Axis").arg(aName), aTitle);
+    aSpin = new QSpinBox(group);
+    aSpin->setObjectName(aSpinName);
+    aSpin->setRange(0, 15);
+    auto *label = New_Label(group, aSpinName + QStringLiteral("_Label"), QStringLiteral("Decimals"));
+    label->setBuddy(aSpin);
+    auto *groupLayout = new QGridLayout(group);
+    groupLayout->addWidget(label, 0, 0);
+    groupLayout->addWidget(aSpin, 0, 1);
+    groupLayout->setColumnStretch(2, 1);
+    QSpinBox *spin = aSpin;
+    connect(spin, &QSpinBox::valueChanged, this, [this, spin] { LegendFormat_Click(spin); });
+    if (aName == QStringLiteral("x")) {
+        CheckBox_HorizLegendCentered = New_Check(group, QStringLiteral("CheckBox_HorizLegendCentered"),
+                                                 QStringLiteral("Number legends centered"));
+        groupLayout->addWidget(CheckBox_HorizLegendCentered, 1, 0, 1, 3);
+        connect(CheckBox_HorizLegendCentered, &QCheckBox::clicked, this,
+                [this] { LegendFormat_Click(CheckBox_HorizLegendCentered); });
+    }
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(group);
+    layout->addStretch();
+    return page;
+}
+
+QWidget *TForm_ContourLayout::Setup_ColorsPage()
+{
+    QWidget *page = New_Page(QStringLiteral("TabSheet_Colors"));
+    Listbox_Colors = new QListWidget(page);
+    Listbox_Colors->setObjectName(QStringLiteral("Listbox_Colors"));
+    Listbox_Colors->setItemDelegate(new TColorMapDelegate(this));
+    Listbox_Colors->setUniformItemSizes(true);
+    Listbox_Colors->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    Button_Select = new QPushButton(QStringLiteral("&Select"), page);
+    Button_Select->setObjectName(QStringLiteral("Button_Select"));
+    Button_Select->setAutoDefault(false);
+    connect(Button_Select, &QPushButton::clicked, this, &TForm_ContourLayout::Select_Click);
+    connect(Listbox_Colors, &QListWidget::itemDoubleClicked, this, [this] {
+        if (Button_Select->isEnabled())
+            Select_Click();
+    });
+    connect(Listbox_Colors, &QListWidget::currentRowChanged, this,
+            [this](int aRow) { Button_Select->setEnabled(RowMap(aRow) != nullptr); });
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(Listbox_Colors, 1);
+    layout->addWidget(Button_Select, 0, Qt::AlignRight);
+    return page;
+}
+
+QWidget *TForm_ContourLayout::Setup_ContoursPage()
+{
+    QWidget *page = New_Page(QStringLiteral("TabSheet_Contours"));
+    QGroupBox *group = New_Group(page, QStringLiteral("Group_Contours"), QStringLiteral("Drawing of contours"));
+    Radio_ContourType = new TLayoutRadioGroup(
+        QStringLiteral("Radio_ContourType"), QString(),
+        {QStringLiteral("Colors only"), QStringLiteral("Outlines only"),
+         QStringLiteral("Colors + outlines"), QStringLiteral("None (contour markers only)")},
+        1, group);
+    Radio_ContourType->setFlat(true);
+    CheckBox_ShowLevelNumbers = New_Check(group, QStringLiteral("CheckBox_ShowLevelNumbers"),
+                                          QStringLiteral("Show level numbers"));
+    CheckBox_ShowLevelNumbers->hide();
+    CheckBox_OutlineBW = New_Check(group, QStringLiteral("CheckBox_OutlineBW"),
+                                   QStringLiteral("Outlines black && white"));
+    auto *groupLayout = new QVBoxLayout(group);
+    groupLayout->addWidget(Radio_ContourType);
+    groupLayout->addWidget(CheckBox_ShowLevelNumbers);
+    groupLayout->addWidget(CheckBox_OutlineBW);
+    connect(Radio_ContourType, &TLayoutRadioGroup::Clicked, this, &TForm_ContourLayout::Layout_Click);
+    connect(CheckBox_ShowLevelNumbers, &QCheckBox::clicked, this, &TForm_ContourLayout::Layout_Click);
+    connect(CheckBox_OutlineBW, &QCheckBox::clicked, this, &TForm_ContourLayout::Layout_Click);
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(group);
+    layout->addStretch();
+    return page;
+}
+
+QWidget *TForm_ContourLayout::Setup_MiscPage()
+{
+    QWidget *page = New_Page(QStringLiteral("TabSheet_Misc"));
+    QGroupBox *icon = New_Group(page, QStringLiteral("Group_UserIcon"), QStringLiteral("User icon"));
+    CheckBox_ShowUserIcon = New_Check(icon, QStringLiteral("CheckBox_ShowUserIcon"), QStringLiteral("Show user icon"));
+    CheckBox_ShowUserIcon->setToolTip(QStringLiteral("Display the user icon"));
+    CheckBox_Transparent = New_Check(icon, QStringLiteral("CheckBox_Transparent"), QStringLiteral("Transparent"));
+    CheckBox_Transparent->setToolTip(QStringLiteral("Background of user icon transparent"));
+    Combo_IconPos = New_Combo(icon, QStringLiteral("Combo_IconPos"),
+                              {QStringLiteral("Top left"), QStringLiteral("Top right"),
+                               QStringLiteral("Bottom right"), QStringLiteral("Bottom left")});
+    auto *posLabel = New_Label(icon, QStringLiteral("Label_IconPos"), QStringLiteral("Position"));
+    posLabel->setBuddy(Combo_IconPos);
+    auto *note = New_Label(icon, QStringLiteral("Label_IconNote"),
+                           QStringLiteral("The Bitmap or Metafile can be specified at the Style."));
+    note->setWordWrap(true);
+    auto *iconLayout = new QGridLayout(icon);
+    iconLayout->addWidget(CheckBox_ShowUserIcon, 0, 0, 1, 2);
+    iconLayout->addWidget(CheckBox_Transparent, 1, 0, 1, 2);
+    iconLayout->addWidget(posLabel, 2, 0);
+    iconLayout->addWidget(Combo_IconPos, 2, 1);
+    iconLayout->addWidget(note, 3, 0, 1, 3);
+    iconLayout->setColumnStretch(2, 1);
+    connect(CheckBox_ShowUserIcon, &QCheckBox::clicked, this, &TForm_ContourLayout::Layout_Click);
+    connect(CheckBox_Transparent, &QCheckBox::clicked, this, &TForm_ContourLayout::Layout_Click);
+    connect(Combo_IconPos, &QComboBox::activated, this, &TForm_ContourLayout::Layout_Click);
+
+    QGroupBox *items = New_Group(page, QStringLiteral("Group_ShowItems"), QString());
+    CheckBox_ShowMarkers = New_Check(items, QStringLiteral("CheckBox_ShowMarkers"), QStringLiteral("Show markers   "));
+    CheckBox_ShowAnnots = New_Check(items, QStringLiteral("CheckBox_ShowAnnots"), QStringLiteral("Show annotations"));
+    auto *itemsLayout = new QHBoxLayout(items);
+    for (QCheckBox *box : {CheckBox_ShowMarkers, CheckBox_ShowAnnots}) {
+        itemsLayout->addWidget(box);
+        connect(box, &QCheckBox::clicked, this, [this, box] { ShowItems_Click(box); });
+    }
+    itemsLayout->addStretch();
+
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(icon);
+    layout->addWidget(items);
+    layout->addStretch();
+    return page;
+}
+
+// ---------------------------------------------------------------------------
+// Showing and loading
+
+void TForm_ContourLayout::Open_AxisPage(TGraphAxisTypes aGraphAxisType)
+{
+    int32_t page = LastContourLayoutPage;
+    switch (aGraphAxisType) {
+    case gar_xAxis:
+        page = pg_xAxis;
+        break;
+    case gar_yAxis:
+        page = pg_yAxis;
+        break;
+    case gar_zAxis:
+        page = pg_zAxis;
+        break;
+    default:
+        break;
+    }
+    if (page >= 0 && page < PageControl->count())
+        PageControl->setCurrentIndex(page);
+}
+
+void TForm_ContourLayout::RangeDialog_Show(TGraphAxisTypes aGraphAxisType)
+{
+    if (aGraphAxisType == gar_xAxis || aGraphAxisType == gar_yAxis || aGraphAxisType == gar_zAxis)
+        Open_AxisPage(aGraphAxisType);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TForm_ContourLayout::showEvent(QShowEvent *aEvent)
+{
+    if (!aEvent->spontaneous())
+        Form_Show();
+    TForm_LayoutBase::showEvent(aEvent);
+}
+
+void TForm_ContourLayout::resizeEvent(QResizeEvent *aEvent)
+{
+    TForm_LayoutBase::resizeEvent(aEvent);
+    Listbox_Colors->viewport()->update();
+}
+
+void TForm_ContourLayout::Form_Show()
+{
+    FIsInternal = true;
+    Load_Controls();
+    Update_Enabling();
+    FIsInternal = false;
+    Clear_Error();
+}
+
+void TForm_ContourLayout::Set_Param()
+{
+    Clear_Error();
+    FIsInternal = true;
+    Load_Controls();
+    Update_Enabling();
+    FIsInternal = false;
+}
+
+void TForm_ContourLayout::Copy_StyleMaps()
+{
+    const TStyleContours &contours = *FGraph->StyleLayout().FContours;
+    // The rows point into the copies being replaced.
+    Listbox_Colors->clear();
+    FColorItems.clear();
+    FContourColorSelected =
+        contours.FColorSelected ? contours.FColorSelected->Clone() : std::make_unique<TContourColor>();
+    Copy_Maps(contours.FColors_BuildIn, FContourColors_BuildIn);
+    Copy_Maps(contours.FColors_Extra, FContourColors_Extra);
+    FContourColors_Extra_Name = contours.FColors_Extra_Name;
+}
+
+void TForm_ContourLayout::Load_Controls()
+{
+    if (!FGraph)
+        return;
+    const QSignalBlocker blockX(SpinEdit_xDecimals);
+    const QSignalBlocker blockY(SpinEdit_yDecimals);
+    const QSignalBlocker blockZ(SpinEdit_zDecimals);
+    const TGraphStyle_Layout &style = FGraph->StyleLayout();
+    Select_ComboData(Combo_GridStyle, FGraph->Get_GridStyle(FGraph->Get_GraphType()));
+    NEd_AspectRatio->SetNumber(style.FGrid.AspectRatio);
+    NEd_AspectRatio->Set_Modified(false);
+    Radio_Sizing->Set_ItemIndex(std::min<int32_t>(style.FGrid.SizingType, 1));
+    CheckBox_LogDynAbsc->setChecked(FGraph->Get_LogDyn(gar_xAxis));
+    Radio_LegendLayout->Set_ItemIndex(style.FGrid.LegendLayout);
+    Radio_HeaderAlign->Set_ItemIndex(style.FGrid.HeaderAlign);
+    Select_ComboData(Combo_UnitBracket, style.FGrid.UnitBracketType);
+    CheckBox_ShowBodeType->setChecked(style.FGrid.ShowBodeType);
+    SpinEdit_xDecimals->setValue(FGraph->Get_LegendFormat(gar_xAxis, false).DeciUnits.D);
+    CheckBox_HorizLegendCentered->setChecked(style.FGrid.HorizLegendCentered);
+    SpinEdit_yDecimals->setValue(FGraph->Get_LegendFormat(gar_yAxis, false).DeciUnits.D);
+    SpinEdit_zDecimals->setValue(FGraph->Get_LegendFormat(gar_zAxis, false).DeciUnits.D);
+    Radio_ContourType->Set_ItemIndex(style.FContours->FContourType);
+    CheckBox_ShowLevelNumbers->setChecked(style.FContours->FShowLevelNumbers);
+    CheckBox_OutlineBW->setChecked(style.FContours->FContourOutlineBW);
+    CheckBox_ShowMarkers->setChecked(!FGraph->HideMarkers());
+    CheckBox_ShowAnnots->setChecked(!FGraph->HideAnnots());
+    CheckBox_ShowUserIcon->setChecked(style.FUserIcons.Show);
+    CheckBox_Transparent->setChecked(style.FUserIcons.Transparent);
+    Select_ComboData(Combo_IconPos, style.FUserIcons.IconPos);
+    Copy_StyleMaps();
+    // Rows that pointed into the replaced copies are rebuilt.
+    Fill_ColorMapList();
+}
+
+void TForm_ContourLayout::Update_Enabling()
+{
+    if (!FGraph)
+        return;
+    NEd_AspectRatio->setEnabled(Radio_Sizing->ItemIndex() == gsz_AspectRatio);
+    const TGraphUserIconsRec &icons = FGraph->StyleLayout().FUserIcons;
+    const bool hasIcon = Has_UserIcon(icons, 1) || Has_UserIcon(icons, 2);
+    for (QWidget *w : {static_cast<QWidget *>(CheckBox_ShowUserIcon),
+                       static_cast<QWidget *>(CheckBox_Transparent), static_cast<QWidget *>(Combo_IconPos)})
+        w->setEnabled(hasIcon);
+    CheckBox_OutlineBW->setEnabled(Radio_ContourType->ItemIndex() == con_OutlinesOnly);
+}
+
+void TForm_ContourLayout::Fill_ColorMapList()
+{
+    const QSignalBlocker block(Listbox_Colors);
+    const int32_t top = Listbox_Colors->indexAt(QPoint(1, 1)).row();
+    const int32_t selected = Listbox_Colors->currentRow();
+    Listbox_Colors->clear();
+    // Without a colour-map file there is no file part to head.
+    Fill_ContourColorList(FContourColorSelected.get(), &FContourColors_BuildIn,
+                          FContourColors_Extra.Count() > 0 ? &FContourColors_Extra : nullptr,
+                          FColorItems, FContourColors_Extra_Name);
+    for (const TContourColorListItem &item : FColorItems)
+        Listbox_Colors->addItem(item.Text);
+    if (top >= 0 && top < Listbox_Colors->count())
+        Listbox_Colors->scrollToItem(Listbox_Colors->item(top), QAbstractItemView::PositionAtTop);
+    if (selected >= 0 && selected < Listbox_Colors->count())
+        Listbox_Colors->setCurrentRow(selected);
+    Button_Select->setEnabled(RowMap(Listbox_Colors->currentRow()) != nullptr);
+}
+
+const TContourColor *TForm_ContourLayout::RowMap(int32_t aRow) const
+{
+    if (aRow < 0 || aRow >= int32_t(FColorItems.size()))
+        return nullptr;
+    return FColorItems[size_t(aRow)].Map;
+}
+
+QString TForm_ContourLayout::RowText(int32_t aRow) const
+{
+    if (aRow < 0 || aRow >= int32_t(FColorItems.size()))
+        return QString();
+    const TContourColorListItem &item = FColorItems[size_t(aRow)];
+    if (!item.Map)
+        return item.Text.trimmed();
+    // A map row shows its name on the strip; the marker says which is in use.
+    if (FContourColorSelected && Str_SameText(item.Map->MapName(), FContourColorSelected->MapName()))
+        return QStringLiteral("Selected");
+    return QString();
+}
+
+// ---------------------------------------------------------------------------
+// Applying
+
+void TForm_ContourLayout::Layout_Click()
+{
+    if (FIsInternal || !FGraph)
+        return;
+    Update_Enabling();
+    Clear_Error();
+    Stop_EditTimer();
+    TGraphStyle_Layout &style = FGraph->StyleLayout();
+    style.FGrid.GridStyles[FGraph->Get_GraphType()] =
+        TGridStyleTypes(ComboData(Combo_GridStyle, style.FGrid.GridStyles[FGraph->Get_GraphType()]));
+    style.FGrid.SizingType = Radio_Sizing->ItemIndex() == gsz_AspectRatio ? gsz_AspectRatio : gsz_Window;
+    double aspect = 0;
+    if (Read_AspectRatio(aspect))
+        style.FGrid.AspectRatio = aspect;
+    style.FGrid.LegendLayout = TGraphLegendLayoutTypes(std::max(Radio_LegendLayout->ItemIndex(), 0));
+    style.FGrid.HeaderAlign = TGraphHeaderAlignTypes(std::max(Radio_HeaderAlign->ItemIndex(), 0));
+    style.FGrid.UnitBracketType = TUnitBracketTypes(ComboData(Combo_UnitBracket, style.FGrid.UnitBracketType));
+    style.FGrid.ShowBodeType = CheckBox_ShowBodeType->isChecked();
+    TStyleContours &contours = *style.FContours;
+    if (FContourColorSelected) {
+        if (!contours.FColorSelected)
+            contours.FColorSelected = std::make_unique<TContourColor>();
+        contours.FColorSelected->Assign(FContourColorSelected.get());
+    }
+    contours.FContourType = TContourTypes(std::max(Radio_ContourType->ItemIndex(), 0));
+    contours.FShowLevelNumbers = CheckBox_ShowLevelNumbers->isChecked();
+    contours.FContourOutlineBW = CheckBox_OutlineBW->isChecked();
+    style.FUserIcons.Show = CheckBox_ShowUserIcon->isChecked();
+    style.FUserIcons.Transparent = CheckBox_Transparent->isChecked();
+    style.FUserIcons.IconPos = TQuadCornerTypes(ComboData(Combo_IconPos, style.FUserIcons.IconPos));
+    FGraph->LayoutChanged();
+}
+
+void TForm_ContourLayout::LegendFormat_Click(QObject *aSender)
+{
+    if (FIsInternal || !FGraph)
+        return;
+    Clear_Error();
+    Stop_EditTimer();
+    FIsInternal = true;
+    const std::pair<QSpinBox *, TGraphAxisTypes> spinners[] = {
+        {SpinEdit_xDecimals, gar_xAxis}, {SpinEdit_yDecimals, gar_yAxis}, {SpinEdit_zDecimals, gar_zAxis}};
+    for (const auto &[spin, axis] : spinners)
+        if (aSender == spin) {
+            TGraphLegendFormatRec format = FGraph->Get_LegendFormat(axis, false);
+            format.DeciUnits.D = spin->value();
+            FGraph->Set_LegendFormat(axis, format);
+        }
+    if (aSender == CheckBox_HorizLegendCentered)
+        FGraph->StyleLayout().FGrid.HorizLegendCentered = CheckBox_HorizLegendCentered->isChecked();
+    FGraph->UpdateGraph();
+    FIsInternal = false;
+}
+
+void TForm_ContourLayout::LogDyn_Click()
+{
+    if (FIsInternal || !FGraph)
+        return;
+    Clear_Error();
+    FGraph->Set_LogDyn(gar_xAxis, CheckBox_LogDynAbsc->isChecked());
+    FGraph->LayoutChanged();
+}
+
+void TForm_ContourLayout::ShowItems_Click(QObject *aSender)
+{
+    if (FIsInternal || !FGraph)
+        return;
+    Clear_Error();
+    if (aSender == CheckBox_ShowMarkers)
+        FGraph->Execute_Markers_ShowHide();
+    else
+        FGraph->Execute_Annots_ShowHide();
+}
+
+void TForm_ContourLayout::Select_Click()
+{
+    if (!FGraph || !FContourColorSelected)
+        return;
+    const TContourColor *map = RowMap(Listbox_Colors->currentRow());
+    if (!map || map == FContourColorSelected.get())
+        return;
+    Clear_Error();
+    FContourColorSelected->Assign(map);
+    Listbox_Colors->viewport()->update();
+    TStyleContours &contours = *FGraph->StyleLayout().FContours;
+    if (!contours.FColorSelected)
+        contours.FColorSelected = std::make_unique<TContourColor>();
+    contours.FColorSelected->Assign(FContourColorSelected.get());
+    FGraph->Assign_ContourColor(FContourColorSelected.get());
+    FGraph->LayoutChanged();
+}
+
+// ---------------------------------------------------------------------------
+// Buttons and pages
+
+void TForm_ContourLayout::Open_LegendsDialog()
+{
+    if (!FGraph)
+        return;
+    Clear_Error();
+    // Owned by the graph: a graph that goes away takes the dialog with it.
+    const QPointer<TForm_ContourLegends> form = new TForm_ContourLegends(FGraph, glt_xAxis, FGraph);
+    PlaceFormBesideControl(this, form, 0);
+    form->SetParam();
+    const bool accepted = form->exec() == QDialog::Accepted;
+    if (form && accepted && FGraph) {
+        form->GetParam();
+        FGraph->LayoutChanged();
+    }
+    delete form.data();
+}
+
+void TForm_ContourLayout::Open_RangeDialog()
+{
+    if (!FGraph)
+        return;
+    TGraphAxisTypes axis = gar_DontCare;
+    switch (PageControl->currentIndex()) {
+    case pg_xAxis:
+        axis = gar_xAxis;
+        break;
+    case pg_yAxis:
+        axis = gar_yAxis;
+        break;
+    case pg_zAxis:
+        axis = gar_zAxis;
+        break;
+    default:
+        break;
+    }
+    std::unique_ptr<QDialog> range = Create_ContourRangeDialog(*FGraph, axis);
+    if (!range)
+        return;
+    PlaceFormBesideControl(this, range.get(), 0);
+    const QPointer<QDialog> guard(range.get());
+    range->exec();
+    // The graph may have taken the dialog with it.
+    if (!guard)
+        (void)range.release();
+}
+
+void TForm_ContourLayout::Store_Page(int32_t aIndex)
+{
+    LastContourLayoutPage = aIndex;
+}
+
+void Execute_ContourLayoutDialog(TKGraph_Contour &aGraph, TGraphAxisTypes aGraphAxisType)
+{
+    // Owned by the graph: a graph that goes away takes the dialog with it.
+    const QPointer<TForm_ContourLayout> form =
+        new TForm_ContourLayout(&aGraph, aGraphAxisType, &aGraph);
+    PlaceFormBesideControl(&aGraph, form, 3);
+    form->exec();
+    delete form.data();
+}
+
+TKGraph_Contour *TForm_ContourLayout::Graph() const
+{
+    return FGraph.data();
+}

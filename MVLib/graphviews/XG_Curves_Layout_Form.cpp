@@ -1,0 +1,742 @@
+#include "MVLib/graphviews/XG_Curves_Layout_Form.h"
+
+#include "MVLib/KI_Ctrls.h"
+#include "MVLib/K_Procs_Deferred.h"
+#include "MVLib/graph/XG_Style_Utils.h"
+#include "MVLib/graph/XG_Utils_Draw.h"
+#include "MVLib/graphviews/XG_Curves_Legends_Form.h"
+#include "MVLib/graphviews/XG_Curves_SelColor_Form.h"
+#include "MVLib/graphviews/XG_Graph_Curves.h"
+#include "MVLib/graphviews/XG_RangeDialog_Registry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+int32_t LastLayoutPage = 0;
+
+namespace {
+
+constexpr int32_t cHelpContext_CurvesLayout = 1410;
+
+QLabel *New_Label(QWidget *aParent, const QString &aName, const QString &aText)
+{
+    auto *label = new QLabel(aText, aParent);
+    label->setObjectName(aName);
+    return label;
+}
+
+QCheckBox *New_Check(QWidget *aParent, const QString &aName, const QString &aText)
+{
+    auto *box = new QCheckBox(aText, aParent);
+    box->setObjectName(aName);
+    return box;
+}
+
+// Items carry their enumeration value; the text is for display.
+QComboBox *New_Combo(QWidget *aParent, const QString &aName, const QStringList &aItems)
+{
+    auto *combo = new QComboBox(aParent);
+    combo->setObjectName(aName);
+    for (int32_t i = 0; i < aItems.size(); ++i)
+        combo->addItem(aItems[i], i);
+    combo->setMaxVisibleItems(std::min<int32_t>(8, std::max<int32_t>(1, combo->count())));
+    return combo;
+}
+
+QSpinBox *New_Decimals(QWidget *aParent, const QString &aName)
+{
+    auto *spin = new QSpinBox(aParent);
+    spin->setObjectName(aName);
+    spin->setRange(0, 15);
+    return spin;
+}
+
+QGroupBox *New_Group(QWidget *aParent, const QString &aName, const QString &aTitle)
+{
+    auto *group = new QGroupBox(aTitle, aParent);
+    group->setObjectName(aName);
+    return group;
+}
+
+void Select_ComboData(QComboBox *aCombo, int32_t aValue)
+{
+    aCombo->setCurrentIndex(aCombo->findData(aValue));
+}
+
+int32_t ComboData(const QComboBox *aCombo, int32_t aDefault)
+{
+    bool ok = false;
+    const int32_t value = aCombo->currentData().toInt(&ok);
+    return ok ? value : aDefault;
+}
+
+QWidget *New_Page(const QString &aName)
+{
+    auto *page = new QWidget;
+    page->setObjectName(aName);
+    return page;
+}
+
+// A labelled decimals spinner in a group.
+QGroupBox *New_DecimalsGroup(QWidget *aParent, const QString &aName, const QString &aTitle,
+                             QSpinBox *&aSpin, const QString &aSpinName)
+{
+    QGroupBox *group = New_Group(aParent, aName, aTitle);
+    aSpin = New_Decimals(group, aSpinName);
+    auto *label = New_Label(group, aSpinName + QStringLiteral("_Label"), QStringLiteral("Decimals"));
+    label->setBuddy(aSpin);
+    auto *layout = new QGridLayout(group);
+    layout->addWidget(label, 0, 0);
+    layout->addWidget(aSpin, 0, 1);
+    layout->setColumnStretch(2, 1);
+    return group;
+}
+
+} // namespace
+
+TForm_CurvesLayout::TForm_CurvesLayout(QWidget *AOwner, TGraphAxisTypes aGraphAxisType,
+                                       TKGraph_Curves *aGraph)
+    : TForm_LayoutBase(AOwner, aGraph), FGraph(aGraph)
+{
+    Setup_FormCurvesLayout();
+    Open_AxisPage(aGraphAxisType);
+}
+
+void TForm_CurvesLayout::Setup_FormCurvesLayout()
+{
+    PageControl->addTab(Setup_GridPage(), QStringLiteral("Grid"));
+    PageControl->addTab(Setup_LegendsPage(), QStringLiteral("Legends"));
+    PageControl->addTab(Setup_xAxisPage(), QStringLiteral("x-Axis"));
+    PageControl->addTab(Setup_zLAxisPage(), QStringLiteral("zL-Axis"));
+    PageControl->addTab(Setup_zRAxisPage(), QStringLiteral("zR-Axis"));
+    PageControl->addTab(Setup_CurvesPage(), QStringLiteral("Curves"));
+    PageControl->addTab(Setup_MiscPage(), QStringLiteral("Misc"));
+    Setup_Frame(QStringLiteral("Form_CurvesLayout"), QStringLiteral("Graph Layout"),
+                cHelpContext_CurvesLayout);
+    resize(470, 400);
+}
+
+QWidget *TForm_CurvesLayout::Setup_GridPage()
+{
+    QWidget *page = New_Page(QStringLiteral("TabSheet_Grid"));
+    QGroupBox *gridGroup = New_Group(page, QStringLiteral("Group_GridLayout"), QStringLiteral("Grid layout"));
+    Combo_GridStyle = new QComboBox(gridGroup);
+    Combo_GridStyle->setObjectName(QStringLiteral("Combo_GridStyle"));
+    auto *styleLabel = New_Label(gridGroup, QStringLiteral("Label_GridStyle"), QStringLiteral("Grid &style"));
+    styleLabel->setBuddy(Combo_GridStyle);
+    auto *gridLayout = new QHBoxLayout(gridGroup);
+    gridLayout->addWidget(styleLabel);
+    gridLayout->addWidget(Combo_GridStyle, 1);
+    connect(Combo_GridStyle, &QComboBox::activated, this, &TForm_CurvesLayout::Layout_Click);
+
+    QGroupBox *sizingGroup = New_Group(page, QStringLiteral("Group_Sizing"), QStringLiteral("Sizing"));
+    Radio_Sizing = new TLayoutRadioGroup(QStringLiteral("Radio_Sizing"), QString(),
+                                         {QStringLiteral("To window"), QStringLiteral("Aspect ratio")},
+                                         1, sizingGroup);
+    connect(Radio_Sizing, &TLayoutRadioGroup::Clicked, this, &TForm_CurvesLayout::Layout_Click);
+    auto *sizingLayout = new QHBoxLayout(sizingGroup);
+    sizingLayout->addWidget(Radio_Sizing);
+    sizingLayout->addWidget(Create_AspectRatioEdit(sizingGroup), 1);
+
+    Group_LogDyn = New_Group(page, QStringLiteral("Group_LogDyn"),
+                             QStringLiteral("Density of log-axis depends on size"));
+    CheckBox_LogDynAbsc = New_Check(Group_LogDyn, QStringLiteral("CheckBox_LogDynAbsc"), QStringLiteral("Abscissa"));
+    CheckBox_LogDynOrdi = New_Check(Group_LogDyn, QStringLiteral("CheckBox_LogDynOrdi"), QStringLiteral("Ordinates"));
+    auto *logLayout = new QHBoxLayout(Group_LogDyn);
+    for (QCheckBox *box : {CheckBox_LogDynAbsc, CheckBox_LogDynOrdi}) {
+        logLayout->addWidget(box);
+        connect(box, &QCheckBox::clicked, this, [this, box] { LogDyn_Click(box); });
+    }
+    logLayout->addStretch();
+
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(gridGroup);
+    layout->addWidget(sizingGroup);
+    layout->addWidget(Group_LogDyn);
+    layout->addStretch();
+    return page;
+}
+
+QWidget *TForm_CurvesLayout::Setup_LegendsPage()
+{
+    QWidget *page = New_Page(QStringLiteral("TabSheet_Legends"));
+    QGroupBox *textGroup = New_Group(page, QStringLiteral("Group_LegendText"),
+                                     QStringLiteral("Legend textual layout"));
+    Combo_UnitBracket = New_Combo(textGroup, QStringLiteral("Combo_UnitBracket"),
+                                  {QStringLiteral("Hide units"), QStringLiteral("Just units"),
+                                   QStringLiteral("Parentheses"), QStringLiteral("Square brackets")});
+    auto *unitLabel = New_Label(textGroup, QStringLiteral("Label_UnitBracket"), QStringLiteral("Format of Units"));
+    unitLabel->setBuddy(Combo_UnitBracket);
+    CheckBox_ShowBodeType = New_Check(textGroup, QStringLiteral("CheckBox_ShowBodeType"),
+                                      QStringLiteral("Show BodeType in ordinate legends"));
+    auto *textLayout = new QGridLayout(textGroup);
+    textLayout->addWidget(unitLabel, 0, 0);
+    textLayout->addWidget(Combo_UnitBracket, 0, 1);
+    textLayout->addWidget(CheckBox_ShowBodeType, 1, 0, 1, 2);
+    textLayout->setColumnStretch(2, 1);
+    connect(Combo_UnitBracket, &QComboBox::activated, this, &TForm_CurvesLayout::Layout_Click);
+    connect(CheckBox_ShowBodeType, &QCheckBox::clicked, this, &TForm_CurvesLayout::Layout_Click);
+
+    Radio_LegendLayout = new TLayoutRadioGroup(
+        QStringLiteral("Radio_LegendLayout"), QStringLiteral("Axis legend orientation"),
+        {QStringLiteral("Horizonal layout"), QStringLiteral("Vertical layout")}, 1, page);
+    Radio_HeaderAlign = new TLayoutRadioGroup(
+        QStringLiteral("Radio_HeaderAlign"), QStringLiteral("Header alignment"),
+        {QStringLiteral("Header left aligned"), QStringLiteral("Header centered")}, 1, page);
+    auto *note = New_Label(Radio_HeaderAlign, QStringLiteral("Label_HeaderNote"),
+                           QStringLiteral("Note, an extra Header is only visible if embedded in "
+                                          "\"Export as Picture\" or in Editor."));
+    note->setWordWrap(true);
+    static_cast<QGridLayout *>(Radio_HeaderAlign->layout())->addWidget(note, 2, 0);
+    for (TLayoutRadioGroup *group : {Radio_LegendLayout, Radio_HeaderAlign})
+        connect(group, &TLayoutRadioGroup::Clicked, this, &TForm_CurvesLayout::Layout_Click);
+
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(textGroup);
+    layout->addWidget(Radio_LegendLayout);
+    layout->addWidget(Radio_HeaderAlign);
+    layout->addStretch();
+    return page;
+}
+
+QWidget *TForm_CurvesLayout::Setup_xAxisPage()
+{
+    QWidget *page = New_Page(QStringLiteral("TabSheet_xAxis"));
+    QGroupBox *group = New_DecimalsGroup(page, QStringLiteral("Group_xAxis"),
+                                         QStringLiteral("x-axis, horizontal abscissa of Cartesian plots"),
+                                         SpinEdit_xDecimals, QStringLiteral("SpinEdit_xDecimals"));
+    CheckBox_HorizLegendCentered = New_Check(group, QStringLiteral("CheckBox_HorizLegendCentered"),
+                                             QStringLiteral("Number legends centered"));
+    static_cast<QGridLayout *>(group->layout())->addWidget(CheckBox_HorizLegendCentered, 1, 0, 1, 3);
+    connect(SpinEdit_xDecimals, &QSpinBox::valueChanged, this,
+            [this] { LegendFormat_Click(SpinEdit_xDecimals); });
+    connect(CheckBox_HorizLegendCentered, &QCheckBox::clicked, this,
+            [this] { LegendFormat_Click(CheckBox_HorizLegendCentered); });
+    Radio_GraphType = new TLayoutRadioGroup(QStringLiteral("Radio_GraphType"), QStringLiteral("Graph type"),
+                                            {QStringLiteral("Cartesian     "), QStringLiteral("Polar")},
+                                            1, page);
+    connect(Radio_GraphType, &TLayoutRadioGroup::Clicked, this, &TForm_CurvesLayout::GraphType_Click);
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(group);
+    layout->addWidget(Radio_GraphType);
+    layout->addStretch();
+    return page;
+}
+
+QWidget *TForm_CurvesLayout::Setup_zLAxisPage()
+{
+    QWidget *page = New_Page(QStringLiteral("TabSheet_zLAxis"));
+    QGroupBox *group = New_DecimalsGroup(page, QStringLiteral("Group_zLAxis"),
+                                         QStringLiteral("Left ordinate of Cartesian and polar plots"),
+                                         SpinEdit_zLDecimals, QStringLiteral("SpinEdit_zLDecimals"));
+    connect(SpinEdit_zLDecimals, &QSpinBox::valueChanged, this,
+            [this] { LegendFormat_Click(SpinEdit_zLDecimals); });
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(group);
+    layout->addStretch();
+    return page;
+}
+
+QWidget *TForm_CurvesLayout::Setup_zRAxisPage()
+{
+    QWidget *page = New_Page(QStringLiteral("TabSheet_zRAxis"));
+    QGroupBox *group = New_DecimalsGroup(page, QStringLiteral("Group_zRAxis"),
+                                         QStringLiteral("Right ordinate of Cartesian and polar plots"),
+                                         SpinEdit_zRDecimals, QStringLiteral("SpinEdit_zRDecimals"));
+    connect(SpinEdit_zRDecimals, &QSpinBox::valueChanged, this,
+            [this] { LegendFormat_Click(SpinEdit_zRDecimals); });
+    QGroupBox *ordiGroup = New_Group(page, QStringLiteral("Group_RightOrdi"),
+                                     QStringLiteral("Right ordinate axis type of Cartesian plots"));
+    Radio_RightOrdi = new TLayoutRadioGroup(
+        QStringLiteral("Radio_RightOrdi"), QString(),
+        {QStringLiteral("Coupled to left ordinate"), QStringLiteral("Detached - full length"),
+         QStringLiteral("Detached - lower half"), QStringLiteral("Detached - upper half")},
+        2, ordiGroup);
+    Radio_RightOrdi->setFlat(true);
+    (new QVBoxLayout(ordiGroup))->addWidget(Radio_RightOrdi);
+    connect(Radio_RightOrdi, &TLayoutRadioGroup::Clicked, this, &TForm_CurvesLayout::RightOrdi_Click);
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(group);
+    layout->addWidget(ordiGroup);
+    layout->addStretch();
+    return page;
+}
+
+QWidget *TForm_CurvesLayout::Setup_CurvesPage()
+{
+    QWidget *page = New_Page(QStringLiteral("TabSheet_Curves"));
+    QGroupBox *symbols = New_Group(page, QStringLiteral("Group_Symbols"), QStringLiteral("Curve symbols"));
+    Radio_Symbols = new TLayoutRadioGroup(QStringLiteral("Radio_Symbols"), QString(),
+                                          {QStringLiteral("Hide    "), QStringLiteral("Show ")}, 2,
+                                          symbols);
+    Radio_Symbols->setFlat(true);
+    Combo_SymbolDensity = New_Combo(symbols, QStringLiteral("Combo_SymbolDensity"),
+                                    {QStringLiteral("Narrow"), QStringLiteral("Medium"),
+                                     QStringLiteral("Spread"), QStringLiteral("Three"),
+                                     QStringLiteral("Left"), QStringLiteral("Center"),
+                                     QStringLiteral("Right")});
+    auto *densityLabel = New_Label(symbols, QStringLiteral("Label_SymbolDensity"), QStringLiteral("Density"));
+    densityLabel->setBuddy(Combo_SymbolDensity);
+    CheckBox_DrawDimmed = New_Check(symbols, QStringLiteral("CheckBox_DrawDimmed"),
+                                    QStringLiteral("Show unselected curves dimmed"));
+    auto *symbolsLayout = new QGridLayout(symbols);
+    symbolsLayout->addWidget(Radio_Symbols, 0, 0, 1, 3);
+    symbolsLayout->addWidget(densityLabel, 1, 0);
+    symbolsLayout->addWidget(Combo_SymbolDensity, 1, 1);
+    symbolsLayout->addWidget(CheckBox_DrawDimmed, 2, 0, 1, 3);
+    symbolsLayout->setColumnStretch(2, 1);
+
+    QGroupBox *outline = New_Group(page, QStringLiteral("Group_Outline"), QStringLiteral("Curve outline"));
+    Combo_Outline = New_Combo(outline, QStringLiteral("Combo_Outline"),
+                              {QStringLiteral("Curve   "), QStringLiteral("Spikes   "),
+                               QStringLiteral("Bars    "), QStringLiteral("Editing")});
+    Combo_BarSpikeType = new QComboBox(outline);
+    Combo_BarSpikeType->setObjectName(QStringLiteral("Combo_BarSpikeType"));
+    auto *typeLabel = New_Label(outline, QStringLiteral("Label_BarSpikeType"),
+                                QStringLiteral("Bar and spike types"));
+    typeLabel->setBuddy(Combo_BarSpikeType);
+    CheckBox_BarFromBottom = New_Check(outline, QStringLiteral("CheckBox_BarFromBottom"), QStringLiteral("From bottom"));
+    auto *outlineLayout = new QGridLayout(outline);
+    outlineLayout->addWidget(Combo_Outline, 0, 0, 1, 2);
+    outlineLayout->addWidget(typeLabel, 1, 0);
+    outlineLayout->addWidget(Combo_BarSpikeType, 1, 1);
+    outlineLayout->addWidget(CheckBox_BarFromBottom, 2, 0, 1, 2);
+    outlineLayout->setColumnStretch(2, 1);
+
+    connect(Radio_Symbols, &TLayoutRadioGroup::Clicked, this, &TForm_CurvesLayout::Layout_Click);
+    connect(Combo_SymbolDensity, &QComboBox::activated, this, &TForm_CurvesLayout::Layout_Click);
+    connect(CheckBox_DrawDimmed, &QCheckBox::clicked, this, &TForm_CurvesLayout::Layout_Click);
+    connect(Combo_Outline, &QComboBox::activated, this, &TForm_CurvesLayout::Outline_Click);
+    connect(Combo_BarSpikeType, &QComboBox::activated, this, &TForm_CurvesLayout::Layout_Click);
+    connect(CheckBox_BarFromBottom, &QCheckBox::clicked, this, &TForm_CurvesLayout::Layout_Click);
+
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(symbols);
+    layout->addWidget(outline);
+    layout->addStretch();
+    return page;
+}
+
+QWidget *TForm_CurvesLayout::Setup_MiscPage()
+{
+    QWidget *page = New_Page(QStringLiteral("TabSheet_Misc"));
+    QGroupBox *icon = New_Group(page, QStringLiteral("Group_UserIcon"), QStringLiteral("User icon"));
+    CheckBox_ShowUserIcon = New_Check(icon, QStringLiteral("CheckBox_ShowUserIcon"), QStringLiteral("Show user icon"));
+    CheckBox_ShowUserIcon->setToolTip(QStringLiteral("Display the user icon"));
+    CheckBox_Transparent = New_Check(icon, QStringLiteral("CheckBox_Transparent"), QStringLiteral("Transparent"));
+    CheckBox_Transparent->setToolTip(QStringLiteral("Background of user icon transparent"));
+    Combo_IconPos = New_Combo(icon, QStringLiteral("Combo_IconPos"),
+                              {QStringLiteral("Top left"), QStringLiteral("Top right"),
+                               QStringLiteral("Bottom right"), QStringLiteral("Bottom left")});
+    auto *posLabel = New_Label(icon, QStringLiteral("Label_IconPos"), QStringLiteral("Position"));
+    posLabel->setBuddy(Combo_IconPos);
+    auto *note = New_Label(icon, QStringLiteral("Label_IconNote"),
+                           QStringLiteral("The actual Bitmap or Metafile needs to be specified at the "
+                                          "associated Style."));
+    note->setWordWrap(true);
+    auto *iconLayout = new QGridLayout(icon);
+    iconLayout->addWidget(CheckBox_ShowUserIcon, 0, 0, 1, 2);
+    iconLayout->addWidget(CheckBox_Transparent, 1, 0, 1, 2);
+    iconLayout->addWidget(posLabel, 2, 0);
+    iconLayout->addWidget(Combo_IconPos, 2, 1);
+    iconLayout->addWidget(note, 3, 0, 1, 3);
+    iconLayout->setColumnStretch(2, 1);
+    connect(CheckBox_ShowUserIcon, &QCheckBox::clicked, this, &TForm_CurvesLayout::Layout_Click);
+    connect(CheckBox_Transparent, &QCheckBox::clicked, this, &TForm_CurvesLayout::Layout_Click);
+    connect(Combo_IconPos, &QComboBox::activated, this, &TForm_CurvesLayout::Layout_Click);
+
+    QGroupBox *items = New_Group(page, QStringLiteral("Group_ShowItems"), QString());
+    CheckBox_ShowMarkers = New_Check(items, QStringLiteral("CheckBox_ShowMarkers"), QStringLiteral("Show markers   "));
+    CheckBox_ShowAnnots = New_Check(items, QStringLiteral("CheckBox_ShowAnnots"), QStringLiteral("Show annotations"));
+    auto *itemsLayout = new QHBoxLayout(items);
+    for (QCheckBox *box : {CheckBox_ShowMarkers, CheckBox_ShowAnnots}) {
+        itemsLayout->addWidget(box);
+        connect(box, &QCheckBox::clicked, this, [this, box] { ShowItems_Click(box); });
+    }
+    itemsLayout->addStretch();
+
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(icon);
+    layout->addWidget(items);
+    layout->addStretch();
+    return page;
+}
+
+// ---------------------------------------------------------------------------
+// Showing and loading
+
+void TForm_CurvesLayout::Open_AxisPage(TGraphAxisTypes aGraphAxisType)
+{
+    int32_t page = LastLayoutPage;
+    switch (aGraphAxisType) {
+    case gar_xAxis:
+        page = pg_xAxis;
+        break;
+    case gar_zLAxis:
+        page = pg_zLAxis;
+        break;
+    case gar_zRAxis:
+        page = pg_zRAxis;
+        break;
+    default:
+        break;
+    }
+    if (page >= 0 && page < PageControl->count())
+        PageControl->setCurrentIndex(page);
+}
+
+void TForm_CurvesLayout::RangeDialog_Show(TGraphAxisTypes aGraphAxisType)
+{
+    if (aGraphAxisType == gar_xAxis || aGraphAxisType == gar_zLAxis || aGraphAxisType == gar_zRAxis)
+        Open_AxisPage(aGraphAxisType);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TForm_CurvesLayout::showEvent(QShowEvent *aEvent)
+{
+    if (!aEvent->spontaneous())
+        Form_Show();
+    TForm_LayoutBase::showEvent(aEvent);
+}
+
+void TForm_CurvesLayout::Form_Show()
+{
+    FIsInternal = true;
+    Radio_GraphType->setVisible(!IsOwnedByRangeDialog());
+    Load_Controls();
+    FIsInternal = false;
+    Clear_Error();
+}
+
+void TForm_CurvesLayout::Set_Param()
+{
+    Clear_Error();
+    FIsInternal = true;
+    Load_Controls();
+    FIsInternal = false;
+}
+
+void TForm_CurvesLayout::Load_Controls()
+{
+    if (!FGraph)
+        return;
+    const QSignalBlocker blockX(SpinEdit_xDecimals);
+    const QSignalBlocker blockZL(SpinEdit_zLDecimals);
+    const QSignalBlocker blockZR(SpinEdit_zRDecimals);
+    const TGraphStyle_Layout &style = FGraph->StyleLayout();
+    Fill_GridStyleCombo();
+    Select_ComboData(Combo_GridStyle, FGraph->Get_GridStyle(FGraph->Get_GraphType()));
+    Fill_BarSpikeCombo();
+    NEd_AspectRatio->SetNumber(style.FGrid.AspectRatio);
+    NEd_AspectRatio->Set_Modified(false);
+    Radio_Sizing->Set_ItemIndex(style.FGrid.SizingType);
+    Radio_GraphType->Set_ItemIndex(FGraph->IsPolar() ? gt_Polar : gt_Cartesian);
+    CheckBox_LogDynAbsc->setChecked(FGraph->Get_LogDyn(gar_xAxis));
+    CheckBox_LogDynOrdi->setChecked(FGraph->Get_LogDyn(gar_zAxis));
+    Radio_LegendLayout->Set_ItemIndex(style.FGrid.LegendLayout);
+    Radio_HeaderAlign->Set_ItemIndex(style.FGrid.HeaderAlign);
+    Select_ComboData(Combo_UnitBracket, style.FGrid.UnitBracketType);
+    CheckBox_ShowBodeType->setChecked(style.FGrid.ShowBodeType);
+    SpinEdit_xDecimals->setValue(FGraph->Get_LegendFormat(gar_xAxis, false).DeciUnits.D);
+    CheckBox_HorizLegendCentered->setChecked(style.FGrid.HorizLegendCentered);
+    SpinEdit_zLDecimals->setValue(FGraph->Get_LegendFormat(gar_zLAxis, false).DeciUnits.D);
+    SpinEdit_zRDecimals->setValue(FGraph->Get_LegendFormat(gar_zRAxis, false).DeciUnits.D);
+    Radio_RightOrdi->Set_ItemIndex(style.FGrid.RightOrdi);
+    Radio_Symbols->Set_ItemIndex(FGraph->HaveSymbols() ? 1 : 0);
+    Select_ComboData(Combo_SymbolDensity, style.FCurves.SymbolDensity);
+    CheckBox_DrawDimmed->setChecked(style.FCurves.DrawDimmed);
+    Select_ComboData(Combo_Outline, style.FCurves.Outline);
+    if (style.FCurves.Outline == go_Bars)
+        Select_ComboData(Combo_BarSpikeType, style.FCurves.BarType);
+    else if (style.FCurves.Outline == go_Spikes)
+        Select_ComboData(Combo_BarSpikeType, style.FCurves.SpikeType);
+    CheckBox_BarFromBottom->setChecked(style.FCurves.BarFromBottom);
+    CheckBox_ShowMarkers->setChecked(!FGraph->HideMarkers());
+    CheckBox_ShowAnnots->setChecked(!FGraph->HideAnnots());
+    CheckBox_ShowUserIcon->setChecked(style.FUserIcons.Show);
+    CheckBox_Transparent->setChecked(style.FUserIcons.Transparent);
+    Select_ComboData(Combo_IconPos, style.FUserIcons.IconPos);
+    Update_Enabling();
+}
+
+void TForm_CurvesLayout::Update_Enabling()
+{
+    if (!FGraph)
+        return;
+    const bool cartesian = Radio_GraphType->ItemIndex() == 0;
+    Radio_Sizing->setEnabled(cartesian);
+    NEd_AspectRatio->setEnabled(Radio_Sizing->isEnabled() && Radio_Sizing->ItemIndex() == gsz_AspectRatio);
+    const TGraphUserIconsRec &icons = FGraph->StyleLayout().FUserIcons;
+    const bool hasIcon = Has_UserIcon(icons, 1) || Has_UserIcon(icons, 2);
+    for (QWidget *w : {static_cast<QWidget *>(CheckBox_ShowUserIcon),
+                       static_cast<QWidget *>(CheckBox_Transparent), static_cast<QWidget *>(Combo_IconPos)})
+        w->setEnabled(hasIcon);
+    const int32_t outline = ComboData(Combo_Outline, go_Line);
+    Combo_BarSpikeType->setEnabled(outline == go_Spikes || outline == go_Bars);
+    CheckBox_BarFromBottom->setEnabled(Combo_BarSpikeType->isEnabled() && cartesian);
+}
+
+void TForm_CurvesLayout::Fill_GridStyleCombo()
+{
+    const QSignalBlocker block(Combo_GridStyle);
+    Combo_GridStyle->clear();
+    const bool cartesian = FGraph && FGraph->IsCartesian();
+    const std::pair<TGridStyleTypes, QString> items[] = {
+        {gs_Outside, QStringLiteral("Outside + lines")},
+        {gs_OutsideTicks, QStringLiteral("Outside + ticks")},
+        {gs_Inside, QStringLiteral("Inside + lines")},
+        {gs_InsideTicks, QStringLiteral("Inside + ticks")}};
+    for (const auto &[style, text] : items)
+        if (cartesian || style == gs_Outside || style == gs_OutsideTicks)
+            Combo_GridStyle->addItem(Get_GridStyleIcon(style), text, int32_t(style));
+    Combo_GridStyle->setMaxVisibleItems(std::min<int32_t>(8, Combo_GridStyle->count()));
+}
+
+void TForm_CurvesLayout::Fill_BarSpikeCombo()
+{
+    const QSignalBlocker block(Combo_BarSpikeType);
+    Combo_BarSpikeType->clear();
+    const int32_t outline = FGraph ? FGraph->StyleLayout().FCurves.Outline : go_Line;
+    if (outline == go_Spikes) {
+        Combo_BarSpikeType->addItem(QStringLiteral("Line"), int32_t(cst_Line));
+        Combo_BarSpikeType->addItem(QStringLiteral("Bullet"), int32_t(cst_Bullet));
+        Combo_BarSpikeType->addItem(QStringLiteral("Arrow"), int32_t(cst_Arrow));
+    } else if (outline == go_Bars) {
+        Combo_BarSpikeType->addItem(QStringLiteral("Filled"), int32_t(cbt_Filled));
+        Combo_BarSpikeType->addItem(QStringLiteral("Outlined"), int32_t(cbt_Outlined));
+    }
+    Combo_BarSpikeType->setMaxVisibleItems(std::min<int32_t>(8, std::max(1, Combo_BarSpikeType->count())));
+}
+
+// ---------------------------------------------------------------------------
+// Applying
+
+void TForm_CurvesLayout::Layout_Click()
+{
+    if (FIsInternal || !FGraph)
+        return;
+    Update_Enabling();
+    Clear_Error();
+    Stop_EditTimer();
+    TGraphStyle_Layout &style = FGraph->StyleLayout();
+    style.FGrid.SizingType = Radio_Sizing->ItemIndex() == gsz_AspectRatio ? gsz_AspectRatio : gsz_Window;
+    double aspect = 0;
+    if (Read_AspectRatio(aspect))
+        style.FGrid.AspectRatio = aspect;
+    style.FGrid.GridStyles[FGraph->Get_GraphType()] =
+        TGridStyleTypes(ComboData(Combo_GridStyle, style.FGrid.GridStyles[FGraph->Get_GraphType()]));
+    style.FGrid.LegendLayout = TGraphLegendLayoutTypes(std::max(Radio_LegendLayout->ItemIndex(), 0));
+    style.FGrid.HeaderAlign = TGraphHeaderAlignTypes(std::max(Radio_HeaderAlign->ItemIndex(), 0));
+    style.FGrid.UnitBracketType = TUnitBracketTypes(ComboData(Combo_UnitBracket, style.FGrid.UnitBracketType));
+    style.FGrid.ShowBodeType = CheckBox_ShowBodeType->isChecked();
+    style.FCurves.HaveSymbols = Radio_Symbols->ItemIndex() == 1;
+    style.FCurves.SymbolDensity =
+        TGraphSymbolDensityTypes(ComboData(Combo_SymbolDensity, style.FCurves.SymbolDensity));
+    style.FCurves.DrawDimmed = CheckBox_DrawDimmed->isChecked();
+    style.FCurves.Outline = TCurveOutlineTypes(ComboData(Combo_Outline, style.FCurves.Outline));
+    if (style.FCurves.Outline == go_Bars)
+        style.FCurves.BarType = TCurveBarTypes(ComboData(Combo_BarSpikeType, style.FCurves.BarType));
+    if (style.FCurves.Outline == go_Spikes)
+        style.FCurves.SpikeType = TCurveSpikeTypes(ComboData(Combo_BarSpikeType, style.FCurves.SpikeType));
+    if (CheckBox_BarFromBottom->isEnabled())
+        style.FCurves.BarFromBottom = CheckBox_BarFromBottom->isChecked();
+    style.FUserIcons.Show = CheckBox_ShowUserIcon->isChecked();
+    style.FUserIcons.Transparent = CheckBox_Transparent->isChecked();
+    style.FUserIcons.IconPos = TQuadCornerTypes(ComboData(Combo_IconPos, style.FUserIcons.IconPos));
+    FGraph->LayoutChanged();
+}
+
+void TForm_CurvesLayout::LegendFormat_Click(QObject *aSender)
+{
+    if (FIsInternal || !FGraph)
+        return;
+    Clear_Error();
+    Stop_EditTimer();
+    FIsInternal = true;
+    const std::pair<QSpinBox *, TGraphAxisTypes> spinners[] = {
+        {SpinEdit_xDecimals, gar_xAxis}, {SpinEdit_zLDecimals, gar_zLAxis}, {SpinEdit_zRDecimals, gar_zRAxis}};
+    for (const auto &[spin, axis] : spinners)
+        if (aSender == spin) {
+            TGraphLegendFormatRec format = FGraph->Get_LegendFormat(axis, false);
+            format.DeciUnits.D = spin->value();
+            FGraph->Set_LegendFormat(axis, format);
+        }
+    if (aSender == CheckBox_HorizLegendCentered)
+        FGraph->StyleLayout().FGrid.HorizLegendCentered = CheckBox_HorizLegendCentered->isChecked();
+    FGraph->UpdateGraph();
+    FIsInternal = false;
+}
+
+void TForm_CurvesLayout::GraphType_Click()
+{
+    if (FIsInternal || !FGraph)
+        return;
+    Clear_Error();
+    FGraph->Set_GraphType(Radio_GraphType->ItemIndex() == 1 ? gt_Polar : gt_Cartesian);
+    FGraph->UpdateGraph();
+    Fill_GridStyleCombo();
+    Select_ComboData(Combo_GridStyle, FGraph->Get_GridStyle(FGraph->Get_GraphType()));
+    Update_Enabling();
+}
+
+void TForm_CurvesLayout::Outline_Click()
+{
+    if (FIsInternal || !FGraph)
+        return;
+    Clear_Error();
+    TStyleCurveRec &curves = FGraph->StyleLayout().FCurves;
+    curves.Outline = TCurveOutlineTypes(ComboData(Combo_Outline, curves.Outline));
+    FGraph->UpdateGraph();
+    Fill_BarSpikeCombo();
+    if (curves.Outline == go_Bars)
+        Select_ComboData(Combo_BarSpikeType, curves.BarType);
+    else if (curves.Outline == go_Spikes)
+        Select_ComboData(Combo_BarSpikeType, curves.SpikeType);
+    Update_Enabling();
+}
+
+void TForm_CurvesLayout::LogDyn_Click(QObject *aSender)
+{
+    if (FIsInternal || !FGraph)
+        return;
+    Clear_Error();
+    if (aSender == CheckBox_LogDynAbsc)
+        FGraph->Set_LogDyn(gar_xAxis, CheckBox_LogDynAbsc->isChecked());
+    else
+        FGraph->Set_LogDyn(gar_zAxis, CheckBox_LogDynOrdi->isChecked());
+    FGraph->LayoutChanged();
+}
+
+void TForm_CurvesLayout::RightOrdi_Click()
+{
+    if (FIsInternal || !FGraph)
+        return;
+    Clear_Error();
+    FGraph->StyleLayout().FGrid.RightOrdi = TGraphRightOrdiTypes(std::max(Radio_RightOrdi->ItemIndex(), 0));
+    if (FGraph->ShowOrdiRight())
+        FGraph->LayoutChanged();
+    else if (!FRightOrdiDetachedMsgDone) {
+        FRightOrdiDetachedMsgDone = true;
+        ShowInfoMsg(QStringLiteral("The effect is only visible if there are curves assigned to the "
+                                   "right ordinate"));
+    }
+}
+
+void TForm_CurvesLayout::ShowItems_Click(QObject *aSender)
+{
+    if (FIsInternal || !FGraph)
+        return;
+    Clear_Error();
+    if (aSender == CheckBox_ShowMarkers)
+        FGraph->Execute_Markers_ShowHide();
+    else
+        FGraph->Execute_Annots_ShowHide();
+}
+
+// ---------------------------------------------------------------------------
+// Buttons and pages
+
+TGraphLegendItemTypes TForm_CurvesLayout::LegendTypeOfPage() const
+{
+    switch (PageControl->currentIndex()) {
+    case pg_xAxis:
+        return glt_xAxis;
+    case pg_zLAxis:
+        return glt_zLAxis;
+    case pg_zRAxis:
+        return glt_zRAxis;
+    case pg_Curves:
+        return glt_Curve;
+    default:
+        return glt_Number;
+    }
+}
+
+void TForm_CurvesLayout::Open_LegendsDialog()
+{
+    if (!FGraph)
+        return;
+    Clear_Error();
+    // Owned by the graph: a graph that goes away takes the dialog with it.
+    const QPointer<TForm_CurveLegends> form =
+        new TForm_CurveLegends(FGraph, LegendTypeOfPage(), FGraph);
+    PlaceFormBesideControl(this, form, 0);
+    form->SetParam();
+    const bool accepted = form->exec() == QDialog::Accepted;
+    if (form && accepted && FGraph) {
+        form->GetParam();
+        FGraph->LayoutChanged();
+    }
+    delete form.data();
+}
+
+void TForm_CurvesLayout::Open_RangeDialog()
+{
+    if (!FGraph)
+        return;
+    TGraphAxisTypes axis = gar_DontCare;
+    switch (PageControl->currentIndex()) {
+    case pg_zLAxis:
+        axis = gar_zLAxis;
+        break;
+    case pg_zRAxis:
+        axis = gar_zRAxis;
+        break;
+    case pg_xAxis:
+        axis = gar_xAxis;
+        break;
+    default:
+        break;
+    }
+    std::unique_ptr<QDialog> range = Create_CurvesRangeDialog(*FGraph, axis);
+    if (!range)
+        return;
+    PlaceFormBesideControl(this, range.get(), 4);
+    const QPointer<QDialog> guard(range.get());
+    range->exec();
+    // The graph may have taken the dialog with it.
+    if (!guard)
+        (void)range.release();
+}
+
+void TForm_CurvesLayout::Store_Page(int32_t aIndex)
+{
+    LastLayoutPage = aIndex;
+}
+
+void Execute_CurvesLayoutDialog(TKGraph_Curves &aGraph, TGraphAxisTypes aGraphAxisType)
+{
+    // Owned by the graph: a graph that goes away takes the dialog with it.
+    const QPointer<TForm_CurvesLayout> form =
+        new TForm_CurvesLayout(&aGraph, aGraphAxisType, &aGraph);
+    PlaceFormBesideControl(&aGraph, form, 3);
+    form->exec();
+    delete form.data();
+}
+
+void Install_CurveGraphDialogs()
+{
+    TCurveGraphDialogHooks hooks = CurveGraphDialogHooks();
+    hooks.Layout = Execute_CurvesLayoutDialog;
+    hooks.EditLegends = Execute_CurveLegendsDialog;
+    hooks.CurveColors = Execute_GraphSelColor;
+    Set_CurveGraphDialogHooks(hooks);
+}
+
+TKGraph_Curves *TForm_CurvesLayout::Graph() const
+{
+    return FGraph.data();
+}

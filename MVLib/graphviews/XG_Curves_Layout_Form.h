@@ -1,0 +1,115 @@
+#pragma once
+// The layout dialog of a curve graph: grid style, sizing, legends, decimals,
+// graph type, right ordinate, curve symbols and outlines, user icon and the
+// visibility of markers and annotations. The graph follows every change.
+
+#include "MVLib/graphviews/XG_Layout_Form_Base.h"
+
+class QCheckBox;
+class QComboBox;
+class QSpinBox;
+class TKGraph_Curves;
+
+// The page shown last, kept for the program run.
+extern int32_t LastLayoutPage;
+
+class TForm_CurvesLayout : public TForm_LayoutBase
+{
+    Q_OBJECT
+
+public:
+    enum TPages : int32_t
+    {
+        pg_Grid,
+        pg_Legends,
+        pg_xAxis,
+        pg_zLAxis,
+        pg_zRAxis,
+        pg_Curves,
+        pg_Misc
+    };
+
+    TForm_CurvesLayout(QWidget *AOwner, TGraphAxisTypes aGraphAxisType, TKGraph_Curves *aGraph);
+
+    // Opens the page of the axis and shows the dialog modelessly.
+    void RangeDialog_Show(TGraphAxisTypes aGraphAxisType);
+    void Set_Param();
+    // The legend item type "&Legends..." opens with on the current page.
+    TGraphLegendItemTypes LegendTypeOfPage() const;
+
+    TKGraph_Curves *Graph() const;
+    bool RightOrdiDetachedMsgDone() const { return FRightOrdiDetachedMsgDone; }
+
+    // Grid
+    QComboBox *Combo_GridStyle = nullptr;
+    TLayoutRadioGroup *Radio_Sizing = nullptr;
+    QGroupBox *Group_LogDyn = nullptr;
+    QCheckBox *CheckBox_LogDynAbsc = nullptr;
+    QCheckBox *CheckBox_LogDynOrdi = nullptr;
+    // Legends
+    QComboBox *Combo_UnitBracket = nullptr;
+    QCheckBox *CheckBox_ShowBodeType = nullptr;
+    TLayoutRadioGroup *Radio_LegendLayout = nullptr;
+    TLayoutRadioGroup *Radio_HeaderAlign = nullptr;
+    // Axes
+    QSpinBox *SpinEdit_xDecimals = nullptr;
+    QCheckBox *CheckBox_HorizLegendCentered = nullptr;
+    TLayoutRadioGroup *Radio_GraphType = nullptr;
+    QSpinBox *SpinEdit_zLDecimals = nullptr;
+    QSpinBox *SpinEdit_zRDecimals = nullptr;
+    TLayoutRadioGroup *Radio_RightOrdi = nullptr;
+    // Curves
+    TLayoutRadioGroup *Radio_Symbols = nullptr;
+    QComboBox *Combo_SymbolDensity = nullptr;
+    QCheckBox *CheckBox_DrawDimmed = nullptr;
+    QComboBox *Combo_Outline = nullptr;
+    QComboBox *Combo_BarSpikeType = nullptr;
+    QCheckBox *CheckBox_BarFromBottom = nullptr;
+    // Misc
+    QCheckBox *CheckBox_ShowUserIcon = nullptr;
+    QCheckBox *CheckBox_Transparent = nullptr;
+    QComboBox *Combo_IconPos = nullptr;
+    QCheckBox *CheckBox_ShowMarkers = nullptr;
+    QCheckBox *CheckBox_ShowAnnots = nullptr;
+
+protected:
+    void showEvent(QShowEvent *aEvent) override;
+    void Open_LegendsDialog() override;
+    void Open_RangeDialog() override;
+    void Store_Page(int32_t aIndex) override;
+
+private:
+    void Setup_FormCurvesLayout();
+    QWidget *Setup_GridPage();
+    QWidget *Setup_LegendsPage();
+    QWidget *Setup_xAxisPage();
+    QWidget *Setup_zLAxisPage();
+    QWidget *Setup_zRAxisPage();
+    QWidget *Setup_CurvesPage();
+    QWidget *Setup_MiscPage();
+    void Open_AxisPage(TGraphAxisTypes aGraphAxisType);
+
+    void Form_Show();
+    void Load_Controls();
+    void Update_Enabling();
+    void Fill_GridStyleCombo();
+    void Fill_BarSpikeCombo();
+
+    void Layout_Click();
+    void LegendFormat_Click(QObject *aSender);
+    void GraphType_Click();
+    void Outline_Click();
+    void LogDyn_Click(QObject *aSender);
+    void RightOrdi_Click();
+    void ShowItems_Click(QObject *aSender);
+
+    QPointer<TKGraph_Curves> FGraph;
+    bool FRightOrdiDetachedMsgDone = false;
+};
+
+// The curve graph's layout command: the dialog at the graph's right edge,
+// modal, freed after it closed.
+void Execute_CurvesLayoutDialog(TKGraph_Curves &aGraph, TGraphAxisTypes aGraphAxisType);
+// Gives the curve graphs their layout and legends dialogs and the colour
+// picker; the other dialog hooks stay as they are.
+void Install_CurveGraphDialogs();

@@ -1,0 +1,752 @@
+#include "MVLib/graphviews/XG_Curves_LegendTree.h"
+
+#include "MVLib/K_Procs_Canvas.h"
+#include "MVLib/graph/XG_CurveDataList.h"
+#include "MVLib/graph/XG_Style_Utils.h"
+#include "MVLib/graphviews/XG_Curves_Clip_Copy.h"
+#include "MVLib/graphviews/XG_Curves_Legends.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QFontInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+TRect ToTRect(const QRect &R)
+{
+    return {R.left(), R.top(), R.left() + R.width(), R.top() + R.height()};
+}
+
+bool IsNavigationKey(int aKey)
+{
+    return aKey == Qt::Key_PageUp || aKey == Qt::Key_PageDown || aKey == Qt::Key_End ||
+           aKey == Qt::Key_Home || aKey == Qt::Key_Left || aKey == Qt::Key_Up ||
+           aKey == Qt::Key_Right || aKey == Qt::Key_Down;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// TLegendNodesModel
+
+TLegendNodesModel::TLegendNodesModel(TKGTreeview *aTree) : QAbstractListModel(aTree), FTree(aTree)
+{
+}
+
+int TLegendNodesModel::rowCount(const QModelIndex &aParent) const
+{
+    return aParent.isValid() ? 0 : int(FNodes.size());
+}
+
+QVariant TLegendNodesModel::data(const QModelIndex &aIndex, int aRole) const
+{
+    if (!aIndex.isValid() || aIndex.row() >= Count())
+        return {};
+    const TNode &n = FNodes[size_t(aIndex.row())];
+    switch (aRole) {
+    case Qt::DisplayRole:
+        return n.CD ? n.CD->FormatGraphLegend(true, true, true) : QString();
+    case Qt::CheckStateRole:
+        // A node without a check box has nothing in this role.
+        if (!n.HasCheckBox)
+            return {};
+        return n.Checked ? Qt::Checked : Qt::Unchecked;
+    default:
+        return {};
+    }
+}
+
+bool TLegendNodesModel::setData(const QModelIndex &aIndex, const QVariant &aValue, int aRole)
+{
+    if (aRole != Qt::CheckStateRole || !aIndex.isValid() || aIndex.row() >= Count())
+        return false;
+    TNode &n = FNodes[size_t(aIndex.row())];
+    if (!n.HasCheckBox)
+        return false;
+    const bool checked = aValue.toInt() == Qt::Checked;
+    if (checked == n.Checked)
+        return true;
+    n.Checked = checked;
+    emit dataChanged(aIndex, aIndex, {Qt::CheckStateRole});
+    FTree->CheckStateChanged(aIndex.row());
+    return true;
+}
+
+Qt::ItemFlags TLegendNodesModel::flags(const QModelIndex &aIndex) const
+{
+    if (!aIndex.isValid() || aIndex.row() >= Count())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
+    if (FNodes[size_t(aIndex.row())].HasCheckBox)
+        f |= Qt::ItemIsUserCheckable;
+    return f;
+}
+
+TCurveDataGraph *TLegendNodesModel::Curve(int32_t aRow) const
+{
+    return aRow >= 0 && aRow < Count() ? FNodes[size_t(aRow)].CD : nullptr;
+}
+
+int32_t TLegendNodesModel::RowOf(const TCurveDataGraph *aCD) const
+{
+    if (!aCD)
+        return -1;
+    for (int32_t i = 0; i < Count(); ++i)
+        if (FNodes[size_t(i)].CD == aCD)
+            return i;
+    return -1;
+}
+
+void TLegendNodesModel::Reset_Nodes(std::vector<TNode> aNodes)
+{
+    beginResetModel();
+    FNodes = std::move(aNodes);
+    endResetModel();
+}
+
+void TLegendNodesModel::Remove_Row(int32_t aRow)
+{
+    if (aRow < 0 || aRow >= Count())
+        return;
+    beginRemoveRows(QModelIndex(), aRow, aRow);
+    FNodes.erase(FNodes.begin() + aRow);
+    endRemoveRows();
+}
+
+// ---------------------------------------------------------------------------
+// TLegendNodeDelegate
+
+TLegendNodeDelegate::TLegendNodeDelegate(TKGTreeview *aTree)
+    : QStyledItemDelegate(aTree), FTree(aTree)
+{
+}
+
+void TLegendNodeDelegate::paint(QPainter *aPainter, const QStyleOptionViewItem &aOption,
+                                const QModelIndex &aIndex) const
+{
+    FTree->Paint_Node(*aPainter, aOption, aIndex.row());
+}
+
+QSize TLegendNodeDelegate::sizeHint(const QStyleOptionViewItem &aOption,
+                                    const QModelIndex &aIndex) const
+{
+    return {QStyledItemDelegate::sizeHint(aOption, aIndex).width(), cLegendRowHeight};
+}
+
+// ---------------------------------------------------------------------------
+// Creation and the graph
+
+TKGTreeview::TKGTreeview(QWidget *AOwner) : QTreeView(AOwner), FNodes(new TLegendNodesModel(this))
+{
+    setModel(FNodes);
+    setItemDelegate(new TLegendNodeDelegate(this));
+    setHeaderHidden(true);
+    header()->setStretchLastSection(true);
+    setRootIsDecorated(false);
+    setIndentation(0);
+    setUniformRowHeights(true);
+    setItemsExpandable(false);
+    setFrameShape(QFrame::NoFrame);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setDragEnabled(true);
+    setDragDropMode(QAbstractItemView::DragOnly);
+    setDefaultDropAction(Qt::CopyAction);
+    setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_Hover, false);
+    QFont f(GraphDefFontName);
+    f.setPointSize(cGraphDefFontSize);
+    setFont(f);
+}
+
+TKGTreeview::~TKGTreeview()
+{
+    // The graph lets go of a list it holds; then the link is cut.
+    if (TKGraph_Curves *graph = Graph()) {
+        if (graph->LegendListbox() == this)
+            graph->Set_LegendListbox(nullptr);
+        if (graph->LegendTreeview() == this)
+            graph->Set_LegendTreeview(nullptr);
+    }
+    QObject::disconnect(FGraphLink);
+}
+
+bool TKGTreeview::IsLinkOf(const TKGraph_Curves &aGraph) const
+{
+    const TCurveLegendLink *me = this;
+    return aGraph.LegendListbox() == me || aGraph.LegendTreeview() == me;
+}
+
+void TKGTreeview::Set_Graph(TKGraph_Curves *aGraph)
+{
+    if (!aGraph) {
+        if (FGraph && !IsLinkOf(*FGraph))
+            Graph_Gone();
+        return;
+    }
+    if (aGraph == FGraph.data())
+        return;
+    // A graph that still holds the list lets go of it first.
+    if (TKGraph_Curves *old = Graph()) {
+        if (old->LegendListbox() == this)
+            old->Set_LegendListbox(nullptr);
+        if (old->LegendTreeview() == this)
+            old->Set_LegendTreeview(nullptr);
+        Graph_Gone();
+    }
+    FGraph = aGraph;
+    FGraphLink = QObject::connect(aGraph, &QObject::destroyed, this, [this] { Graph_Gone(); });
+    QFont f = font();
+    f.setPointSize(cGraphDefFontSize);
+    setFont(f);
+}
+
+void TKGTreeview::Graph_Gone()
+{
+    QObject::disconnect(FGraphLink);
+    FGraph = nullptr;
+    HideItemHint();
+    FNodes->Reset_Nodes({});
+}
+
+void TKGTreeview::Post_ToGraph(int32_t aMsg) const
+{
+    if (FGraph)
+        QCoreApplication::postEvent(FGraph.data(), new TMVMessageEvent(aMsg, 0, 0));
+}
+
+// ---------------------------------------------------------------------------
+// Nodes
+
+TLegendNodesModel::TNode TKGTreeview::Make_Node(TCurveDataGraph *aCD) const
+{
+    TLegendNodesModel::TNode n;
+    n.CD = aCD;
+    n.LegendStr = aCD->LegendStr();
+    n.HasCheckBox = FShowCheckboxes;
+    n.Checked = !aCD->HideCurve();
+    return n;
+}
+
+void TKGTreeview::Build_Nodes(const std::vector<TCurveDataGraph *> &aCurves)
+{
+    std::vector<TLegendNodesModel::TNode> nodes;
+    nodes.reserve(aCurves.size());
+    for (TCurveDataGraph *CD : aCurves)
+        nodes.push_back(Make_Node(CD));
+    FNodes->Reset_Nodes(std::move(nodes));
+}
+
+void TKGTreeview::UpdateLegends()
+{
+    TKGraph_Curves *graph = Graph();
+    if (!graph)
+        return;
+    setUpdatesEnabled(false);
+    TCurveDataGraph *top = FNodes->Curve(NodeAt(QPoint(0, 0)));
+    std::vector<TCurveDataGraph *> selected;
+    GetSelCurves(selected);
+    std::vector<TCurveDataGraph *> curves;
+    for (const TCurveDataListGraph *list : {graph->zLCurveDataList(), graph->zRCurveDataList()})
+        if (list)
+            list->Get_AllCurves(curves, false);
+    Build_Nodes(curves);
+    SortOnCDSortingIndex(false);
+    Select_Nodes(selected);
+    const int32_t topRow = FNodes->RowOf(top);
+    if (topRow >= 0)
+        scrollTo(FNodes->index(topRow), QAbstractItemView::PositionAtTop);
+    setUpdatesEnabled(true);
+    Apply_Colors();
+    viewport()->update();
+}
+
+void TKGTreeview::Apply_Colors()
+{
+    if (!FGraph)
+        return;
+    QPalette pal = palette();
+    const QColor c = Color_ToQColor(FGraph->Get_BkGroundColor(gbk_LegendList).C);
+    pal.setColor(QPalette::Base, c);
+    pal.setColor(QPalette::Window, c);
+    setPalette(pal);
+}
+
+void TKGTreeview::SortOnCDSortingIndex(bool aDo_Lock)
+{
+    std::vector<TCurveDataGraph *> curves;
+    for (const auto &n : FNodes->Nodes())
+        if (n.CD)
+            curves.push_back(n.CD);
+    // A single curve keeps its node and its index.
+    if (curves.size() < 2)
+        return;
+    if (aDo_Lock)
+        setUpdatesEnabled(false);
+    std::vector<TCurveDataGraph *> selected;
+    if (aDo_Lock)
+        GetSelCurves(selected);
+    Sort_LegendCurves(curves);
+    Build_Nodes(curves);
+    if (aDo_Lock) {
+        Select_Nodes(selected);
+        setUpdatesEnabled(true);
+    }
+}
+
+void TKGTreeview::Select_Nodes(const std::vector<TCurveDataGraph *> &aCurves)
+{
+    if (aCurves.empty())
+        return;
+    QItemSelection sel;
+    for (int32_t row = 0; row < FNodes->Count(); ++row) {
+        const TCurveDataGraph *CD = FNodes->Curve(row);
+        if (CD && std::find(aCurves.begin(), aCurves.end(), CD) != aCurves.end())
+            sel.select(FNodes->index(row), FNodes->index(row));
+    }
+    selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
+}
+
+TCurveDataGraph *TKGTreeview::NodeToCurve(const QModelIndex &aNode) const
+{
+    return aNode.isValid() ? FNodes->Curve(aNode.row()) : nullptr;
+}
+
+QModelIndex TKGTreeview::CurveToNode(const TCurveDataGraph *aCD) const
+{
+    const int32_t row = FNodes->RowOf(aCD);
+    return row >= 0 ? FNodes->index(row) : QModelIndex();
+}
+
+int32_t TKGTreeview::NumLegends(bool aIgnoreHidden) const
+{
+    int32_t n = 0;
+    for (const auto &node : FNodes->Nodes())
+        if (node.CD && !(aIgnoreHidden && node.CD->HideCurve()))
+            ++n;
+    return n;
+}
+
+int32_t TKGTreeview::NumSelectedCurves() const
+{
+    if (!HasLegends(true))
+        return -1;
+    int32_t n = 0;
+    for (int32_t row = 0; row < FNodes->Count(); ++row)
+        if (FNodes->Curve(row) && IsRowSelected(row))
+            ++n;
+    return n;
+}
+
+TCurveDataGraph *TKGTreeview::Get_Curve(int32_t aIndex) const
+{
+    return FNodes->Curve(aIndex);
+}
+
+void TKGTreeview::NotifyCurveDestroyed(TCurveDataGraph *aCD)
+{
+    const int32_t row = FNodes->RowOf(aCD);
+    if (row < 0)
+        return;
+    HideItemHint();
+    FNodes->Remove_Row(row);
+}
+
+QRect TKGTreeview::NodeRect(int32_t aRow) const
+{
+    if (aRow < 0 || aRow >= FNodes->Count())
+        return {};
+    QRect r = visualRect(FNodes->index(aRow));
+    r.setLeft(0);
+    r.setWidth(viewport()->width());
+    return r;
+}
+
+int32_t TKGTreeview::NodeAt(const QPoint &aClientPos) const
+{
+    const QModelIndex i = indexAt(aClientPos);
+    return i.isValid() ? i.row() : -1;
+}
+
+bool TKGTreeview::IsRowSelected(int32_t aRow) const
+{
+    return selectionModel()->isSelected(FNodes->index(aRow));
+}
+
+// ---------------------------------------------------------------------------
+// Selection
+
+bool TKGTreeview::Get_CurveSelected(const TCurveDataGraph *aCD) const
+{
+    const int32_t row = FNodes->RowOf(aCD);
+    return row >= 0 && IsRowSelected(row);
+}
+
+void TKGTreeview::Set_CurveSelected(TCurveDataGraph *aCD, bool aValue)
+{
+    const int32_t row = FNodes->RowOf(aCD);
+    if (row >= 0)
+        selectionModel()->select(FNodes->index(row), aValue ? QItemSelectionModel::Select
+                                                            : QItemSelectionModel::Deselect);
+}
+
+void TKGTreeview::SetFocusCurve(TCurveDataGraph *aCD)
+{
+    const int32_t row = FNodes->RowOf(aCD);
+    if (row >= 0)
+        selectionModel()->setCurrentIndex(FNodes->index(row), QItemSelectionModel::NoUpdate);
+}
+
+TCurveDataGraph *TKGTreeview::GetSelCurve() const
+{
+    return NodeToCurve(currentIndex());
+}
+
+TCurveDataGraph *TKGTreeview::GetSelOrFirstCurve() const
+{
+    if (TCurveDataGraph *CD = GetSelCurve())
+        return CD;
+    return HasLegends(true) ? FNodes->Curve(0) : nullptr;
+}
+
+void TKGTreeview::GetSelCurves(std::vector<TCurveDataGraph *> &aList) const
+{
+    for (int32_t row = 0; row < FNodes->Count(); ++row)
+        if (TCurveDataGraph *CD = FNodes->Curve(row); CD && IsRowSelected(row))
+            aList.push_back(CD);
+}
+
+void TKGTreeview::GetSelCurvesToClipList(TClipCurvesBase &aClipList) const
+{
+    std::vector<TCurveDataGraph *> list;
+    GetSelCurves(list);
+    for (TCurveDataGraph *CD : list)
+        aClipList.Add_ExternalCurve(CD);
+}
+
+void TKGTreeview::GetSelOrFirstCurves(std::vector<TCurveDataGraph *> &aList) const
+{
+    const size_t before = aList.size();
+    GetSelCurves(aList);
+    if (aList.size() == before)
+        if (TCurveDataGraph *CD = GetSelOrFirstCurve())
+            aList.push_back(CD);
+}
+
+void TKGTreeview::GetAllOrSelCurves(std::vector<TCurveDataGraph *> &aList) const
+{
+    const size_t before = aList.size();
+    GetSelCurves(aList);
+    if (aList.size() != before)
+        return;
+    for (const auto &n : FNodes->Nodes())
+        if (n.CD)
+            aList.push_back(n.CD);
+}
+
+void TKGTreeview::SelectAll()
+{
+    HideItemHint();
+    selectAll();
+}
+
+void TKGTreeview::UnSelectAll()
+{
+    HideItemHint();
+    clearSelection();
+}
+
+void TKGTreeview::MoveFormToSelLegend(QWidget *aSubCtrl)
+{
+    if (!aSubCtrl)
+        return;
+    const QModelIndex i = currentIndex();
+    if (i.isValid()) {
+        const QRect r = NodeRect(i.row());
+        PlaceControlAtRect(ToTRect(QRect(viewport()->mapToGlobal(r.topLeft()), r.size())),
+                           aSubCtrl);
+    } else {
+        PlaceFormBesideControl(this, aSubCtrl, 0);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Check boxes
+
+void TKGTreeview::CheckStateChanged(int32_t aRow)
+{
+    HideItemHint();
+    // Posted, so that the click ends before the graph is drawn anew; the
+    // curve travels by identifier, since it may be freed meanwhile.
+    if (const TCurveDataGraph *CD = FNodes->Curve(aRow))
+        QCoreApplication::postEvent(this, new TCurveCheckEvent(CD->ID()));
+}
+
+bool TKGTreeview::event(QEvent *e)
+{
+    if (int(e->type()) == cMsg_TreeCheckChanged) {
+        if (const auto *m = dynamic_cast<const TCurveCheckEvent *>(e))
+            Handle_CheckChanged(*m);
+        e->accept();
+        return true;
+    }
+    return QTreeView::event(e);
+}
+
+void TKGTreeview::Handle_CheckChanged(const TCurveCheckEvent &m)
+{
+    TKGraph_Curves *graph = Graph();
+    if (!graph)
+        return;
+    if (TCurveDataGraph *CD = graph->Get_CurveOnID(m.CurveID()))
+        graph->Execute_CurvesShowHide(CD);
+}
+
+// ---------------------------------------------------------------------------
+// Drawing
+
+void TKGTreeview::Paint_Node(QPainter &aPainter, const QStyleOptionViewItem &aOption,
+                             int32_t aRow)
+{
+    HideItemHint();
+    TKGraph_Curves *graph = Graph();
+    QStyleOptionViewItem opt = aOption;
+    auto *delegate = static_cast<TLegendNodeDelegate *>(itemDelegate());
+    const QModelIndex index = FNodes->index(aRow);
+    if (!graph) {
+        delegate->QStyledItemDelegate::paint(&aPainter, aOption, index);
+        return;
+    }
+    const TBkGroundColorRec bk = graph->Get_BkGroundColor(gbk_LegendList);
+    const QColor fill = bk.PaintType == bp_Transparent ? palette().color(QPalette::Base)
+                                                        : Color_ToQColor(bk.C);
+    aPainter.fillRect(opt.rect, fill);
+    delegate->InitOption(&opt, index);
+    QStyle *st = style();
+    QRect content = opt.rect;
+    if (opt.features.testFlag(QStyleOptionViewItem::HasCheckIndicator)) {
+        QStyleOptionViewItem check = opt;
+        check.rect = st->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, this);
+        check.state = check.state & ~QStyle::State_HasFocus;
+        check.state |= opt.checkState == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
+        st->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, &aPainter, this);
+        content.setLeft(check.rect.right() + 4);
+    }
+    TCurveDataGraph *CD = FNodes->Curve(aRow);
+    if (!CD)
+        return;
+    aPainter.save();
+    aPainter.setFont(font());
+    aPainter.setBrush(fill);
+    graph->DrawLegend(CD, aPainter, ToTRect(content), true, IsRowSelected(aRow), false);
+    aPainter.restore();
+}
+
+// ---------------------------------------------------------------------------
+// Hints
+
+void TKGTreeview::ShowItemHint(const QPoint &aClientPos)
+{
+    if (!FShowItemHints || !hasFocus())
+        return;
+    const int32_t row = NodeAt(aClientPos);
+    if (row < 0)
+        return;
+    if (FHintWnd && FHintWnd->isVisible() && FHintRow == row)
+        return;
+    const TCurveDataGraph *CD = FNodes->Curve(row);
+    if (!CD)
+        return;
+    const bool all = IsCtrlShiftDown();
+    if (!all && viewport()->width() >= CD->LegendWidth + 2) {
+        HideItemHint();
+        return;
+    }
+    if (!FHintWnd)
+        FHintWnd = Create_LegendHintWnd(this);
+    FHintText = LegendHintText(*CD, all);
+    FHintRow = row;
+    Set_LegendHintText(*FHintWnd, FHintText, font());
+    // Directly below the row.
+    const QRect r = NodeRect(row);
+    const QPoint at =
+        viewport()->mapToGlobal(QPoint(r.left() + r.width() - 20, r.top() + cLegendRowHeight));
+    if (!FHintWnd->isVisible() || FHintWnd->pos() != at) {
+        FHintWnd->move(at);
+        FHintWnd->show();
+    }
+}
+
+void TKGTreeview::HideItemHint()
+{
+    if (FHintWnd)
+        FHintWnd->hide();
+    FHintRow = -1;
+}
+
+void TKGTreeview::mouseMoveEvent(QMouseEvent *e)
+{
+    QTreeView::mouseMoveEvent(e);
+    ShowItemHint(e->position().toPoint());
+}
+
+void TKGTreeview::enterEvent(QEnterEvent *e)
+{
+    QTreeView::enterEvent(e);
+    ShowItemHint(viewport()->mapFromGlobal(QCursor::pos()));
+}
+
+void TKGTreeview::leaveEvent(QEvent *e)
+{
+    QTreeView::leaveEvent(e);
+    HideItemHint();
+}
+
+void TKGTreeview::focusOutEvent(QFocusEvent *e)
+{
+    QTreeView::focusOutEvent(e);
+    HideItemHint();
+}
+
+void TKGTreeview::showEvent(QShowEvent *e)
+{
+    QTreeView::showEvent(e);
+    HideItemHint();
+}
+
+void TKGTreeview::hideEvent(QHideEvent *e)
+{
+    QTreeView::hideEvent(e);
+    HideItemHint();
+}
+
+// ---------------------------------------------------------------------------
+// Mouse and keys
+
+void TKGTreeview::mousePressEvent(QMouseEvent *e)
+{
+    FNoMouseUpAction = false;
+    if (e->button() != Qt::RightButton) {
+        QTreeView::mousePressEvent(e);
+        return;
+    }
+    const int32_t row = NodeAt(e->position().toPoint());
+    if (!FGraph || row < 0)
+        return;
+    FNoMouseUpAction = true;
+    if (IsRowSelected(row))
+        return;
+    // Selects the node alone; the focus stays where it was.
+    HideItemHint();
+    selectionModel()->select(FNodes->index(row), QItemSelectionModel::ClearAndSelect);
+    FGraph->GraphLegendListSelChanged();
+}
+
+void TKGTreeview::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    FNoMouseUpAction = false;
+    if (e->button() != Qt::LeftButton || !FGraph) {
+        QTreeView::mouseDoubleClickEvent(e);
+        return;
+    }
+    FNoMouseUpAction = true;
+    DoubleClick(e->position().toPoint());
+}
+
+void TKGTreeview::DoubleClick(const QPoint &aPos)
+{
+    TCurveDataGraph *CD = GetSelCurve();
+    if (!CD)
+        return;
+    if (CD->HideCurve()) {
+        FGraph->Execute_CurvesShowHide(nullptr);
+        return;
+    }
+    const int32_t colWidth = std::max(1, viewport()->width());
+    const int32_t sample = 4 * std::abs(QFontInfo(font()).pixelSize());
+    if (aPos.x() % colWidth < sample)
+        Post_ToGraph(cMsg_CurveColors);
+    else
+        FGraph->Execute_CurvesDuplicate();
+}
+
+void TKGTreeview::mouseReleaseEvent(QMouseEvent *e)
+{
+    QTreeView::mouseReleaseEvent(e);
+    if (FNoMouseUpAction || !FGraph || FCurveDragObj)
+        return;
+    const bool onNode = NodeAt(QPoint(0, e->position().toPoint().y())) >= 0;
+    Post_ToGraph(onNode ? cMsg_LegendSelChanged : cMsg_CurvesUnSelectAll);
+}
+
+void TKGTreeview::contextMenuEvent(QContextMenuEvent *e)
+{
+    if (FPopupMenu && FGraph) {
+        HideItemHint();
+        FPopupMenu->popup(e->globalPos());
+        e->accept();
+        return;
+    }
+    QTreeView::contextMenuEvent(e);
+}
+
+void TKGTreeview::keyPressEvent(QKeyEvent *e)
+{
+    QTreeView::keyPressEvent(e);
+    if (!FGraph)
+        return;
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        e->accept();
+        FGraph->Execute_EditLegends(glt_Curve);
+        break;
+    case Qt::Key_Escape:
+        e->accept();
+        FGraph->Execute_CurvesUnSelectAll();
+        break;
+    case Qt::Key_Delete:
+        e->accept();
+        FGraph->Execute_CurvesDelete();
+        break;
+    default:
+        break;
+    }
+}
+
+void TKGTreeview::keyReleaseEvent(QKeyEvent *e)
+{
+    QTreeView::keyReleaseEvent(e);
+    if (FGraph && IsNavigationKey(e->key()) && !e->isAutoRepeat())
+        FGraph->GraphLegendListSelChanged();
+}
+
+// ---------------------------------------------------------------------------
+// Drag
+
+void TKGTreeview::startDrag(Qt::DropActions /*aSupportedActions*/)
+{
+    if (!FGraph || FCurveDragObj)
+        return;
+    HideItemHint();
+    FCurveDragObj = std::make_unique<TCurveDragObj>(this);
+    if (FCurveDragObj->ClipCurves().Get_NumCurves() == 0) {
+        FCurveDragObj.reset();
+        return;
+    }
+    QPointer<TKGTreeview> self(this);
+    Exec_DragObject(this, FCurveDragObj.get());
+    if (self)
+        FCurveDragObj.reset();
+}

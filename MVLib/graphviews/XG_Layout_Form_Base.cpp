@@ -1,0 +1,263 @@
+#include "MVLib/graphviews/XG_Layout_Form_Base.h"
+
+#include "MVLib/KI_Ctrls.h"
+#include "MVLib/graph/XG_Graph_Base.h"
+#include "MVLib/graphviews/XG_RangeDialog_Registry.h"
+
+#include <QButtonGroup>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QHideEvent>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+// ---------------------------------------------------------------------------
+// Radio groups
+
+TLayoutRadioGroup::TLayoutRadioGroup(const QString &aName, const QString &aTitle,
+                                     const QStringList &aItems, int32_t aColumns, QWidget *aParent)
+    : QGroupBox(aTitle, aParent), FButtons(new QButtonGroup(this))
+{
+    setObjectName(aName);
+    auto *layout = new QGridLayout(this);
+    const int32_t columns = std::max(aColumns, int32_t(1));
+    const int32_t rows = (int32_t(aItems.size()) + columns - 1) / columns;
+    for (int32_t i = 0; i < aItems.size(); ++i) {
+        auto *button = new QRadioButton(aItems[i], this);
+        button->setObjectName(QStringLiteral("%1_%2").arg(aName).arg(i));
+        FButtons->addButton(button, i);
+        layout->addWidget(button, i % rows, i / rows);
+    }
+    connect(FButtons, &QButtonGroup::idClicked, this, &TLayoutRadioGroup::Clicked);
+}
+
+int32_t TLayoutRadioGroup::ItemIndex() const
+{
+    return FButtons->checkedId();
+}
+
+void TLayoutRadioGroup::Set_ItemIndex(int32_t aIndex)
+{
+    if (QAbstractButton *button = FButtons->button(aIndex))
+        button->setChecked(true);
+}
+
+// ---------------------------------------------------------------------------
+// The frame
+
+TForm_LayoutBase::TForm_LayoutBase(QWidget *AOwner, TKGraph_Base *aGraph)
+    : TForm_HelpBase(AOwner), FBaseGraph(aGraph)
+{
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    Timer_Edit = new QTimer(this);
+    Timer_Edit->setObjectName(QStringLiteral("Timer_Edit"));
+    Timer_Edit->setSingleShot(true);
+    connect(Timer_Edit, &QTimer::timeout, this, &TForm_LayoutBase::Timer_Edit_Timer);
+}
+
+void TForm_LayoutBase::Setup_Frame(const QString &aName, const QString &aCaption,
+                                   int32_t aHelpContext)
+{
+    setObjectName(aName);
+    setWindowTitle(aCaption);
+    Set_HelpContext(aHelpContext);
+
+    Label_Err = new QLabel(this);
+    Label_Err->setObjectName(QStringLiteral("Label_Err"));
+    QPalette red = Label_Err->palette();
+    red.setColor(QPalette::WindowText, QColor(192, 0, 0));
+    Label_Err->setPalette(red);
+    Label_Err->setWordWrap(true);
+    NEd_AspectRatio->Set_AA_ErrMsgPanel(Label_Err);
+
+    DialogButtons = new QDialogButtonBox(QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
+    DialogButtons->setObjectName(QStringLiteral("DialogButtons"));
+    Button_Close = DialogButtons->button(QDialogButtonBox::Cancel);
+    Button_Close->setText(QStringLiteral("Close"));
+    Button_Range = DialogButtons->addButton(QStringLiteral("&Range..."), QDialogButtonBox::ActionRole);
+    Button_Range->setObjectName(QStringLiteral("Button_Range"));
+    Button_Legends =
+        DialogButtons->addButton(QStringLiteral("&Legends..."), QDialogButtonBox::ActionRole);
+    Button_Legends->setObjectName(QStringLiteral("Button_Legends"));
+    for (QAbstractButton *button : DialogButtons->buttons())
+        if (auto *push = qobject_cast<QPushButton *>(button))
+            push->setAutoDefault(false);
+    connect(Button_Range, &QPushButton::clicked, this, &TForm_LayoutBase::Range_Click);
+    connect(Button_Legends, &QPushButton::clicked, this, [this] { Open_LegendsDialog(); });
+    connect(DialogButtons, &QDialogButtonBox::rejected, this, &TForm_LayoutBase::Close_Click);
+    connect(DialogButtons, &QDialogButtonBox::helpRequested, this, [this] { Show_HtmlHelp(4, this); });
+    connect(PageControl, &QTabWidget::currentChanged, this, [this](int aIndex) { Store_Page(aIndex); });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(PageControl, 1);
+    layout->addWidget(Label_Err);
+    layout->addWidget(DialogButtons);
+}
+
+QWidget *TForm_LayoutBase::Create_AspectRatioEdit(QWidget *aParent)
+{
+    auto *box = new QWidget(aParent);
+    NEd_AspectRatio = new TMVNEdit(box);
+    NEd_AspectRatio->setObjectName(QStringLiteral("NEd_AspectRatio"));
+    NEd_AspectRatio->Set_Range(0.1, 10.0);
+    NEd_AspectRatio->Set_AA_Decimals(3);
+    NEd_AspectRatio->Set_AA_Spin(sed_log);
+    NEd_AspectRatio->Set_AA_SpinLogMin(0.1);
+    NEd_AspectRatio->setFixedWidth(90);
+    auto *caption = new QLabel(QStringLiteral("Aspect &ratio"), box);
+    caption->setObjectName(QStringLiteral("Label_AspectRatio"));
+    caption->setBuddy(NEd_AspectRatio->Edit());
+    NEd_AspectRatio->Set_AA_CaptionLabel(caption);
+    auto *note = new QLabel(QStringLiteral("Aspect ratio = H/W"), box);
+    note->setObjectName(QStringLiteral("Label_AspectRatioNote"));
+    auto *layout = new QGridLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(caption, 0, 0);
+    layout->addWidget(NEd_AspectRatio, 0, 1);
+    layout->addWidget(note, 1, 1);
+    layout->setColumnStretch(2, 1);
+
+    NEd_AspectRatio->AA_OnChangeEx = [this](QObject *, bool aBySpin) {
+        if (!FIsInternal)
+            Restart_EditTimer(NEd_AspectRatio, aBySpin);
+    };
+    NEd_AspectRatio->OnExit = [this](QObject *) {
+        if (Timer_Edit->isActive() && FChangeSender == NEd_AspectRatio) {
+            Stop_EditTimer();
+            Apply_AspectRatio();
+        }
+    };
+    NEd_AspectRatio->AA_OnReturnPressed = [this](QObject *) {
+        Stop_EditTimer();
+        FChangeSender = NEd_AspectRatio;
+        FChangeBySpin = false;
+        Apply_AspectRatio();
+    };
+    return box;
+}
+
+bool TForm_LayoutBase::IsOwnedByRangeDialog() const
+{
+    return dynamic_cast<TRangeDialogOwner *>(parent()) != nullptr;
+}
+
+void TForm_LayoutBase::Restart_EditTimer(QWidget *aSender, bool aBySpin)
+{
+    FChangeSender = aSender;
+    FChangeBySpin = aBySpin;
+    Timer_Edit->start(aBySpin ? cSpinDelay : cTypingDelay);
+}
+
+void TForm_LayoutBase::Stop_EditTimer()
+{
+    Timer_Edit->stop();
+}
+
+void TForm_LayoutBase::Timer_Edit_Timer()
+{
+    Stop_EditTimer();
+    // A dialog closed meanwhile, or a graph gone, takes nothing any more.
+    if (FIsInternal || !FBaseGraph || !isVisible())
+        return;
+    Apply_AspectRatio();
+}
+
+bool TForm_LayoutBase::Read_AspectRatio(double &aValue)
+{
+    if (!NEd_AspectRatio->isEnabled())
+        return false;
+    // Other controls take a valid number along, but leave its error to the edit.
+    NEd_AspectRatio->Set_AA_ErrMsgPanel(nullptr);
+    const bool valid = NEd_AspectRatio->GetNumber(aValue, true);
+    NEd_AspectRatio->Set_AA_ErrMsgPanel(Label_Err);
+    return valid;
+}
+
+void TForm_LayoutBase::Apply_AspectRatio()
+{
+    if (FChangeSender != NEd_AspectRatio || !FBaseGraph)
+        return;
+    double value = 0;
+    // An invalid number shows its error in the label and changes nothing.
+    if (!NEd_AspectRatio->isEnabled() || !NEd_AspectRatio->GetNumber(value, true))
+        return;
+    Label_Err->clear();
+    FBaseGraph->StyleLayout().FGrid.AspectRatio = value;
+    FBaseGraph->LayoutChanged();
+}
+
+void TForm_LayoutBase::Clear_Error()
+{
+    Label_Err->clear();
+}
+
+void TForm_LayoutBase::hideEvent(QHideEvent *aEvent)
+{
+    // A number typed but not yet applied is applied, as leaving the edit does.
+    if (!aEvent->spontaneous() && Timer_Edit->isActive()) {
+        Stop_EditTimer();
+        Apply_AspectRatio();
+    }
+    TForm_HelpBase::hideEvent(aEvent);
+}
+
+void TForm_LayoutBase::Range_Click()
+{
+    if (auto *owner = dynamic_cast<TRangeDialogOwner *>(parent())) {
+        owner->Show_RangeDialog();
+        return;
+    }
+    Open_RangeDialog();
+}
+
+void TForm_LayoutBase::Close_Click()
+{
+    if (IsOwnedByRangeDialog())
+        close();
+    else
+        reject();
+}
+
+// ---------------------------------------------------------------------------
+// Grid-style pictures
+
+QIcon Get_GridStyleIcon(TGridStyleTypes aStyle)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    const bool inside = aStyle == gs_Inside || aStyle == gs_InsideTicks;
+    const bool ticks = aStyle == gs_OutsideTicks || aStyle == gs_InsideTicks;
+    const QRect frame = inside ? QRect(1, 1, 14, 14) : QRect(5, 1, 10, 10);
+    p.setPen(QColor(0, 0, 128));
+    p.drawRect(frame);
+    p.setPen(QColor(128, 128, 128));
+    for (int32_t i = 1; i < 3; ++i) {
+        const int32_t x = frame.left() + i * frame.width() / 3;
+        const int32_t y = frame.top() + i * frame.height() / 3;
+        if (ticks) {
+            p.drawLine(x, frame.bottom() - 2, x, frame.bottom());
+            p.drawLine(frame.left(), y, frame.left() + 2, y);
+        } else {
+            p.drawLine(x, frame.top(), x, frame.bottom());
+            p.drawLine(frame.left(), y, frame.right(), y);
+        }
+    }
+    if (!inside) {
+        p.setPen(Qt::black);
+        p.drawLine(1, 3, 3, 3);
+        p.drawLine(1, 8, 3, 8);
+        p.drawLine(7, 13, 9, 13);
+        p.drawLine(12, 13, 14, 13);
+    }
+    return QIcon(pixmap);
+}

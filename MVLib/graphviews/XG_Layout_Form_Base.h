@@ -1,0 +1,101 @@
+#pragma once
+// The frame the two layout dialogs share: pages, the error label of the
+// numeric edit, the buttons "Close", Help, "&Range..." and "&Legends...",
+// and the apply timer of the aspect-ratio edit. Every change goes into the
+// graph's layout style at once; the dialog keeps no values of its own, and
+// "Close" undoes nothing.
+
+#include "MVLib/K_Procs_Help.h"
+#include "MVLib/graph/XG_Utils.h"
+
+#include <QGroupBox>
+#include <QPointer>
+
+class QButtonGroup;
+class QDialogButtonBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+class TKGraph_Base;
+class TMVNEdit;
+
+// A titled group of radio buttons, counted from 0 as their enumeration.
+class TLayoutRadioGroup : public QGroupBox
+{
+    Q_OBJECT
+
+public:
+    TLayoutRadioGroup(const QString &aName, const QString &aTitle, const QStringList &aItems,
+                      int32_t aColumns, QWidget *aParent);
+    int32_t ItemIndex() const;
+    // Sets the checked item without a click.
+    void Set_ItemIndex(int32_t aIndex);
+    QButtonGroup *Buttons() const { return FButtons; }
+
+signals:
+    // The user clicked an item.
+    void Clicked(int aIndex);
+
+private:
+    QButtonGroup *FButtons = nullptr;
+};
+
+class TForm_LayoutBase : public TForm_HelpBase
+{
+    Q_OBJECT
+
+public:
+    // The delays of the apply timer after the last keystroke and spin.
+    static constexpr int32_t cTypingDelay = 1000;
+    static constexpr int32_t cSpinDelay = 500;
+
+    // The owner is a range dialog (it implements TRangeDialogOwner).
+    bool IsOwnedByRangeDialog() const;
+    // The timer's slot: applies what it waited for.
+    void Timer_Edit_Timer();
+    bool IsInternal() const { return FIsInternal; }
+
+    QTabWidget *PageControl = nullptr;
+    QLabel *Label_Err = nullptr;
+    QDialogButtonBox *DialogButtons = nullptr;
+    QPushButton *Button_Close = nullptr;
+    QPushButton *Button_Range = nullptr;
+    QPushButton *Button_Legends = nullptr;
+    QTimer *Timer_Edit = nullptr;
+    TMVNEdit *NEd_AspectRatio = nullptr;
+
+protected:
+    TForm_LayoutBase(QWidget *AOwner, TKGraph_Base *aGraph);
+
+    // Builds the frame around the pages the dialog added to PageControl.
+    void Setup_Frame(const QString &aName, const QString &aCaption, int32_t aHelpContext);
+    // The aspect-ratio edit with its note, for the "Grid" page.
+    QWidget *Create_AspectRatioEdit(QWidget *aParent);
+
+    void Restart_EditTimer(QWidget *aSender, bool aBySpin);
+    void Stop_EditTimer();
+    // Writes a valid aspect ratio pending from the edit and re-lays out.
+    void Apply_AspectRatio();
+    // The aspect ratio from its edit when it is enabled and valid, silently.
+    bool Read_AspectRatio(double &aValue);
+    void Clear_Error();
+
+    virtual void Open_LegendsDialog() = 0;
+    virtual void Open_RangeDialog() = 0;
+    virtual void Store_Page(int32_t aIndex) = 0;
+
+    void hideEvent(QHideEvent *aEvent) override;
+
+    QPointer<TKGraph_Base> FBaseGraph;
+    QPointer<QWidget> FChangeSender;
+    bool FChangeBySpin = false;
+    bool FIsInternal = false;
+
+private:
+    void Range_Click();
+    void Close_Click();
+};
+
+// The icon of a grid style in the grid-style combo.
+QIcon Get_GridStyleIcon(TGridStyleTypes aStyle);
