@@ -18,9 +18,7 @@ class TKAxisY;
 
 // The block version the contour graph writes after the marker layer's.
 inline constexpr int32_t cContourGraphVersion = 14;
-// Reset axis range: WParam the axis (0 x, 1 y, 4 z), LParam's low byte 1
-// keeps the siblings uninformed.
-inline constexpr int cMsg_ResetAxisRange = 0x8806;
+// Reset axis range (cMsg_ResetAxisRange): WParam the axis (0 x, 1 y, 4 z).
 
 class TKGraph_Contour : public TKGraph_Marker
 {

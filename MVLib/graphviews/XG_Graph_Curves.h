@@ -23,8 +23,6 @@ inline constexpr int32_t cCurveGraphBlockVersion = 3;
 
 // Private messages of the curve graph; each is a TMVMessageEvent of that type.
 inline constexpr int cMsg_CurveColors = 0x8801;
-// WParam: the graph axis type whose range is reset.
-inline constexpr int cMsg_ResetAxisRange = 0x8806;
 inline constexpr int cMsg_CurvesUnSelectAll = 0x880E;
 inline constexpr int cMsg_LegendSelChanged = 0x880F;
 

@@ -23,6 +23,10 @@ class TGraphStyle_Base;
 
 // The block version the layer writes.
 inline constexpr int32_t cMarkerLayerVersion = 6;
+// Posted to a curve or contour graph: reset one axis' range. WParam names the
+// axis (the graph axis type); on a contour graph LParam's low byte 1 keeps the
+// siblings uninformed.
+inline constexpr int cMsg_ResetAxisRange = 0x8806;
 
 class TKGraph_Marker : public TKGraph_Base
 {
