@@ -6,11 +6,9 @@
 #include "MVLib/graph/XG_CurveDataList.h"
 #include "MVLib/graph/XG_Graph_Base.h"
 #include "MVLib/graph/XG_Utils_Procs.h"
-#if __has_include("MVLib/graphviews/XG_Graph_Contour.h")
 #include "MVLib/graphviews/XG_Graph_Contour.h"
-#define ORYX_HAS_CONTOUR 1
-#endif
 #include "MVLib/graphviews/XG_Graph_Curves.h"
+#include "MVLib/graphviews/XG_RangeDialog_Registry.h"
 #include "MVLib/graphviews/XG_RangeForm_Utils.h"
 
 #include <QButtonGroup>
@@ -32,11 +30,12 @@
 int32_t LastScalingPage = 0;
 bool LastScalingSiblings = false;
 
-TScalingRangeDialog &ScalingRangeDialog()
+bool &ContourScalingInstalled()
 {
-    static TScalingRangeDialog dialog;
-    return dialog;
+    static bool installed = false;
+    return installed;
 }
+
 
 namespace {
 
@@ -429,22 +428,10 @@ QWidget *TForm_Scaling::Setup_YAxisPage()
 
 namespace {
 
-#ifdef ORYX_HAS_CONTOUR
 TKGraph_Contour *Contour_Of(TKGraph_Base *aGraph)
 {
     return aGraph && aGraph->IsContour() ? dynamic_cast<TKGraph_Contour *>(aGraph) : nullptr;
 }
-#else
-struct TKGraph_Contour : TKGraph_Base
-{
-    bool IsPeriodic() const { return false; }
-    void Set_IsPeriodic(bool) {}
-    bool IsDirectivity() const { return false; }
-    void Set_yScaling(const TCurveScaleAxisRec &) {}
-    TMinMaxRec Get_yRange() const { return {}; }
-};
-TKGraph_Contour *Contour_Of(TKGraph_Base *) { return nullptr; }
-#endif
 
 void Collect_SelectedCurves(TKGraph_Base *aGraph, std::vector<TCurveDataGraph *> &aCDs)
 {
@@ -655,8 +642,8 @@ void TForm_Scaling::Load_ContourData()
     NEd_YShift->Set_AA_Units(list->yUnit());
     NEd_YShift->SetNumber(ys.Shift);
     NEd_YStretch->SetNumber(ys.Stretch);
-    Check_IsPeriodic->setChecked(contour->IsPeriodic());
-    NEd_YStretch->setEnabled(!contour->IsPeriodic());
+    Check_IsPeriodic->setChecked(contour->Get_IsPeriodic());
+    NEd_YStretch->setEnabled(!contour->Get_IsPeriodic());
     Label_PeriodicHint->setVisible(contour->IsDirectivity());
     Amplification_Change();
 }
@@ -745,12 +732,12 @@ void TForm_Scaling::Check_IsPeriodic_Click()
     if (FIsInternal || !contour)
         return;
     contour->Set_IsPeriodic(Check_IsPeriodic->isChecked());
-    if (Check_IsPeriodic->isChecked() && !contour->IsPeriodic()) {
+    if (Check_IsPeriodic->isChecked() && !contour->Get_IsPeriodic()) {
         ShowErrorMsg(QStringLiteral(
             "Periodic rendering not possible. y-range needs to be smaller than 360 degree"));
         Check_IsPeriodic->setChecked(false);
     }
-    NEd_YStretch->setEnabled(!contour->IsPeriodic());
+    NEd_YStretch->setEnabled(!contour->Get_IsPeriodic());
     if (!FCDs.empty())
         Update_Graph();
 }
@@ -796,11 +783,9 @@ void TForm_Scaling::ValuesXAxis_OnSpinValue(TSender Sender, double x)
 void TForm_Scaling::YAxis_OnSpinValue(TSender Sender, double x)
 {
     TKGraph_Contour *contour = Contour_Of(FGraph);
-    auto *list = contour ? dynamic_cast<TCurveDataListGraph *>(contour->Get_CurveDataList())
-                         : nullptr;
-    if (!list)
+    if (!contour)
         return;
-    TCurveScaleAxisRec ys = list->yScaling();
+    TCurveScaleAxisRec ys = contour->Get_yScaling();
     if (Sender == NEd_YShift)
         ys.Shift = x;
     else
@@ -912,14 +897,12 @@ void TForm_Scaling::DialogButtons_ClickOk()
     if (!Validate_ScalingEdits())
         return;
     if (TKGraph_Contour *contour = Contour_Of(FGraph)) {
-        if (auto *list = dynamic_cast<TCurveDataListGraph *>(contour->Get_CurveDataList())) {
-            TCurveScaleAxisRec ys = list->yScaling();
-            NEd_YShift->GetNumber(ys.Shift, true);
-            if (NEd_YStretch->isEnabled())
-                NEd_YStretch->GetNumber(ys.Stretch, true);
-            Update_ScaleAxisFlag(ys);
-            contour->Set_yScaling(ys);
-        }
+        TCurveScaleAxisRec ys = contour->Get_yScaling();
+        NEd_YShift->GetNumber(ys.Shift, true);
+        if (NEd_YStretch->isEnabled())
+            NEd_YStretch->GetNumber(ys.Stretch, true);
+        Update_ScaleAxisFlag(ys);
+        contour->Set_yScaling(ys);
     }
     TCurveScaleRec values = FCDs.front()->Scaling;
     for (const TEditField &f : Edit_Fields(*this)) {
@@ -950,10 +933,15 @@ void TForm_Scaling::Button_Range_Click()
         axis = gar_yAxis;
     if (!FGraph)
         return;
-    if (ScalingRangeDialog())
-        ScalingRangeDialog()(*FGraph, axis, this);
-    else
-        FGraph->Execute_Range(axis);
+    std::unique_ptr<QDialog> dialog;
+    if (TKGraph_Contour *contour = Contour_Of(FGraph))
+        dialog = Create_ContourRangeDialog(*contour, axis);
+    else if (auto *curves = dynamic_cast<TKGraph_Curves *>(FGraph))
+        dialog = Create_CurvesRangeDialog(*curves, axis);
+    if (!dialog)
+        return;
+    PlaceFormBesideControl(this, dialog.get(), 0);
+    dialog->exec();
 }
 
 void TForm_Scaling::reject()
@@ -976,4 +964,14 @@ void Install_ScalingDialog()
     TCurveGraphDialogHooks hooks = CurveGraphDialogHooks();
     hooks.Scaling = Execute_ScalingDialog;
     Set_CurveGraphDialogHooks(hooks);
+    ContourScalingInstalled() = true;
+}
+
+void Execute_ContourScalingDialog(TKGraph_Contour &aGraph)
+{
+    if (!ContourScalingInstalled())
+        return;
+    TForm_Scaling form(&aGraph);
+    PlaceFormBesideControl(&aGraph, &form, 3);
+    form.exec();
 }

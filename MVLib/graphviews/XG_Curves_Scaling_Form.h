@@ -27,6 +27,7 @@ class QRadioButton;
 class QTabWidget;
 class TCurveDataGraph;
 class TKGraph_Base;
+class TKGraph_Contour;
 class TKGraph_Curves;
 
 // The numeric fields of the dialog: a spin of a field that shows ambiguous
@@ -50,14 +51,6 @@ protected:
 private:
     bool May_Spin();
 };
-
-// The range dialog that "&Range..." opens: the graph's own (the contour or the
-// curve range dialog) for an axis, owned by the graph and placed at the
-// scaling dialog's client point (0, 30). The range dialogs' unit installs it;
-// without it the graph's range command runs.
-using TScalingRangeDialog =
-    std::function<void(TKGraph_Base &aGraph, TGraphAxisTypes aAxis, QWidget *aScalingForm)>;
-TScalingRangeDialog &ScalingRangeDialog();
 
 // The page shown when the dialog last closed, and the sibling box's last state.
 extern int32_t LastScalingPage;
@@ -185,5 +178,11 @@ private:
 // The curve graph's scaling command: the dialog placed at the focused legend
 // row, shown modally and freed.
 void Execute_ScalingDialog(TKGraph_Curves &aGraph);
-// Makes the curve graph's scaling command open this dialog.
+// Makes the scaling commands of the curve and the contour graph open this
+// dialog; until then they open nothing.
 void Install_ScalingDialog();
+// The contour graph's scaling command: the dialog at the graph's right edge,
+// once installed.
+void Execute_ContourScalingDialog(TKGraph_Contour &aGraph);
+// Set by Install_ScalingDialog.
+bool &ContourScalingInstalled();

@@ -356,6 +356,7 @@ TEST_F(Scaling, ThePageShownLastOpensAgainButNeverTheHiddenYPage)
 
 TEST_F(Scaling, TheGraphCommandOpensTheDialogAtTheLegend)
 {
+    const TCurveGraphDialogHooks saved = CurveGraphDialogHooks();
     Install_ScalingDialog();
     Legend->Set_CurveSelected(A, true);
     bool opened = false;
@@ -364,6 +365,7 @@ TEST_F(Scaling, TheGraphCommandOpensTheDialogAtTheLegend)
         aForm->Button_Close->click();
     });
     Graph->Execute_CurvesScaling();
+    Set_CurveGraphDialogHooks(saved);
     EXPECT_TRUE(opened);
     EXPECT_EQ(Legend->FPlaced, 1);
 }
