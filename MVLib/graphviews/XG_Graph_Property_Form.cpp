@@ -39,6 +39,8 @@ TPropertyPopup::TPropertyPopup(QWidget *aOwner, const QString &aName, const QStr
     PageControl->setObjectName(QStringLiteral("PageControl"));
     DialogButtons = new QDialogButtonBox(QDialogButtonBox::Close | QDialogButtonBox::Help, this);
     DialogButtons->setObjectName(QStringLiteral("DialogButtons"));
+    // The platform's own texts vary; the pop-ups read "Close".
+    DialogButtons->button(QDialogButtonBox::Close)->setText(QStringLiteral("Close"));
     connect(DialogButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(DialogButtons, &QDialogButtonBox::helpRequested, this, [this] { Show_HtmlHelp(4, this); });
 
