@@ -371,3 +371,102 @@ TEST_F(Scaling, TheGraphCommandOpensTheDialogAtTheLegend)
 }
 
 } // namespace
+
+#include "MVLib/graphviews/XG_Graph_Contour.h"
+#include "support/ContourDialogGraph.h"
+
+namespace {
+
+class ContourScaling : public Scaling
+{
+protected:
+    void SetUp() override
+    {
+        Scaling::SetUp();
+        Contour = dialoggraphs::Make_ContourGraph();
+    }
+    void TearDown() override
+    {
+        Contour.reset();
+        Scaling::TearDown();
+    }
+    std::unique_ptr<TForm_Scaling> Open_Contour()
+    {
+        auto form = std::make_unique<TForm_Scaling>(Contour.get());
+        form->show();
+        return form;
+    }
+    std::unique_ptr<TKGraph_Contour> Contour;
+};
+
+TEST_F(ContourScaling, EveryCurveOfTheMapIsScaledWithTheYAxis)
+{
+    LastScalingPage = 6;
+    auto form = Open_Contour();
+    EXPECT_EQ(form->DataSets().size(), 5u);
+    EXPECT_TRUE(form->PageControl->isTabVisible(6));
+    EXPECT_EQ(form->PageControl->currentIndex(), 6);
+    EXPECT_FALSE(form->Domain_HasAmbiguous());
+    EXPECT_TRUE(form->Button_Apply->isEnabled());
+    EXPECT_TRUE(form->Panel_Siblings->isHidden());
+    EXPECT_DOUBLE_EQ(form->NEd_YShift->AA_SpinLinStep(), 0.01 * Contour->Get_yRange().max);
+    EXPECT_EQ(Get_LevelTypeComboSel(form->Combo_LevelType), dbl_Rms);
+    EXPECT_EQ(form->Domain_ItemIndex(), int(dom_Freq));
+
+    Type(form->NEd_YShift, "5");
+    Type(form->NEd_DCOffset, "1");
+    form->Button_Apply->click();
+    EXPECT_EQ(Contour->Get_yScaling().Shift, 5);
+    EXPECT_TRUE(Contour->Get_yScaling().HasScale);
+    const auto *list = Contour->Get_CurveDataList();
+    for (int32_t i = 0; i < list->Get_NumCurves(); ++i)
+        EXPECT_EQ(list->Get_Curve(i)->Scaling.ScaleValue.DCOffset, 1) << i;
+}
+
+TEST_F(ContourScaling, SpinningTheYShiftKeepsTheStretch)
+{
+    TCurveScaleAxisRec ys = Contour->Get_yScaling();
+    ys.Stretch = 2;
+    Contour->Set_yScaling(ys);
+    auto form = Open_Contour();
+    form->NEd_YShift->UpRightButton()->click();
+    EXPECT_NE(Contour->Get_yScaling().Shift, 0);
+    EXPECT_EQ(Contour->Get_yScaling().Stretch, 2);
+}
+
+TEST_F(ContourScaling, PeriodicMappingTheGraphRefusesIsReported)
+{
+    auto form = Open_Contour();
+    form->Check_IsPeriodic->click();
+    if (Contour->Get_IsPeriodic()) {
+        EXPECT_TRUE(Asked.isEmpty());
+        EXPECT_FALSE(form->NEd_YStretch->isEnabled());
+    } else {
+        EXPECT_EQ(Asked, QStringList{"Periodic rendering not possible. y-range needs to be "
+                                     "smaller than 360 degree"});
+        EXPECT_FALSE(form->Check_IsPeriodic->isChecked());
+        EXPECT_TRUE(form->NEd_YStretch->isEnabled());
+    }
+}
+
+TEST_F(ContourScaling, TheSiblingBoxShowsWithASiblingHandler)
+{
+    TDataPropRec told{};
+    int notified = 0;
+    Contour->OnDataPropForSibling = [&](TSender, const TDataPropRec &aProps) {
+        told = aProps;
+        ++notified;
+    };
+    LastScalingSiblings = true;
+    auto form = Open_Contour();
+    EXPECT_FALSE(form->Panel_Siblings->isHidden());
+    EXPECT_TRUE(form->Check_NotifyDataPropForSibling->isChecked());
+    form->Combo_LevelType->setCurrentIndex(2);
+    emit form->Combo_LevelType->activated(2);
+    EXPECT_GE(notified, 1);
+    EXPECT_EQ(told.LevelType, Get_LevelTypeComboSel(form->Combo_LevelType));
+    form->Check_NotifyDataPropForSibling->click();
+    EXPECT_FALSE(LastScalingSiblings);
+}
+
+} // namespace
