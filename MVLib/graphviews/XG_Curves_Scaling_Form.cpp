@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -150,6 +151,11 @@ void TForm_Scaling::Setup_FormScaling()
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
     PageControl->setGeometry(6, 6, cClientWidth - 12, 344);
+    // All seven tabs in one row: no tab hides behind scroll arrows.
+    QFont tabFont = font();
+    tabFont.setPixelSize(12);
+    PageControl->tabBar()->setFont(tabFont);
+    PageControl->setUsesScrollButtons(false);
     PageControl->addTab(Setup_InfoPage(), QStringLiteral("Info"));
     PageControl->addTab(Setup_DomainPage(), QStringLiteral("Domain"));
     PageControl->addTab(Setup_LevelsPage(), QStringLiteral("Levels"));

@@ -34,7 +34,7 @@ protected:
         for (int k = 0; k < 2; ++k) {
             TCurveDataGraph *CD = Graph->AddLeftCurve(40, false, k ? "Right array" : "Left array");
             for (int i = 0; i < 40; ++i)
-                CD->Point_Mod(i, 20 * std::pow(1.19, i), 1 + 0.5 * std::sin(i / (4.0 + k)), 0);
+                CD->Point_Add(20 * std::pow(1.19, i), 1 + 0.5 * std::sin(i / (4.0 + k)), 0);
             CD->Set_HistoryStr("Measured at row 12");
             Curves.push_back(CD);
         }

@@ -61,7 +61,7 @@ protected:
     {
         TCurveDataGraph *CD = Graph->AddLeftCurve(16, false, aLegend);
         for (int i = 0; i < 16; ++i)
-            CD->Point_Mod(i, i + 1, std::sin(i / 3.0) + 2, 0);
+            CD->Point_Add(i + 1, std::sin(i / 3.0) + 2, 0);
         return CD;
     }
     // The dialog for the selected curves, shown.

@@ -48,7 +48,7 @@ protected:
         Legend = std::make_unique<TCurveLegendStub>(Graph.get());
         Curve = Graph->AddLeftCurve(8, false, "Response");
         for (int i = 0; i < 8; ++i)
-            Curve->Point_Mod(i, 100 * (i + 1), 1 + i % 3, 0);
+            Curve->Point_Add(100 * (i + 1), 1 + i % 3, 0);
         Curve->Set_HistoryStr("Smoothed 1/3 octave");
         Graph->zLCurveDataList()->Set_HistoryStr("Measured in hall A");
         Graph->OnSetModified = [this](TSender) { ++Modified; };
