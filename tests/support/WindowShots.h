@@ -32,11 +32,15 @@ inline int Shot_Colours(const QImage &aImage)
 // Every visible label and button of the window shows its whole text.
 inline void Expect_TextsWhole(QWidget &aWindow)
 {
-    for (QLabel *label : aWindow.findChildren<QLabel *>())
-        if (label->isVisible() && !label->text().isEmpty() && !label->wordWrap())
+    for (QLabel *label : aWindow.findChildren<QLabel *>()) {
+        if (label->isVisible() && !label->text().isEmpty() && !label->wordWrap()) {
             EXPECT_GE(label->width(), label->sizeHint().width()) << label->objectName().toStdString();
-    for (QAbstractButton *button : aWindow.findChildren<QAbstractButton *>())
-        if (button->isVisible() && !button->text().isEmpty())
+        }
+    }
+    for (QAbstractButton *button : aWindow.findChildren<QAbstractButton *>()) {
+        if (button->isVisible() && !button->text().isEmpty()) {
             EXPECT_GE(button->width(), button->sizeHint().width())
                 << button->objectName().toStdString();
+        }
+    }
 }

@@ -6,6 +6,7 @@
 #include "MVLib/graphviews/KI_Print_Picture_Form.h"
 #include "platform/P_Printer.h"
 #include "platform/P_PrinterDevice.h"
+#include "support/WindowShots.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -15,36 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QImage Shot(QWidget &aWindow, const char *aName)
-{
-    const QImage image = aWindow.screen()->grabWindow(aWindow.winId()).toImage();
-    const QString folder = qEnvironmentVariable("ORYX_PICTURES");
-    if (!folder.isEmpty())
-        image.save(QDir(folder).filePath(QString::fromLatin1(aName)));
-    return image;
-}
-
-int Colours(const QImage &aImage)
-{
-    QSet<QRgb> seen;
-    for (int y = 0; y < aImage.height(); y += 2)
-        for (int x = 0; x < aImage.width(); x += 2)
-            seen.insert(aImage.pixel(x, y));
-    return int(seen.size());
-}
-
-// Every label and button of the window shows its whole text.
-void Expect_TextsWhole(QWidget &aWindow)
-{
-    for (QLabel *label : aWindow.findChildren<QLabel *>())
-        if (label->isVisible() && !label->text().isEmpty())
-            EXPECT_GE(label->width(), label->sizeHint().width()) << label->objectName().toStdString();
-    for (QAbstractButton *button : aWindow.findChildren<QAbstractButton *>())
-        if (button->isVisible())
-            EXPECT_GE(button->width(), button->sizeHint().width())
-                << button->objectName().toStdString();
-}
 
 class PrintScreens : public SettingsSandbox
 {
@@ -75,7 +46,7 @@ TEST_F(PrintScreens, PrintDialogAndAbortWindow)
     QTest::qWait(100);
     EXPECT_EQ(form.Label_Printer_PageSize->text(), "A4 (210 x 297 mm)");
     Expect_TextsWhole(form);
-    EXPECT_GT(Colours(Shot(form, "print_picture_dialog.png")), 4);
+    EXPECT_GT(Shot_Colours(Window_Shot(form, "print_picture_dialog.png")), 4);
 
     TForm_PrintAbort *abort = form.Form_Abort();
     abort->SetParam("Printing...");
@@ -83,7 +54,7 @@ TEST_F(PrintScreens, PrintDialogAndAbortWindow)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(abort));
     QTest::qWait(100);
     Expect_TextsWhole(*abort);
-    EXPECT_GT(Colours(Shot(*abort, "print_abort_window.png")), 3);
+    EXPECT_GT(Shot_Colours(Window_Shot(*abort, "print_abort_window.png")), 3);
     abort->hide();
 }
 
