@@ -15,6 +15,8 @@
 #include "MVLib/graph/XG_Style_Utils.h"
 #include "MVLib/graph/XG_Utils_Draw.h"
 #include "MVLib/graph/XG_Utils_Procs.h"
+#include "MVLib/graphviews/XG_Contour_Property_Form.h"
+#include "MVLib/graphviews/XG_Curves_Scaling_Form.h"
 
 #include <QPainter>
 
@@ -1496,10 +1498,16 @@ void TKGraph_Contour::Execute_Layout(TGraphAxisTypes /*GraphAxisType*/)
     Set_Modified();
 }
 
+<<<<<<< HEAD
 void TKGraph_Contour::Execute_GraphProperty(int32_t /*aX*/, int32_t /*aY*/)
 {
     update();
     Set_Modified();
+=======
+void TKGraph_Contour::Execute_GraphProperty(int32_t aX, int32_t aY)
+{
+    Execute_ContourPropertyDialog(*this, aX, aY);
+>>>>>>> h/print
 }
 
 void TKGraph_Contour::Execute_EditLegends(TGraphLegendItemTypes /*aLegendType*/)
@@ -1512,6 +1520,7 @@ void TKGraph_Contour::Execute_EditLegends(TGraphLegendItemTypes /*aLegendType*/)
 
 void TKGraph_Contour::Execute_CurvesScaling()
 {
+    Execute_ContourScalingDialog(*this);
     update();
     Set_Modified();
 }

@@ -1711,9 +1711,9 @@ void TKGraph_Curves::Execute_CurveProperty()
 {
     if (!HasLegends(true))
         return;
+    // A read-only view: looking leaves the document as it was.
     if (DialogHooks().CurveProperty)
         DialogHooks().CurveProperty(*this);
-    Set_Modified();
 }
 
 void TKGraph_Curves::Execute_CurvesScaling()
