@@ -1498,16 +1498,9 @@ void TKGraph_Contour::Execute_Layout(TGraphAxisTypes /*GraphAxisType*/)
     Set_Modified();
 }
 
-<<<<<<< HEAD
-void TKGraph_Contour::Execute_GraphProperty(int32_t /*aX*/, int32_t /*aY*/)
-{
-    update();
-    Set_Modified();
-=======
 void TKGraph_Contour::Execute_GraphProperty(int32_t aX, int32_t aY)
 {
     Execute_ContourPropertyDialog(*this, aX, aY);
->>>>>>> h/print
 }
 
 void TKGraph_Contour::Execute_EditLegends(TGraphLegendItemTypes /*aLegendType*/)

@@ -365,19 +365,8 @@ TEST_F(CurvesLayoutForm, RangeButtonOpensARegisteredRangeDialog)
 
 TEST_F(CurvesLayoutForm, LayoutCommandRunsTheDialogModally)
 {
-<<<<<<< HEAD
     // The hooks are process-wide: later tests of other graphs must not meet the dialogs.
     const TCurveGraphDialogHooks old = CurveGraphDialogHooks();
-=======
-    // The dialogs stay installed for this test only: later tests of the same
-    // program expect the graph's commands to open nothing.
-    const TCurveGraphDialogHooks saved = CurveGraphDialogHooks();
-    struct Restore
-    {
-        const TCurveGraphDialogHooks &Hooks;
-        ~Restore() { Set_CurveGraphDialogHooks(Hooks); }
-    } restore{saved};
->>>>>>> h/print
     Install_CurveGraphDialogs();
     Answer_NextModal<TForm>([](TForm *aForm) {
         aForm->Radio_Symbols->Buttons()->button(1)->click();
