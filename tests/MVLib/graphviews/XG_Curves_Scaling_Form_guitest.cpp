@@ -366,6 +366,7 @@ TEST_F(Scaling, TheGraphCommandOpensTheDialogAtTheLegend)
     });
     Graph->Execute_CurvesScaling();
     Set_CurveGraphDialogHooks(saved);
+    ContourScalingInstalled() = false;
     EXPECT_TRUE(opened);
     EXPECT_EQ(Legend->FPlaced, 1);
 }

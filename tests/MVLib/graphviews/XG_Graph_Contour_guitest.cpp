@@ -647,15 +647,18 @@ TEST_F(ContourGraph, CommandsMarkTheGraphModifiedUntilTheirDialogsCome)
     TContourTestGraph G;
     const std::vector<std::function<void()>> commands{
         [&] { G.Execute_Range(gar_zAxis); }, [&] { G.Execute_Layout(gar_yAxis); },
-        [&] { G.Execute_GraphProperty(-1, -1); }, [&] { G.Execute_EditLegends(glt_zAxis); },
-        [&] { G.Execute_CurvesScaling(); }};
+        [&] { G.Execute_EditLegends(glt_zAxis); }, [&] { G.Execute_CurvesScaling(); }};
     for (std::size_t k = 0; k < commands.size(); ++k) {
         const int before = G.Modified;
         commands[k]();
         EXPECT_GT(G.Modified, before) << k;
     }
+    // Looking at the properties changes nothing.
+    int before = G.Modified;
+    G.Execute_GraphProperty(-1, -1);
+    EXPECT_EQ(G.Modified, before);
     G.Set_NoDialogs(true);
-    const int before = G.Modified;
+    before = G.Modified;
     G.Execute_EditLegends(glt_zAxis);
     EXPECT_EQ(G.Modified, before);
 }
