@@ -5,7 +5,7 @@
 // read may exceed what the input can account for. After each successful
 // read the graph runs AfterLoad, is laid out at 250 x 120 and painted into an
 // image, written, and read back into a second graph, whose stream must be the
-// same but for the graph's identifier.
+// same but for the graph's identifier. Both graphs are fresh for each input.
 //
 // ORYX_WRITE_SEEDS=<folder> writes the seed corpus (curve-graph blocks of
 // every version with real and complex curves on both sides) there and exits.
@@ -34,8 +34,6 @@ namespace {
 constexpr size_t cFixedBuffers = 256 * 1024;
 
 QApplication *gApp = nullptr;
-TKGraph_Curves *gGraph = nullptr;
-TKGraph_Curves *gSecond = nullptr;
 
 QByteArray Written(const TKGraph_Base &G)
 {
@@ -134,8 +132,6 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
         Write_Seeds(QString::fromLocal8Bit(dir));
         std::exit(0);
     }
-    gGraph = new TKGraph_Curves;
-    gSecond = new TKGraph_Curves;
     if (!fuzzsupport::Install_AllocWatch("fuzz_curve_graph"))
         std::abort();
     return 0;
@@ -144,32 +140,35 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(aData), qsizetype(aSize));
+    // Fresh graphs: an older block leaves fields as the graph had them.
+    auto graph = std::make_unique<TKGraph_Curves>();
+    auto second = std::make_unique<TKGraph_Curves>();
     {
         fuzzsupport::TAllocWatch watch(aSize, cFixedBuffers);
-        if (!Read(*gGraph, bytes))
+        if (!Read(*graph, bytes))
             return 0;
     }
     try {
-        gGraph->AfterLoad();
-        gGraph->resize(250, 120);
-        gGraph->SizeAll();
+        graph->AfterLoad();
+        graph->resize(250, 120);
+        graph->SizeAll();
         QImage image(250, 120, QImage::Format_ARGB32_Premultiplied);
         QPainter p(&image);
         TGraphDoExtPaintSet items;
         for (TGraphDoExtPaintTypes t : {dxp_Marker, dxp_ProcWin, dxp_Annots, dxp_DrawLegends})
             items.include(t);
-        gGraph->ExternalPaint(p, nullptr, items, {cxp_Bitmap});
+        graph->ExternalPaint(p, nullptr, items, {cxp_Bitmap});
     } catch (const EMVException &) {
         // Lengths of a damaged style beyond the pixel range are the library's errors.
     }
-    const QByteArray first = Written(*gGraph);
-    if (!Read(*gSecond, first)) {
+    const QByteArray first = Written(*graph);
+    if (!Read(*second, first)) {
         std::fprintf(stderr, "fuzz_curve_graph: a written graph does not read back\n");
         std::abort();
     }
     // The registry gives the second graph an identifier of its own.
     const qsizetype afterID = 20;
-    if (Written(*gSecond).mid(afterID) != first.mid(afterID)) {
+    if (Written(*second).mid(afterID) != first.mid(afterID)) {
         std::fprintf(stderr, "fuzz_curve_graph: a graph read back writes other bytes\n");
         std::abort();
     }

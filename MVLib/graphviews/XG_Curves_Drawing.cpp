@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr int32_t cMaxLineWidth = 1000;
+
 Qt::PenStyle PenStyleOf(TGraphPenStyleTypes t)
 {
     switch (t) {
@@ -172,12 +174,14 @@ void TDrawCurve::Setup_Pen(QPainter &Canvas, int32_t SelMode, TCurveColorRec &aC
     Qt::PenStyle style = Qt::SolidLine;
     if (!FCD->CurvePaintStyle.ForceSolid)
         style = PenStyleOf(FIsMainCurve ? st.StyleMain : st.StyleSub);
-    int32_t width = (FDrawDimmed && !IsExternal) ? 0 : st.LineWidth;
+    // A width from a damaged file stays within what a pen can draw.
+    const int32_t lineWidth = std::clamp(st.LineWidth, 0, cMaxLineWidth);
+    int32_t width = (FDrawDimmed && !IsExternal) ? 0 : lineWidth;
     TColor c = aColor.C;
     if (SelMode == -1 && FIsMainCurve)
         c = FadeColor(c, 230, 0.5);
     if (SelMode == 1 && FIsMainCurve && !FDrawDimmed)
-        width = st.LineWidth + 2;
+        width = lineWidth + 2;
     if (!FIsMainCurve && width > 1)
         c = FadeColor(c, 230, 0.3);
     FPenWidth = width;

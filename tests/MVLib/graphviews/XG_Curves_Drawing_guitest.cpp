@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -379,6 +380,17 @@ TEST_F(CurvesDrawing, RightCurvesOnAHalfDetachedOrdinateUseItsHalf)
     const TRect GR = G->GraphRect();
     const int mid = int((int64_t(GR.Top) + GR.Bottom) / 2);
     EXPECT_EQ(Pt(0, 0).Y, mid);
+}
+
+TEST_F(CurvesDrawing, AWidthFromADamagedFileIsHeldToWhatAPenDraws)
+{
+    TCurveDataGraph *a = Curve([](int) { return 5; }, 0);
+    G->StyleLayout().FCurves.LineWidth = std::numeric_limits<int32_t>::max();
+    Layout();
+    Sel.Selected = {a};
+    const QImage img = Paint(true);
+    const TPoint P = Pt(0, 4);
+    EXPECT_EQ(PixelColor(img, P.X, P.Y), Color(0));
 }
 
 } // namespace

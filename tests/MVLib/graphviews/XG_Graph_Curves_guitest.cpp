@@ -1061,8 +1061,9 @@ TEST_F(CurvesGraph, OrdinateTitlesGoAboveThePlot)
         if (p.ItemType == glt_zLAxis || p.ItemType == glt_zRAxis) {
             ++titles;
             EXPECT_FALSE(p.IsInside);
-            if (G->Get_LegendLayout() == gll_Horiz)
+            if (G->Get_LegendLayout() == gll_Horiz) {
                 EXPECT_EQ(p.Y, G->GraphRects().AxisLeg.Top - G->Get_FontHeight(glg_Legends));
+            }
         }
     }
     EXPECT_EQ(titles, 2);
