@@ -8,7 +8,10 @@
 #include "MVLib/K_Procs_Screen.h"
 #include "MVLib/K_Utils.h"
 #include "MVLib/graph/XG_Graph_Base.h"
+#include "MVLib/graphviews/XG_Contour_Layout_Form.h"
 #include "MVLib/graphviews/XG_Curves_Layout_Form.h"
+#include "MVLib/graphviews/XG_Curves_Scaling_Form.h"
+#include "MVLib/graphviews/XG_Graph_Property_Form.h"
 #include "app/Oryx_Main_Actions.h"
 #include "app/Oryx_Main_Form.h"
 
@@ -35,6 +38,9 @@ int main(int argc, char **argv)
     Connect_FileMessageHooks();
     GraphUnits_Startup();
     Install_CurveGraphDialogs();
+    Install_ContourGraphDialogs();
+    Install_ScalingDialog();
+    Install_PropertyDialogs();
     try {
         Init_Printer();
     } catch (...) {

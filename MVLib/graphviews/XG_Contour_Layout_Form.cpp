@@ -704,6 +704,17 @@ void TForm_ContourLayout::Store_Page(int32_t aIndex)
     LastContourLayoutPage = aIndex;
 }
 
+bool &ContourGraphDialogsInstalled()
+{
+    static bool installed = false;
+    return installed;
+}
+
+void Install_ContourGraphDialogs()
+{
+    ContourGraphDialogsInstalled() = true;
+}
+
 void Execute_ContourLayoutDialog(TKGraph_Contour &aGraph, TGraphAxisTypes aGraphAxisType)
 {
     // Owned by the graph: a graph that goes away takes the dialog with it.

@@ -114,3 +114,8 @@ private:
 // The contour graph's layout command: the dialog at the graph's right edge,
 // modal, freed after it closed.
 void Execute_ContourLayoutDialog(TKGraph_Contour &aGraph, TGraphAxisTypes aGraphAxisType);
+
+// The contour graph's layout and legends commands open their dialogs only once
+// the program installed them, so that graphs in tests and tools stay modeless.
+void Install_ContourGraphDialogs();
+bool &ContourGraphDialogsInstalled();

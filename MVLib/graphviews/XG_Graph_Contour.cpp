@@ -15,6 +15,8 @@
 #include "MVLib/graph/XG_Style_Utils.h"
 #include "MVLib/graph/XG_Utils_Draw.h"
 #include "MVLib/graph/XG_Utils_Procs.h"
+#include "MVLib/graphviews/XG_Contour_Layout_Form.h"
+#include "MVLib/graphviews/XG_Contour_Legends_Form.h"
 #include "MVLib/graphviews/XG_Contour_Property_Form.h"
 #include "MVLib/graphviews/XG_Curves_Scaling_Form.h"
 
@@ -1492,8 +1494,10 @@ void TKGraph_Contour::Execute_Range(TGraphAxisTypes /*GraphAxisType*/)
     Set_Modified();
 }
 
-void TKGraph_Contour::Execute_Layout(TGraphAxisTypes /*GraphAxisType*/)
+void TKGraph_Contour::Execute_Layout(TGraphAxisTypes GraphAxisType)
 {
+    if (ContourGraphDialogsInstalled())
+        Execute_ContourLayoutDialog(*this, GraphAxisType);
     update();
     Set_Modified();
 }
@@ -1503,10 +1507,12 @@ void TKGraph_Contour::Execute_GraphProperty(int32_t aX, int32_t aY)
     Execute_ContourPropertyDialog(*this, aX, aY);
 }
 
-void TKGraph_Contour::Execute_EditLegends(TGraphLegendItemTypes /*aLegendType*/)
+void TKGraph_Contour::Execute_EditLegends(TGraphLegendItemTypes aLegendType)
 {
     if (NoDialogs())
         return;
+    if (ContourGraphDialogsInstalled())
+        Execute_ContourLegendsDialog(*this, aLegendType);
     update();
     Set_Modified();
 }

@@ -205,6 +205,26 @@ TEST_F(ContourLayoutForm, LayoutCommandRunsModally)
     EXPECT_NE(Style().FGrid.ShowBodeType, before);
 }
 
+TEST_F(ContourLayoutForm, TheGraphsCommandsOpenTheirDialogsOnceInstalled)
+{
+    // Not installed: the commands open nothing.
+    G->Execute_Layout(gar_xAxis);
+    Install_ContourGraphDialogs();
+    QStringList opened;
+    Answer_NextModal<TForm>([&](TForm *aForm) {
+        opened << aForm->windowTitle();
+        aForm->Button_Close->click();
+    });
+    G->Execute_Layout(gar_xAxis);
+    Answer_NextModal<TForm_ContourLegends>([&](TForm_ContourLegends *aForm) {
+        opened << aForm->windowTitle();
+        aForm->reject();
+    });
+    G->Execute_EditLegends(glt_zAxis);
+    ContourGraphDialogsInstalled() = false;
+    EXPECT_EQ(opened, (QStringList{"Contour Layout", "Edit Legends"}));
+}
+
 TEST(DialogPictures, ContourDialogsBesideASmallMap)
 {
     const QString dir = dialogshots::Shot_Dir();
