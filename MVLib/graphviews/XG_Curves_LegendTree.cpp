@@ -4,6 +4,7 @@
 #include "MVLib/graph/XG_CurveDataList.h"
 #include "MVLib/graph/XG_Style_Utils.h"
 #include "MVLib/graphviews/XG_Curves_Clip_Copy.h"
+#include "MVLib/graphviews/XG_Curves_LegendLink.h"
 #include "MVLib/graphviews/XG_Curves_Legends.h"
 
 #include <QApplication>
@@ -19,43 +20,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-
-namespace {
-
-// Holds a control's painting off for a block, on again however it ends.
-class TUpdateBlock
-{
-public:
-    explicit TUpdateBlock(QWidget *aWidget, bool aOn = true) : FWidget(aOn ? aWidget : nullptr)
-    {
-        if (FWidget)
-            FWidget->setUpdatesEnabled(false);
-    }
-    ~TUpdateBlock()
-    {
-        if (FWidget)
-            FWidget->setUpdatesEnabled(true);
-    }
-    TUpdateBlock(const TUpdateBlock &) = delete;
-    TUpdateBlock &operator=(const TUpdateBlock &) = delete;
-
-private:
-    QWidget *FWidget;
-};
-
-TRect ToTRect(const QRect &R)
-{
-    return {R.left(), R.top(), R.left() + R.width(), R.top() + R.height()};
-}
-
-bool IsNavigationKey(int aKey)
-{
-    return aKey == Qt::Key_PageUp || aKey == Qt::Key_PageDown || aKey == Qt::Key_End ||
-           aKey == Qt::Key_Home || aKey == Qt::Key_Left || aKey == Qt::Key_Up ||
-           aKey == Qt::Key_Right || aKey == Qt::Key_Down;
-}
-
-} // namespace
 
 // ---------------------------------------------------------------------------
 // TLegendNodesModel
@@ -186,27 +150,20 @@ TKGTreeview::TKGTreeview(QWidget *AOwner) : QTreeView(AOwner), FNodes(new TLegen
     setDefaultDropAction(Qt::CopyAction);
     setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_Hover, false);
-    QFont f(GraphDefFontName);
-    f.setPointSize(cGraphDefFontSize);
-    setFont(f);
+    setFont(Legend_DefaultFont());
 }
 
 TKGTreeview::~TKGTreeview()
 {
     // The graph lets go of a list it holds; then the link is cut.
-    if (TKGraph_Curves *graph = Graph()) {
-        if (graph->LegendListbox() == this)
-            graph->Set_LegendListbox(nullptr);
-        if (graph->LegendTreeview() == this)
-            graph->Set_LegendTreeview(nullptr);
-    }
+    if (TKGraph_Curves *graph = Graph())
+        Release_LegendLink(*graph, this);
     QObject::disconnect(FGraphLink);
 }
 
 bool TKGTreeview::IsLinkOf(const TKGraph_Curves &aGraph) const
 {
-    const TCurveLegendLink *me = this;
-    return aGraph.LegendListbox() == me || aGraph.LegendTreeview() == me;
+    return IsLegendLinkOf(aGraph, this);
 }
 
 void TKGTreeview::Set_Graph(TKGraph_Curves *aGraph)
@@ -220,17 +177,12 @@ void TKGTreeview::Set_Graph(TKGraph_Curves *aGraph)
         return;
     // A graph that still holds the list lets go of it first.
     if (TKGraph_Curves *old = Graph()) {
-        if (old->LegendListbox() == this)
-            old->Set_LegendListbox(nullptr);
-        if (old->LegendTreeview() == this)
-            old->Set_LegendTreeview(nullptr);
+        Release_LegendLink(*old, this);
         Graph_Gone();
     }
     FGraph = aGraph;
     FGraphLink = QObject::connect(aGraph, &QObject::destroyed, this, [this] { Graph_Gone(); });
-    QFont f = font();
-    f.setPointSize(cGraphDefFontSize);
-    setFont(f);
+    Set_LegendFontSize(*this);
 }
 
 void TKGTreeview::Graph_Gone()
@@ -243,8 +195,7 @@ void TKGTreeview::Graph_Gone()
 
 void TKGTreeview::Post_ToGraph(int32_t aMsg) const
 {
-    if (FGraph)
-        QCoreApplication::postEvent(FGraph.data(), new TMVMessageEvent(aMsg, 0, 0));
+    Post_LegendMsg(FGraph.data(), aMsg);
 }
 
 // ---------------------------------------------------------------------------
@@ -299,13 +250,8 @@ void TKGTreeview::Rebuild_Nodes(const TKGraph_Curves &aGraph)
 
 void TKGTreeview::Apply_Colors()
 {
-    if (!FGraph)
-        return;
-    QPalette pal = palette();
-    const QColor c = Color_ToQColor(FGraph->Get_BkGroundColor(gbk_LegendList).C);
-    pal.setColor(QPalette::Base, c);
-    pal.setColor(QPalette::Window, c);
-    setPalette(pal);
+    if (FGraph)
+        Apply_LegendListColors(*this, *FGraph);
 }
 
 void TKGTreeview::SortOnCDSortingIndex(bool aDo_Lock)
@@ -327,15 +273,7 @@ void TKGTreeview::SortOnCDSortingIndex(bool aDo_Lock)
 
 void TKGTreeview::Select_Nodes(const std::vector<TCurveDataGraph *> &aCurves)
 {
-    if (aCurves.empty())
-        return;
-    QItemSelection sel;
-    for (int32_t row = 0; row < FNodes->Count(); ++row) {
-        const TCurveDataGraph *CD = FNodes->Curve(row);
-        if (CD && std::find(aCurves.begin(), aCurves.end(), CD) != aCurves.end())
-            sel.select(FNodes->index(row), FNodes->index(row));
-    }
-    selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
+    Select_LegendRows(*this, *FNodes, aCurves);
 }
 
 TCurveDataGraph *TKGTreeview::NodeToCurve(const QModelIndex &aNode) const
@@ -362,11 +300,7 @@ int32_t TKGTreeview::NumSelectedCurves() const
 {
     if (!HasLegends(true))
         return -1;
-    int32_t n = 0;
-    for (int32_t row = 0; row < FNodes->Count(); ++row)
-        if (FNodes->Curve(row) && IsRowSelected(row))
-            ++n;
-    return n;
+    return Count_SelectedLegendCurves(*this, *FNodes);
 }
 
 TCurveDataGraph *TKGTreeview::Get_Curve(int32_t aIndex) const
@@ -385,23 +319,17 @@ void TKGTreeview::NotifyCurveDestroyed(TCurveDataGraph *aCD)
 
 QRect TKGTreeview::NodeRect(int32_t aRow) const
 {
-    if (aRow < 0 || aRow >= FNodes->Count())
-        return {};
-    QRect r = visualRect(FNodes->index(aRow));
-    r.setLeft(0);
-    r.setWidth(viewport()->width());
-    return r;
+    return LegendRowRect(*this, aRow, FNodes->Count());
 }
 
 int32_t TKGTreeview::NodeAt(const QPoint &aClientPos) const
 {
-    const QModelIndex i = indexAt(aClientPos);
-    return i.isValid() ? i.row() : -1;
+    return LegendRowAt(*this, aClientPos);
 }
 
 bool TKGTreeview::IsRowSelected(int32_t aRow) const
 {
-    return selectionModel()->isSelected(FNodes->index(aRow));
+    return IsLegendRowSelected(*this, *FNodes, aRow);
 }
 
 // ---------------------------------------------------------------------------
@@ -415,17 +343,13 @@ bool TKGTreeview::Get_CurveSelected(const TCurveDataGraph *aCD) const
 
 void TKGTreeview::Set_CurveSelected(TCurveDataGraph *aCD, bool aValue)
 {
-    const int32_t row = FNodes->RowOf(aCD);
-    if (row >= 0)
-        selectionModel()->select(FNodes->index(row), aValue ? QItemSelectionModel::Select
-                                                            : QItemSelectionModel::Deselect);
+    Set_LegendRowSelected(*this, *FNodes, FNodes->RowOf(aCD), aValue);
 }
 
 void TKGTreeview::SetFocusCurve(TCurveDataGraph *aCD)
 {
     const int32_t row = FNodes->RowOf(aCD);
-    if (row >= 0)
-        selectionModel()->setCurrentIndex(FNodes->index(row), QItemSelectionModel::NoUpdate);
+    Set_LegendFocusRow(*this, *FNodes, row);
 }
 
 TCurveDataGraph *TKGTreeview::GetSelCurve() const
@@ -442,17 +366,14 @@ TCurveDataGraph *TKGTreeview::GetSelOrFirstCurve() const
 
 void TKGTreeview::GetSelCurves(std::vector<TCurveDataGraph *> &aList) const
 {
-    for (int32_t row = 0; row < FNodes->Count(); ++row)
-        if (TCurveDataGraph *CD = FNodes->Curve(row); CD && IsRowSelected(row))
-            aList.push_back(CD);
+    Append_SelectedLegendCurves(*this, *FNodes, aList);
 }
 
 void TKGTreeview::GetSelCurvesToClipList(TClipCurvesBase &aClipList) const
 {
     std::vector<TCurveDataGraph *> list;
     GetSelCurves(list);
-    for (TCurveDataGraph *CD : list)
-        aClipList.Add_ExternalCurve(CD);
+    Add_CurvesToClipList(list, aClipList);
 }
 
 void TKGTreeview::GetSelOrFirstCurves(std::vector<TCurveDataGraph *> &aList) const
@@ -489,16 +410,8 @@ void TKGTreeview::UnSelectAll()
 
 void TKGTreeview::MoveFormToSelLegend(QWidget *aSubCtrl)
 {
-    if (!aSubCtrl)
-        return;
     const QModelIndex i = currentIndex();
-    if (i.isValid()) {
-        const QRect r = NodeRect(i.row());
-        PlaceControlAtRect(ToTRect(QRect(viewport()->mapToGlobal(r.topLeft()), r.size())),
-                           aSubCtrl);
-    } else {
-        PlaceFormBesideControl(this, aSubCtrl, 0);
-    }
+    Move_FormToLegendRow(*this, NodeRect(i.row()), i.isValid(), aSubCtrl);
 }
 
 // ---------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "MVLib/graph/XG_CurveDataList.h"
 #include "MVLib/graph/XG_Style_Utils.h"
 #include "MVLib/graphviews/XG_Curves_Clip_Copy.h"
+#include "MVLib/graphviews/XG_Curves_LegendLink.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -21,53 +22,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-
-namespace {
-
-// Holds a control's painting off for a block, on again however it ends.
-class TUpdateBlock
-{
-public:
-    explicit TUpdateBlock(QWidget *aWidget, bool aOn = true) : FWidget(aOn ? aWidget : nullptr)
-    {
-        if (FWidget)
-            FWidget->setUpdatesEnabled(false);
-    }
-    ~TUpdateBlock()
-    {
-        if (FWidget)
-            FWidget->setUpdatesEnabled(true);
-    }
-    TUpdateBlock(const TUpdateBlock &) = delete;
-    TUpdateBlock &operator=(const TUpdateBlock &) = delete;
-
-private:
-    QWidget *FWidget;
-};
-
-TRect ToTRect(const QRect &R)
-{
-    return {R.left(), R.top(), R.left() + R.width(), R.top() + R.height()};
-}
-
-bool IsNavigationKey(int aKey)
-{
-    switch (aKey) {
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_End:
-    case Qt::Key_Home:
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
 
 // ---------------------------------------------------------------------------
 // Sorting
@@ -232,27 +186,20 @@ TKGListbox::TKGListbox(QWidget *AOwner) : QListView(AOwner), FRows(new TLegendRo
     // A hovered row is not drawn apart; a repaint would only hide the hint.
     viewport()->setAttribute(Qt::WA_Hover, false);
     setAutoFillBackground(true);
-    QFont f(GraphDefFontName);
-    f.setPointSize(cGraphDefFontSize);
-    setFont(f);
+    setFont(Legend_DefaultFont());
 }
 
 TKGListbox::~TKGListbox()
 {
     // The graph lets go of a list it holds; then the link is cut.
-    if (TKGraph_Curves *graph = Graph()) {
-        if (graph->LegendListbox() == this)
-            graph->Set_LegendListbox(nullptr);
-        if (graph->LegendTreeview() == this)
-            graph->Set_LegendTreeview(nullptr);
-    }
+    if (TKGraph_Curves *graph = Graph())
+        Release_LegendLink(*graph, this);
     QObject::disconnect(FGraphLink);
 }
 
 bool TKGListbox::IsLinkOf(const TKGraph_Curves &aGraph) const
 {
-    const TCurveLegendLink *me = this;
-    return aGraph.LegendListbox() == me || aGraph.LegendTreeview() == me;
+    return IsLegendLinkOf(aGraph, this);
 }
 
 void TKGListbox::Set_Graph(TKGraph_Curves *aGraph)
@@ -266,17 +213,12 @@ void TKGListbox::Set_Graph(TKGraph_Curves *aGraph)
         return;
     // A graph that still holds the list lets go of it first.
     if (TKGraph_Curves *old = Graph()) {
-        if (old->LegendListbox() == this)
-            old->Set_LegendListbox(nullptr);
-        if (old->LegendTreeview() == this)
-            old->Set_LegendTreeview(nullptr);
+        Release_LegendLink(*old, this);
         Graph_Gone();
     }
     FGraph = aGraph;
     FGraphLink = QObject::connect(aGraph, &QObject::destroyed, this, [this] { Graph_Gone(); });
-    QFont f = font();
-    f.setPointSize(cGraphDefFontSize);
-    setFont(f);
+    Set_LegendFontSize(*this);
 }
 
 void TKGListbox::Graph_Gone()
@@ -289,8 +231,7 @@ void TKGListbox::Graph_Gone()
 
 void TKGListbox::Post_ToGraph(int32_t aMsg) const
 {
-    if (FGraph)
-        QCoreApplication::postEvent(FGraph.data(), new TMVMessageEvent(aMsg, 0, 0));
+    Post_LegendMsg(FGraph.data(), aMsg);
 }
 
 // ---------------------------------------------------------------------------
@@ -331,13 +272,8 @@ void TKGListbox::Rebuild_Rows(const TKGraph_Curves &aGraph)
 
 void TKGListbox::Apply_Colors()
 {
-    if (!FGraph)
-        return;
-    QPalette pal = palette();
-    const QColor c = Color_ToQColor(FGraph->Get_BkGroundColor(gbk_LegendList).C);
-    pal.setColor(QPalette::Base, c);
-    pal.setColor(QPalette::Window, c);
-    setPalette(pal);
+    if (FGraph)
+        Apply_LegendListColors(*this, *FGraph);
 }
 
 void TKGListbox::SortOnCDSortingIndex(bool Do_Lock)
@@ -358,15 +294,7 @@ void TKGListbox::SortOnCDSortingIndex(bool Do_Lock)
 
 void TKGListbox::Select_Rows(const std::vector<TCurveDataGraph *> &aCurves)
 {
-    if (aCurves.empty())
-        return;
-    QItemSelection sel;
-    for (int32_t row = 0; row < FRows->Count(); ++row) {
-        const TCurveDataGraph *CD = FRows->Curve(row);
-        if (CD && std::find(aCurves.begin(), aCurves.end(), CD) != aCurves.end())
-            sel.select(FRows->index(row), FRows->index(row));
-    }
-    selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
+    Select_LegendRows(*this, *FRows, aCurves);
 }
 
 void TKGListbox::Set_NumColumns(int32_t aNumColumns)
@@ -389,11 +317,7 @@ int32_t TKGListbox::NumSelectedCurves() const
 {
     if (!HasLegends(true))
         return -1;
-    int32_t n = 0;
-    for (int32_t row = 0; row < FRows->Count(); ++row)
-        if (FRows->Curve(row) && IsRowSelected(row))
-            ++n;
-    return n;
+    return Count_SelectedLegendCurves(*this, *FRows);
 }
 
 TCurveDataGraph *TKGListbox::Get_Curve(int32_t aIndex) const
@@ -412,23 +336,17 @@ void TKGListbox::NotifyCurveDestroyed(TCurveDataGraph *CD)
 
 QRect TKGListbox::RowRect(int32_t aRow) const
 {
-    if (aRow < 0 || aRow >= FRows->Count())
-        return {};
-    QRect r = visualRect(FRows->index(aRow));
-    r.setLeft(0);
-    r.setWidth(viewport()->width());
-    return r;
+    return LegendRowRect(*this, aRow, FRows->Count());
 }
 
 int32_t TKGListbox::RowAt(const QPoint &aClientPos) const
 {
-    const QModelIndex i = indexAt(aClientPos);
-    return i.isValid() ? i.row() : -1;
+    return LegendRowAt(*this, aClientPos);
 }
 
 bool TKGListbox::IsRowSelected(int32_t aRow) const
 {
-    return selectionModel()->isSelected(FRows->index(aRow));
+    return IsLegendRowSelected(*this, *FRows, aRow);
 }
 
 // ---------------------------------------------------------------------------
@@ -444,19 +362,14 @@ bool TKGListbox::Get_CurveSelected(const TCurveDataGraph *aCD) const
 void TKGListbox::Set_CurveSelected(TCurveDataGraph *aCD, bool Value)
 {
     TCurveDataLock lock;
-    const int32_t row = FRows->RowOf(aCD);
-    if (row < 0)
-        return;
-    selectionModel()->select(FRows->index(row), Value ? QItemSelectionModel::Select
-                                                       : QItemSelectionModel::Deselect);
+    Set_LegendRowSelected(*this, *FRows, FRows->RowOf(aCD), Value);
 }
 
 void TKGListbox::SetFocusCurve(TCurveDataGraph *aCD)
 {
     TCurveDataLock lock;
     const int32_t row = FRows->RowOf(aCD);
-    if (row >= 0)
-        selectionModel()->setCurrentIndex(FRows->index(row), QItemSelectionModel::NoUpdate);
+    Set_LegendFocusRow(*this, *FRows, row);
 }
 
 TCurveDataGraph *TKGListbox::GetSelCurve() const
@@ -479,17 +392,14 @@ void TKGListbox::GetSelCurves(std::vector<TCurveDataGraph *> &aList) const
             aList.push_back(CD);
         return;
     }
-    for (int32_t row = 0; row < FRows->Count(); ++row)
-        if (TCurveDataGraph *CD = FRows->Curve(row); CD && IsRowSelected(row))
-            aList.push_back(CD);
+    Append_SelectedLegendCurves(*this, *FRows, aList);
 }
 
 void TKGListbox::GetSelCurvesToClipList(TClipCurvesBase &aClipList) const
 {
     std::vector<TCurveDataGraph *> list;
     GetSelCurves(list);
-    for (TCurveDataGraph *CD : list)
-        aClipList.Add_ExternalCurve(CD);
+    Add_CurvesToClipList(list, aClipList);
 }
 
 void TKGListbox::GetSelOrFirstCurves(std::vector<TCurveDataGraph *> &aList)
@@ -526,15 +436,8 @@ void TKGListbox::UnSelectAll()
 
 void TKGListbox::MoveFormToSelLegend(QWidget *SubCtrl)
 {
-    if (!SubCtrl)
-        return;
     const QModelIndex i = currentIndex();
-    if (FRows->Count() > 0 && i.isValid()) {
-        const QRect r = RowRect(i.row());
-        PlaceControlAtRect(ToTRect(QRect(viewport()->mapToGlobal(r.topLeft()), r.size())), SubCtrl);
-    } else {
-        PlaceFormBesideControl(this, SubCtrl, 0);
-    }
+    Move_FormToLegendRow(*this, RowRect(i.row()), FRows->Count() > 0 && i.isValid(), SubCtrl);
 }
 
 // ---------------------------------------------------------------------------

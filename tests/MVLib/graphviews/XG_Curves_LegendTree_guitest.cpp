@@ -2,6 +2,7 @@
 
 #include "MVLib/graph/XG_CurveDataList.h"
 #include "MVLib/graphviews/XG_Curves_Legends.h"
+#include "support/LegendControlFixture.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -14,65 +15,28 @@
 
 namespace {
 
-class TMessageLog : public QObject
-{
-public:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        const int t = int(e->type());
-        if (t == cMsg_CurveColors || t == cMsg_CurvesUnSelectAll || t == cMsg_LegendSelChanged)
-            Msgs.push_back(t);
-        return false;
-    }
-    std::vector<int> Msgs;
-};
-
-class LegendTree : public testing::Test
+class LegendTree : public legendfixture::TLegendControlTest
 {
 protected:
-    static void SetUpTestSuite() { GraphUnits_Startup(); }
-    static void TearDownTestSuite() { GraphUnits_Shutdown(); }
+    LegendTree() : TLegendControlTest(false) {}
     void SetUp() override
     {
-        G = std::make_unique<TKGraph_Curves>();
-        G->resize(400, 300);
+        Make_Graph();
         T = std::make_unique<TKGTreeview>();
         T->resize(260, 200);
         T->Set_ShowCheckboxes(true);
         G->Set_LegendTreeview(T.get());
-        G->installEventFilter(&Log);
-        G->OnSelChangedCurves = [this](TSender) { ++SelChanged; };
+        Link = T.get();
+        Watch_Graph();
     }
     void TearDown() override
     {
         T.reset();
         G.reset();
     }
-    static TCurveDataGraph *Filled(TCurveDataGraph *CD)
-    {
-        for (int i = 0; i < 8; ++i)
-            CD->Point_Add(i + 1.0, i * 0.5, 0.0);
-        CD->Check_Curve();
-        return CD;
-    }
-    TCurveDataGraph *Left(const QString &aLegend)
-    {
-        return Filled(G->AddLeftCurve(8, false, aLegend));
-    }
-    std::vector<TCurveDataGraph *> Selected() const
-    {
-        std::vector<TCurveDataGraph *> v;
-        T->GetSelCurves(v);
-        return v;
-    }
     QPoint NodePoint(int32_t aRow, int32_t aX) const
     {
         return {aX, T->NodeRect(aRow).center().y()};
-    }
-    std::vector<int> Posted()
-    {
-        QCoreApplication::sendPostedEvents(G.get());
-        return std::exchange(Log.Msgs, {});
     }
     QVariant CheckState(int32_t aRow) const
     {
@@ -84,10 +48,7 @@ protected:
                             Qt::CheckStateRole);
     }
 
-    TMessageLog Log;
-    std::unique_ptr<TKGraph_Curves> G;
     std::unique_ptr<TKGTreeview> T;
-    int SelChanged = 0;
 };
 
 TEST_F(LegendTree, IsAFlatListOfTwentyPixelRows)

@@ -6,6 +6,7 @@
 #include "MVLib/graphviews/XG_Curves_LegendTree.h"
 #include "MVLib/graphviews/XG_Curves_PasteForm.h"
 #include "platform/P_Keys.h"
+#include "support/LegendControlFixture.h"
 #include "support/ModalAnswer.h"
 
 #include <QApplication>
@@ -39,38 +40,19 @@ public:
     bool Shift = false;
 };
 
-// Records the private messages the legend list posts to its graph.
-class TMessageLog : public QObject
-{
-public:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        const int t = int(e->type());
-        if (t == cMsg_CurveColors || t == cMsg_CurvesUnSelectAll || t == cMsg_LegendSelChanged) {
-            const auto *m = static_cast<TMVMessageEvent *>(e);
-            if (m->WParam() == 0 && m->LParam() == 0)
-                Msgs.push_back(t);
-        }
-        return false;
-    }
-    std::vector<int> Msgs;
-};
-
-class LegendList : public testing::Test
+class LegendList : public legendfixture::TLegendControlTest
 {
 protected:
-    static void SetUpTestSuite() { GraphUnits_Startup(); }
-    static void TearDownTestSuite() { GraphUnits_Shutdown(); }
+    LegendList() : TLegendControlTest(true) {}
     void SetUp() override
     {
         Keys_SetSource(&Keys);
-        G = std::make_unique<TKGraph_Curves>();
-        G->resize(400, 300);
+        Make_Graph();
         L = std::make_unique<TKGListbox>();
         L->resize(260, 200);
         G->Set_LegendListbox(L.get());
-        G->installEventFilter(&Log);
-        G->OnSelChangedCurves = [this](TSender) { ++SelChanged; };
+        Link = L.get();
+        Watch_Graph();
     }
     void TearDown() override
     {
@@ -78,28 +60,7 @@ protected:
         G.reset();
         Keys_SetSource(nullptr);
     }
-    static TCurveDataGraph *Filled(TCurveDataGraph *CD)
-    {
-        for (int i = 0; i < 8; ++i)
-            CD->Point_Add(i + 1.0, i * 0.5, 0.0);
-        CD->Check_Curve();
-        return CD;
-    }
-    TCurveDataGraph *Left(const QString &aLegend)
-    {
-        return Filled(G->AddLeftCurve(8, false, aLegend));
-    }
-    TCurveDataGraph *Right(const QString &aLegend)
-    {
-        return Filled(G->AddRightCurve(8, false, aLegend));
-    }
     std::vector<TCurveDataGraph *> RowCurves() const { return L->Rows().Curves(); }
-    std::vector<TCurveDataGraph *> Selected() const
-    {
-        std::vector<TCurveDataGraph *> v;
-        L->GetSelCurves(v);
-        return v;
-    }
     QPoint RowPoint(int32_t aRow, int32_t aX) const
     {
         return {aX, L->RowRect(aRow).center().y()};
@@ -125,11 +86,6 @@ protected:
         QKeyEvent e(aType, aKey, Qt::NoModifier);
         QApplication::sendEvent(L.get(), &e);
     }
-    std::vector<int> Posted()
-    {
-        QCoreApplication::sendPostedEvents(G.get());
-        return std::exchange(Log.Msgs, {});
-    }
     void ShowFocused()
     {
         L->show();
@@ -140,10 +96,7 @@ protected:
     }
 
     THeldKeys Keys;
-    TMessageLog Log;
-    std::unique_ptr<TKGraph_Curves> G;
     std::unique_ptr<TKGListbox> L;
-    int SelChanged = 0;
 };
 
 // ---------------------------------------------------------------------------
