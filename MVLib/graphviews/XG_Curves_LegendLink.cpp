@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QFont>
+#include <QKeyEvent>
 #include <QPalette>
 
 TRect ToTRect(const QRect &R)
@@ -54,6 +55,27 @@ void Apply_LegendListColors(QWidget &aControl, const TKGraph_Curves &aGraph)
     pal.setColor(QPalette::Base, c);
     pal.setColor(QPalette::Window, c);
     aControl.setPalette(pal);
+}
+
+void Run_LegendKeyCommand(TKGraph_Curves &aGraph, QKeyEvent &e)
+{
+    switch (e.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        e.accept();
+        aGraph.Execute_EditLegends(glt_Curve);
+        break;
+    case Qt::Key_Escape:
+        e.accept();
+        aGraph.Execute_CurvesUnSelectAll();
+        break;
+    case Qt::Key_Delete:
+        e.accept();
+        aGraph.Execute_CurvesDelete();
+        break;
+    default:
+        break;
+    }
 }
 
 void Post_LegendMsg(TKGraph_Curves *aGraph, int32_t aMsg)

@@ -14,6 +14,7 @@
 #include <vector>
 
 class QFont;
+class QKeyEvent;
 class TClipCurvesBase;
 
 // Holds a control's painting off for a block, on again however it ends.
@@ -51,6 +52,9 @@ QFont Legend_DefaultFont();
 void Set_LegendFontSize(QWidget &aControl);
 // Paints the control's background in the graph's legend list colour.
 void Apply_LegendListColors(QWidget &aControl, const TKGraph_Curves &aGraph);
+// Return or Enter edits the curve legends, Escape unselects the curves and
+// Delete deletes them; the key is accepted then.
+void Run_LegendKeyCommand(TKGraph_Curves &aGraph, QKeyEvent &e);
 // Posts a message without parameters to the graph, if there is one.
 void Post_LegendMsg(TKGraph_Curves *aGraph, int32_t aMsg);
 

@@ -639,23 +639,7 @@ void TKGTreeview::keyPressEvent(QKeyEvent *e)
     QTreeView::keyPressEvent(e);
     if (!FGraph)
         return;
-    switch (e->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        e->accept();
-        FGraph->Execute_EditLegends(glt_Curve);
-        break;
-    case Qt::Key_Escape:
-        e->accept();
-        FGraph->Execute_CurvesUnSelectAll();
-        break;
-    case Qt::Key_Delete:
-        e->accept();
-        FGraph->Execute_CurvesDelete();
-        break;
-    default:
-        break;
-    }
+    Run_LegendKeyCommand(*FGraph, *e);
 }
 
 void TKGTreeview::keyReleaseEvent(QKeyEvent *e)

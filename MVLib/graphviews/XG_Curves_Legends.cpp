@@ -644,23 +644,7 @@ void TKGListbox::keyPressEvent(QKeyEvent *e)
     QListView::keyPressEvent(e);
     if (!FGraph)
         return;
-    switch (e->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        e->accept();
-        FGraph->Execute_EditLegends(glt_Curve);
-        break;
-    case Qt::Key_Escape:
-        e->accept();
-        FGraph->Execute_CurvesUnSelectAll();
-        break;
-    case Qt::Key_Delete:
-        e->accept();
-        FGraph->Execute_CurvesDelete();
-        break;
-    default:
-        break;
-    }
+    Run_LegendKeyCommand(*FGraph, *e);
 }
 
 void TKGListbox::keyReleaseEvent(QKeyEvent *e)
