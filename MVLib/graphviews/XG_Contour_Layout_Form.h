@@ -52,13 +52,6 @@ public:
     TKGraph_Contour *Graph() const;
     const TContourColor *ContourColorSelected() const { return FContourColorSelected.get(); }
 
-    QComboBox *Combo_GridStyle = nullptr;
-    TLayoutRadioGroup *Radio_Sizing = nullptr;
-    QCheckBox *CheckBox_LogDynAbsc = nullptr;
-    QComboBox *Combo_UnitBracket = nullptr;
-    QCheckBox *CheckBox_ShowBodeType = nullptr;
-    TLayoutRadioGroup *Radio_LegendLayout = nullptr;
-    TLayoutRadioGroup *Radio_HeaderAlign = nullptr;
     QSpinBox *SpinEdit_xDecimals = nullptr;
     QCheckBox *CheckBox_HorizLegendCentered = nullptr;
     QSpinBox *SpinEdit_yDecimals = nullptr;
@@ -68,11 +61,6 @@ public:
     TLayoutRadioGroup *Radio_ContourType = nullptr;
     QCheckBox *CheckBox_ShowLevelNumbers = nullptr;
     QCheckBox *CheckBox_OutlineBW = nullptr;
-    QCheckBox *CheckBox_ShowUserIcon = nullptr;
-    QCheckBox *CheckBox_Transparent = nullptr;
-    QComboBox *Combo_IconPos = nullptr;
-    QCheckBox *CheckBox_ShowMarkers = nullptr;
-    QCheckBox *CheckBox_ShowAnnots = nullptr;
 
 protected:
     void showEvent(QShowEvent *aEvent) override;

@@ -29,31 +29,6 @@ namespace {
 
 constexpr int32_t cHelpContext_CurvesLayout = 1410;
 
-QLabel *New_Label(QWidget *aParent, const QString &aName, const QString &aText)
-{
-    auto *label = new QLabel(aText, aParent);
-    label->setObjectName(aName);
-    return label;
-}
-
-QCheckBox *New_Check(QWidget *aParent, const QString &aName, const QString &aText)
-{
-    auto *box = new QCheckBox(aText, aParent);
-    box->setObjectName(aName);
-    return box;
-}
-
-// Items carry their enumeration value; the text is for display.
-QComboBox *New_Combo(QWidget *aParent, const QString &aName, const QStringList &aItems)
-{
-    auto *combo = new QComboBox(aParent);
-    combo->setObjectName(aName);
-    for (int32_t i = 0; i < aItems.size(); ++i)
-        combo->addItem(aItems[i], i);
-    combo->setMaxVisibleItems(std::min<int32_t>(8, std::max<int32_t>(1, combo->count())));
-    return combo;
-}
-
 QSpinBox *New_Decimals(QWidget *aParent, const QString &aName)
 {
     auto *spin = new QSpinBox(aParent);
@@ -62,40 +37,14 @@ QSpinBox *New_Decimals(QWidget *aParent, const QString &aName)
     return spin;
 }
 
-QGroupBox *New_Group(QWidget *aParent, const QString &aName, const QString &aTitle)
-{
-    auto *group = new QGroupBox(aTitle, aParent);
-    group->setObjectName(aName);
-    return group;
-}
-
-void Select_ComboData(QComboBox *aCombo, int32_t aValue)
-{
-    aCombo->setCurrentIndex(aCombo->findData(aValue));
-}
-
-int32_t ComboData(const QComboBox *aCombo, int32_t aDefault)
-{
-    bool ok = false;
-    const int32_t value = aCombo->currentData().toInt(&ok);
-    return ok ? value : aDefault;
-}
-
-QWidget *New_Page(const QString &aName)
-{
-    auto *page = new QWidget;
-    page->setObjectName(aName);
-    return page;
-}
-
 // A labelled decimals spinner in a group.
 QGroupBox *New_DecimalsGroup(QWidget *aParent, const QString &aName, const QString &aTitle,
                              QSpinBox *&aSpin, const QString &aSpinName)
 {
-    QGroupBox *group = New_Group(aParent, aName, aTitle);
+    QGroupBox *group = TForm_LayoutBase::New_Group(aParent, aName, aTitle);
     aSpin = New_Decimals(group, aSpinName);
-    auto *label =
-        New_Label(group, aSpinName + QStringLiteral("_Label"), QStringLiteral("Decimals"));
+    auto *label = TForm_LayoutBase::New_Label(group, aSpinName + QStringLiteral("_Label"),
+                                              QStringLiteral("Decimals"));
     label->setBuddy(aSpin);
     auto *layout = new QGridLayout(group);
     layout->addWidget(label, 0, 0);
@@ -131,40 +80,17 @@ void TForm_CurvesLayout::Setup_FormCurvesLayout()
 QWidget *TForm_CurvesLayout::Setup_GridPage()
 {
     QWidget *page = New_Page(QStringLiteral("TabSheet_Grid"));
-    QGroupBox *gridGroup =
-        New_Group(page, QStringLiteral("Group_GridLayout"), QStringLiteral("Grid layout"));
-    Combo_GridStyle = new QComboBox(gridGroup);
-    Combo_GridStyle->setObjectName(QStringLiteral("Combo_GridStyle"));
-    auto *styleLabel =
-        New_Label(gridGroup, QStringLiteral("Label_GridStyle"), QStringLiteral("Grid &style"));
-    styleLabel->setBuddy(Combo_GridStyle);
-    auto *gridLayout = new QHBoxLayout(gridGroup);
-    gridLayout->addWidget(styleLabel);
-    gridLayout->addWidget(Combo_GridStyle, 1);
-    connect(Combo_GridStyle, &QComboBox::activated, this, &TForm_CurvesLayout::Layout_Click);
+    const auto changed = [this] { Layout_Click(); };
+    QGroupBox *gridGroup = Create_GridStyleGroup(page, changed);
 
-    QGroupBox *sizingGroup =
-        New_Group(page, QStringLiteral("Group_Sizing"), QStringLiteral("Sizing"));
-    Radio_Sizing = new TLayoutRadioGroup(
-        QStringLiteral("Radio_Sizing"), QString(),
-        {QStringLiteral("To window"), QStringLiteral("Aspect ratio")}, 1, sizingGroup);
-    connect(Radio_Sizing, &TLayoutRadioGroup::Clicked, this, &TForm_CurvesLayout::Layout_Click);
-    auto *sizingLayout = new QHBoxLayout(sizingGroup);
-    sizingLayout->addWidget(Radio_Sizing);
-    sizingLayout->addWidget(Create_AspectRatioEdit(sizingGroup), 1);
+    QGroupBox *sizingGroup = Create_SizingGroup(page, changed);
 
-    Group_LogDyn = New_Group(page, QStringLiteral("Group_LogDyn"),
-                             QStringLiteral("Density of log-axis depends on size"));
-    CheckBox_LogDynAbsc =
-        New_Check(Group_LogDyn, QStringLiteral("CheckBox_LogDynAbsc"), QStringLiteral("Abscissa"));
+    Group_LogDyn = Create_LogDynGroup(page, [this](QObject *aSender) { LogDyn_Click(aSender); });
     CheckBox_LogDynOrdi =
         New_Check(Group_LogDyn, QStringLiteral("CheckBox_LogDynOrdi"), QStringLiteral("Ordinates"));
-    auto *logLayout = new QHBoxLayout(Group_LogDyn);
-    for (QCheckBox *box : {CheckBox_LogDynAbsc, CheckBox_LogDynOrdi}) {
-        logLayout->addWidget(box);
-        connect(box, &QCheckBox::clicked, this, [this, box] { LogDyn_Click(box); });
-    }
-    logLayout->addStretch();
+    static_cast<QHBoxLayout *>(Group_LogDyn->layout())->insertWidget(1, CheckBox_LogDynOrdi);
+    connect(CheckBox_LogDynOrdi, &QCheckBox::clicked, this,
+            [this] { LogDyn_Click(CheckBox_LogDynOrdi); });
 
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(gridGroup);
@@ -176,46 +102,8 @@ QWidget *TForm_CurvesLayout::Setup_GridPage()
 
 QWidget *TForm_CurvesLayout::Setup_LegendsPage()
 {
-    QWidget *page = New_Page(QStringLiteral("TabSheet_Legends"));
-    QGroupBox *textGroup = New_Group(page, QStringLiteral("Group_LegendText"),
-                                     QStringLiteral("Legend textual layout"));
-    Combo_UnitBracket =
-        New_Combo(textGroup, QStringLiteral("Combo_UnitBracket"),
-                  {QStringLiteral("Hide units"), QStringLiteral("Just units"),
-                   QStringLiteral("Parentheses"), QStringLiteral("Square brackets")});
-    auto *unitLabel = New_Label(textGroup, QStringLiteral("Label_UnitBracket"),
-                                QStringLiteral("Format of Units"));
-    unitLabel->setBuddy(Combo_UnitBracket);
-    CheckBox_ShowBodeType = New_Check(textGroup, QStringLiteral("CheckBox_ShowBodeType"),
-                                      QStringLiteral("Show BodeType in ordinate legends"));
-    auto *textLayout = new QGridLayout(textGroup);
-    textLayout->addWidget(unitLabel, 0, 0);
-    textLayout->addWidget(Combo_UnitBracket, 0, 1);
-    textLayout->addWidget(CheckBox_ShowBodeType, 1, 0, 1, 2);
-    textLayout->setColumnStretch(2, 1);
-    connect(Combo_UnitBracket, &QComboBox::activated, this, &TForm_CurvesLayout::Layout_Click);
-    connect(CheckBox_ShowBodeType, &QCheckBox::clicked, this, &TForm_CurvesLayout::Layout_Click);
-
-    Radio_LegendLayout = new TLayoutRadioGroup(
-        QStringLiteral("Radio_LegendLayout"), QStringLiteral("Axis legend orientation"),
-        {QStringLiteral("Horizonal layout"), QStringLiteral("Vertical layout")}, 1, page);
-    Radio_HeaderAlign = new TLayoutRadioGroup(
-        QStringLiteral("Radio_HeaderAlign"), QStringLiteral("Header alignment"),
-        {QStringLiteral("Header left aligned"), QStringLiteral("Header centered")}, 1, page);
-    auto *note = New_Label(page, QStringLiteral("Label_HeaderNote"),
-                           QStringLiteral("Note, an extra Header is only visible if embedded in "
-                                          "\"Export as Picture\" or in Editor."));
-    note->setWordWrap(true);
-    for (TLayoutRadioGroup *group : {Radio_LegendLayout, Radio_HeaderAlign})
-        connect(group, &TLayoutRadioGroup::Clicked, this, &TForm_CurvesLayout::Layout_Click);
-
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(textGroup);
-    layout->addWidget(Radio_LegendLayout);
-    layout->addWidget(Radio_HeaderAlign);
-    layout->addWidget(note);
-    layout->addStretch();
-    return page;
+    return Create_LegendsPage(QStringLiteral("Show BodeType in ordinate legends"),
+                              [this] { Layout_Click(); });
 }
 
 QWidget *TForm_CurvesLayout::Setup_xAxisPage()
@@ -349,46 +237,14 @@ QWidget *TForm_CurvesLayout::Setup_CurvesPage()
 QWidget *TForm_CurvesLayout::Setup_MiscPage()
 {
     QWidget *page = New_Page(QStringLiteral("TabSheet_Misc"));
-    QGroupBox *icon =
-        New_Group(page, QStringLiteral("Group_UserIcon"), QStringLiteral("User icon"));
-    CheckBox_ShowUserIcon =
-        New_Check(icon, QStringLiteral("CheckBox_ShowUserIcon"), QStringLiteral("Show user icon"));
-    CheckBox_ShowUserIcon->setToolTip(QStringLiteral("Display the user icon"));
-    CheckBox_Transparent =
-        New_Check(icon, QStringLiteral("CheckBox_Transparent"), QStringLiteral("Transparent"));
-    CheckBox_Transparent->setToolTip(QStringLiteral("Background of user icon transparent"));
-    Combo_IconPos = New_Combo(icon, QStringLiteral("Combo_IconPos"),
-                              {QStringLiteral("Top left"), QStringLiteral("Top right"),
-                               QStringLiteral("Bottom right"), QStringLiteral("Bottom left")});
-    auto *posLabel = New_Label(icon, QStringLiteral("Label_IconPos"), QStringLiteral("Position"));
-    posLabel->setBuddy(Combo_IconPos);
-    auto *note =
-        New_Label(icon, QStringLiteral("Label_IconNote"),
-                  QStringLiteral("The actual Bitmap or Metafile needs to be specified at the "
-                                 "associated Style."));
-    note->setWordWrap(true);
-    auto *iconLayout = new QGridLayout(icon);
-    iconLayout->addWidget(CheckBox_ShowUserIcon, 0, 0, 1, 2);
-    iconLayout->addWidget(CheckBox_Transparent, 1, 0, 1, 2);
-    iconLayout->addWidget(posLabel, 2, 0);
-    iconLayout->addWidget(Combo_IconPos, 2, 1);
-    iconLayout->addWidget(note, 3, 0, 1, 3);
-    iconLayout->setColumnStretch(2, 1);
-    connect(CheckBox_ShowUserIcon, &QCheckBox::clicked, this, &TForm_CurvesLayout::Layout_Click);
-    connect(CheckBox_Transparent, &QCheckBox::clicked, this, &TForm_CurvesLayout::Layout_Click);
-    connect(Combo_IconPos, &QComboBox::activated, this, &TForm_CurvesLayout::Layout_Click);
+    QGroupBox *icon = Create_UserIconGroup(
+        page,
+        QStringLiteral("The actual Bitmap or Metafile needs to be specified at the "
+                       "associated Style."),
+        [this] { Layout_Click(); });
 
-    QGroupBox *items = New_Group(page, QStringLiteral("Group_ShowItems"), QString());
-    CheckBox_ShowMarkers =
-        New_Check(items, QStringLiteral("CheckBox_ShowMarkers"), QStringLiteral("Show markers   "));
-    CheckBox_ShowAnnots =
-        New_Check(items, QStringLiteral("CheckBox_ShowAnnots"), QStringLiteral("Show annotations"));
-    auto *itemsLayout = new QHBoxLayout(items);
-    for (QCheckBox *box : {CheckBox_ShowMarkers, CheckBox_ShowAnnots}) {
-        itemsLayout->addWidget(box);
-        connect(box, &QCheckBox::clicked, this, [this, box] { ShowItems_Click(box); });
-    }
-    itemsLayout->addStretch();
+    QGroupBox *items =
+        Create_ShowItemsGroup(page, [this](QObject *aSender) { ShowItems_Click(aSender); });
 
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(icon);

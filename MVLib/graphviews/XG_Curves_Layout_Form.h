@@ -41,16 +41,8 @@ public:
     bool RightOrdiDetachedMsgDone() const { return FRightOrdiDetachedMsgDone; }
 
     // Grid
-    QComboBox *Combo_GridStyle = nullptr;
-    TLayoutRadioGroup *Radio_Sizing = nullptr;
     QGroupBox *Group_LogDyn = nullptr;
-    QCheckBox *CheckBox_LogDynAbsc = nullptr;
     QCheckBox *CheckBox_LogDynOrdi = nullptr;
-    // Legends
-    QComboBox *Combo_UnitBracket = nullptr;
-    QCheckBox *CheckBox_ShowBodeType = nullptr;
-    TLayoutRadioGroup *Radio_LegendLayout = nullptr;
-    TLayoutRadioGroup *Radio_HeaderAlign = nullptr;
     // Axes
     QSpinBox *SpinEdit_xDecimals = nullptr;
     QCheckBox *CheckBox_HorizLegendCentered = nullptr;
@@ -65,12 +57,6 @@ public:
     QComboBox *Combo_Outline = nullptr;
     QComboBox *Combo_BarSpikeType = nullptr;
     QCheckBox *CheckBox_BarFromBottom = nullptr;
-    // Misc
-    QCheckBox *CheckBox_ShowUserIcon = nullptr;
-    QCheckBox *CheckBox_Transparent = nullptr;
-    QComboBox *Combo_IconPos = nullptr;
-    QCheckBox *CheckBox_ShowMarkers = nullptr;
-    QCheckBox *CheckBox_ShowAnnots = nullptr;
 
 protected:
     void showEvent(QShowEvent *aEvent) override;

@@ -5,6 +5,8 @@
 #include "MVLib/graphviews/XG_RangeDialog_Registry.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHideEvent>
@@ -263,4 +265,199 @@ QIcon Get_GridStyleIcon(TGridStyleTypes aStyle)
         p.drawLine(12, 13, 14, 13);
     }
     return QIcon(pixmap);
+}
+
+// ---------------------------------------------------------------------------
+// Shared pages
+
+QLabel *TForm_LayoutBase::New_Label(QWidget *aParent, const QString &aName, const QString &aText)
+{
+    auto *label = new QLabel(aText, aParent);
+    label->setObjectName(aName);
+    return label;
+}
+
+QCheckBox *TForm_LayoutBase::New_Check(QWidget *aParent, const QString &aName, const QString &aText)
+{
+    auto *box = new QCheckBox(aText, aParent);
+    box->setObjectName(aName);
+    return box;
+}
+
+QComboBox *TForm_LayoutBase::New_Combo(QWidget *aParent, const QString &aName,
+                                       const QStringList &aItems)
+{
+    auto *combo = new QComboBox(aParent);
+    combo->setObjectName(aName);
+    for (int32_t i = 0; i < aItems.size(); ++i)
+        combo->addItem(aItems[i], i);
+    combo->setMaxVisibleItems(std::min<int32_t>(8, std::max<int32_t>(1, combo->count())));
+    return combo;
+}
+
+QGroupBox *TForm_LayoutBase::New_Group(QWidget *aParent, const QString &aName,
+                                       const QString &aTitle)
+{
+    auto *group = new QGroupBox(aTitle, aParent);
+    group->setObjectName(aName);
+    return group;
+}
+
+QWidget *TForm_LayoutBase::New_Page(const QString &aName)
+{
+    auto *page = new QWidget;
+    page->setObjectName(aName);
+    return page;
+}
+
+void TForm_LayoutBase::Select_ComboData(QComboBox *aCombo, int32_t aValue)
+{
+    aCombo->setCurrentIndex(aCombo->findData(aValue));
+}
+
+int32_t TForm_LayoutBase::ComboData(const QComboBox *aCombo, int32_t aDefault)
+{
+    bool ok = false;
+    const int32_t value = aCombo->currentData().toInt(&ok);
+    return ok ? value : aDefault;
+}
+
+QGroupBox *TForm_LayoutBase::Create_GridStyleGroup(QWidget *aPage,
+                                                   const std::function<void()> &aChanged)
+{
+    QGroupBox *gridGroup =
+        New_Group(aPage, QStringLiteral("Group_GridLayout"), QStringLiteral("Grid layout"));
+    Combo_GridStyle = new QComboBox(gridGroup);
+    Combo_GridStyle->setObjectName(QStringLiteral("Combo_GridStyle"));
+    auto *styleLabel =
+        New_Label(gridGroup, QStringLiteral("Label_GridStyle"), QStringLiteral("Grid &style"));
+    styleLabel->setBuddy(Combo_GridStyle);
+    auto *gridLayout = new QHBoxLayout(gridGroup);
+    gridLayout->addWidget(styleLabel);
+    gridLayout->addWidget(Combo_GridStyle, 1);
+    connect(Combo_GridStyle, &QComboBox::activated, this, [aChanged] { aChanged(); });
+    return gridGroup;
+}
+
+QGroupBox *TForm_LayoutBase::Create_SizingGroup(QWidget *aPage,
+                                                const std::function<void()> &aChanged)
+{
+    QGroupBox *sizingGroup =
+        New_Group(aPage, QStringLiteral("Group_Sizing"), QStringLiteral("Sizing"));
+    Radio_Sizing = new TLayoutRadioGroup(
+        QStringLiteral("Radio_Sizing"), QString(),
+        {QStringLiteral("To window"), QStringLiteral("Aspect ratio")}, 1, sizingGroup);
+    connect(Radio_Sizing, &TLayoutRadioGroup::Clicked, this, [aChanged] { aChanged(); });
+    auto *sizingLayout = new QHBoxLayout(sizingGroup);
+    sizingLayout->addWidget(Radio_Sizing);
+    sizingLayout->addWidget(Create_AspectRatioEdit(sizingGroup), 1);
+    return sizingGroup;
+}
+
+QGroupBox *TForm_LayoutBase::Create_LogDynGroup(QWidget *aPage,
+                                                const std::function<void(QObject *)> &aClicked)
+{
+    QGroupBox *logGroup = New_Group(aPage, QStringLiteral("Group_LogDyn"),
+                                    QStringLiteral("Density of log-axis depends on size"));
+    CheckBox_LogDynAbsc =
+        New_Check(logGroup, QStringLiteral("CheckBox_LogDynAbsc"), QStringLiteral("Abscissa"));
+    auto *logLayout = new QHBoxLayout(logGroup);
+    logLayout->addWidget(CheckBox_LogDynAbsc);
+    logLayout->addStretch();
+    QCheckBox *box = CheckBox_LogDynAbsc;
+    connect(box, &QCheckBox::clicked, this, [aClicked, box] { aClicked(box); });
+    return logGroup;
+}
+
+QWidget *TForm_LayoutBase::Create_LegendsPage(const QString &aBodeTypeCaption,
+                                              const std::function<void()> &aChanged)
+{
+    QWidget *page = New_Page(QStringLiteral("TabSheet_Legends"));
+    QGroupBox *textGroup = New_Group(page, QStringLiteral("Group_LegendText"),
+                                     QStringLiteral("Legend textual layout"));
+    Combo_UnitBracket =
+        New_Combo(textGroup, QStringLiteral("Combo_UnitBracket"),
+                  {QStringLiteral("Hide units"), QStringLiteral("Just units"),
+                   QStringLiteral("Parentheses"), QStringLiteral("Square brackets")});
+    auto *unitLabel = New_Label(textGroup, QStringLiteral("Label_UnitBracket"),
+                                QStringLiteral("Format of Units"));
+    unitLabel->setBuddy(Combo_UnitBracket);
+    CheckBox_ShowBodeType =
+        New_Check(textGroup, QStringLiteral("CheckBox_ShowBodeType"), aBodeTypeCaption);
+    auto *textLayout = new QGridLayout(textGroup);
+    textLayout->addWidget(unitLabel, 0, 0);
+    textLayout->addWidget(Combo_UnitBracket, 0, 1);
+    textLayout->addWidget(CheckBox_ShowBodeType, 1, 0, 1, 2);
+    textLayout->setColumnStretch(2, 1);
+    connect(Combo_UnitBracket, &QComboBox::activated, this, [aChanged] { aChanged(); });
+    connect(CheckBox_ShowBodeType, &QCheckBox::clicked, this, [aChanged] { aChanged(); });
+
+    Radio_LegendLayout = new TLayoutRadioGroup(
+        QStringLiteral("Radio_LegendLayout"), QStringLiteral("Axis legend orientation"),
+        {QStringLiteral("Horizonal layout"), QStringLiteral("Vertical layout")}, 1, page);
+    Radio_HeaderAlign = new TLayoutRadioGroup(
+        QStringLiteral("Radio_HeaderAlign"), QStringLiteral("Header alignment"),
+        {QStringLiteral("Header left aligned"), QStringLiteral("Header centered")}, 1, page);
+    auto *note = New_Label(page, QStringLiteral("Label_HeaderNote"),
+                           QStringLiteral("Note, an extra Header is only visible if embedded in "
+                                          "\"Export as Picture\" or in Editor."));
+    note->setWordWrap(true);
+    for (TLayoutRadioGroup *group : {Radio_LegendLayout, Radio_HeaderAlign})
+        connect(group, &TLayoutRadioGroup::Clicked, this, [aChanged] { aChanged(); });
+
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(textGroup);
+    layout->addWidget(Radio_LegendLayout);
+    layout->addWidget(Radio_HeaderAlign);
+    layout->addWidget(note);
+    layout->addStretch();
+    return page;
+}
+
+QGroupBox *TForm_LayoutBase::Create_UserIconGroup(QWidget *aPage, const QString &aNote,
+                                                  const std::function<void()> &aChanged)
+{
+    QGroupBox *icon =
+        New_Group(aPage, QStringLiteral("Group_UserIcon"), QStringLiteral("User icon"));
+    CheckBox_ShowUserIcon =
+        New_Check(icon, QStringLiteral("CheckBox_ShowUserIcon"), QStringLiteral("Show user icon"));
+    CheckBox_ShowUserIcon->setToolTip(QStringLiteral("Display the user icon"));
+    CheckBox_Transparent =
+        New_Check(icon, QStringLiteral("CheckBox_Transparent"), QStringLiteral("Transparent"));
+    CheckBox_Transparent->setToolTip(QStringLiteral("Background of user icon transparent"));
+    Combo_IconPos = New_Combo(icon, QStringLiteral("Combo_IconPos"),
+                              {QStringLiteral("Top left"), QStringLiteral("Top right"),
+                               QStringLiteral("Bottom right"), QStringLiteral("Bottom left")});
+    auto *posLabel = New_Label(icon, QStringLiteral("Label_IconPos"), QStringLiteral("Position"));
+    posLabel->setBuddy(Combo_IconPos);
+    auto *note = New_Label(icon, QStringLiteral("Label_IconNote"), aNote);
+    note->setWordWrap(true);
+    auto *iconLayout = new QGridLayout(icon);
+    iconLayout->addWidget(CheckBox_ShowUserIcon, 0, 0, 1, 2);
+    iconLayout->addWidget(CheckBox_Transparent, 1, 0, 1, 2);
+    iconLayout->addWidget(posLabel, 2, 0);
+    iconLayout->addWidget(Combo_IconPos, 2, 1);
+    iconLayout->addWidget(note, 3, 0, 1, 3);
+    iconLayout->setColumnStretch(2, 1);
+    connect(CheckBox_ShowUserIcon, &QCheckBox::clicked, this, [aChanged] { aChanged(); });
+    connect(CheckBox_Transparent, &QCheckBox::clicked, this, [aChanged] { aChanged(); });
+    connect(Combo_IconPos, &QComboBox::activated, this, [aChanged] { aChanged(); });
+    return icon;
+}
+
+QGroupBox *TForm_LayoutBase::Create_ShowItemsGroup(QWidget *aPage,
+                                                   const std::function<void(QObject *)> &aClicked)
+{
+    QGroupBox *items = New_Group(aPage, QStringLiteral("Group_ShowItems"), QString());
+    CheckBox_ShowMarkers =
+        New_Check(items, QStringLiteral("CheckBox_ShowMarkers"), QStringLiteral("Show markers   "));
+    CheckBox_ShowAnnots =
+        New_Check(items, QStringLiteral("CheckBox_ShowAnnots"), QStringLiteral("Show annotations"));
+    auto *itemsLayout = new QHBoxLayout(items);
+    for (QCheckBox *box : {CheckBox_ShowMarkers, CheckBox_ShowAnnots}) {
+        itemsLayout->addWidget(box);
+        connect(box, &QCheckBox::clicked, this, [aClicked, box] { aClicked(box); });
+    }
+    itemsLayout->addStretch();
+    return items;
 }

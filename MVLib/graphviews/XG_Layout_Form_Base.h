@@ -11,7 +11,11 @@
 #include <QGroupBox>
 #include <QPointer>
 
+#include <functional>
+
 class QButtonGroup;
+class QCheckBox;
+class QComboBox;
 class QDialogButtonBox;
 class QLabel;
 class QPushButton;
@@ -65,6 +69,30 @@ public:
     QTimer *Timer_Edit = nullptr;
     TMVNEdit *NEd_AspectRatio = nullptr;
 
+    // Builders of named controls, for the pages of the dialogs.
+    static QLabel *New_Label(QWidget *aParent, const QString &aName, const QString &aText);
+    static QCheckBox *New_Check(QWidget *aParent, const QString &aName, const QString &aText);
+    // Items carry their enumeration value; the text is for display.
+    static QComboBox *New_Combo(QWidget *aParent, const QString &aName, const QStringList &aItems);
+    static QGroupBox *New_Group(QWidget *aParent, const QString &aName, const QString &aTitle);
+    static QWidget *New_Page(const QString &aName);
+    static void Select_ComboData(QComboBox *aCombo, int32_t aValue);
+    static int32_t ComboData(const QComboBox *aCombo, int32_t aDefault);
+
+    // The controls of the pages both dialogs have.
+    QComboBox *Combo_GridStyle = nullptr;
+    TLayoutRadioGroup *Radio_Sizing = nullptr;
+    QCheckBox *CheckBox_LogDynAbsc = nullptr;
+    QComboBox *Combo_UnitBracket = nullptr;
+    QCheckBox *CheckBox_ShowBodeType = nullptr;
+    TLayoutRadioGroup *Radio_LegendLayout = nullptr;
+    TLayoutRadioGroup *Radio_HeaderAlign = nullptr;
+    QCheckBox *CheckBox_ShowUserIcon = nullptr;
+    QCheckBox *CheckBox_Transparent = nullptr;
+    QComboBox *Combo_IconPos = nullptr;
+    QCheckBox *CheckBox_ShowMarkers = nullptr;
+    QCheckBox *CheckBox_ShowAnnots = nullptr;
+
 protected:
     TForm_LayoutBase(QWidget *AOwner, TKGraph_Base *aGraph);
 
@@ -72,6 +100,19 @@ protected:
     void Setup_Frame(const QString &aName, const QString &aCaption, int32_t aHelpContext);
     // The aspect-ratio edit with its note, for the "Grid" page.
     QWidget *Create_AspectRatioEdit(QWidget *aParent);
+
+    // The shared pages and groups; aChanged runs on every user change.
+    QGroupBox *Create_GridStyleGroup(QWidget *aPage, const std::function<void()> &aChanged);
+    QGroupBox *Create_SizingGroup(QWidget *aPage, const std::function<void()> &aChanged);
+    // The log-density group with its "Abscissa" box; a dialog inserts its
+    // further boxes before the closing stretch.
+    QGroupBox *Create_LogDynGroup(QWidget *aPage, const std::function<void(QObject *)> &aClicked);
+    QWidget *Create_LegendsPage(const QString &aBodeTypeCaption,
+                                const std::function<void()> &aChanged);
+    QGroupBox *Create_UserIconGroup(QWidget *aPage, const QString &aNote,
+                                    const std::function<void()> &aChanged);
+    QGroupBox *Create_ShowItemsGroup(QWidget *aPage,
+                                     const std::function<void(QObject *)> &aClicked);
 
     void Restart_EditTimer(QWidget *aSender, bool aBySpin);
     void Stop_EditTimer();
