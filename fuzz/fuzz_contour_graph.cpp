@@ -11,16 +11,12 @@
 
 #include "MVLib/K_Streamer.h"
 #include "MVLib/graphviews/XG_Graph_Contour.h"
-#include "fuzz/FuzzSupport.h"
+#include "fuzz/FuzzGraphSupport.h"
 #include "tests/support/ContourGraphBytes.h"
 #include "tests/support/StreamBytes.h"
 
-#include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QImage>
-#include <QPainter>
 
 #include <cstdint>
 #include <cstdio>
@@ -29,32 +25,10 @@
 
 namespace {
 
-// The stream's own buffers and a rich-text document's fixed share.
-constexpr size_t cFixedBuffers = 256 * 1024;
-
-QApplication *gApp = nullptr;
 TKGraph_Contour *gGraph = nullptr;
 TKGraph_Contour *gSecond = nullptr;
 
-QByteArray Written(const TKGraph_Base &G)
-{
-    return streambytes::Written([&](TKStreamer &S) { G.StreamWriter(S); });
-}
-
-bool Read(TKGraph_Base &G, const QByteArray &aBytes)
-{
-    QBuffer source;
-    source.setData(aBytes);
-    source.open(QIODevice::ReadOnly);
-    auto S = TKStreamer::Create_Memory(&source, false);
-    G.Clear();
-    try {
-        G.StreamReader(*S, true);
-    } catch (const EMVException &) {
-        return false;
-    }
-    return true;
-}
+using fuzzgraph::OwnStream;
 
 // A small family: z = x + y on 6 points and 4 curves.
 void Fill_Seed(TKGraph_Contour &G)
@@ -95,60 +69,31 @@ void Write_Seeds(const QString &aDir)
     G.Alloc_UserParam("Host block", 7)[3] = 9;
     QFile f(aDir + "/contour_written_user");
     if (f.open(QIODevice::WriteOnly))
-        f.write(Written(G));
+        f.write(OwnStream(G));
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    gApp = new QApplication(*argc, *argv);
-    GraphUnits_Startup();
-    if (const QByteArray dir = qgetenv("ORYX_WRITE_SEEDS"); !dir.isEmpty()) {
-        Write_Seeds(QString::fromLocal8Bit(dir));
-        std::exit(0);
-    }
+    fuzzgraph::Start(argc, argv, Write_Seeds);
     gGraph = new TKGraph_Contour;
     gSecond = new TKGraph_Contour;
-    if (!fuzzsupport::Install_AllocWatch("fuzz_contour_graph"))
-        std::abort();
+    fuzzgraph::Watch_Allocations("fuzz_contour_graph");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
 {
-    const QByteArray bytes(reinterpret_cast<const char *>(aData), qsizetype(aSize));
-    {
-        fuzzsupport::TAllocWatch watch(aSize, cFixedBuffers);
-        if (!Read(*gGraph, bytes))
-            return 0;
-    }
+    if (!fuzzgraph::Read_Input(*gGraph, aData, aSize))
+        return 0;
     try {
         gGraph->AfterLoad();
         gGraph->Set_ShowContourLevelLegend(true);
-        gGraph->resize(260, 160);
-        gGraph->SizeAll();
-        QImage image(260, 160, QImage::Format_ARGB32_Premultiplied);
-        QPainter p(&image);
-        TGraphDoExtPaintSet items;
-        for (TGraphDoExtPaintTypes t : {dxp_Marker, dxp_ProcWin, dxp_Projection, dxp_Annots})
-            items.include(t);
-        gGraph->ExternalPaint(p, nullptr, items, {cxp_Bitmap});
+        fuzzgraph::Paint(*gGraph, 260, 160, {dxp_Marker, dxp_ProcWin, dxp_Projection, dxp_Annots});
     } catch (const EMVException &) {
         // Lengths of a damaged style beyond the pixel range are the library's errors.
     }
-    const QByteArray first = Written(*gGraph);
-    if (!Read(*gSecond, first)) {
-        std::fprintf(stderr, "fuzz_contour_graph: a written graph does not read back\n");
-        std::abort();
-    }
-    // The registry gives the second graph an identifier of its own.
-    const qsizetype afterID = 20;
-    if (Written(*gSecond).mid(afterID) != first.mid(afterID)) {
-        std::fprintf(stderr, "fuzz_contour_graph: a graph read back writes other bytes\n");
-        std::abort();
-    }
+    fuzzgraph::Require_ReadsBack("fuzz_contour_graph", fuzzgraph::OwnStream(*gGraph), *gSecond);
     return 0;
 }

@@ -12,15 +12,11 @@
 
 #include "MVLib/K_Streamer.h"
 #include "MVLib/graphviews/XG_Graph_Curves.h"
-#include "fuzz/FuzzSupport.h"
+#include "fuzz/FuzzGraphSupport.h"
 #include "tests/support/StreamBytes.h"
 
-#include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QImage>
-#include <QPainter>
 
 #include <cstdint>
 #include <cstdio>
@@ -30,40 +26,11 @@
 
 namespace {
 
-// The stream's own buffers and a rich-text document's fixed share.
-constexpr size_t cFixedBuffers = 256 * 1024;
 
-QApplication *gApp = nullptr;
-
-QByteArray Written(const TKGraph_Base &G)
-{
-    return streambytes::Written([&](TKStreamer &S) { G.StreamWriter(S); });
-}
-
-bool Read(TKGraph_Base &G, const QByteArray &aBytes)
-{
-    QBuffer source;
-    source.setData(aBytes);
-    source.open(QIODevice::ReadOnly);
-    auto S = TKStreamer::Create_Memory(&source, false);
-    G.Clear();
-    try {
-        G.StreamReader(*S, true);
-    } catch (const EMVException &) {
-        return false;
-    }
-    return true;
-}
+using fuzzgraph::OwnStream;
+using fuzzgraph::WrittenAt;
 
 // --- seeds ---
-
-QByteArray WrittenAt(int64_t aOffset, const std::function<void(TKStreamer &)> &aWrite)
-{
-    auto S = TKStreamer::Create_Memory();
-    S->WriteDummyBytes(int32_t(aOffset));
-    aWrite(*S);
-    return streambytes::BytesOf(*S).mid(aOffset);
-}
 
 // The curve graph's block of a version holding G's axes and curves.
 QByteArray CurveBlock(int32_t aVersion, const TKGraph_Curves &G, int64_t aStart)
@@ -109,7 +76,7 @@ void Write_Seeds(const QString &aDir)
     }
     QFile f(aDir + "/curves_written");
     if (f.open(QIODevice::WriteOnly))
-        f.write(Written(G));
+        f.write(OwnStream(G));
     TKGraph_Curves polar;
     polar.Set_GraphType(gt_Polar);
     polar.Initialize();
@@ -117,60 +84,31 @@ void Write_Seeds(const QString &aDir)
     polar.Set_zLBodeType(btLevelPhase);
     QFile p(aDir + "/curves_polar");
     if (p.open(QIODevice::WriteOnly))
-        p.write(Written(polar));
+        p.write(OwnStream(polar));
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    gApp = new QApplication(*argc, *argv);
-    GraphUnits_Startup();
-    if (const QByteArray dir = qgetenv("ORYX_WRITE_SEEDS"); !dir.isEmpty()) {
-        Write_Seeds(QString::fromLocal8Bit(dir));
-        std::exit(0);
-    }
-    if (!fuzzsupport::Install_AllocWatch("fuzz_curve_graph"))
-        std::abort();
+    fuzzgraph::Start(argc, argv, Write_Seeds);
+    fuzzgraph::Watch_Allocations("fuzz_curve_graph");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
 {
-    const QByteArray bytes(reinterpret_cast<const char *>(aData), qsizetype(aSize));
     // Fresh graphs: an older block leaves fields as the graph had them.
     auto graph = std::make_unique<TKGraph_Curves>();
     auto second = std::make_unique<TKGraph_Curves>();
-    {
-        fuzzsupport::TAllocWatch watch(aSize, cFixedBuffers);
-        if (!Read(*graph, bytes))
-            return 0;
-    }
+    if (!fuzzgraph::Read_Input(*graph, aData, aSize))
+        return 0;
     try {
         graph->AfterLoad();
-        graph->resize(250, 120);
-        graph->SizeAll();
-        QImage image(250, 120, QImage::Format_ARGB32_Premultiplied);
-        QPainter p(&image);
-        TGraphDoExtPaintSet items;
-        for (TGraphDoExtPaintTypes t : {dxp_Marker, dxp_ProcWin, dxp_Annots, dxp_DrawLegends})
-            items.include(t);
-        graph->ExternalPaint(p, nullptr, items, {cxp_Bitmap});
+        fuzzgraph::Paint(*graph, 250, 120, {dxp_Marker, dxp_ProcWin, dxp_Annots, dxp_DrawLegends});
     } catch (const EMVException &) {
         // Lengths of a damaged style beyond the pixel range are the library's errors.
     }
-    const QByteArray first = Written(*graph);
-    if (!Read(*second, first)) {
-        std::fprintf(stderr, "fuzz_curve_graph: a written graph does not read back\n");
-        std::abort();
-    }
-    // The registry gives the second graph an identifier of its own.
-    const qsizetype afterID = 20;
-    if (Written(*second).mid(afterID) != first.mid(afterID)) {
-        std::fprintf(stderr, "fuzz_curve_graph: a graph read back writes other bytes\n");
-        std::abort();
-    }
+    fuzzgraph::Require_ReadsBack("fuzz_curve_graph", fuzzgraph::OwnStream(*graph), *second);
     return 0;
 }

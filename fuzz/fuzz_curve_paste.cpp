@@ -10,10 +10,9 @@
 #include "MVLib/graph/XG_Graph_Base.h"
 #include "MVLib/graphviews/XG_Curves_Clip_Copy.h"
 #include "MVLib/graphviews/XG_Graph_Curves.h"
-#include "fuzz/FuzzSupport.h"
+#include "fuzz/FuzzGraphSupport.h"
 #include "tests/support/StreamBytes.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 
@@ -24,14 +23,10 @@
 
 namespace {
 
-QApplication *gApp = nullptr;
 TKGraph_Curves *gEmpty = nullptr;
 TKGraph_Curves *gFilled = nullptr;
 
-QByteArray OwnStream(const TKGraph_Base &aGraph)
-{
-    return streambytes::Written([&](TKStreamer &S) { aGraph.StreamWriter(S); });
-}
+using fuzzgraph::OwnStream;
 
 void Add_Curve(TKGraph_Curves &G, bool aLeft, bool aComplex)
 {
@@ -110,20 +105,12 @@ void Reset_Graphs()
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    gApp = new QApplication(*argc, *argv);
-    GraphUnits_Startup();
-    if (const QByteArray dir = qgetenv("ORYX_WRITE_SEEDS"); !dir.isEmpty()) {
-        Write_Seeds(QString::fromLocal8Bit(dir));
-        std::exit(0);
-    }
+    fuzzgraph::Start(argc, argv, Write_Seeds);
     gEmpty = new TKGraph_Curves;
     gFilled = new TKGraph_Curves;
     Add_Curve(*gFilled, true, false);
     Add_Curve(*gFilled, false, true);
-    if (!fuzzsupport::Install_AllocWatch("fuzz_curve_paste"))
-        std::abort();
+    fuzzgraph::Watch_Allocations("fuzz_curve_paste");
     return 0;
 }
 

@@ -12,10 +12,9 @@
 #include "MVLib/graph/XG_Graph_Base.h"
 #include "MVLib/graphviews/XG_Graph_Contour.h"
 #include "MVLib/graphviews/XG_Graph_Curves.h"
-#include "fuzz/FuzzSupport.h"
+#include "fuzz/FuzzGraphSupport.h"
 #include "tests/support/StreamBytes.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -27,12 +26,8 @@
 
 namespace {
 
-QApplication *gApp = nullptr;
 
-QByteArray OwnStream(const TKGraph_Base &aGraph)
-{
-    return streambytes::Written([&](TKStreamer &S) { aGraph.StreamWriter(S); });
-}
+using fuzzgraph::OwnStream;
 
 QByteArray FileBytes(const TKGraph_Base &aGraph)
 {
@@ -117,16 +112,8 @@ void Check_WritesBack(TKGraph_Base &G)
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    gApp = new QApplication(*argc, *argv);
-    GraphUnits_Startup();
-    if (const QByteArray dir = qgetenv("ORYX_WRITE_SEEDS"); !dir.isEmpty()) {
-        Write_Seeds(QString::fromLocal8Bit(dir));
-        std::exit(0);
-    }
-    if (!fuzzsupport::Install_AllocWatch("fuzz_graph_file"))
-        std::abort();
+    fuzzgraph::Start(argc, argv, Write_Seeds);
+    fuzzgraph::Watch_Allocations("fuzz_graph_file");
     return 0;
 }
 

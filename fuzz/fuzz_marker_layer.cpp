@@ -11,15 +11,11 @@
 
 #include "MVLib/K_Streamer.h"
 #include "MVLib/graphviews/XG_Graph_Marker.h"
-#include "fuzz/FuzzSupport.h"
+#include "fuzz/FuzzGraphSupport.h"
 #include "tests/support/StreamBytes.h"
 
-#include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QImage>
-#include <QPainter>
 
 #include <cstdint>
 #include <cstdio>
@@ -28,48 +24,19 @@
 
 namespace {
 
-// The stream's own buffers and a rich-text document's fixed share.
-constexpr size_t cFixedBuffers = 256 * 1024;
-
 class TFuzzGraph : public TKGraph_Marker
 {
 public:
     TFuzzGraph() { Set_ProcWinEnabled(true); }
 };
 
-QApplication *gApp = nullptr;
 TFuzzGraph *gGraph = nullptr;
 TFuzzGraph *gSecond = nullptr;
 
-QByteArray Written(const TKGraph_Base &G)
-{
-    return streambytes::Written([&](TKStreamer &S) { G.StreamWriter(S); });
-}
-
-bool Read(TKGraph_Base &G, const QByteArray &aBytes)
-{
-    QBuffer source;
-    source.setData(aBytes);
-    source.open(QIODevice::ReadOnly);
-    auto S = TKStreamer::Create_Memory(&source, false);
-    G.Clear();
-    try {
-        G.StreamReader(*S, true);
-    } catch (const EMVException &) {
-        return false;
-    }
-    return true;
-}
+using fuzzgraph::OwnStream;
+using fuzzgraph::WrittenAt;
 
 // --- seeds ---
-
-QByteArray WrittenAt(int64_t aOffset, const std::function<void(TKStreamer &)> &aWrite)
-{
-    auto S = TKStreamer::Create_Memory();
-    S->WriteDummyBytes(int32_t(aOffset));
-    aWrite(*S);
-    return streambytes::BytesOf(*S).mid(aOffset);
-}
 
 // A layer block of an older version holding every item of G.
 QByteArray OldLayer(int32_t aVersion, const TKGraph_Marker &G, int64_t aStart)
@@ -123,60 +90,31 @@ void Write_Seeds(const QString &aDir)
     }
     QFile f(aDir + "/layer_written");
     if (f.open(QIODevice::WriteOnly))
-        f.write(Written(G));
+        f.write(OwnStream(G));
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    gApp = new QApplication(*argc, *argv);
-    GraphUnits_Startup();
-    if (const QByteArray dir = qgetenv("ORYX_WRITE_SEEDS"); !dir.isEmpty()) {
-        Write_Seeds(QString::fromLocal8Bit(dir));
-        std::exit(0);
-    }
+    fuzzgraph::Start(argc, argv, Write_Seeds);
     gGraph = new TFuzzGraph;
     gSecond = new TFuzzGraph;
-    if (!fuzzsupport::Install_AllocWatch("fuzz_marker_layer"))
-        std::abort();
+    fuzzgraph::Watch_Allocations("fuzz_marker_layer");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
 {
-    const QByteArray bytes(reinterpret_cast<const char *>(aData), qsizetype(aSize));
-    {
-        fuzzsupport::TAllocWatch watch(aSize, cFixedBuffers);
-        if (!Read(*gGraph, bytes))
-            return 0;
-    }
+    if (!fuzzgraph::Read_Input(*gGraph, aData, aSize))
+        return 0;
     try {
         gGraph->AfterLoad();
-        gGraph->resize(250, 120);
-        gGraph->SizeAll();
-        QImage image(250, 120, QImage::Format_ARGB32_Premultiplied);
-        QPainter p(&image);
-        TGraphDoExtPaintSet items;
-        for (TGraphDoExtPaintTypes t : {dxp_Marker, dxp_ProcWin, dxp_Projection, dxp_Annots})
-            items.include(t);
-        gGraph->ExternalPaint(p, nullptr, items, {cxp_Bitmap});
-        gGraph->Draw_AnnotsExternal(p);
+        fuzzgraph::Paint(*gGraph, 250, 120, {dxp_Marker, dxp_ProcWin, dxp_Projection, dxp_Annots},
+                         [&](QPainter &p) { gGraph->Draw_AnnotsExternal(p); });
     } catch (const EMVException &) {
         // Lengths of a damaged style beyond the pixel range are the library's errors.
     }
-    const QByteArray first = Written(*gGraph);
-    if (!Read(*gSecond, first)) {
-        std::fprintf(stderr, "fuzz_marker_layer: a written graph does not read back\n");
-        std::abort();
-    }
-    // The registry gives the second graph an identifier of its own.
-    const qsizetype afterID = 20;
-    if (Written(*gSecond).mid(afterID) != first.mid(afterID)) {
-        std::fprintf(stderr, "fuzz_marker_layer: a graph read back writes other bytes\n");
-        std::abort();
-    }
+    fuzzgraph::Require_ReadsBack("fuzz_marker_layer", fuzzgraph::OwnStream(*gGraph), *gSecond);
     return 0;
 }
