@@ -35,6 +35,7 @@ protected:
             TCurveDataGraph *CD = Graph->AddLeftCurve(40, false, k ? "Right array" : "Left array");
             for (int i = 0; i < 40; ++i)
                 CD->Point_Add(20 * std::pow(1.19, i), 1 + 0.5 * std::sin(i / (4.0 + k)), 0);
+            CD->Check_Curve();
             CD->Set_HistoryStr("Measured at row 12");
             Curves.push_back(CD);
         }
