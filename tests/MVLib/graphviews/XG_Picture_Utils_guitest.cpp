@@ -77,8 +77,8 @@ int Coloured_Pixels(const QImage &aImage)
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x) {
             const QRgb c = img.pixel(x, y);
-            const int spread = std::max({qRed(c), qGreen(c), qBlue(c)}) -
-                               std::min({qRed(c), qGreen(c), qBlue(c)});
+            const int spread =
+                std::max({qRed(c), qGreen(c), qBlue(c)}) - std::min({qRed(c), qGreen(c), qBlue(c)});
             n += spread > 60 ? 1 : 0;
         }
     return n;
@@ -183,7 +183,8 @@ TEST_F(PictureUtils, PngAndJpegFilesReadBackAtTheRequestedSizeWithTheGraph)
 TEST_F(PictureUtils, JpegFilesAreCompressedAtQualityFifty)
 {
     SavePicture_Bitmap(spf_JPG, Style, *Graph.G, Path("q.jpg"));
-    const QImage image = Picture_Image(*Graph.G, pfDevice, Style.FPic.DoItems, {cxp_Copy, cxp_Bitmap});
+    const QImage image =
+        Picture_Image(*Graph.G, pfDevice, Style.FPic.DoItems, {cxp_Copy, cxp_Bitmap});
     auto encode = [&](int aQuality) {
         QByteArray bytes;
         QBuffer buffer(&bytes);
@@ -232,9 +233,9 @@ TEST_F(PictureUtils, BmpFilesKeepThePixelDepthAndReadBackAsTheImage)
         uint32_t Bits;
         uint32_t Compression;
         uint32_t MaxColors; // of the read-back image; 0: no limit
-    } cases[] = {{pfDevice, 24, 0, 0},     {pf1bit, 1, 0, 2},    {pf4bit, 4, 0, 16},
-                 {pf8bit, 8, 0, 256},      {pf15bit, 16, 0, 0},  {pf16bit, 16, 3, 0},
-                 {pf24bit, 24, 0, 0},      {pf32bit, 32, 0, 0},  {pfMonochrome, 1, 0, 2}};
+    } cases[] = {{pfDevice, 24, 0, 0}, {pf1bit, 1, 0, 2},   {pf4bit, 4, 0, 16},
+                 {pf8bit, 8, 0, 256},  {pf15bit, 16, 0, 0}, {pf16bit, 16, 3, 0},
+                 {pf24bit, 24, 0, 0},  {pf32bit, 32, 0, 0}, {pfMonochrome, 1, 0, 2}};
     const TWHRec want = Requested_Pixels();
     const int64_t fullRow = 4 * ((int64_t(want.W) * 32 + 31) / 32);
     for (const TCase &c : cases) {
@@ -272,16 +273,16 @@ TEST_F(PictureUtils, BmpFilesKeepThePixelDepthAndReadBackAsTheImage)
             EXPECT_LE(uint32_t(colours.size()), c.MaxColors);
         }
         // Pixel for pixel the picture in that format.
-        const QImage source = Picture_Image(*Graph.G, c.Pixels, Style.FPic.DoItems,
-                                            {cxp_Copy, cxp_Bitmap})
-                                  .convertToFormat(QImage::Format_RGB32);
+        const QImage source =
+            Picture_Image(*Graph.G, c.Pixels, Style.FPic.DoItems, {cxp_Copy, cxp_Bitmap})
+                .convertToFormat(QImage::Format_RGB32);
         const QImage got = back.convertToFormat(QImage::Format_RGB32);
         int worst = 0;
         for (int y = 0; y < got.height(); ++y)
             for (int x = 0; x < got.width(); ++x) {
                 const QRgb a = source.pixel(x, y), b = got.pixel(x, y);
-                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                  std::abs(qBlue(a) - qBlue(b))});
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)),
+                                  std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
             }
         EXPECT_LE(worst, c.Bits == 16 ? 8 : 0);
     }
@@ -312,7 +313,7 @@ TEST(PictureBmp, SixteenBitPixelsArePackedAsTheirMasksSay)
     const TBmpHeader h4 = Parse_Bmp(b4);
     EXPECT_EQ(h4.Colors, 16u);
     EXPECT_EQ(b4.size() - int(h4.Offset), 4);
-    EXPECT_EQ(uint8_t(b4.at(int(h4.Offset))), 0x9F); // red 9, white 15
+    EXPECT_EQ(uint8_t(b4.at(int(h4.Offset))), 0x9F);     // red 9, white 15
     EXPECT_EQ(uint8_t(b4.at(int(h4.Offset) + 1)), 0x40); // navy 4
     EXPECT_THROW(Bmp_Encode(image, 12), EPictureError);
 }
@@ -335,7 +336,8 @@ TEST_F(PictureUtils, SvgFilesAreAPageOfTheRequestedMillimetresWithTheGraph)
     SavePicture_Metafile(spf_WMF, Style, *Graph.G, Path("g.svg"));
     const QString svg = QString::fromUtf8(File_Bytes(Path("g.svg")));
     const QRegularExpressionMatch m =
-        QRegularExpression(R"re(<svg[^>]*width="([^"]+)"[^>]*height="([^"]+)"[^>]*viewBox="([^"]+)")re")
+        QRegularExpression(
+            R"re(<svg[^>]*width="([^"]+)"[^>]*height="([^"]+)"[^>]*viewBox="([^"]+)")re")
             .match(svg);
     ASSERT_TRUE(m.hasMatch()) << svg.left(400).toStdString();
     // Within a pixel of the request.
@@ -401,8 +403,8 @@ TEST_F(PictureUtils, EachFormatGoesToItsOwnWriterWhicheverRoutineIsCalled)
     {
         TSavePicFormatTypes Format;
         const char *Magic;
-    } cases[] = {{spf_WMF, "<?xml"}, {spf_EMF, "%PDF"}, {spf_PNG, "\x89PNG"},
-                 {spf_JPG, "\xFF\xD8"}, {spf_BMP, "BM"}, {TSavePicFormatTypes(42), "\xFF\xD8"}};
+    } cases[] = {{spf_WMF, "<?xml"},    {spf_EMF, "%PDF"}, {spf_PNG, "\x89PNG"},
+                 {spf_JPG, "\xFF\xD8"}, {spf_BMP, "BM"},   {TSavePicFormatTypes(42), "\xFF\xD8"}};
     for (const TCase &c : cases) {
         const QString a = Path(QStringLiteral("m%1").arg(int(c.Format)));
         const QString b = Path(QStringLiteral("b%1").arg(int(c.Format)));
@@ -473,7 +475,8 @@ TEST_F(PictureUtils, ThePixelFormatOfTheStyleReachesTheCopiedImage)
     for (const TCase &c : cases) {
         Style.FPic.Bmp_PixelFormat = c.Pixels;
         CopyPicture_ToClipboard(Style, *Graph.G);
-        const QImage image = qvariant_cast<QImage>(QGuiApplication::clipboard()->mimeData()->imageData());
+        const QImage image =
+            qvariant_cast<QImage>(QGuiApplication::clipboard()->mimeData()->imageData());
         EXPECT_EQ(image.format(), c.Expected) << int(c.Pixels);
         if (c.Pixels == pf4bit)
             EXPECT_LE(image.colorCount(), 16);
@@ -489,9 +492,9 @@ TEST(PictureLimit, BitmapsBeyondTheLimitAreRefusedWithAReason)
     {
         int32_t W, H;
         bool Fine;
-    } cases[] = {{1, 1, true},         {8192, 8192, true},   {32767, 2048, true},
-                 {8193, 8192, false},  {32768, 1, false},    {1, 32768, false},
-                 {37795, 37795, false}, {0, 10, false},      {10, -1, false}};
+    } cases[] = {{1, 1, true},          {8192, 8192, true}, {32767, 2048, true},
+                 {8193, 8192, false},   {32768, 1, false},  {1, 32768, false},
+                 {37795, 37795, false}, {0, 10, false},     {10, -1, false}};
     for (const TCase &c : cases) {
         const QString problem = PictureSize_Problem(c.W, c.H);
         EXPECT_EQ(problem.isEmpty(), c.Fine) << c.W << " x " << c.H;
@@ -544,6 +547,20 @@ TEST_F(PictureUtils, AFileThatCannotBeWrittenIsAFailureWithItsReason)
     EXPECT_TRUE(QFileInfo(Path("folder")).isDir());
 }
 
+TEST(PictureWriters, AWriterThatFailsIsAFailureNeverEmptyBytes)
+{
+    // A null image is what a failed allocation leaves: every writer refuses it.
+    for (TSavePicFormatTypes f : {spf_PNG, spf_JPG, spf_BMP})
+        for (int32_t pf = pfDevice; pf <= pfMonochrome; ++pf)
+            EXPECT_THROW(Image_FileBytes(QImage(), f, TPixelFormat(pf)), EPictureError)
+                << int(f) << " " << pf;
+    // The vector formats are not written from bitmaps.
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    EXPECT_THROW(Image_FileBytes(image, spf_WMF, pfDevice), EPictureError);
+    EXPECT_THROW(Image_FileBytes(image, spf_EMF, pfDevice), EPictureError);
+}
+
 TEST_F(PictureUtils, AWriteReplacesTheOldFileWholeAndLeavesNoScratchFile)
 {
     QFile old(Path("plot.png"));
@@ -575,10 +592,11 @@ TEST(PictureFormats, FilterExtensionsAndStoredValues)
         const char *Name;
         bool Known;
         TSavePicFormatTypes Format;
-    } names[] = {{"a.svg", true, spf_WMF},     {"a.PDF", true, spf_EMF},  {"dir.x/a.png", true, spf_PNG},
-                 {"a.jpeg", true, spf_JPG},     {"a.Jpg", true, spf_JPG},  {"a.bmp", true, spf_BMP},
-                 {"a.wmf", false, spf_BMP},     {"a.", false, spf_BMP},    {"plot", false, spf_BMP},
-                 {"dir.png/plot", false, spf_BMP}};
+    } names[] = {{"a.svg", true, spf_WMF},       {"a.PDF", true, spf_EMF},
+                 {"dir.x/a.png", true, spf_PNG}, {"a.jpeg", true, spf_JPG},
+                 {"a.Jpg", true, spf_JPG},       {"a.bmp", true, spf_BMP},
+                 {"a.wmf", false, spf_BMP},      {"a.", false, spf_BMP},
+                 {"plot", false, spf_BMP},       {"dir.png/plot", false, spf_BMP}};
     for (const TName &n : names) {
         TSavePicFormatTypes f = spf_BMP;
         EXPECT_EQ(SavePicFormat_FromFileName(QString::fromLatin1(n.Name), f), n.Known) << n.Name;
