@@ -170,12 +170,14 @@ TEST_F(PictureUtils, PngAndJpegFilesReadBackAtTheRequestedSizeWithTheGraph)
         ASSERT_FALSE(back.isNull()) << c.Name;
         EXPECT_EQ(back.size(), QSize(want.W, want.H)) << c.Name;
         EXPECT_GT(Dark_Pixels(back), 300) << c.Name;
-        if (c.Format == spf_PNG && c.Pixels != pfMonochrome)
+        if (c.Format == spf_PNG && c.Pixels != pfMonochrome) {
             EXPECT_GT(Coloured_Pixels(back), 50) << c.Name << ": the curves' colours";
+        }
         // The lossy picture is near the lossless one (its chroma is too
         // blurred for one-pixel lines to keep their colour).
-        if (c.Format == spf_JPG)
+        if (c.Format == spf_JPG) {
             EXPECT_LT(Mean_GreyDifference(back, QImage(Path("p_device.png"))), 12.0) << c.Name;
+        }
     }
     Save_Shot(QImage(Path("p_device.png")), "picture_export.png");
 }
@@ -412,8 +414,9 @@ TEST_F(PictureUtils, EachFormatGoesToItsOwnWriterWhicheverRoutineIsCalled)
         SavePicture_Metafile(c.Format, Style, *Graph.G, a);
         SavePicture_Bitmap(c.Format, Style, *Graph.G, b);
         SavePicture_File(c.Format, Style, *Graph.G, f);
-        for (const QString &name : {a, b, f})
+        for (const QString &name : {a, b, f}) {
             EXPECT_TRUE(File_Bytes(name).startsWith(c.Magic)) << name.toStdString();
+        }
     }
 }
 
@@ -478,8 +481,9 @@ TEST_F(PictureUtils, ThePixelFormatOfTheStyleReachesTheCopiedImage)
         const QImage image =
             qvariant_cast<QImage>(QGuiApplication::clipboard()->mimeData()->imageData());
         EXPECT_EQ(image.format(), c.Expected) << int(c.Pixels);
-        if (c.Pixels == pf4bit)
+        if (c.Pixels == pf4bit) {
             EXPECT_LE(image.colorCount(), 16);
+        }
     }
 }
 
@@ -498,10 +502,11 @@ TEST(PictureLimit, BitmapsBeyondTheLimitAreRefusedWithAReason)
     for (const TCase &c : cases) {
         const QString problem = PictureSize_Problem(c.W, c.H);
         EXPECT_EQ(problem.isEmpty(), c.Fine) << c.W << " x " << c.H;
-        if (c.Fine)
+        if (c.Fine) {
             EXPECT_NO_THROW(Check_PictureSize({c.W, c.H}));
-        else
+        } else {
             EXPECT_THROW(Check_PictureSize({c.W, c.H}), EPictureError);
+        }
     }
     EXPECT_TRUE(PictureSize_Problem(37795, 37795).contains(QLatin1String("37795 x 37795")));
 }
@@ -551,9 +556,10 @@ TEST(PictureWriters, AWriterThatFailsIsAFailureNeverEmptyBytes)
 {
     // A null image is what a failed allocation leaves: every writer refuses it.
     for (TSavePicFormatTypes f : {spf_PNG, spf_JPG, spf_BMP})
-        for (int32_t pf = pfDevice; pf <= pfMonochrome; ++pf)
+        for (int32_t pf = pfDevice; pf <= pfMonochrome; ++pf) {
             EXPECT_THROW(Image_FileBytes(QImage(), f, TPixelFormat(pf)), EPictureError)
                 << int(f) << " " << pf;
+        }
     // The vector formats are not written from bitmaps.
     QImage image(4, 4, QImage::Format_RGB32);
     image.fill(Qt::black);
