@@ -670,4 +670,53 @@ TEST_F(PictureUtils, TheLegendStripDrawsTheCurveLegendsUnderTheGraph)
     EXPECT_EQ(Coloured_Pixels(blank), 0);
 }
 
+TEST_F(PictureUtils, TheStripTakesTheLookOfTheTreeOverTheListBox)
+{
+    Graph.G->show();
+    dialoggraphs::TRowsLegend tree;
+    const QFont small(QStringLiteral("DejaVu Sans"), 6), large(QStringLiteral("DejaVu Sans"), 18);
+    struct TCase
+    {
+        bool WithTree;
+        QFont ListFont, TreeFont;
+        bool LargeText;
+    } cases[] = {
+        {false, large, small, true}, {true, small, large, true}, {true, large, small, false}};
+    int dark[2] = {0, 0}; // small text, large text
+    for (const TCase &c : cases) {
+        Graph.Legend->setFont(c.ListFont);
+        tree.setFont(c.TreeFont);
+        Graph.G->Set_LegendTreeview(c.WithTree ? &tree : nullptr);
+        tree.SortOnCDSortingIndex(false);
+        TDrawLegendsControl strip(Graph.G.get());
+        // Rows tall enough for the large text in every case.
+        strip.Assign_DrawProperties(40, 1, {0, 0, Graph.G->width(), 160});
+        strip.resize(Graph.G->width(), 160);
+        strip.show();
+        const int n = Dark_Pixels(strip.grab().toImage());
+        int &seen = dark[c.LargeText ? 1 : 0];
+        if (seen == 0)
+            seen = n;
+        EXPECT_EQ(n, seen) << "tree " << c.WithTree << " large " << c.LargeText;
+    }
+    Graph.G->Set_LegendTreeview(nullptr);
+    EXPECT_GT(dark[1], 2 * dark[0]);
+}
+
+TEST_F(PictureUtils, AnExportWithLegendsHoldsTheLegendBlockUnderTheGraph)
+{
+    Style.FPic.DoItems.include(dxp_DrawLegends);
+    TRect R;
+    int32_t height = 0, columns = 0;
+    ASSERT_TRUE(Graph.G->DrawLegendsMeasure(R, height, columns));
+    SavePicture_Bitmap(spf_PNG, Style, *Graph.G, Path("legends.png"));
+    const QImage image(Path("legends.png"));
+    const TWHRec want = Requested_Pixels();
+    ASSERT_EQ(image.size(), QSize(want.W, want.H + Rect_Height(R)));
+    const QImage block = image.copy(0, want.H, want.W, image.height() - want.H);
+    EXPECT_GT(Dark_Pixels(block), 40) << "the legend texts";
+    EXPECT_GT(Coloured_Pixels(block), 20) << "the curves' line samples";
+    Save_Shot(image, "picture_export_legends.png");
+}
+
 } // namespace
