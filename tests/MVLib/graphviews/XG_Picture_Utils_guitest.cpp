@@ -159,7 +159,9 @@ TEST_F(PictureUtils, PngAndJpegFilesReadBackAtTheRequestedSizeWithTheGraph)
                  {spf_PNG, pf8bit, "p_8.png", "png"},
                  {spf_PNG, pfMonochrome, "p_bw.png", "png"},
                  {spf_JPG, pfDevice, "p_device.jpg", "jpeg"},
-                 {spf_JPG, pf16bit, "p_16.jpg", "jpeg"}};
+                 {spf_JPG, pf16bit, "p_16.jpg", "jpeg"},
+                 {spf_PNG, pf4bit, "p_4.png", "png"},
+                 {spf_JPG, pf1bit, "p_1.jpg", "jpeg"}};
     const TWHRec want = Requested_Pixels();
     for (const TCase &c : cases) {
         Style.FPic.Bmp_PixelFormat = c.Pixels;
