@@ -250,7 +250,7 @@ void Check_PictureSize(const TWHRec &aSize)
 }
 
 // ---------------------------------------------------------------------------
-// The pieces
+// What the routines are made of
 
 QImage Picture_Image(TKGraph_Base &Graph, TPixelFormat PixelFormat, TGraphDoExtPaintSet DoItems,
                      TGraphCtrlExtPaintSet Ctrl)

@@ -83,7 +83,7 @@ inline QString PictureSize_Problem(const TWHRec &aSize)
 void Check_PictureSize(const TWHRec &aSize);
 
 // ---------------------------------------------------------------------------
-// The pieces of the routines below
+// What the routines below are made of
 
 // The graph's picture as a bitmap in the pixel format (an ordinal outside the
 // type as Device), the size checked first: 1 bit and b/w monochrome, 4 bit a
@@ -102,8 +102,9 @@ QByteArray Picture_PdfBytes(TKGraph_Base &Graph, TGraphDoExtPaintSet DoItems,
 // 5-6-5 for 16 bit), 24 or 32 bits; Device gives 24.
 QByteArray Image_FileBytes(const QImage &aImage, TSavePicFormatTypes aFormat,
                            TPixelFormat aPixelFormat);
-// A BMP file of the image at 4, 15, 16 or 32 bits per pixel, bottom-up: the
-// depths the image writer does not make (and 1, 8 and 24 as well). 4 bits
+// A BMP file of the image at 1, 4, 8, 15, 16, 24 or 32 bits per pixel, rows
+// bottom-up; 15 bits are stored as 16 bits 5-5-5, 16 bits with 5-6-5 masks.
+// Our own, since the image writer keeps only some of these depths. 4 bits
 // take the image's colour table when it has at most 16 colours, else the
 // standard 16 colours (Standard16Colors).
 QByteArray Bmp_Encode(const QImage &aImage, int32_t aBitsPerPixel);
@@ -118,10 +119,11 @@ void Write_PictureFile(const QString &aFileName, const QByteArray &aBytes);
 // The style's copy format: cpf_WMF puts SVG and PDF beside each other, the
 // others PNG, JPEG or the image itself (in the style's pixel format).
 void CopyPicture_ToClipboard(const TGraphStyle_Picture &Style, TKGraph_Base &Graph);
-// spf_WMF writes SVG, spf_EMF PDF.
+// spf_WMF writes SVG, spf_EMF PDF; a bitmap format goes to SavePicture_Bitmap.
 void SavePicture_Metafile(TSavePicFormatTypes Format, const TGraphStyle_Picture &Style,
                           TKGraph_Base &Graph, const QString &FileName);
-// spf_PNG, spf_JPG or spf_BMP in the style's pixel format.
+// spf_PNG, spf_JPG or spf_BMP in the style's pixel format; a vector format
+// goes to SavePicture_Metafile.
 void SavePicture_Bitmap(TSavePicFormatTypes Format, const TGraphStyle_Picture &Style,
                         TKGraph_Base &Graph, const QString &FileName);
 // SavePicture_Metafile for the vector formats, else SavePicture_Bitmap.
