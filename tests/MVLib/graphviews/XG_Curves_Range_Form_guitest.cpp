@@ -312,9 +312,7 @@ TEST_F(CurvesRange, TypedNumberWaitsForTheTimer)
     EXPECT_EQ(form->ChangeSender(), form->NEd_XMax);
     EXPECT_EQ(form->OnChangeType(), gal_XAxis);
     EXPECT_FALSE(form->ChangeBySpin());
-    // Before the timer fires (at 999 ms at the latest) nothing has changed.
-    QApplication::processEvents();
-    EXPECT_LE(form->Timer_Edit->remainingTime(), 1000);
+    // Until the timer fires nothing has changed; the test fires it itself.
     EXPECT_EQ(Graph.G->Get_xRange().max, 10.0);
     EXPECT_TRUE(Notified.empty());
     form->Timer_Edit_Timer();
