@@ -150,8 +150,8 @@ TEST_F(CurvesRange, FrameListsAndTexts)
     // Scalar curves: the three one-component views of a real value.
     EXPECT_EQ(Items(form->zL.Combo_BodeType), BodeTypeNames({btReal, btAmpl, btLevel}));
     EXPECT_EQ(Items(form->zL.Combo_AxisType),
-              AxisTypeNames({dat_lin, dat_lib, dat_lig, dat_log, dat_rat, dat_lon, dat_rne,
-                             dat_Po4, dat_Ro4}));
+              AxisTypeNames({dat_lin, dat_lib, dat_lig, dat_log, dat_rat, dat_lon, dat_rne, dat_Po4,
+                             dat_Ro4}));
     EXPECT_EQ(Items(form->zL.Combo_IsoMode),
               (QStringList{"Off", "Max anchored", "Min anchored", "Centered"}));
     EXPECT_EQ(form->zL.Combo_IsoMode->currentIndex(), 0);
