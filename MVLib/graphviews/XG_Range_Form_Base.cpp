@@ -149,7 +149,7 @@ bool TForm_RangeBase::IsActiveControl(const QWidget *aWidget) const
     return aWidget && focus && (focus == aWidget || aWidget->isAncestorOf(focus));
 }
 
-void TForm_RangeBase::Edit_Change(TMVNEdit *aEdit, bool aBySpin, TGraphAxisLocTypes aAxis)
+void TForm_RangeBase::Edit_Change(QWidget *aEdit, bool aBySpin, TGraphAxisLocTypes aAxis)
 {
     if (FIsInternal)
         return;
@@ -164,7 +164,7 @@ void TForm_RangeBase::Edit_Change(TMVNEdit *aEdit, bool aBySpin, TGraphAxisLocTy
     Restart_EditTimer();
 }
 
-void TForm_RangeBase::Edit_ReturnPressed(TMVNEdit *aEdit, TGraphAxisLocTypes aAxis)
+void TForm_RangeBase::Edit_ReturnPressed(QWidget *aEdit, TGraphAxisLocTypes aAxis)
 {
     Stop_EditTimer();
     FOnChangeType = aAxis;
@@ -173,7 +173,7 @@ void TForm_RangeBase::Edit_ReturnPressed(TMVNEdit *aEdit, TGraphAxisLocTypes aAx
     Apply_Pending();
 }
 
-void TForm_RangeBase::NEd_Exit(TMVNEdit *aEdit)
+void TForm_RangeBase::NEd_Exit(QWidget *aEdit)
 {
     if (Timer_Edit->isActive() && FChangeSender == aEdit)
         Timer_Edit_Timer();

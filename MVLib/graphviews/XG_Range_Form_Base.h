@@ -120,11 +120,12 @@ protected:
     // A push button that never becomes the default button.
     static QPushButton *New_Button(QWidget *aParent, const QString &aName, const QString &aText);
 
-    // The edit handlers. A typed change counts only while the edit is the
-    // dialog's active control, so that the dialog's own writes are ignored.
-    void Edit_Change(TMVNEdit *aEdit, bool aBySpin, TGraphAxisLocTypes aAxis);
-    void Edit_ReturnPressed(TMVNEdit *aEdit, TGraphAxisLocTypes aAxis);
-    void NEd_Exit(TMVNEdit *aEdit);
+    // The edit handlers, for numeric edits and any other edit (a date or time
+    // edit). A typed change counts only while the edit is the dialog's active
+    // control, so that the dialog's own writes are ignored.
+    void Edit_Change(QWidget *aEdit, bool aBySpin, TGraphAxisLocTypes aAxis);
+    void Edit_ReturnPressed(QWidget *aEdit, TGraphAxisLocTypes aAxis);
+    void NEd_Exit(QWidget *aEdit);
     bool IsActiveControl(const QWidget *aWidget) const;
     void Restart_EditTimer();
     void Stop_EditTimer();

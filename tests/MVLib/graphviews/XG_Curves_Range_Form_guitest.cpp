@@ -600,8 +600,9 @@ TEST_F(CurvesRange, IsoGridUnderAspectRatioSizingAsks)
         EXPECT_EQ(graph.G->StyleLayout().FGrid.SizingType, c.Sizing);
         EXPECT_EQ(form.zL.NEd_Iso->isHidden(), c.Mode == ism_off);
         EXPECT_EQ(form.zL.Button_Full0->isEnabled(), c.Mode == ism_off);
-        if (c.Mode == ism_off)
+        if (c.Mode == ism_off) {
             EXPECT_EQ(graph.G->zLRange(), range);
+        }
     }
 }
 
