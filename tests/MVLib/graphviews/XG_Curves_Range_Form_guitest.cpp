@@ -618,6 +618,26 @@ TEST_F(CurvesRange, IsoGridUnderWindowSizingAsksNothing)
     EXPECT_FALSE(form->zL.NEd_Iso->isHidden());
 }
 
+TEST_F(CurvesRange, IsoGridValueEditsFollowTheXRange)
+{
+    Graph.G->StyleLayout().FGrid.SizingType = gsz_Window;
+    auto form = Open(gar_zLAxis);
+    form->zL.Combo_IsoMode->setCurrentIndex(ism_max);
+    ASSERT_EQ(Graph.G->zLIsoGrid().Mode, ism_max);
+    const QString header = form->zL.Label_IsoHeader->text();
+    form->PageControl->setCurrentIndex(TForm::pg_xAxis);
+    Type(form->NEd_XMax, QStringLiteral("40"));
+    QTest::keyClick(form->NEd_XMax->Edit(), Qt::Key_Return);
+    ASSERT_EQ(Graph.G->Get_xRange().max, 40.0);
+    // The value axis' range follows through its iso-grid; its edits show it
+    // (with their six decimals).
+    const TMinMaxRec z = Graph.G->zLRange();
+    EXPECT_NEAR(Value(form->zL.NEd_Min), z.min, 1e-6 * std::fabs(z.min) + 1e-9);
+    EXPECT_NEAR(Value(form->zL.NEd_Max), z.max, 1e-6 * std::fabs(z.max) + 1e-9);
+    EXPECT_NE(form->zL.Label_IsoHeader->text(), header);
+    EXPECT_TRUE(form->zL.Label_IsoHeader->text().startsWith(QStringLiteral("x-Range = ")));
+}
+
 // --- the layout dialog and the graph's command
 
 TEST_F(CurvesRange, LayoutButtonOpensTheOwnedLayoutDialogAtTheAxis)
