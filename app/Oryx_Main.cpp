@@ -11,6 +11,7 @@
 #include "MVLib/graphviews/XG_Contour_Layout_Form.h"
 #include "MVLib/graphviews/XG_Contour_Range_Form.h"
 #include "MVLib/graphviews/XG_Curves_Layout_Form.h"
+#include "MVLib/graphviews/XG_Curves_Range_Form.h"
 #include "MVLib/graphviews/XG_Curves_Scaling_Form.h"
 #include "MVLib/graphviews/XG_Graph_Property_Form.h"
 #include "app/Oryx_Main_Actions.h"
@@ -39,6 +40,7 @@ int main(int argc, char **argv)
     Connect_FileMessageHooks();
     GraphUnits_Startup();
     Install_CurveGraphDialogs();
+    Install_CurvesRangeDialog();
     Install_ContourGraphDialogs();
     Install_ContourRangeDialog();
     Install_ScalingDialog();

@@ -51,6 +51,9 @@ TForm_RangeBase::TForm_RangeBase(QWidget *AOwner, TKGraph_Base *aGraph)
 {
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
+    // Made first: the pages' edits report into it.
+    Label_Err = new QLabel(QStringLiteral("Error"), this);
+    Label_Err->setObjectName(QStringLiteral("Label_Err"));
     Timer_Edit = new QTimer(this);
     Timer_Edit->setObjectName(QStringLiteral("Timer_Edit"));
     Timer_Edit->setSingleShot(true);
@@ -70,8 +73,6 @@ void TForm_RangeBase::Setup_Frame(const QString &aName, const QString &aCaption,
     verdana.setPixelSize(13);
     setFont(verdana);
 
-    Label_Err = new QLabel(QStringLiteral("Error"), this);
-    Label_Err->setObjectName(QStringLiteral("Label_Err"));
     QPalette maroon = Label_Err->palette();
     maroon.setColor(QPalette::WindowText, QColor(128, 0, 0));
     Label_Err->setPalette(maroon);
