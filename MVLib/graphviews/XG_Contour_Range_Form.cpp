@@ -167,6 +167,11 @@ TForm_ContourRange::TForm_ContourRange(TKGraph_Contour *AOwner, TGraphAxisTypes 
 
 TForm_ContourRange::~TForm_ContourRange() = default;
 
+TKGraph_Contour *TForm_ContourRange::Graph() const
+{
+    return FGraph.data();
+}
+
 void TForm_ContourRange::Setup_FormContourRange()
 {
     Setup_Frame(QStringLiteral("Form_ContourRange"), QStringLiteral("Contour range"),

@@ -6,6 +6,7 @@
 // once (typed numbers after a short delay) and may be passed on to sibling
 // graphs; "Close" keeps every change.
 
+#include "MVLib/graph/XG_Graph_Base.h"
 #include "MVLib/graph/XG_Utils.h"
 #include "MVLib/graphviews/XG_RangeDialog_Registry.h"
 #include "MVLib/graphviews/XG_Range_Form_Base.h"
@@ -55,7 +56,7 @@ public:
     TForm_ContourRange(TKGraph_Contour *AOwner, TGraphAxisTypes aGraphAxisType);
     ~TForm_ContourRange() override;
 
-    TKGraph_Contour *Graph() const { return FGraph.data(); }
+    TKGraph_Contour *Graph() const;
     TForm_ContourLayout *Form_Layout() const { return FForm_Layout; }
 
     // x-axis
