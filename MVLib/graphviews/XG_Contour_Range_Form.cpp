@@ -34,21 +34,23 @@ bool LastAssignSiblingsZ = false;
 
 namespace {
 
-// Geometry of the pages: a label column, the edit column of the single
-// edits, the min and max edits side by side, and the right column.
+// Geometry of the pages: a label column and an edit column; the min and max
+// edits are as wide as the range info below them, so that a date axis' time
+// edits (11/20 of that width) leave the shift box and the info room.
 constexpr int32_t cLeft = 8;
 constexpr int32_t cEditLeft = 132;
 constexpr int32_t cEditWidth = 150;
-constexpr int32_t cMinLeft = 8;
-constexpr int32_t cMaxLeft = 204;
-constexpr int32_t cRangeWidth = 188;
+constexpr int32_t cRangeWidth = 262;
 constexpr int32_t cRowHeight = 24;
-constexpr int32_t cRangeTop = 92;
-constexpr int32_t cMaximizingTop = 164;
-constexpr int32_t cRoundingTop = 226;
-constexpr int32_t cStepTop = 256;
-constexpr int32_t cLowerTop = 308;
-constexpr int32_t cSiblingTop = 366;
+constexpr int32_t cTypeTop = 8;
+constexpr int32_t cLigTop = 38;
+constexpr int32_t cMinTop = 68;
+constexpr int32_t cMaxTop = 120;
+constexpr int32_t cMaximizingTop = 180;
+constexpr int32_t cRoundingTop = 240;
+constexpr int32_t cStepTop = 268;
+constexpr int32_t cLowerTop = 316;
+constexpr int32_t cSiblingTop = 375;
 
 QLabel *New_Label(QWidget *aParent, const QString &aName, const QString &aText,
                   const QRect &aRect)
@@ -196,34 +198,35 @@ void TForm_ContourRange::Setup_RangeRows(QWidget *aPage, const QString &aKey,
                                          TMVNEdit *&aMax, QLabel *&aUnit, QCheckBox *&aShift,
                                          QLabel *&aRange)
 {
-    const int32_t captionTop = cRangeTop - 19;
     const QString minName = aKey == QStringLiteral("x") ? QStringLiteral("NEd_XMin")
                                                         : QStringLiteral("NEd_%1Min").arg(aKey);
     const QString maxName = aKey == QStringLiteral("x") ? QStringLiteral("NEd_XMax")
                                                         : QStringLiteral("NEd_%1Max").arg(aKey);
-    aMin = New_Edit(aPage, minName, QRect(cMinLeft, cRangeTop, cRangeWidth, cRowHeight), aAxis);
-    aMax = New_Edit(aPage, maxName, QRect(cMaxLeft, cRangeTop, cRangeWidth, cRowHeight), aAxis);
+    aMin = New_Edit(aPage, minName, QRect(cEditLeft, cMinTop, cRangeWidth, cRowHeight), aAxis);
+    aMax = New_Edit(aPage, maxName, QRect(cEditLeft, cMaxTop, cRangeWidth, cRowHeight), aAxis);
     aMin->Set_AA_CaptionLabel(New_Label(aPage, QStringLiteral("Label_%1Min").arg(aKey),
                                         QStringLiteral("Min"),
-                                        QRect(cMinLeft, captionTop, 60, 18)));
+                                        QRect(cLeft, cMinTop + 3, 120, 18)));
     aMax->Set_AA_CaptionLabel(New_Label(aPage, QStringLiteral("Label_%1Max").arg(aKey),
                                         QStringLiteral("Max"),
-                                        QRect(cMaxLeft, captionTop, 60, 18)));
+                                        QRect(cLeft, cMaxTop + 3, 120, 18)));
     for (TMVNEdit *edit : {aMin, aMax}) {
         edit->Set_AA_Spin(sed_lin);
         edit->Set_AA_SpinLogMin(0.01);
     }
+    // The unit beside "Units:" at the right of the axis-type row.
+    const int32_t unitTop = (aAxis == gal_ZAxis ? cLigTop : cTypeTop) + 3;
     New_Label(aPage, QStringLiteral("Label_%1Units").arg(aKey), QStringLiteral("Units:"),
-              QRect(cMaxLeft + 64, captionTop, 50, 18));
+              QRect(cEditLeft + 180, unitTop, 46, 18));
     aUnit = New_Label(aPage, QStringLiteral("Label_%1Unit").arg(aKey), QString(),
-                      QRect(cMaxLeft + 116, captionTop, cRangeWidth - 116, 18));
+                      QRect(cEditLeft + 228, unitTop, cRangeWidth - 228, 18));
     aMax->Set_AA_UnitLabel(aUnit);
     aShift = New_Check(aPage, aKey == QStringLiteral("x") ? QStringLiteral("Check_XShift")
                                                           : QStringLiteral("Check_%1Shift").arg(aKey),
                        QStringLiteral("Shift range"),
-                       QRect(cMinLeft, cRangeTop + 30, cRangeWidth, 22));
+                       QRect(cEditLeft, cMinTop + 26, cRangeWidth, 22));
     aRange = New_InfoLabel(aPage, QStringLiteral("Label_%1Range").arg(aKey),
-                           QRect(cMaxLeft, cRangeTop + 30, cRangeWidth, 40));
+                           QRect(cEditLeft, cMaxTop + 27, cRangeWidth, 32));
 }
 
 QGroupBox *TForm_ContourRange::New_MaximizingGroup(QWidget *aPage, const QString &aKey,
@@ -260,7 +263,7 @@ void TForm_ContourRange::Setup_StepRows(QWidget *aPage, const QString &aKey,
     aStepLog = New_Combo(aPage, aStepLogName, aStep->geometry());
     aStepLog->hide();
     aGridError = New_Label(aPage, QStringLiteral("Label_GridError_%1Axis").arg(aKey),
-                           QString(), QRect(cEditLeft, cStepTop + 28, 260, 18));
+                           QString(), QRect(cEditLeft, cStepTop + 26, 260, 18));
     aUndo = New_GlyphButton(aPage, QStringLiteral("Button_%1Undo").arg(aKey), Undo_Icon(),
                             QRect(cEditLeft + cEditWidth + 10, cStepTop - 1, 28, 26));
 }
@@ -270,15 +273,15 @@ QWidget *TForm_ContourRange::Setup_XPage()
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("Tab_xAxis"));
     Label_XAxisType = New_Label(page, QStringLiteral("Label_XAxisType"),
-                                QStringLiteral("Axis type"), QRect(cLeft, 13, 120, 18));
+                                QStringLiteral("Axis type"), QRect(cLeft, cTypeTop + 3, 120, 18));
     Combo_XAxisType = New_Combo(page, QStringLiteral("Combo_XAxisType"),
-                                QRect(cEditLeft, 10, 190, cRowHeight));
+                                QRect(cEditLeft, cTypeTop, 174, cRowHeight));
     Setup_ComboDrawItem(Combo_XAxisType, DrawItem_AxisTypeCombo);
     NEd_xLigShift = New_Edit(page, QStringLiteral("NEd_xLigShift"),
-                             QRect(cEditLeft, 42, cEditWidth, cRowHeight), gal_XAxis);
+                             QRect(cEditLeft, cLigTop, cEditWidth, cRowHeight), gal_XAxis);
     NEd_xLigShift->Set_AA_CaptionLabel(New_Label(page, QStringLiteral("Label_xLigShift"),
                                                  QStringLiteral("Lig center"),
-                                                 QRect(cLeft, 45, 120, 18)));
+                                                 QRect(cLeft, cLigTop + 3, 120, 18)));
     Setup_RangeRows(page, QStringLiteral("x"), gal_XAxis, NEd_XMin, NEd_XMax, Label_xUnit,
                     Check_XShift, Label_xRange);
     Group_xMaximizing = New_MaximizingGroup(page, QStringLiteral("x"), 384);
@@ -317,15 +320,15 @@ QWidget *TForm_ContourRange::Setup_YPage()
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("Tab_yAxis"));
     Label_yAxisType = New_Label(page, QStringLiteral("Label_yAxisType"),
-                                QStringLiteral("Axis type"), QRect(cLeft, 13, 120, 18));
+                                QStringLiteral("Axis type"), QRect(cLeft, cTypeTop + 3, 120, 18));
     Combo_yAxisType = New_Combo(page, QStringLiteral("Combo_yAxisType"),
-                                QRect(cEditLeft, 10, 190, cRowHeight));
+                                QRect(cEditLeft, cTypeTop, 174, cRowHeight));
     Setup_ComboDrawItem(Combo_yAxisType, DrawItem_AxisTypeCombo);
     NEd_yLigShift = New_Edit(page, QStringLiteral("NEd_yLigShift"),
-                             QRect(cEditLeft, 42, cEditWidth, cRowHeight), gal_YAxis);
+                             QRect(cEditLeft, cLigTop, cEditWidth, cRowHeight), gal_YAxis);
     NEd_yLigShift->Set_AA_CaptionLabel(New_Label(page, QStringLiteral("Label_yLigShift"),
                                                  QStringLiteral("Lig center"),
-                                                 QRect(cLeft, 45, 120, 18)));
+                                                 QRect(cLeft, cLigTop + 3, 120, 18)));
     Setup_RangeRows(page, QStringLiteral("y"), gal_YAxis, NEd_yMin, NEd_yMax, Label_yUnit,
                     Check_yShift, Label_yRange);
 
@@ -431,14 +434,14 @@ QWidget *TForm_ContourRange::Setup_ZPage()
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("Tab_zAxis"));
     New_Label(page, QStringLiteral("Label_zBodeType"), QStringLiteral("Bode type"),
-              QRect(cLeft, 13, 120, 18));
+              QRect(cLeft, cTypeTop + 3, 120, 18));
     Combo_zBodeType = New_Combo(page, QStringLiteral("Combo_zBodeType"),
-                                QRect(cEditLeft, 10, 190, cRowHeight));
+                                QRect(cEditLeft, cTypeTop, 174, cRowHeight));
     Setup_ComboDrawItem(Combo_zBodeType, DrawItem_BodeCombo);
     New_Label(page, QStringLiteral("Label_zAxisType"), QStringLiteral("Axis type"),
-              QRect(cLeft, 45, 120, 18));
+              QRect(cLeft, cLigTop + 3, 120, 18));
     Combo_zAxisType = New_Combo(page, QStringLiteral("Combo_zAxisType"),
-                                QRect(cEditLeft, 42, 190, cRowHeight));
+                                QRect(cEditLeft, cLigTop, 174, cRowHeight));
     Setup_ComboDrawItem(Combo_zAxisType, DrawItem_AxisTypeCombo);
     Setup_RangeRows(page, QStringLiteral("z"), gal_ZAxis, NEd_zMin, NEd_zMax, Label_zUnit,
                     Check_zShift, Label_zRange);
@@ -650,6 +653,9 @@ void TForm_ContourRange::Update_DateDisplay()
     for (QWidget *edit : std::initializer_list<QWidget *>{DateEdit_yMin, DateEdit_yMax,
                                                           TimeEdit_yMin, TimeEdit_yMax})
         edit->setVisible(date);
+    // "Min" and "Max" name the date edits as well.
+    NEd_yMin->AA_CaptionLabel()->setVisible(true);
+    NEd_yMax->AA_CaptionLabel()->setVisible(true);
     QRect shift = Check_yShift->geometry();
     QRect range = Label_yRange->geometry();
     if (date) {

@@ -71,7 +71,7 @@ TEST_F(ContourRangeScreens, ADateAxisAndARenderLevel)
     Graph->Set_yRange({45352.25, 45362.75});
     Graph->Set_zBodeType(btReal);
     Graph->Set_zContourRenderLevel({crl_BelowRelValue, 20});
-    Graph->UpdateGraph();
+    Graph->UpdateGraph(TGraphAxisSet{});
     TForm_ContourRange form(Graph.get(), gar_yAxis);
     Look(form, TForm_ContourRange::tab_yAxis, "contour_range_y_dates.png");
     Look(form, TForm_ContourRange::tab_zAxis, "contour_range_z_level.png");

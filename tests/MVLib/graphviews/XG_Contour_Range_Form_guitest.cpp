@@ -326,6 +326,8 @@ TEST_F(ContourRange, ADateAxisShowsDateAndTimeEditsAndNarrowsItsNeighbours)
     for (QWidget *w : std::initializer_list<QWidget *>{form->DateEdit_yMin, form->DateEdit_yMax,
                                                        form->TimeEdit_yMin, form->TimeEdit_yMax})
         EXPECT_FALSE(w->isHidden()) << w->objectName().toStdString();
+    EXPECT_FALSE(form->NEd_yMin->AA_CaptionLabel()->isHidden());
+    EXPECT_FALSE(form->NEd_yMax->AA_CaptionLabel()->isHidden());
     // Each time edit sits below its date edit, 11/20 as wide, right-aligned.
     const QRect date = form->DateEdit_yMin->geometry();
     const QRect time = form->TimeEdit_yMin->geometry();
