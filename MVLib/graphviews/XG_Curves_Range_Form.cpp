@@ -113,6 +113,31 @@ QPixmap Polar_Picture(TGraphPolarTypes aType)
     return pixmap;
 }
 
+// A page grid of two equal columns and a narrow one for the undo button.
+QGridLayout *New_PageGrid(QWidget *aPage)
+{
+    auto *grid = new QGridLayout(aPage);
+    grid->setContentsMargins(8, 8, 8, 8);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(3);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    for (QComboBox *list : aPage->findChildren<QComboBox *>()) {
+        // Lists take the column's width rather than their longest item's.
+        list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        list->setMinimumContentsLength(8);
+    }
+    return grid;
+}
+
+QHBoxLayout *New_UnitsRow(QLabel *aCaption, QLabel *aUnits)
+{
+    auto *row = new QHBoxLayout;
+    row->addWidget(aCaption);
+    row->addWidget(aUnits, 1);
+    return row;
+}
+
 void Select_Index(QComboBox *aList, int32_t aIndex)
 {
     if (aIndex >= 0 && aIndex < aList->count())
@@ -219,33 +244,29 @@ QWidget *TForm_CurvesRange::Setup_xAxisPage()
     Label_GridError_xAxis =
         New_Label(page, QStringLiteral("Label_GridError_xAxis"), QStringLiteral("GridError_xAxis"));
 
-    auto *grid = new QGridLayout(page);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
+    // Two columns, each caption above its control.
+    auto *grid = New_PageGrid(page);
     grid->addWidget(Label_XAxisType, 0, 0);
-    grid->addWidget(Combo_XAxisType, 0, 1, 1, 3);
-    grid->addWidget(NEd_xLigShift->AA_CaptionLabel(), 1, 0);
-    grid->addWidget(NEd_xLigShift, 1, 1);
+    grid->addWidget(Combo_XAxisType, 1, 0);
+    grid->addWidget(NEd_xLigShift->AA_CaptionLabel(), 0, 1, 1, 2);
+    grid->addWidget(NEd_xLigShift, 1, 1, 1, 2);
     grid->addWidget(NEd_XMin->AA_CaptionLabel(), 2, 0);
-    grid->addWidget(NEd_XMin, 2, 1);
-    grid->addWidget(NEd_XMax->AA_CaptionLabel(), 2, 2);
-    grid->addWidget(NEd_XMax, 2, 3);
-    grid->addWidget(Button_xUndo, 2, 4);
-    auto *units = new QHBoxLayout;
-    units->addWidget(unitsCaption);
-    units->addWidget(Label_XUnits, 1);
-    grid->addLayout(units, 3, 1);
-    grid->addWidget(Check_XShift, 3, 3);
-    grid->addWidget(Label_xRange, 4, 0, 1, 5);
-    grid->addWidget(Group_xMaximizing, 5, 0, 1, 5);
-    grid->addWidget(roundingLabel, 6, 0);
-    grid->addWidget(Combo_xRoundingMode, 6, 1);
-    grid->addWidget(Label_XStep, 7, 0);
+    grid->addWidget(NEd_XMin, 3, 0);
+    grid->addWidget(NEd_XMax->AA_CaptionLabel(), 2, 1);
+    grid->addWidget(NEd_XMax, 3, 1);
+    grid->addWidget(Button_xUndo, 3, 2);
+    grid->addLayout(New_UnitsRow(unitsCaption, Label_XUnits), 4, 0);
+    grid->addWidget(Check_XShift, 4, 1, 1, 2);
+    grid->addWidget(Label_xRange, 5, 0, 1, 3);
+    grid->addWidget(Group_xMaximizing, 6, 0, 1, 3);
+    grid->addWidget(roundingLabel, 7, 0);
+    grid->addWidget(Combo_xRoundingMode, 8, 0);
+    grid->addWidget(Label_XStep, 7, 1, 1, 2);
     // The log-step list lies exactly over the step edit; one of them shows.
-    grid->addWidget(NEd_XStep, 7, 1);
-    grid->addWidget(Combo_XStepLog, 7, 1);
-    grid->addWidget(Label_GridError_xAxis, 8, 0, 1, 5);
-    grid->setRowStretch(9, 1);
+    grid->addWidget(NEd_XStep, 8, 1);
+    grid->addWidget(Combo_XStepLog, 8, 1);
+    grid->addWidget(Label_GridError_xAxis, 9, 0, 1, 3);
+    grid->setRowStretch(10, 1);
     return page;
 }
 
@@ -357,39 +378,35 @@ QWidget *TForm_CurvesRange::Setup_zAxisPage(bool aLeft)
     z.Check_DefaultActive = New_Check(page, QStringLiteral("Check_%1DefaultActive").arg(s),
                                       QStringLiteral("&Show range"));
 
-    auto *grid = new QGridLayout(page);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
+    auto *grid = New_PageGrid(page);
     grid->addWidget(bodeLabel, 0, 0);
-    grid->addWidget(z.Combo_BodeType, 0, 1);
-    grid->addWidget(axisLabel, 0, 2);
-    grid->addWidget(z.Combo_AxisType, 0, 3, 1, 2);
-    grid->addWidget(z.NEd_Min->AA_CaptionLabel(), 1, 0);
-    grid->addWidget(z.NEd_Min, 1, 1);
-    grid->addWidget(z.NEd_Max->AA_CaptionLabel(), 1, 2);
-    grid->addWidget(z.NEd_Max, 1, 3);
-    grid->addWidget(z.Button_Undo, 1, 4);
-    auto *units = new QHBoxLayout;
-    units->addWidget(unitsCaption);
-    units->addWidget(z.Label_Units, 1);
-    grid->addLayout(units, 2, 1);
-    grid->addWidget(z.Check_Shift, 2, 3, 1, 2);
-    grid->addWidget(z.Check_Lock, 3, 1, 1, 2);
-    grid->addWidget(z.Label_Range, 4, 0, 1, 5);
-    grid->addWidget(z.Group_Maximizing, 5, 0, 1, 5);
-    grid->addWidget(roundingLabel, 6, 0);
-    grid->addWidget(z.Combo_RoundingMode, 6, 1);
-    grid->addWidget(z.Label_Step, 7, 0);
-    grid->addWidget(z.NEd_Step, 7, 1);
-    grid->addWidget(z.Combo_StepLog, 7, 1);
-    grid->addWidget(z.Label_GridError, 8, 0, 1, 5);
-    grid->addWidget(z.Label_IsoMode, 9, 0);
-    grid->addWidget(z.Combo_IsoMode, 9, 1);
-    grid->addWidget(z.Label_IsoHeader, 10, 1, 1, 4);
-    grid->addWidget(z.Label_Iso, 11, 0);
-    grid->addWidget(z.NEd_Iso, 11, 1);
-    grid->addWidget(z.Check_DefaultActive, 12, 0, 1, 5);
-    grid->setRowStretch(13, 1);
+    grid->addWidget(z.Combo_BodeType, 1, 0);
+    grid->addWidget(axisLabel, 0, 1, 1, 2);
+    grid->addWidget(z.Combo_AxisType, 1, 1, 1, 2);
+    grid->addWidget(z.NEd_Min->AA_CaptionLabel(), 2, 0);
+    grid->addWidget(z.NEd_Min, 3, 0);
+    grid->addWidget(z.NEd_Max->AA_CaptionLabel(), 2, 1);
+    grid->addWidget(z.NEd_Max, 3, 1);
+    grid->addWidget(z.Button_Undo, 3, 2);
+    grid->addLayout(New_UnitsRow(unitsCaption, z.Label_Units), 4, 0);
+    grid->addWidget(z.Check_Shift, 4, 1, 1, 2);
+    // Never both: the lock needs values on this axis, "Show range" none.
+    grid->addWidget(z.Check_Lock, 5, 0);
+    grid->addWidget(z.Check_DefaultActive, 5, 1, 1, 2);
+    grid->addWidget(z.Label_Range, 6, 0, 1, 3);
+    grid->addWidget(z.Group_Maximizing, 7, 0, 1, 3);
+    grid->addWidget(roundingLabel, 8, 0);
+    grid->addWidget(z.Combo_RoundingMode, 9, 0);
+    grid->addWidget(z.Label_Step, 8, 1, 1, 2);
+    grid->addWidget(z.NEd_Step, 9, 1);
+    grid->addWidget(z.Combo_StepLog, 9, 1);
+    grid->addWidget(z.Label_GridError, 10, 0, 1, 3);
+    grid->addWidget(z.Label_IsoMode, 11, 0);
+    grid->addWidget(z.Combo_IsoMode, 12, 0);
+    grid->addWidget(z.Label_Iso, 11, 1, 1, 2);
+    grid->addWidget(z.NEd_Iso, 12, 1);
+    grid->addWidget(z.Label_IsoHeader, 13, 1, 1, 2);
+    grid->setRowStretch(14, 1);
     return page;
 }
 

@@ -62,6 +62,11 @@ TForm_RangeBase::TForm_RangeBase(QWidget *AOwner, TKGraph_Base *aGraph)
 
 TForm_RangeBase::~TForm_RangeBase() = default;
 
+TKGraph_Base *TForm_RangeBase::BaseGraph() const
+{
+    return FBaseGraph.data();
+}
+
 void TForm_RangeBase::Setup_Frame(const QString &aName, const QString &aCaption,
                                   int32_t aHelpContext, int32_t aClientWidth,
                                   int32_t aClientHeight)

@@ -65,7 +65,7 @@ public:
     QObject *ChangeSender() const { return FChangeSender; }
     bool ChangeBySpin() const { return FChangeBySpin; }
     TGraphAxisLocTypes OnChangeType() const { return FOnChangeType; }
-    TKGraph_Base *BaseGraph() const { return FBaseGraph; }
+    TKGraph_Base *BaseGraph() const;
 
     QTabWidget *PageControl = nullptr;
     QLabel *Label_Err = nullptr;
