@@ -533,6 +533,7 @@ void TForm_ContourRange::Load_All(TGraphAxisTypes aGraphAxisType)
     Select_AxisTypeCombo(yRE.AxisType, Combo_yAxisType);
     Combo_yRoundingMode->setCurrentIndex(yRE.Step.RoundingMode);
     Update_DateDisplay();
+    Update_LigVisibility();
     Update_YStepControls();
     Load_YEdits();
     Update_YIsoList();

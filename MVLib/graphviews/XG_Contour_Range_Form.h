@@ -6,7 +6,6 @@
 // once (typed numbers after a short delay) and may be passed on to sibling
 // graphs; "Close" keeps every change.
 
-#include "MVLib/graph/XG_Graph_Base.h"
 #include "MVLib/graph/XG_Utils.h"
 #include "MVLib/graphviews/XG_RangeDialog_Registry.h"
 #include "MVLib/graphviews/XG_Range_Form_Base.h"

@@ -30,6 +30,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -241,6 +243,10 @@ TEST_F(ContourRange, LigCentreOnlyForTheLinLogAxis)
     Choose(form->Combo_yAxisType, form->Combo_yAxisType->findText("ArSinh (lin-log)"));
     EXPECT_EQ(G->Get_yAxisType(), dat_lig);
     EXPECT_FALSE(form->NEd_yLigShift->isHidden());
+    // Opened on such axes, both show at once.
+    auto again = Open();
+    EXPECT_FALSE(again->NEd_xLigShift->isHidden());
+    EXPECT_FALSE(again->NEd_yLigShift->isHidden());
     // Decade axes step through the log-step list in place of the edit.
     Choose(form->Combo_XAxisType, form->Combo_XAxisType->findText("Logarithmic (+)"));
     EXPECT_TRUE(form->NEd_XStep->isHidden());
@@ -621,6 +627,21 @@ TEST_F(ContourRange, TheIsoGridQuestionOnAspectRatioSizing)
     Choose(form->Combo_yIsoMode, ism_center);
     EXPECT_TRUE(Asked.isEmpty());
     EXPECT_EQ(G->Get_yIsoGrid().Mode, ism_center);
+}
+
+TEST_F(ContourRange, WithAnIsoGridTheYEditsFollowTheXRange)
+{
+    G->StyleLayout().FGrid.SizingType = gsz_Window;
+    auto form = Open(gar_yAxis);
+    Choose(form->Combo_yIsoMode, ism_center);
+    ASSERT_EQ(G->Get_yIsoGrid().Mode, ism_center);
+    const TMinMaxRec before = G->Get_yRange();
+    form->PageControl->setCurrentIndex(TForm::tab_xAxis);
+    Enter(form->NEd_XMax, "400");
+    ASSERT_NE(G->Get_yRange(), before);
+    const TMinMaxRec after = G->Get_yRange();
+    EXPECT_NEAR(form->NEd_yMin->GetZahl(), after.min, 1e-5 * std::max(1.0, std::fabs(after.min)));
+    EXPECT_NEAR(form->NEd_yMax->GetZahl(), after.max, 1e-5 * std::max(1.0, std::fabs(after.max)));
 }
 
 TEST_F(ContourRange, PeriodicMappingTheGraphRefusesIsReported)
