@@ -8,7 +8,6 @@
 #include "MVLib/graphviews/XG_Graph_Contour.h"
 #include "MVLib/graphviews/XG_RangeForm_Utils.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -19,7 +18,6 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTimeEdit>
