@@ -36,10 +36,10 @@ const QString cIsoSizingQuestion =
 
 namespace {
 
-const TAxisTypesSet16 cAmplAxisTypes = {dat_lin, dat_log, dat_lig, dat_rat, dat_Po4, dat_Ro4,
-                                        dat_lib};
-const TAxisTypesSet16 cSignedAxisTypes = {dat_lin, dat_log, dat_lig, dat_rat, dat_Po4, dat_Ro4,
-                                          dat_lib, dat_lon, dat_rne};
+const TAxisTypesSet16 cAmplAxisTypes = {dat_lin, dat_log, dat_lig, dat_rat,
+                                        dat_Po4, dat_Ro4, dat_lib};
+const TAxisTypesSet16 cSignedAxisTypes = {dat_lin, dat_log, dat_lig, dat_rat, dat_Po4,
+                                          dat_Ro4, dat_lib, dat_lon, dat_rne};
 
 QLabel *New_Label(QWidget *aParent, const QString &aName, const QString &aText)
 {
@@ -192,12 +192,14 @@ QWidget *TForm_CurvesRange::Setup_xAxisPage()
     QWidget *page = TabSheet_xAxis;
     page->setObjectName(QStringLiteral("TabSheet_xAxis"));
 
-    Label_XAxisType = New_Label(page, QStringLiteral("Label_XAxisType"), QStringLiteral("Axis type"));
+    Label_XAxisType =
+        New_Label(page, QStringLiteral("Label_XAxisType"), QStringLiteral("Axis type"));
     Combo_XAxisType = New_List(page, QStringLiteral("Combo_XAxisType"));
     Setup_ComboDrawItem(Combo_XAxisType, DrawItem_AxisTypeCombo);
     Label_XAxisType->setBuddy(Combo_XAxisType);
 
-    NEd_xLigShift = New_RangeEdit(page, QStringLiteral("NEd_xLigShift"), gal_XAxis, -1e15, 1e15, false);
+    NEd_xLigShift =
+        New_RangeEdit(page, QStringLiteral("NEd_xLigShift"), gal_XAxis, -1e15, 1e15, false);
     NEd_xLigShift->Set_AA_Spin(sed_lin);
     NEd_xLigShift->Set_AA_SpinLinStep(1);
     NEd_xLigShift->Set_AA_CaptionLabel(
@@ -209,30 +211,36 @@ QWidget *TForm_CurvesRange::Setup_xAxisPage()
         edit->Set_AA_Spin(sed_log);
         edit->Set_AA_SpinLogMin(0.01);
     }
-    NEd_XMin->Set_AA_CaptionLabel(New_Label(page, QStringLiteral("Label_XMin"), QStringLiteral("Min")));
-    NEd_XMax->Set_AA_CaptionLabel(New_Label(page, QStringLiteral("Label_XMax"), QStringLiteral("Max")));
-    auto *unitsCaption = New_Label(page, QStringLiteral("Label_XUnitsCaption"), QStringLiteral("Units:"));
+    NEd_XMin->Set_AA_CaptionLabel(
+        New_Label(page, QStringLiteral("Label_XMin"), QStringLiteral("Min")));
+    NEd_XMax->Set_AA_CaptionLabel(
+        New_Label(page, QStringLiteral("Label_XMax"), QStringLiteral("Max")));
+    auto *unitsCaption =
+        New_Label(page, QStringLiteral("Label_XUnitsCaption"), QStringLiteral("Units:"));
     Label_XUnits = New_Label(page, QStringLiteral("Label_XUnits"), QString());
     NEd_XMin->Set_AA_UnitLabel(Label_XUnits);
     Button_xUndo = New_UndoButton(page, QStringLiteral("Button_xUndo"));
 
     Check_XShift = New_Check(page, QStringLiteral("Check_XShift"), QStringLiteral("Shift range"));
-    Label_xRange = New_GreyLabel(page, QStringLiteral("Label_xRange"), QStringLiteral("Range infos"));
+    Label_xRange =
+        New_GreyLabel(page, QStringLiteral("Label_xRange"), QStringLiteral("Range infos"));
 
-    Group_xMaximizing =
-        new QGroupBox(QStringLiteral("Maximizing"), page);
+    Group_xMaximizing = new QGroupBox(QStringLiteral("Maximizing"), page);
     Group_xMaximizing->setObjectName(QStringLiteral("Group_xMaximizing"));
-    Button_xFull = New_Button(Group_xMaximizing, QStringLiteral("Button_xFull"), QStringLiteral("&Full"));
-    Button_xMin = New_Button(Group_xMaximizing, QStringLiteral("Button_xMin"), QStringLiteral("&Min"));
-    Button_xMax = New_Button(Group_xMaximizing, QStringLiteral("Button_xMax"), QStringLiteral("Ma&x"));
+    Button_xFull =
+        New_Button(Group_xMaximizing, QStringLiteral("Button_xFull"), QStringLiteral("&Full"));
+    Button_xMin =
+        New_Button(Group_xMaximizing, QStringLiteral("Button_xMin"), QStringLiteral("&Min"));
+    Button_xMax =
+        New_Button(Group_xMaximizing, QStringLiteral("Button_xMax"), QStringLiteral("Ma&x"));
     auto *maxLayout = new QHBoxLayout(Group_xMaximizing);
     for (QPushButton *button : {Button_xFull, Button_xMin, Button_xMax})
         maxLayout->addWidget(button);
     maxLayout->addStretch();
 
-    Combo_xRoundingMode = New_List(page, QStringLiteral("Combo_xRoundingMode"),
-                                   {QStringLiteral("Auto"), QStringLiteral("Headroom"),
-                                    QStringLiteral("On value")});
+    Combo_xRoundingMode =
+        New_List(page, QStringLiteral("Combo_xRoundingMode"),
+                 {QStringLiteral("Auto"), QStringLiteral("Headroom"), QStringLiteral("On value")});
     auto *roundingLabel =
         New_Label(page, QStringLiteral("Label_xRoundingMode"), QStringLiteral("Rounding mode"));
     roundingLabel->setBuddy(Combo_xRoundingMode);
@@ -314,11 +322,13 @@ QWidget *TForm_CurvesRange::Setup_zAxisPage(bool aLeft)
     z.Combo_BodeType = New_List(page, QStringLiteral("Combo_%1BodeType").arg(s));
     Setup_ComboDrawItem(z.Combo_BodeType, DrawItem_BodeCombo);
     z.Combo_BodeType->view()->setMinimumWidth(150);
-    auto *bodeLabel = New_Label(page, QStringLiteral("Label_%1BodeType").arg(s), QStringLiteral("Bode type"));
+    auto *bodeLabel =
+        New_Label(page, QStringLiteral("Label_%1BodeType").arg(s), QStringLiteral("Bode type"));
     bodeLabel->setBuddy(z.Combo_BodeType);
     z.Combo_AxisType = New_List(page, QStringLiteral("Combo_%1AxisType").arg(s));
     Setup_ComboDrawItem(z.Combo_AxisType, DrawItem_AxisTypeCombo);
-    auto *axisLabel = New_Label(page, QStringLiteral("Label_%1AxisType").arg(s), QStringLiteral("Axis type"));
+    auto *axisLabel =
+        New_Label(page, QStringLiteral("Label_%1AxisType").arg(s), QStringLiteral("Axis type"));
     axisLabel->setBuddy(z.Combo_AxisType);
 
     z.NEd_Min = New_RangeEdit(page, QStringLiteral("NEd_%1Min").arg(s), loc, -1e15, 1e15, false);
@@ -327,23 +337,32 @@ QWidget *TForm_CurvesRange::Setup_zAxisPage(bool aLeft)
         edit->Set_AA_Spin(sed_lin);
         edit->Set_AA_SpinLinStep(1);
     }
-    z.NEd_Min->Set_AA_CaptionLabel(New_Label(page, QStringLiteral("Label_%1Min").arg(s), QStringLiteral("Min")));
-    z.NEd_Max->Set_AA_CaptionLabel(New_Label(page, QStringLiteral("Label_%1Max").arg(s), QStringLiteral("Max")));
-    auto *unitsCaption = New_Label(page, QStringLiteral("Label_%1UnitsCaption").arg(s), QStringLiteral("Units:"));
+    z.NEd_Min->Set_AA_CaptionLabel(
+        New_Label(page, QStringLiteral("Label_%1Min").arg(s), QStringLiteral("Min")));
+    z.NEd_Max->Set_AA_CaptionLabel(
+        New_Label(page, QStringLiteral("Label_%1Max").arg(s), QStringLiteral("Max")));
+    auto *unitsCaption =
+        New_Label(page, QStringLiteral("Label_%1UnitsCaption").arg(s), QStringLiteral("Units:"));
     z.Label_Units = New_Label(page, QStringLiteral("Label_%1Units").arg(s), QString());
     z.NEd_Min->Set_AA_UnitLabel(z.Label_Units);
     z.Button_Undo = New_UndoButton(page, QStringLiteral("Button_%1Undo").arg(s));
 
-    z.Check_Lock = New_Check(page, aLeft ? QStringLiteral("Check_LLockR") : QStringLiteral("Check_RLockL"),
-                             QStringLiteral("&Lock both z-axis"));
-    z.Check_Shift = New_Check(page, QStringLiteral("Check_%1Shift").arg(s), QStringLiteral("Shift range"));
-    z.Label_Range = New_GreyLabel(page, QStringLiteral("Label_%1Range").arg(s), QStringLiteral("Range infos"));
+    z.Check_Lock =
+        New_Check(page, aLeft ? QStringLiteral("Check_LLockR") : QStringLiteral("Check_RLockL"),
+                  QStringLiteral("&Lock both z-axis"));
+    z.Check_Shift =
+        New_Check(page, QStringLiteral("Check_%1Shift").arg(s), QStringLiteral("Shift range"));
+    z.Label_Range =
+        New_GreyLabel(page, QStringLiteral("Label_%1Range").arg(s), QStringLiteral("Range infos"));
 
     z.Group_Maximizing = new QGroupBox(QStringLiteral("Maximizing"), page);
     z.Group_Maximizing->setObjectName(QStringLiteral("Group_%1Maximizing").arg(s));
-    z.Button_Full0 = New_Button(z.Group_Maximizing, QStringLiteral("Button_%1Full0").arg(s), QStringLiteral("&Full"));
-    z.Button_Min = New_Button(z.Group_Maximizing, QStringLiteral("Button_%1Min").arg(s), QStringLiteral("&Min"));
-    z.Button_Max = New_Button(z.Group_Maximizing, QStringLiteral("Button_%1Max").arg(s), QStringLiteral("Ma&x"));
+    z.Button_Full0 = New_Button(z.Group_Maximizing, QStringLiteral("Button_%1Full0").arg(s),
+                                QStringLiteral("&Full"));
+    z.Button_Min = New_Button(z.Group_Maximizing, QStringLiteral("Button_%1Min").arg(s),
+                              QStringLiteral("&Min"));
+    z.Button_Max = New_Button(z.Group_Maximizing, QStringLiteral("Button_%1Max").arg(s),
+                              QStringLiteral("Ma&x"));
     z.Button_Full1 = New_Button(z.Group_Maximizing, QStringLiteral("Button_%1Full1").arg(s),
                                 aLeft ? QStringLiteral("Fixed") : QStringLiteral("&Fixed"));
     auto *maxLayout = new QHBoxLayout(z.Group_Maximizing);
@@ -351,13 +370,14 @@ QWidget *TForm_CurvesRange::Setup_zAxisPage(bool aLeft)
         maxLayout->addWidget(button);
     maxLayout->addStretch();
 
-    z.Combo_RoundingMode = New_List(page, QStringLiteral("Combo_%1RoundingMode").arg(s),
-                                    {QStringLiteral("Auto"), QStringLiteral("Headroom"),
-                                     QStringLiteral("On value")});
+    z.Combo_RoundingMode =
+        New_List(page, QStringLiteral("Combo_%1RoundingMode").arg(s),
+                 {QStringLiteral("Auto"), QStringLiteral("Headroom"), QStringLiteral("On value")});
     auto *roundingLabel = New_Label(page, QStringLiteral("Label_%1RoundingMode").arg(s),
                                     QStringLiteral("Rounding mode"));
     roundingLabel->setBuddy(z.Combo_RoundingMode);
-    z.Label_Step = New_Label(page, QStringLiteral("Label_%1Step").arg(s), QStringLiteral("Step size"));
+    z.Label_Step =
+        New_Label(page, QStringLiteral("Label_%1Step").arg(s), QStringLiteral("Step size"));
     z.NEd_Step = New_RangeEdit(page, QStringLiteral("NEd_%1Step").arg(s), loc, 1e-15, 1e15, true);
     z.NEd_Step->Set_AA_Spin(sed_log);
     z.NEd_Step->Set_AA_SpinLogMin(1e-12);
@@ -366,13 +386,16 @@ QWidget *TForm_CurvesRange::Setup_zAxisPage(bool aLeft)
                                   QStringLiteral("GridError_%1Axis").arg(s));
 
     z.Combo_IsoMode = New_List(page, QStringLiteral("Combo_%1IsoMode").arg(s));
-    z.Label_IsoMode = New_Label(page, QStringLiteral("Label_%1IsoMode").arg(s), QStringLiteral("Iso-grid"));
+    z.Label_IsoMode =
+        New_Label(page, QStringLiteral("Label_%1IsoMode").arg(s), QStringLiteral("Iso-grid"));
     z.Label_IsoMode->setBuddy(z.Combo_IsoMode);
     z.NEd_Iso = New_RangeEdit(page, QStringLiteral("NEd_%1Iso").arg(s), loc, 1e-15, 1e15, false);
     z.NEd_Iso->Set_AA_Spin(sed_lin);
     z.NEd_Iso->Set_AA_SpinLinStep(1);
-    z.Label_Iso = New_Label(page, QStringLiteral("Label_%1Iso").arg(s), QStringLiteral("Iso-parameter"));
-    z.Label_IsoHeader = New_Label(page, QStringLiteral("Label_%1IsoHeader").arg(s), QStringLiteral("xRange"));
+    z.Label_Iso =
+        New_Label(page, QStringLiteral("Label_%1Iso").arg(s), QStringLiteral("Iso-parameter"));
+    z.Label_IsoHeader =
+        New_Label(page, QStringLiteral("Label_%1IsoHeader").arg(s), QStringLiteral("xRange"));
     z.NEd_Iso->Set_AA_CaptionLabel(z.Label_Iso);
     z.NEd_Iso->Set_AA_HeaderLabel(z.Label_IsoHeader);
     z.Check_DefaultActive = New_Check(page, QStringLiteral("Check_%1DefaultActive").arg(s),
@@ -439,7 +462,8 @@ void TForm_CurvesRange::Connect_zAxisPage(bool aLeft)
         connect(button, &QPushButton::clicked, this,
                 [this, aLeft, which] { Button_zMaximize_Click(aLeft, which); });
     }
-    connect(z.Button_Undo, &QToolButton::clicked, this, [this, aLeft] { Button_zUndo_Click(aLeft); });
+    connect(z.Button_Undo, &QToolButton::clicked, this,
+            [this, aLeft] { Button_zUndo_Click(aLeft); });
     connect(z.Combo_RoundingMode, &QComboBox::currentIndexChanged, this,
             [this, aLeft] { Combo_zRoundingMode_Change(aLeft); });
     connect(z.Combo_StepLog, &QComboBox::currentIndexChanged, this,
@@ -524,8 +548,8 @@ void TForm_CurvesRange::Load_zAxisPage(bool aLeft)
     Update_ZStepControls(aLeft);
     Update_IsoList(aLeft);
     if (FGraph->IsPolar())
-        for (QWidget *w : {static_cast<QWidget *>(z.Combo_IsoMode), static_cast<QWidget *>(z.Label_IsoMode),
-                           static_cast<QWidget *>(z.NEd_Iso)})
+        for (QWidget *w :
+             std::initializer_list<QWidget *>{z.Combo_IsoMode, z.Label_IsoMode, z.NEd_Iso})
             w->setVisible(false);
     Load_ZEdits(aLeft);
     Update_FullFixed(aLeft);
@@ -575,7 +599,7 @@ void TForm_CurvesRange::Fill_ZAxisTypes(bool aLeft)
     const TGraphRangeRec re = RangeEx(aLeft);
     TInternalScope internal(*this, {z.Combo_AxisType});
     Fill_AxisTypeCombo(BodeType_IsAmpl(Get_BodeComboSel(z.Combo_BodeType)) ? cAmplAxisTypes
-                                                                            : cSignedAxisTypes,
+                                                                           : cSignedAxisTypes,
                        z.Combo_AxisType);
     Select_AxisTypeCombo(re.AxisType, z.Combo_AxisType);
 }
@@ -1057,9 +1081,8 @@ void TForm_CurvesRange::Button_zMaximize_Click(bool aLeft, int32_t aButton)
     const TZAxisSide side = Side(aLeft);
     TInternalScope internal(*this);
     const TGraphRangeRec re = RangeEx(aLeft);
-    const TMaximizingTypes mode = Get_ButtonMaximizingZ(re.AxisType, re.BodeType,
-                                                        re.IsoGrid.Mode != ism_off, aButton,
-                                                        re.IsShifting);
+    const TMaximizingTypes mode = Get_ButtonMaximizingZ(
+        re.AxisType, re.BodeType, re.IsoGrid.Mode != ism_off, aButton, re.IsShifting);
     if (aLeft)
         FGraph->AutoRange_zLAxis(mode);
     else

@@ -68,8 +68,7 @@ TKGraph_Base *TForm_RangeBase::BaseGraph() const
 }
 
 void TForm_RangeBase::Setup_Frame(const QString &aName, const QString &aCaption,
-                                  int32_t aHelpContext, int32_t aClientWidth,
-                                  int32_t aClientHeight)
+                                  int32_t aHelpContext, int32_t aClientWidth, int32_t aClientHeight)
 {
     setObjectName(aName);
     setWindowTitle(aCaption);
@@ -207,18 +206,15 @@ void TForm_RangeBase::Apply_Pending()
         return;
     const TGraphAxisLocTypes axis = FOnChangeType;
     const QPointer<QObject> sender = FChangeSender;
-    TRangeApplyRec applied;
-    {
-        TInternalScope internal(*this);
-        applied = Apply_Edits(axis);
-        if (!applied.Applied || !FBaseGraph)
-            return;
-        // The edits show what the graph took, not what was typed.
-        const TMinMaxRec held = Get_AxisRange(axis);
-        Reload_AxisEdits(axis);
-        if (applied.Offered && !SameRange(applied.Range, held))
-            Report_RangeRefused(qobject_cast<TMVNEdit *>(sender.data()));
-    }
+    TInternalScope internal(*this);
+    const TRangeApplyRec applied = Apply_Edits(axis);
+    if (!applied.Applied || !FBaseGraph)
+        return;
+    // The edits show what the graph took, not what was typed.
+    const TMinMaxRec held = Get_AxisRange(axis);
+    Reload_AxisEdits(axis);
+    if (applied.Offered && !SameRange(applied.Range, held))
+        Report_RangeRefused(qobject_cast<TMVNEdit *>(sender.data()));
 }
 
 void TForm_RangeBase::Clear_Error()
@@ -251,8 +247,7 @@ bool TForm_RangeBase::SameRange(const TMinMaxRec &a, const TMinMaxRec &b)
 // ---------------------------------------------------------------------------
 // Step controls and the Full/Fixed buttons
 
-void TForm_RangeBase::Update_StepControls(TAxisTypes aAxisType,
-                                          const TRangeStepControls &aControls)
+void TForm_RangeBase::Update_StepControls(TAxisTypes aAxisType, const TRangeStepControls &aControls)
 {
     const bool logStep = AxisType_HasLogStep(aAxisType) || AxisType_HasBandStep(aAxisType);
     Setup_StepControls(aAxisType, aControls.StepLabel, aControls.StepLog);

@@ -7,6 +7,7 @@
 #include "MVLib/K_Format.h"
 #include "MVLib/graph/XG_CurveDataGraph.h"
 #include "MVLib/graph/XG_Graph_Base.h"
+#include "MVLib/graph/XG_Utils_Procs.h"
 #include "MVLib/graphviews/XG_Curves_Layout_Form.h"
 #include "MVLib/graphviews/XG_Curves_Range_Form.h"
 #include "MVLib/graphviews/XG_Graph_Curves.h"
@@ -150,8 +151,8 @@ TEST_F(CurvesRange, FrameListsAndTexts)
     // Scalar curves: the three one-component views of a real value.
     EXPECT_EQ(Items(form->zL.Combo_BodeType), BodeTypeNames({btReal, btAmpl, btLevel}));
     EXPECT_EQ(Items(form->zL.Combo_AxisType),
-              AxisTypeNames({dat_lin, dat_lib, dat_lig, dat_log, dat_rat, dat_lon, dat_rne,
-                             dat_Po4, dat_Ro4}));
+              AxisTypeNames({dat_lin, dat_lib, dat_lig, dat_log, dat_rat, dat_lon, dat_rne, dat_Po4,
+                             dat_Ro4}));
     EXPECT_EQ(Items(form->zL.Combo_IsoMode),
               (QStringList{"Off", "Max anchored", "Min anchored", "Centered"}));
     EXPECT_EQ(form->zL.Combo_IsoMode->currentIndex(), 0);
@@ -268,8 +269,13 @@ TEST_F(CurvesRange, XAxisTypeDecidesLigCenterAndStepControls)
     EXPECT_TRUE(form->NEd_XStep->isHidden());
     EXPECT_EQ(form->Label_XStep->text(), QStringLiteral("Log step"));
     EXPECT_EQ(form->Combo_XStepLog->count(), 3);
+    Notified.clear();
+    const TGraphStepLogTypes other =
+        Get_LogStepComboSel(form->Combo_XStepLog) == gsl_Dec10 ? gsl_Dec01 : gsl_Dec10;
+    Select_LogStepCombo(other, form->Combo_XStepLog);
+    EXPECT_EQ(Get_StepLogOct(dat_log, Graph.G->Get_xStep()), other);
     EXPECT_EQ(Notified, (std::vector<TGraphRangeTypes>{grt_xAxisRange}));
-    // The log axis' edits take only positive numbers now.
+    // The log axis' edits take only positive numbers.
     EXPECT_EQ(form->NEd_XMin->AA_MinLimit(), 1e-15);
 
     Select_AxisTypeCombo(dat_lig, form->Combo_XAxisType);
@@ -496,21 +502,31 @@ TEST_F(CurvesRange, CopyChecksTheTargetHasValues)
 
 TEST_F(CurvesRange, BodeSwitchKeepsTheIsoModeAndTheAmplitudeIsPositive)
 {
-    // Each view keeps its own axis type and iso-grid.
-    Graph.G->Set_zLBodeType(btAmpl);
-    Graph.G->Set_zLAxisType(dat_lon);
-    Graph.G->Set_zLBodeType(btReal);
-    TIsoGridRec iso = Graph.G->zLIsoGrid();
-    iso.Mode = ism_center;
-    Graph.G->Set_zLIsoGrid(iso);
-    auto form = Open(gar_zLAxis);
-    Select_BodeComboSingle(btAmpl, form->zL.Combo_BodeType, true);
-    EXPECT_EQ(Graph.G->zLBodeType(), btAmpl);
-    EXPECT_EQ(Graph.G->zLAxisType(), AxisType_ToPosLog(dat_lon));
-    EXPECT_EQ(Graph.G->zLIsoGrid().Mode, ism_center);
-    EXPECT_EQ(form->zL.Combo_IsoMode->currentIndex(), ism_center);
-    EXPECT_EQ(Get_AxisTypeComboSel(form->zL.Combo_AxisType), Graph.G->zLAxisType());
-    EXPECT_EQ(Notified, (std::vector<TGraphRangeTypes>{grt_zLAxisRange}));
+    Add_RightCurves();
+    for (const bool left : {true, false}) {
+        TKGraph_Curves &G = *Graph.G;
+        const auto setBode = [&](TBodeTypes t) {
+            left ? G.Set_zLBodeType(t) : G.Set_zRBodeType(t);
+        };
+        // Each view keeps its own axis type and iso-grid.
+        setBode(btAmpl);
+        left ? G.Set_zLAxisType(dat_lon) : G.Set_zRAxisType(dat_lon);
+        setBode(btReal);
+        TIsoGridRec iso = left ? G.zLIsoGrid() : G.zRIsoGrid();
+        iso.Mode = ism_center;
+        left ? G.Set_zLIsoGrid(iso) : G.Set_zRIsoGrid(iso);
+        auto form = Open(left ? gar_zLAxis : gar_zRAxis);
+        TForm::TZAxisPage &z = left ? form->zL : form->zR;
+        Select_BodeComboSingle(btAmpl, z.Combo_BodeType, true);
+        EXPECT_EQ(left ? G.zLBodeType() : G.zRBodeType(), btAmpl);
+        const TAxisTypes axisType = left ? G.zLAxisType() : G.zRAxisType();
+        EXPECT_EQ(axisType, AxisType_ToPosLog(dat_lon));
+        EXPECT_EQ((left ? G.zLIsoGrid() : G.zRIsoGrid()).Mode, ism_center);
+        EXPECT_EQ(z.Combo_IsoMode->currentIndex(), ism_center);
+        EXPECT_EQ(Get_AxisTypeComboSel(z.Combo_AxisType), axisType);
+        EXPECT_EQ(Notified, (std::vector<TGraphRangeTypes>{left ? grt_zLAxisRange
+                                                                : grt_zRAxisRange}));
+    }
 }
 
 // --- buttons

@@ -253,7 +253,8 @@ TEST_F(RangeFormBase, StepControlsFollowAxisTypeAndRounding)
                                {dat_oct, rmt_Exact, true, true, "Iso band"}};
     QWidget page;
     QComboBox rounding(&page);
-    rounding.addItems({QStringLiteral("Auto"), QStringLiteral("Headroom"), QStringLiteral("On value")});
+    rounding.addItems(
+        {QStringLiteral("Auto"), QStringLiteral("Headroom"), QStringLiteral("On value")});
     QLabel label(&page);
     TMVNEdit edit(&page);
     QComboBox logList(&page);
