@@ -50,8 +50,7 @@ constexpr int32_t cStepTop = 268;
 constexpr int32_t cLowerTop = 316;
 constexpr int32_t cSiblingTop = 375;
 
-QLabel *New_Label(QWidget *aParent, const QString &aName, const QString &aText,
-                  const QRect &aRect)
+QLabel *New_Label(QWidget *aParent, const QString &aName, const QString &aText, const QRect &aRect)
 {
     auto *label = new QLabel(aText, aParent);
     label->setObjectName(aName);
@@ -174,8 +173,8 @@ TKGraph_Contour *TForm_ContourRange::Graph() const
 
 void TForm_ContourRange::Setup_FormContourRange()
 {
-    Setup_Frame(QStringLiteral("Form_ContourRange"), QStringLiteral("Contour range"),
-                cHelpContext, cClientWidth, cClientHeight);
+    Setup_Frame(QStringLiteral("Form_ContourRange"), QStringLiteral("Contour range"), cHelpContext,
+                cClientWidth, cClientHeight);
     PageControl->addTab(Setup_XPage(), QStringLiteral("x-axis"));
     PageControl->addTab(Setup_YPage(), QStringLiteral("y-axis"));
     PageControl->addTab(Setup_ZPage(), QStringLiteral("z-axis"));
@@ -192,9 +191,8 @@ TMVNEdit *TForm_ContourRange::New_Edit(QWidget *aPage, const QString &aName, con
 }
 
 void TForm_ContourRange::Setup_RangeRows(QWidget *aPage, const QString &aKey,
-                                         TGraphAxisLocTypes aAxis, TMVNEdit *&aMin,
-                                         TMVNEdit *&aMax, QLabel *&aUnit, QCheckBox *&aShift,
-                                         QLabel *&aRange)
+                                         TGraphAxisLocTypes aAxis, TMVNEdit *&aMin, TMVNEdit *&aMax,
+                                         QLabel *&aUnit, QCheckBox *&aShift, QLabel *&aRange)
 {
     const QString minName = aKey == QStringLiteral("x") ? QStringLiteral("NEd_XMin")
                                                         : QStringLiteral("NEd_%1Min").arg(aKey);
@@ -203,11 +201,9 @@ void TForm_ContourRange::Setup_RangeRows(QWidget *aPage, const QString &aKey,
     aMin = New_Edit(aPage, minName, QRect(cEditLeft, cMinTop, cRangeWidth, cRowHeight), aAxis);
     aMax = New_Edit(aPage, maxName, QRect(cEditLeft, cMaxTop, cRangeWidth, cRowHeight), aAxis);
     aMin->Set_AA_CaptionLabel(New_Label(aPage, QStringLiteral("Label_%1Min").arg(aKey),
-                                        QStringLiteral("Min"),
-                                        QRect(cLeft, cMinTop + 3, 120, 18)));
+                                        QStringLiteral("Min"), QRect(cLeft, cMinTop + 3, 120, 18)));
     aMax->Set_AA_CaptionLabel(New_Label(aPage, QStringLiteral("Label_%1Max").arg(aKey),
-                                        QStringLiteral("Max"),
-                                        QRect(cLeft, cMaxTop + 3, 120, 18)));
+                                        QStringLiteral("Max"), QRect(cLeft, cMaxTop + 3, 120, 18)));
     for (TMVNEdit *edit : {aMin, aMax}) {
         edit->Set_AA_Spin(sed_lin);
         edit->Set_AA_SpinLogMin(0.01);
@@ -219,10 +215,11 @@ void TForm_ContourRange::Setup_RangeRows(QWidget *aPage, const QString &aKey,
     aUnit = New_Label(aPage, QStringLiteral("Label_%1Unit").arg(aKey), QString(),
                       QRect(cEditLeft + 228, unitTop, cRangeWidth - 228, 18));
     aMax->Set_AA_UnitLabel(aUnit);
-    aShift = New_Check(aPage, aKey == QStringLiteral("x") ? QStringLiteral("Check_XShift")
-                                                          : QStringLiteral("Check_%1Shift").arg(aKey),
-                       QStringLiteral("Shift range"),
-                       QRect(cEditLeft, cMinTop + 26, cRangeWidth, 22));
+    aShift =
+        New_Check(aPage,
+                  aKey == QStringLiteral("x") ? QStringLiteral("Check_XShift")
+                                              : QStringLiteral("Check_%1Shift").arg(aKey),
+                  QStringLiteral("Shift range"), QRect(cEditLeft, cMinTop + 26, cRangeWidth, 22));
     aRange = New_InfoLabel(aPage, QStringLiteral("Label_%1Range").arg(aKey),
                            QRect(cEditLeft, cMaxTop + 27, cRangeWidth, 32));
 }
@@ -236,19 +233,18 @@ QGroupBox *TForm_ContourRange::New_MaximizingGroup(QWidget *aPage, const QString
     return group;
 }
 
-void TForm_ContourRange::Setup_StepRows(QWidget *aPage, const QString &aKey,
-                                        QComboBox *&aRounding, QLabel *&aStepLabel,
-                                        TMVNEdit *&aStep, const QString &aStepName,
-                                        QComboBox *&aStepLog, const QString &aStepLogName,
-                                        QLabel *&aGridError, QToolButton *&aUndo,
-                                        TGraphAxisLocTypes aAxis)
+void TForm_ContourRange::Setup_StepRows(QWidget *aPage, const QString &aKey, QComboBox *&aRounding,
+                                        QLabel *&aStepLabel, TMVNEdit *&aStep,
+                                        const QString &aStepName, QComboBox *&aStepLog,
+                                        const QString &aStepLogName, QLabel *&aGridError,
+                                        QToolButton *&aUndo, TGraphAxisLocTypes aAxis)
 {
     New_Label(aPage, QStringLiteral("Label_%1RoundingMode").arg(aKey),
               QStringLiteral("Rounding mode"), QRect(cLeft, cRoundingTop + 3, 120, 18));
     aRounding = New_Combo(aPage, QStringLiteral("Combo_%1RoundingMode").arg(aKey),
                           QRect(cEditLeft, cRoundingTop, cEditWidth, cRowHeight));
-    aRounding->addItems({QStringLiteral("Auto"), QStringLiteral("Headroom"),
-                         QStringLiteral("On value")});
+    aRounding->addItems(
+        {QStringLiteral("Auto"), QStringLiteral("Headroom"), QStringLiteral("On value")});
     aStepLabel = New_Label(aPage, QStringLiteral("Label_%1Step").arg(aKey),
                            QStringLiteral("Step size"), QRect(cLeft, cStepTop + 3, 120, 18));
     aStep = New_Edit(aPage, aStepName, QRect(cEditLeft, cStepTop, cEditWidth, cRowHeight), aAxis);
@@ -260,8 +256,8 @@ void TForm_ContourRange::Setup_StepRows(QWidget *aPage, const QString &aKey,
     // Laid exactly over the step edit.
     aStepLog = New_Combo(aPage, aStepLogName, aStep->geometry());
     aStepLog->hide();
-    aGridError = New_Label(aPage, QStringLiteral("Label_GridError_%1Axis").arg(aKey),
-                           QString(), QRect(cEditLeft, cStepTop + 26, 260, 18));
+    aGridError = New_Label(aPage, QStringLiteral("Label_GridError_%1Axis").arg(aKey), QString(),
+                           QRect(cEditLeft, cStepTop + 26, 260, 18));
     aUndo = New_GlyphButton(aPage, QStringLiteral("Button_%1Undo").arg(aKey), Undo_Icon(),
                             QRect(cEditLeft + cEditWidth + 10, cStepTop - 1, 28, 26));
 }
@@ -284,17 +280,17 @@ QWidget *TForm_ContourRange::Setup_XPage()
                     Check_XShift, Label_xRange);
     Group_xMaximizing = New_MaximizingGroup(page, QStringLiteral("x"), 384);
     Button_xFull = New_RectButton(Group_xMaximizing, QStringLiteral("Button_xFull"),
-                              QStringLiteral("&Full"), QRect(10, 20, 84, 26));
+                                  QStringLiteral("&Full"), QRect(10, 20, 84, 26));
     Button_xMin = New_RectButton(Group_xMaximizing, QStringLiteral("Button_xMin"),
-                             QStringLiteral("&Min"), QRect(100, 20, 84, 26));
+                                 QStringLiteral("&Min"), QRect(100, 20, 84, 26));
     Button_xMax = New_RectButton(Group_xMaximizing, QStringLiteral("Button_xMax"),
-                             QStringLiteral("Ma&x"), QRect(190, 20, 84, 26));
+                                 QStringLiteral("Ma&x"), QRect(190, 20, 84, 26));
     Setup_StepRows(page, QStringLiteral("x"), Combo_xRoundingMode, Label_XStep, NEd_XStep,
                    QStringLiteral("NEd_XStep"), Combo_XStepLog, QStringLiteral("Combo_XStepLog"),
                    Label_GridError_xAxis, Button_xUndo, gal_XAxis);
-    Check_LockSibling_XAxis = New_Check(page, QStringLiteral("Check_LockSibling_XAxis"),
-                                        QStringLiteral("Assign to siblings as well"),
-                                        QRect(cLeft, cSiblingTop, 384, 22));
+    Check_LockSibling_XAxis =
+        New_Check(page, QStringLiteral("Check_LockSibling_XAxis"),
+                  QStringLiteral("Assign to siblings as well"), QRect(cLeft, cSiblingTop, 384, 22));
 
     connect(Combo_XAxisType, &QComboBox::activated, this, [this] { XAxisType_Change(); });
     connect(Check_XShift, &QCheckBox::clicked, this, [this](bool aOn) {
@@ -362,11 +358,11 @@ QWidget *TForm_ContourRange::Setup_YPage()
 
     Group_yMaximizing = New_MaximizingGroup(page, QStringLiteral("y"), 284);
     Button_yFull = New_RectButton(Group_yMaximizing, QStringLiteral("Button_yFull"),
-                              QStringLiteral("&Full"), QRect(10, 20, 84, 26));
+                                  QStringLiteral("&Full"), QRect(10, 20, 84, 26));
     Button_yMin = New_RectButton(Group_yMaximizing, QStringLiteral("Button_yMin"),
-                             QStringLiteral("&Min"), QRect(100, 20, 84, 26));
+                                 QStringLiteral("&Min"), QRect(100, 20, 84, 26));
     Button_yMax = New_RectButton(Group_yMaximizing, QStringLiteral("Button_yMax"),
-                             QStringLiteral("Ma&x"), QRect(190, 20, 84, 26));
+                                 QStringLiteral("Ma&x"), QRect(190, 20, 84, 26));
     const auto polar = [page](const QString &aName, const QString &aText, const QString &aHint,
                               bool aFull, int32_t aLeft) {
         QToolButton *button = New_GlyphButton(page, aName, Polar_Icon(aFull),
@@ -397,13 +393,12 @@ QWidget *TForm_ContourRange::Setup_YPage()
     NEd_yIso = New_Edit(page, QStringLiteral("NEd_yIso"),
                         QRect(cEditLeft, cLowerTop + 30, cEditWidth, cRowHeight), gal_YAxis);
     NEd_yIso->Set_AA_CaptionLabel(Label_yIso);
-    Label_yIsoHeader = New_Label(page, QStringLiteral("Label_yIsoHeader"),
-                                 QStringLiteral("xRange"),
+    Label_yIsoHeader = New_Label(page, QStringLiteral("Label_yIsoHeader"), QStringLiteral("xRange"),
                                  QRect(cEditLeft + cEditWidth + 8, cLowerTop + 33, 110, 18));
     NEd_yIso->Set_AA_HeaderLabel(Label_yIsoHeader);
-    Check_LockSibling_YAxis = New_Check(page, QStringLiteral("Check_LockSibling_YAxis"),
-                                        QStringLiteral("Assign to siblings as well"),
-                                        QRect(cLeft, cSiblingTop, 384, 22));
+    Check_LockSibling_YAxis =
+        New_Check(page, QStringLiteral("Check_LockSibling_YAxis"),
+                  QStringLiteral("Assign to siblings as well"), QRect(cLeft, cSiblingTop, 384, 22));
 
     connect(Combo_yAxisType, &QComboBox::activated, this, [this] { YAxisType_Change(); });
     connect(Check_yShift, &QCheckBox::clicked, this, [this](bool aOn) {
@@ -414,8 +409,7 @@ QWidget *TForm_ContourRange::Setup_YPage()
     connect(Button_yMin, &QPushButton::clicked, this, [this] { YMaximize_Click(1); });
     connect(Button_yMax, &QPushButton::clicked, this, [this] { YMaximize_Click(2); });
     connect(Button_YPolar_Full, &QToolButton::clicked, this, [this] { YPolar_Click(dpt_Full); });
-    connect(Button_YPolar_Part, &QToolButton::clicked, this,
-            [this] { YPolar_Click(dpt_SemiHi); });
+    connect(Button_YPolar_Part, &QToolButton::clicked, this, [this] { YPolar_Click(dpt_SemiHi); });
     connect(Button_yUndo, &QToolButton::clicked, this, [this] { YUndo_Click(); });
     connect(Combo_yRoundingMode, &QComboBox::activated, this, [this] { YRounding_Change(); });
     connect(Combo_yStepLog, &QComboBox::activated, this, [this] { YStepLog_Click(); });
@@ -447,34 +441,34 @@ QWidget *TForm_ContourRange::Setup_ZPage()
         edit->Set_AA_SpinLogMin(0.001);
     Group_zMaximizing = New_MaximizingGroup(page, QStringLiteral("z"), 384);
     Button_zFull0 = New_RectButton(Group_zMaximizing, QStringLiteral("Button_zFull0"),
-                               QStringLiteral("&Full"), QRect(10, 20, 84, 26));
+                                   QStringLiteral("&Full"), QRect(10, 20, 84, 26));
     Button_zMin = New_RectButton(Group_zMaximizing, QStringLiteral("Button_zMin"),
-                             QStringLiteral("&Min"), QRect(100, 20, 84, 26));
+                                 QStringLiteral("&Min"), QRect(100, 20, 84, 26));
     Button_zMax = New_RectButton(Group_zMaximizing, QStringLiteral("Button_zMax"),
-                             QStringLiteral("Ma&x"), QRect(190, 20, 84, 26));
+                                 QStringLiteral("Ma&x"), QRect(190, 20, 84, 26));
     Button_zFull1 = New_RectButton(Group_zMaximizing, QStringLiteral("Button_zFull1"),
-                               QStringLiteral("&Fixed"), QRect(280, 20, 94, 26));
+                                   QStringLiteral("&Fixed"), QRect(280, 20, 94, 26));
     Setup_StepRows(page, QStringLiteral("z"), Combo_zRoundingMode, Label_zStep, NEd_ZStep,
                    QStringLiteral("NEd_ZStep"), Combo_zStepLog, QStringLiteral("Combo_zStepLog"),
                    Label_GridError_zAxis, Button_zUndo, gal_ZAxis);
 
-    New_Label(page, QStringLiteral("Label_RenderLevelType"),
-              QStringLiteral("Contour render level"), QRect(cLeft, cLowerTop + 3, 170, 18));
+    New_Label(page, QStringLiteral("Label_RenderLevelType"), QStringLiteral("Contour render level"),
+              QRect(cLeft, cLowerTop + 3, 170, 18));
     Combo_RenderLevelType = New_Combo(page, QStringLiteral("Combo_RenderLevelType"),
                                       QRect(cLeft + 174, cLowerTop, 210, cRowHeight));
     Combo_RenderLevelType->addItems({QStringLiteral("Show all levels"),
                                      QStringLiteral("Below value"),
                                      QStringLiteral("Below difference to max")});
-    NEd_RenderLevel = New_Edit(page, QStringLiteral("NEd_RenderLevel"),
-                               QRect(cLeft + 174, cLowerTop + 30, cEditWidth, cRowHeight),
-                               gal_ZAxis);
+    NEd_RenderLevel =
+        New_Edit(page, QStringLiteral("NEd_RenderLevel"),
+                 QRect(cLeft + 174, cLowerTop + 30, cEditWidth, cRowHeight), gal_ZAxis);
     NEd_RenderLevel->Set_AA_SpinLogMin(0.001);
     NEd_RenderLevel->Set_AA_CaptionLabel(New_Label(page, QStringLiteral("Label_RenderLevel"),
                                                    QStringLiteral("Render level value"),
                                                    QRect(cLeft, cLowerTop + 33, 170, 18)));
-    Check_LockSibling_ZAxis = New_Check(page, QStringLiteral("Check_LockSibling_ZAxis"),
-                                        QStringLiteral("Assign to siblings as well"),
-                                        QRect(cLeft, cSiblingTop, 384, 22));
+    Check_LockSibling_ZAxis =
+        New_Check(page, QStringLiteral("Check_LockSibling_ZAxis"),
+                  QStringLiteral("Assign to siblings as well"), QRect(cLeft, cSiblingTop, 384, 22));
 
     connect(Combo_zBodeType, &QComboBox::activated, this, [this] { ZBodeType_Change(); });
     connect(Combo_zAxisType, &QComboBox::activated, this, [this] { ZAxisType_Change(); });
@@ -676,20 +670,23 @@ void TForm_ContourRange::Update_LigVisibility()
 
 void TForm_ContourRange::Update_XStepControls()
 {
-    Update_StepControls(Get_AxisTypeComboSel(Combo_XAxisType),
-                        TRangeStepControls{Combo_xRoundingMode, Label_XStep, NEd_XStep, Combo_XStepLog});
+    Update_StepControls(
+        Get_AxisTypeComboSel(Combo_XAxisType),
+        TRangeStepControls{Combo_xRoundingMode, Label_XStep, NEd_XStep, Combo_XStepLog});
 }
 
 void TForm_ContourRange::Update_YStepControls()
 {
-    Update_StepControls(Get_AxisTypeComboSel(Combo_yAxisType),
-                        TRangeStepControls{Combo_yRoundingMode, Label_yStep, NEd_yStep, Combo_yStepLog});
+    Update_StepControls(
+        Get_AxisTypeComboSel(Combo_yAxisType),
+        TRangeStepControls{Combo_yRoundingMode, Label_yStep, NEd_yStep, Combo_yStepLog});
 }
 
 void TForm_ContourRange::Update_ZStepControls()
 {
-    Update_StepControls(Get_AxisTypeComboSel(Combo_zAxisType),
-                        TRangeStepControls{Combo_zRoundingMode, Label_zStep, NEd_ZStep, Combo_zStepLog});
+    Update_StepControls(
+        Get_AxisTypeComboSel(Combo_zAxisType),
+        TRangeStepControls{Combo_zRoundingMode, Label_zStep, NEd_ZStep, Combo_zStepLog});
 }
 
 void TForm_ContourRange::Update_YIsoList()
@@ -730,8 +727,8 @@ void TForm_ContourRange::Update_FixedCaption()
 void TForm_ContourRange::Update_RenderLevelEdit()
 {
     NEd_RenderLevel->setVisible(Combo_RenderLevelType->currentIndex() != crl_All);
-    NEd_RenderLevel->AA_CaptionLabel()->setVisible(NEd_RenderLevel->isVisibleTo(
-        NEd_RenderLevel->parentWidget()));
+    NEd_RenderLevel->AA_CaptionLabel()->setVisible(
+        NEd_RenderLevel->isVisibleTo(NEd_RenderLevel->parentWidget()));
 }
 
 void TForm_ContourRange::Refresh_YIsoEdits()
@@ -841,8 +838,8 @@ void TForm_ContourRange::Show_YDates(const TGraphRangeRec &aRange)
 {
     if (aRange.AxisType != dat_Date)
         return;
-    const TInternalScope internal(*this, {DateEdit_yMin, DateEdit_yMax, TimeEdit_yMin,
-                                          TimeEdit_yMax});
+    const TInternalScope internal(*this,
+                                  {DateEdit_yMin, DateEdit_yMax, TimeEdit_yMin, TimeEdit_yMax});
     const QDateTime from = DateTime_ToQt(aRange.R.min);
     const QDateTime to = DateTime_ToQt(aRange.R.max);
     DateEdit_yMin->setDate(from.date());
@@ -906,8 +903,8 @@ TRangeApplyRec TForm_ContourRange::Apply_YEdits()
         if (!Read_RangeEdits(RE.AxisType, shift, false, R, NEd_yMax, NEd_yMin, sender))
             return result;
         offer(R);
-    } else if (sender == DateEdit_yMin || sender == DateEdit_yMax ||
-               sender == TimeEdit_yMin || sender == TimeEdit_yMax) {
+    } else if (sender == DateEdit_yMin || sender == DateEdit_yMax || sender == TimeEdit_yMin ||
+               sender == TimeEdit_yMax) {
         TMinMaxRec R = RE.R;
         const bool read =
             (sender == DateEdit_yMin || sender == DateEdit_yMax)
@@ -1100,9 +1097,8 @@ void TForm_ContourRange::YMaximize_Click(int32_t aButton)
     if (!FGraph)
         return;
     const TGraphRangeRec RE = FGraph->Get_yRangeEx();
-    FGraph->AutoRange_yAxis(Get_ButtonMaximizingZ(RE.AxisType, RE.BodeType,
-                                                  RE.IsoGrid.Mode != ism_off, aButton,
-                                                  RE.IsShifting));
+    FGraph->AutoRange_yAxis(Get_ButtonMaximizingZ(
+        RE.AxisType, RE.BodeType, RE.IsoGrid.Mode != ism_off, aButton, RE.IsShifting));
     Signal_RangeSet(grt_yAxisRange);
     Load_YEdits();
     Notify_Siblings(grt_yAxisRange);

@@ -198,8 +198,8 @@ TEST_F(ContourRange, ListsHoldTheirTypesInOrder)
               (QStringList{"Off", "Max anchored", "Min anchored", "Centered"}));
     EXPECT_EQ(Items(*form->Combo_RenderLevelType),
               (QStringList{"Show all levels", "Below value", "Below difference to max"}));
-    for (QComboBox *c : {form->Combo_xRoundingMode, form->Combo_yRoundingMode,
-                         form->Combo_zRoundingMode})
+    for (QComboBox *c :
+         {form->Combo_xRoundingMode, form->Combo_yRoundingMode, form->Combo_zRoundingMode})
         EXPECT_EQ(Items(*c), (QStringList{"Auto", "Headroom", "On value"}));
     // A negative logarithmic y axis anchors at Min first.
     G->Set_yAxisType(dat_lon);
