@@ -9,6 +9,7 @@
 #include "MVLib/K_Utils.h"
 #include "MVLib/graph/XG_Graph_Base.h"
 #include "MVLib/graphviews/XG_Contour_Layout_Form.h"
+#include "MVLib/graphviews/XG_Contour_Range_Form.h"
 #include "MVLib/graphviews/XG_Curves_Layout_Form.h"
 #include "MVLib/graphviews/XG_Curves_Range_Form.h"
 #include "MVLib/graphviews/XG_Curves_Scaling_Form.h"
@@ -41,6 +42,7 @@ int main(int argc, char **argv)
     Install_CurveGraphDialogs();
     Install_CurvesRangeDialog();
     Install_ContourGraphDialogs();
+    Install_ContourRangeDialog();
     Install_ScalingDialog();
     Install_PropertyDialogs();
     try {

@@ -18,6 +18,7 @@
 #include "MVLib/graphviews/XG_Contour_Layout_Form.h"
 #include "MVLib/graphviews/XG_Contour_Legends_Form.h"
 #include "MVLib/graphviews/XG_Contour_Property_Form.h"
+#include "MVLib/graphviews/XG_Contour_Range_Form.h"
 #include "MVLib/graphviews/XG_Curves_Scaling_Form.h"
 
 #include <QPainter>
@@ -1488,8 +1489,18 @@ void TKGraph_Contour::UpdateGraph(TGraphAxisSet AutoRangeSet)
 // ---------------------------------------------------------------------------
 // Commands
 
-void TKGraph_Contour::Execute_Range(TGraphAxisTypes /*GraphAxisType*/)
+void TKGraph_Contour::Execute_Range(TGraphAxisTypes GraphAxisType)
 {
+    if (!NoDialogs() && Has_ContourRangeDialog()) {
+        // The graph draws without emphasis while the dialog is open.
+        struct TNonBold
+        {
+            TKGraph_Contour &G;
+            ~TNonBold() { G.Set_DrawNonBold(false); }
+        } nonBold{*this};
+        Set_DrawNonBold(true);
+        Execute_ContourRangeDialog(*this, GraphAxisType);
+    }
     update();
     Set_Modified();
 }

@@ -1,0 +1,80 @@
+// The contour range dialog on a real X server beside the small contour graph
+// it edits: each page, a date y axis and the render level, with every text
+// whole.
+
+#include "MVLib/graph/XG_CurveDataList.h"
+#include "MVLib/graphviews/XG_Contour_Range_Form.h"
+#include "MVLib/graphviews/XG_Graph_Contour.h"
+#include "support/ContourDialogGraph.h"
+#include "support/WindowShots.h"
+
+#include <QComboBox>
+#include <QTabWidget>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+class ContourRangeScreens : public testing::Test
+{
+protected:
+    static void SetUpTestSuite() { GraphUnits_Startup(); }
+    void SetUp() override
+    {
+        LastAssignSiblingsX = LastAssignSiblingsY = LastAssignSiblingsZ = false;
+        Graph = dialoggraphs::Make_ContourGraph();
+        // Siblings and a degree parameter: every optional control shows.
+        Graph->OnRangeSetForSibling = [](TSender, TGraphRangeTypes) {};
+        TCurveDataListGraph &L = Graph->CurveDataList();
+        for (int32_t k = 0; k < L.Get_NumCurves(); ++k) {
+            L.Get_Curve(k)->ExtParam.CoordType = gcs_Spherical;
+            L.Get_Curve(k)->ExtParam.AsYAxis = cpy_x3;
+            L.Get_Curve(k)->Set_yAxisOrgValue(75.0 * k);
+        }
+        L.Set_yUnit(ut_Degree);
+        L.Check_Curves();
+        TGraphLegendFormatRec F = Graph->Get_LegendFormat(gar_yAxis, false);
+        F.DeciUnits.U = ut_Degree;
+        Graph->Set_LegendFormat(gar_yAxis, F);
+        Graph->UpdateGraph(TGraphAxisSet{gar_yAxis});
+        Graph->move(20, 20);
+        Graph->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Graph.get()));
+    }
+    void Look(TForm_ContourRange &aForm, int aPage, const char *aName)
+    {
+        aForm.PageControl->setCurrentIndex(aPage);
+        aForm.move(440, 20);
+        aForm.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&aForm));
+        QTest::qWait(100);
+        Expect_TextsWhole(aForm);
+        EXPECT_GT(Shot_Colours(Window_Shot(aForm, aName)), 4) << aName;
+    }
+
+    std::unique_ptr<TKGraph_Contour> Graph;
+};
+
+TEST_F(ContourRangeScreens, EachPageBesideTheGraph)
+{
+    Window_Shot(*Graph, "contour_graph.png");
+    TForm_ContourRange form(Graph.get(), gar_xAxis);
+    Look(form, TForm_ContourRange::tab_xAxis, "contour_range_x.png");
+    Look(form, TForm_ContourRange::tab_yAxis, "contour_range_y.png");
+    Look(form, TForm_ContourRange::tab_zAxis, "contour_range_z.png");
+}
+
+TEST_F(ContourRangeScreens, ADateAxisAndARenderLevel)
+{
+    Graph->Set_yAxisType(dat_Date);
+    Graph->Set_yRange({45352.25, 45362.75});
+    Graph->Set_zBodeType(btReal);
+    Graph->Set_zContourRenderLevel({crl_BelowRelValue, 20});
+    Graph->UpdateGraph(TGraphAxisSet{});
+    TForm_ContourRange form(Graph.get(), gar_yAxis);
+    Look(form, TForm_ContourRange::tab_yAxis, "contour_range_y_dates.png");
+    Look(form, TForm_ContourRange::tab_zAxis, "contour_range_z_level.png");
+}
+
+} // namespace
