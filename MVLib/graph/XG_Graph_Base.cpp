@@ -2024,12 +2024,28 @@ void TKGraph_Base::Picture_Bitmap(QImage &BM, TPixelFormat PixelFormat, TGraphDo
         f = QImage::Format_RGB888;
     else if (PixelFormat == pf1bit)
         f = QImage::Format_Mono;
-    else if (PixelFormat == pf8bit || PixelFormat == pf4bit)
+    else if (PixelFormat == pf4bit) {
+        // Sixteen colours: each pixel takes the nearest of the standard ones.
+        BM = src.convertToFormat(QImage::Format_Indexed8, Standard16Colors(), Qt::ThresholdDither);
+        return;
+    } else if (PixelFormat == pf8bit)
         f = QImage::Format_Indexed8;
-    else if (PixelFormat == pf16bit || PixelFormat == pf15bit)
+    else if (PixelFormat == pf15bit)
+        f = QImage::Format_RGB555;
+    else if (PixelFormat == pf16bit)
         f = QImage::Format_RGB16;
     BM = src.convertToFormat(f, f == QImage::Format_Mono ? Qt::MonoOnly | Qt::ThresholdDither
                                                          : Qt::AutoColor);
+}
+
+QList<QRgb> Standard16Colors()
+{
+    static const QList<QRgb> colors = {
+        qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
+        qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192),
+        qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
+        qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
+    return colors;
 }
 
 // ---------------------------------------------------------------------------

@@ -116,6 +116,9 @@ inline constexpr int cMsg_MainForm_Import = 0x880A;
 inline constexpr int cMsg_MainForm_Paste = 0x880B;
 inline constexpr int cMsg_MainForm_Export = 0x880C;
 
+// The 16 colours of 4-bit bitmaps, in the order of their colour table.
+QList<QRgb> Standard16Colors();
+
 class TKGraph_Base : public QWidget, public TAxisGraphLink
 {
 public:
