@@ -92,16 +92,16 @@ TWHRec Bounded_Size(TWHRec aSize)
     return aSize;
 }
 
-// A margin value in pixels; a value the integers cannot hold gives the
-// largest side, so that the bound above takes it.
+// A margin value in pixels, at least 1; a value the integers cannot hold
+// gives a side beyond the picture limit.
 int32_t Margin_Pixels(TMarginUnitTypes aUnits, double aValue)
 {
-    if (!std::isfinite(aValue) || aValue <= 0)
+    if (std::isnan(aValue) || aValue <= 0)
         return 1;
     try {
-        return MarginToPixels(aUnits, aValue);
+        return std::max(1, MarginToPixels(aUnits, aValue));
     } catch (const std::exception &) {
-        return cMaxPictureSide;
+        return cMaxPictureSide + 1;
     }
 }
 
@@ -125,6 +125,13 @@ QCheckBox *Create_Check(QWidget *aParent, const char *aName, const QString &aCap
     box->setObjectName(QString::fromLatin1(aName));
     box->setToolTip(aHint);
     return box;
+}
+
+// The graph's outer rectangle counts both its edges (its width is the
+// widget's plus one): the widget is one less than the outer size.
+void Set_OuterSize(QWidget &aGraph, const TWHRec &aOuter)
+{
+    aGraph.resize(std::max(1, aOuter.W - 1), std::max(1, aOuter.H - 1));
 }
 
 void Forget_PendingResizes(QWidget *aGraph)
@@ -630,14 +637,20 @@ void TForm_Picture::Apply_PictureSize(TGraphSizingDirTypes aCalcDir, bool aUpdat
     FGraph_Curves->Set_ShowOnlyLegends(items.contains(dxp_OnlyLegends));
     FActiveGraph->Set_Has_Header(items.contains(dxp_ShowHeader));
 
-    const TGraphCopyPicRec &pic = FStylePic->FPic;
-    const TWHRec GSize = Bounded_Size(
-        {Margin_Pixels(pic.Units, pic.GraphWidth), Margin_Pixels(pic.Units, pic.GraphHeight)});
-    TWHRec NewEnvSize = GSize;
-    if (Get_SizingMode() == gsm_GraphArea)
-        FActiveGraph->SizeLayout_CalcOnly(aCalcDir, GSize, NewEnvSize);
-    const TWHRec outer = Bounded_Size({Int_Add(NewEnvSize.W, 1), Int_Add(NewEnvSize.H, 1)});
-    FActiveGraph->resize(outer.W, outer.H);
+    // The graph is a bitmap of its size too: one too large is refused, and
+    // the graph keeps the size it has, which the style then takes.
+    const TWHRec GSize = Requested_Size();
+    QString problem = PictureSize_Problem(GSize);
+    if (problem.isEmpty()) {
+        TWHRec NewEnvSize = GSize;
+        if (Get_SizingMode() == gsm_GraphArea)
+            FActiveGraph->SizeLayout_CalcOnly(aCalcDir, GSize, NewEnvSize);
+        problem = PictureSize_Problem(NewEnvSize);
+        if (problem.isEmpty())
+            Set_OuterSize(*FActiveGraph, NewEnvSize);
+    }
+    if (!problem.isEmpty())
+        ShowErrorMsg(problem);
 
     FActiveGraph->UpdateGraph(aUpdate ? TGraphAxisSet{gar_Mesh} : TGraphAxisSet{});
     Forget_PendingResizes(FActiveGraph);
@@ -689,12 +702,11 @@ void TForm_Picture::Graph_OuterSizing(QObject * /*Sender*/, TGraphSizingDirTypes
                                                                   : gsd_Fixed;
         TWHRec outer = GSize;
         FActiveGraph->SizeLayout_CalcOnly(dir, GSize, outer);
-        outer = Bounded_Size({Int_Add(outer.W, 1), Int_Add(outer.H, 1)});
-        FActiveGraph->resize(outer.W, outer.H);
+        Set_OuterSize(*FActiveGraph, Bounded_Size(outer));
     } else if (SizingType == gsd_Horiz) {
-        FActiveGraph->resize(Int_Add(GSize.W, 1), FActiveGraph->height());
+        Set_OuterSize(*FActiveGraph, {GSize.W, FActiveGraph->OuterRectHeight()});
     } else if (SizingType == gsd_Vert) {
-        FActiveGraph->resize(FActiveGraph->width(), Int_Add(GSize.H, 1));
+        Set_OuterSize(*FActiveGraph, {FActiveGraph->OuterRectWidth(), GSize.H});
     }
     FActiveGraph->UpdateGraph(TGraphAxisSet{});
     Forget_PendingResizes(FActiveGraph);
@@ -885,7 +897,15 @@ QString TForm_Picture::Bitmap_Problem() const
 {
     if (!FActiveGraph)
         return QString();
-    return PictureSize_Problem(FActiveGraph->Get_PictureSize(FStylePic->FPic.DoItems));
+    const QString asked = PictureSize_Problem(Requested_Size());
+    return asked.isEmpty() ? PictureSize_Problem(FActiveGraph->Get_PictureSize(FStylePic->FPic.DoItems))
+                           : asked;
+}
+
+TWHRec TForm_Picture::Requested_Size() const
+{
+    const TGraphCopyPicRec &pic = FStylePic->FPic;
+    return {Margin_Pixels(pic.Units, pic.GraphWidth), Margin_Pixels(pic.Units, pic.GraphHeight)};
 }
 
 bool TForm_Picture::Execute_CopyPicture()
@@ -983,6 +1003,9 @@ void TForm_Picture::StreamReader(TKStreamer &S)
     S.ReadString(folder, 1, 0, 0);
     auto style = std::make_unique<TGraphStyle_Picture>(FStylePic->FStylename);
     style->FPic = FStylePic->FPic;
+    // A stored format that names no member of its type gives the default.
+    style->FPic.CopyFormat = cpf_JPG;
+    style->FPic.Bmp_PixelFormat = pfDevice;
     style->StreamReader(S);
     S.ReadDummyString(2, 0);
     QString name;

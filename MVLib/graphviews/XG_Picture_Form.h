@@ -156,6 +156,9 @@ private:
     void Store_MeasuredSize(TGraphSizingDirTypes aDir, const TWHRec &aSize);
     // Keeps the style's formats within their enumerations.
     void Validate_Style();
+    // The style's size in pixels; a value the integers cannot hold gives the
+    // largest side.
+    TWHRec Requested_Size() const;
     // Empty when the style's bitmap may be made, else why not.
     QString Bitmap_Problem() const;
     void Select_PicStyle(const QString &aName);
