@@ -361,9 +361,13 @@ void TForm_Picture::Create_Graphs()
     };
     FDrawLegends = new TDrawLegendsControl(FGraph_Curves);
     FDrawLegends->setObjectName("DrawLegends");
-    // The strip lies under the graph, beside it in the scroll box.
+    // The strip lies under the graph, beside it in the scroll box, and shows
+    // the legends on the graph's white as the exported picture does.
     FDrawLegends->setParent(ScrollBox_Client);
     FDrawLegends->hide();
+    QPalette strip = FDrawLegends->palette();
+    strip.setColor(QPalette::Window, Color_ToQColor(cGraphColor));
+    FDrawLegends->setPalette(strip);
 
     FGraph_Contour = new TKGraph_Contour(ScrollBox_Client);
     FGraph_Contour->setObjectName("Graph_Contour");
