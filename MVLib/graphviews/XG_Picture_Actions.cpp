@@ -33,12 +33,12 @@ QString SubmenuCommand(const QString &aKey)
 TActions_Picture::TActions_Picture(QWidget *AOwner) : QObject(AOwner), FOwner(AOwner)
 {
     setObjectName("Actions_Picture");
-    Action_CopyPic = Create_PictureAction("Action_CopyPic", "&Copy pic", "Copy picture to clipboard",
-                                          QKeySequence("Ctrl+Shift+C"));
+    Action_CopyPic = Create_PictureAction(
+        "Action_CopyPic", "&Copy pic", "Copy picture to clipboard", QKeySequence("Ctrl+Shift+C"));
     Action_PrintPic = Create_PictureAction("Action_PrintPic", "&Print...", "Print picture",
                                            QKeySequence("Ctrl+Shift+P"));
-    Action_SavePic = Create_PictureAction("Action_SavePic", "&Save...", QString(),
-                                          QKeySequence("Ctrl+Shift+S"));
+    Action_SavePic =
+        Create_PictureAction("Action_SavePic", "&Save...", QString(), QKeySequence("Ctrl+Shift+S"));
     Action_FormClose = Create_PictureAction("Action_FormClose", "Close", QString(), {});
     Action_SwapControls =
         Create_PictureAction("Action_SwapControls", "&Swap controls", "Size and settings", {});
@@ -124,10 +124,11 @@ void TActions_Picture::Setup_Actions()
               {"StylePic", "StyleGraph", "-", "CopyPic", "Save_Metafile", "PrintPic", "-",
                "Settings", "Help", "FormClose"});
     Fill_Menu(PopMenu_Curves, "PopMenu_Curves_",
-              {"Cut",      "Copy",   "Duplicate", "Paste",    "Delete",     "SelectAll",
-               "Deselect", "-",      "Colors",    "ShowHide", "Scaling",    "Legends",
-               "Layout",   "Styles", "SwapAxis",  "-",        "Properties", "-",
-               "CopyPic",  "Save_Metafile", "PrintPic", "-", "Help",     "FormClose"});
+              {"Cut",       "Copy",       "Duplicate", "Paste",    "Delete",
+               "SelectAll", "Deselect",   "-",         "Colors",   "ShowHide",
+               "Scaling",   "Legends",    "Layout",    "Styles",   "SwapAxis",
+               "-",         "Properties", "-",         "CopyPic",  "Save_Metafile",
+               "PrintPic",  "-",          "Help",      "FormClose"});
     Fill_Menu(PopMenu_Graph_Marker, "PopMenu_Graph_",
               {"MarkerNew", "-", "MarkerEdit", "-", "MarkerCopy", "MarkerCut", "MarkerDuplicate",
                "MarkerDelete", "MarkerSelectAll", "MarkerShowHide"});

@@ -70,8 +70,8 @@ public:
     QAction *Action_Help = nullptr;
 
 private:
-    QAction *Create_PictureAction(const char *aName, const QString &aCaption,
-                                  const QString &aHint, const QKeySequence &aKey);
+    QAction *Create_PictureAction(const char *aName, const QString &aCaption, const QString &aHint,
+                                  const QKeySequence &aKey);
     void Build_Menus();
     TKAction *CommandAction(const QString &aKey) const;
     QAction *PictureAction(const QString &aKey) const;

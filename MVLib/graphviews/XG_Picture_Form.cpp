@@ -271,8 +271,8 @@ void TForm_Picture::Build_SizeGroup()
     };
     NEd_GraphWidth = makeEdit("NEd_GraphWidth", Label_GraphWidth);
     NEd_GraphHeight = makeEdit("NEd_GraphHeight", Label_GraphHeight);
-    Radio_SizingMode =
-        new TRadioGroupBox(QString(), {"Graph area", "Outer frame"}, Group_Size, "Radio_SizingMode");
+    Radio_SizingMode = new TRadioGroupBox(QString(), {"Graph area", "Outer frame"}, Group_Size,
+                                          "Radio_SizingMode");
     connect(Radio_SizingMode, &TRadioGroupBox::Clicked, this, [this] { Radio_SizingMode_Click(); });
     grid->addWidget(Label_GraphWidth, 0, 0);
     grid->addWidget(NEd_GraphWidth, 0, 1);
@@ -297,9 +297,11 @@ void TForm_Picture::Build_IncludeGroup()
                                  "Outline of process window visible on copy");
     Check_ShowHeader = Create_Check(Group_Include, "Check_ShowHeader", "Header", "Show header");
     Check_Marker = Create_Check(Group_Include, "Check_Marker", "Marker", "Show marker");
-    Check_Projection = Create_Check(Group_Include, "Check_Projection", "Projection marker", QString());
-    const QCheckBox *boxes[] = {Check_DrawLegends, Check_ShowNames, Check_OnlyLegends, Check_ProcWin,
-                                Check_ShowHeader,  Check_Marker,    Check_Projection};
+    Check_Projection =
+        Create_Check(Group_Include, "Check_Projection", "Projection marker", QString());
+    const QCheckBox *boxes[] = {Check_DrawLegends, Check_ShowNames,  Check_OnlyLegends,
+                                Check_ProcWin,     Check_ShowHeader, Check_Marker,
+                                Check_Projection};
     int i = 0;
     for (const QCheckBox *box : boxes) {
         grid->addWidget(const_cast<QCheckBox *>(box), i / 2, i % 2);
@@ -626,8 +628,8 @@ TWHRec TForm_Picture::Measured_Size() const
 void TForm_Picture::Setup_GraphSizing()
 {
     const TDirSet sides{dtRight, dtBottom};
-    for (TKGraph_Base *G : {static_cast<TKGraph_Base *>(FGraph_Curves),
-                            static_cast<TKGraph_Base *>(FGraph_Contour)})
+    for (TKGraph_Base *G :
+         {static_cast<TKGraph_Base *>(FGraph_Curves), static_cast<TKGraph_Base *>(FGraph_Contour)})
         G->Setup_Sizing(sides, Get_SizingMode(),
                         [this](TSender S, TGraphSizingDirTypes T, bool Changed, TWHRec Size) {
                             Graph_OuterSizing(S, T, Changed, Size);
@@ -727,8 +729,9 @@ void TForm_Picture::Graph_OuterSizing(QObject * /*Sender*/, TGraphSizingDirTypes
 void TForm_Picture::Fit_ScrollClient()
 {
     QRect area;
-    for (QWidget *w : {static_cast<QWidget *>(FGraph_Curves), static_cast<QWidget *>(FGraph_Contour),
-                       static_cast<QWidget *>(FDrawLegends)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(FGraph_Curves), static_cast<QWidget *>(FGraph_Contour),
+          static_cast<QWidget *>(FDrawLegends)})
         if (w->parentWidget() == ScrollBox_Client && !w->isHidden())
             area |= w->geometry();
     ScrollBox_Client->resize(std::max(area.right() + 1, 1), std::max(area.bottom() + 1, 1));
@@ -764,7 +767,8 @@ void TForm_Picture::StyleToControls()
     Set_Checked(Check_ShowHeader, pic.DoItems, dxp_ShowHeader);
     Set_Checked(Check_Marker, pic.DoItems, dxp_Marker);
     Set_Checked(Check_Projection, pic.DoItems, dxp_Projection);
-    Combo_PixelFormat->setCurrentIndex(std::min<int>(pic.Bmp_PixelFormat, Combo_PixelFormat->count() - 1));
+    Combo_PixelFormat->setCurrentIndex(
+        std::min<int>(pic.Bmp_PixelFormat, Combo_PixelFormat->count() - 1));
     Combo_CopyFormat->setCurrentIndex(pic.CopyFormat);
     Update_CheckStates();
 }
@@ -802,8 +806,8 @@ void TForm_Picture::Apply_LegendOption()
 
 void TForm_Picture::Update_LegendStrip()
 {
-    const bool visible = FStylePic->FPic.DoItems.contains(dxp_DrawLegends) &&
-                         FActiveGraph == FGraph_Curves;
+    const bool visible =
+        FStylePic->FPic.DoItems.contains(dxp_DrawLegends) && FActiveGraph == FGraph_Curves;
     FDrawLegends->setVisible(visible && FGraph_Curves->isVisibleTo(ScrollBox_Client));
     if (visible) {
         TRect R;
@@ -832,7 +836,8 @@ void TForm_Picture::Radio_SizingMode_Click()
     if (FIsInternal)
         return;
     TGraphCopyPicRec &pic = FStylePic->FPic;
-    pic.SizingMode = Enum_FromOrdinal<TGraphSizingModeTypes>(Radio_SizingMode->ItemIndex(), gsm_GraphArea);
+    pic.SizingMode =
+        Enum_FromOrdinal<TGraphSizingModeTypes>(Radio_SizingMode->ItemIndex(), gsm_GraphArea);
     pic.CopyFormat = Valid_CopyPicFormat(Combo_CopyFormat->currentIndex());
     pic.Bmp_PixelFormat = Valid_PixelFormat(Combo_PixelFormat->currentIndex());
     ControlsToDoItems();
@@ -902,8 +907,9 @@ QString TForm_Picture::Bitmap_Problem() const
     if (!FActiveGraph)
         return QString();
     const QString asked = PictureSize_Problem(Requested_Size());
-    return asked.isEmpty() ? PictureSize_Problem(FActiveGraph->Get_PictureSize(FStylePic->FPic.DoItems))
-                           : asked;
+    return asked.isEmpty()
+               ? PictureSize_Problem(FActiveGraph->Get_PictureSize(FStylePic->FPic.DoItems))
+               : asked;
 }
 
 TWHRec TForm_Picture::Requested_Size() const

@@ -195,10 +195,14 @@ TEST_F(PictureForm, StartsEmptyWithTheDefaultStyle)
         const char *Hint;
         bool Checked;
     };
-    for (const TBox &b : {TBox{W.Check_DrawLegends, "Legends", "Render curve legends as part of the picture", false},
-                          TBox{W.Check_ShowNames, "Formula names", "Show curve names used for formula-calculation", false},
-                          TBox{W.Check_OnlyLegends, "Only text", "Show only legend text - no curve names, no hints", false},
-                          TBox{W.Check_ProcWin, "Process window", "Outline of process window visible on copy", false},
+    for (const TBox &b : {TBox{W.Check_DrawLegends, "Legends",
+                               "Render curve legends as part of the picture", false},
+                          TBox{W.Check_ShowNames, "Formula names",
+                               "Show curve names used for formula-calculation", false},
+                          TBox{W.Check_OnlyLegends, "Only text",
+                               "Show only legend text - no curve names, no hints", false},
+                          TBox{W.Check_ProcWin, "Process window",
+                               "Outline of process window visible on copy", false},
                           TBox{W.Check_ShowHeader, "Header", "Show header", true},
                           TBox{W.Check_Marker, "Marker", "Show marker", false},
                           TBox{W.Check_Projection, "Projection marker", "", false}}) {
@@ -212,11 +216,13 @@ TEST_F(PictureForm, StartsEmptyWithTheDefaultStyle)
             l << c->itemText(i);
         return l;
     };
-    EXPECT_EQ(items(W.Combo_CopyFormat), (QStringList{"WMF - Vector, Windows Metafile", "PNG - Bitmap compressed",
-                                                     "JPG - Bitmap compressed", "BMP - Bitmap"}));
+    EXPECT_EQ(items(W.Combo_CopyFormat),
+              (QStringList{"WMF - Vector, Windows Metafile", "PNG - Bitmap compressed",
+                           "JPG - Bitmap compressed", "BMP - Bitmap"}));
     EXPECT_EQ(W.Combo_CopyFormat->currentIndex(), int(cpf_JPG));
-    EXPECT_EQ(items(W.Combo_PixelFormat), (QStringList{"Device", "1 bit", "4 bit", "8 bit", "15 bit", "16 bit",
-                                                      "24 bit", "32 bit", "b/w"}));
+    EXPECT_EQ(items(W.Combo_PixelFormat),
+              (QStringList{"Device", "1 bit", "4 bit", "8 bit", "15 bit", "16 bit", "24 bit",
+                           "32 bit", "b/w"}));
     EXPECT_EQ(W.Group_Include->title(), "&Include in export");
     EXPECT_EQ(W.Group_CopyFormat->title(), "&Format for copy to clipboard");
     EXPECT_EQ(W.Group_Buttons->title(), "Export the picture");
@@ -237,14 +243,16 @@ TEST_F(PictureForm, ActionsAndMenus)
         const char *Hint;
         const char *Key;
     };
-    for (const TRow &r : {TRow{A.Action_CopyPic, "&Copy pic", "Copy picture to clipboard", "Ctrl+Shift+C"},
-                          TRow{A.Action_PrintPic, "&Print...", "Print picture", "Ctrl+Shift+P"},
-                          TRow{A.Action_SavePic, "&Save...", "", "Ctrl+Shift+S"},
-                          TRow{A.Action_FormClose, "Close", "", ""},
-                          TRow{A.Action_SwapControls, "&Swap controls", "Size and settings", ""},
-                          TRow{A.Action_Styles_Picture, "&Style Picture...", "Get settings from style for Copy as Picture", ""},
-                          TRow{A.Action_Styles_Graph, "&Style Graph...", "Get settings from styles for Graph", ""},
-                          TRow{A.Action_Help, "Help", "", ""}}) {
+    for (const TRow &r :
+         {TRow{A.Action_CopyPic, "&Copy pic", "Copy picture to clipboard", "Ctrl+Shift+C"},
+          TRow{A.Action_PrintPic, "&Print...", "Print picture", "Ctrl+Shift+P"},
+          TRow{A.Action_SavePic, "&Save...", "", "Ctrl+Shift+S"},
+          TRow{A.Action_FormClose, "Close", "", ""},
+          TRow{A.Action_SwapControls, "&Swap controls", "Size and settings", ""},
+          TRow{A.Action_Styles_Picture, "&Style Picture...",
+               "Get settings from style for Copy as Picture", ""},
+          TRow{A.Action_Styles_Graph, "&Style Graph...", "Get settings from styles for Graph", ""},
+          TRow{A.Action_Help, "Help", "", ""}}) {
         EXPECT_EQ(r.Action->text(), r.Caption);
         EXPECT_EQ(r.Action->statusTip(), r.Hint) << r.Caption;
         EXPECT_EQ(r.Action->shortcut(), QKeySequence(r.Key)) << r.Caption;
@@ -258,17 +266,22 @@ TEST_F(PictureForm, ActionsAndMenus)
     auto texts = [](const QMenu *m) {
         QStringList l;
         for (const QAction *a : m->actions())
-            l << (a->isSeparator() ? "-" : a->menu() ? a->menu()->title() : a->text().section('\t', 0, 0));
+            l << (a->isSeparator() ? "-"
+                  : a->menu()      ? a->menu()->title()
+                                   : a->text().section('\t', 0, 0));
         return l;
     };
-    EXPECT_EQ(texts(A.PopMenu_Main), (QStringList{"&Style Picture...", "&Style Graph...", "-", "&Copy pic", "&Save...",
-                                                 "&Print...", "-", "&Swap controls", "Help", "Close"}));
+    EXPECT_EQ(texts(A.PopMenu_Main),
+              (QStringList{"&Style Picture...", "&Style Graph...", "-", "&Copy pic", "&Save...",
+                           "&Print...", "-", "&Swap controls", "Help", "Close"}));
     EXPECT_EQ(texts(A.PopMenu_Graph).mid(0, 13),
               (QStringList{"&Range...", "&Layout...", "&Style Graph...", "-", "&Process window...",
-                           "Edit &legends...", "&Copy", "&Paste", "&Properties...", "-", "Marker", "Annotations",
-                           "-"}));
-    EXPECT_EQ(texts(A.PopMenu_Graph_Marker).mid(0, 3), (QStringList{"&Marker...", "-", "&Edit marker..."}));
-    EXPECT_EQ(texts(A.PopMenu_Graph_Annot).mid(0, 3), (QStringList{"&Annotation...", "-", "&Edit annotation..."}));
+                           "Edit &legends...", "&Copy", "&Paste", "&Properties...", "-", "Marker",
+                           "Annotations", "-"}));
+    EXPECT_EQ(texts(A.PopMenu_Graph_Marker).mid(0, 3),
+              (QStringList{"&Marker...", "-", "&Edit marker..."}));
+    EXPECT_EQ(texts(A.PopMenu_Graph_Annot).mid(0, 3),
+              (QStringList{"&Annotation...", "-", "&Edit annotation..."}));
     EXPECT_EQ(A.MenuItem("PopMenu_Graph_AnnotEdit")->toolTip(), "Edit annotation");
     EXPECT_EQ(texts(A.PopMenu_Curves).size(), 24);
 
@@ -282,11 +295,42 @@ TEST_F(PictureForm, ActionsAndMenus)
         }
     EXPECT_EQ(A.MenuItem("PopMenu_Graph_MarkerEdit")->data().toInt(), 100);
     EXPECT_EQ(A.MenuItem("PopMenu_Curves_Copy")->data().toInt(), 0);
-    EXPECT_TRUE(A.MenuItem("PopMenu_Curves_Copy")->text().endsWith(QKeySequence("Ctrl+C").toString(QKeySequence::NativeText)));
+    EXPECT_TRUE(A.MenuItem("PopMenu_Curves_Copy")
+                    ->text()
+                    .endsWith(QKeySequence("Ctrl+C").toString(QKeySequence::NativeText)));
     // An own caption stays when the action's changes.
     qobject_cast<QAction *>(A.MenuItem("PopMenu_Graph_MarkerEdit")->parent())->setText("&Other...");
     EXPECT_EQ(A.MenuItem("PopMenu_Graph_MarkerEdit")->text(), "&Edit marker...");
     EXPECT_EQ(A.MenuItem("PopMenu_Graph_MarkerCopy")->text(), "&Copy");
+}
+
+TEST_F(PictureForm, TheSubmenuItemsActOnTheItemsTheirTagsName)
+{
+    TCurveGraph source(1);
+    Show_GraphInPictureForm(source.G.get());
+    TForm_Picture &W = *Form_Picture();
+    TKGraph_Curves *G = W.Graph_Curves();
+    G->New_Marker(mt_Line, {3, 0});
+    G->New_Marker(mt_Line, {6, 0});
+    G->Execute_Annot_New(nullptr);
+    G->Annot(0)->Set_Selected(false);
+    W.activateWindow();
+    G->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), G);
+
+    W.Actions().MenuItem("PopMenu_Graph_MarkerSelectAll")->trigger();
+    EXPECT_TRUE(G->Marker(0)->Selected() && G->Marker(1)->Selected());
+    EXPECT_FALSE(G->Annot(0)->Selected());
+    W.Actions().MenuItem("PopMenu_Graph_AnnotSelectAll")->trigger();
+    EXPECT_TRUE(G->Annot(0)->Selected());
+    W.Actions().MenuItem("PopMenu_Graph_MarkerDelete")->trigger();
+    EXPECT_EQ(G->MarkerList().Count(), 0);
+    EXPECT_EQ(G->AnnotList().Count(), 1);
+
+    W.Actions().Action_FormClose->trigger();
+    EXPECT_FALSE(W.isVisible());
+    EXPECT_EQ(Form_Picture(), &W);
 }
 
 // ---------------------------------------------------------------------------
@@ -457,6 +501,29 @@ TEST_F(PictureForm, TheStyleSizesTheGraphAreaOrTheOuterFrame)
     EXPECT_NEAR(W.GraphBase()->OuterRectSize().H, 200, 1);
 }
 
+TEST_F(PictureForm, DraggingAnEdgeSizesTheGraphTheStyleAndTheEdits)
+{
+    TCurveGraph source(1);
+    source.G->StyleLayout().FGrid.SizingType = gsz_Window;
+    Window().Load_Graph(source.G.get());
+    TKGraph_Base *G = Window().GraphBase();
+    ASSERT_TRUE(G->HasSizing());
+    // Graph area: the dragged width is the graph area's.
+    G->OnOuterSizing(G, gsd_Horiz, false, {350, G->GraphRectHeight()});
+    EXPECT_NEAR(G->GraphRectSize().W, 350, 1);
+    EXPECT_NEAR(Pic().GraphWidth, PixelsToMargin(mu_Millimeter, G->GraphRectSize().W), 1e-9);
+    EXPECT_NEAR(Window().NEd_GraphWidth->GetZahl(), Pic().GraphWidth, 1e-3);
+
+    // Outer frame: the dragged height is the frame's; a drag below the snap
+    // step stops there.
+    Window().Radio_SizingMode->Button(1)->click();
+    G->OnOuterSizing(G, gsd_Vert, false, {G->OuterRectWidth(), 240});
+    EXPECT_EQ(G->OuterRectSize().H, 240);
+    EXPECT_NEAR(Window().NEd_GraphHeight->GetZahl(), PixelsToMargin(mu_Millimeter, 240), 1e-3);
+    G->OnOuterSizing(G, gsd_Vert, false, {G->OuterRectWidth(), 2});
+    EXPECT_EQ(G->OuterRectSize().H, 10);
+}
+
 TEST_F(PictureForm, TypingAWidthOnAGraphWithAnAspectRatioChangesTheHeightEdit)
 {
     TCurveGraph source(1);
@@ -506,8 +573,9 @@ TEST_F(PictureForm, TheCheckBoxesFillTheStyleAndEnableEachOther)
         QCheckBox *Box;
         TGraphDoExtPaintTypes Item;
     };
-    for (const TRow &r : {TRow{W.Check_Marker, dxp_Marker}, TRow{W.Check_ProcWin, dxp_ProcWin},
-                          TRow{W.Check_ShowHeader, dxp_ShowHeader}, TRow{W.Check_DrawLegends, dxp_DrawLegends}}) {
+    for (const TRow &r :
+         {TRow{W.Check_Marker, dxp_Marker}, TRow{W.Check_ProcWin, dxp_ProcWin},
+          TRow{W.Check_ShowHeader, dxp_ShowHeader}, TRow{W.Check_DrawLegends, dxp_DrawLegends}}) {
         const bool was = Pic().DoItems.contains(r.Item);
         r.Box->click();
         EXPECT_NE(Pic().DoItems.contains(r.Item), was) << r.Box->text().toStdString();
@@ -569,12 +637,9 @@ TEST_F(PictureForm, SaveNamesAndFormats)
         TSavePicFormatTypes Format;
     };
     const TRow rows[] = {
-        {"plot", spf_JPG, "plot.jpg", spf_JPG},
-        {"plot.", spf_PNG, "plot.", spf_PNG},
-        {"plot.png", spf_JPG, "plot.png", spf_PNG},
-        {"plot.JPEG", spf_BMP, "plot.JPEG", spf_JPG},
-        {"plot.svg", spf_PNG, "plot.svg", spf_WMF},
-        {"plot.dat", spf_BMP, "plot.dat", spf_BMP},
+        {"plot", spf_JPG, "plot.jpg", spf_JPG},     {"plot.", spf_PNG, "plot.", spf_PNG},
+        {"plot.png", spf_JPG, "plot.png", spf_PNG}, {"plot.JPEG", spf_BMP, "plot.JPEG", spf_JPG},
+        {"plot.svg", spf_PNG, "plot.svg", spf_WMF}, {"plot.dat", spf_BMP, "plot.dat", spf_BMP},
         {"plot", spf_EMF, "plot.pdf", spf_EMF},
     };
     int k = 0;
@@ -594,8 +659,9 @@ TEST_F(PictureForm, SaveNamesAndFormats)
         EXPECT_EQ(W.SavePicFormatType(), r.Format) << r.Typed;
         EXPECT_EQ(W.RecentFolder(), folder + "/");
     }
-    EXPECT_EQ(FFilters, (QStringList{"SVG vector (*.svg)", "PDF vector (*.pdf)", "PNG bitmap (*.png)",
-                                     "JPG bitmap (*.jpg)", "BMP bitmap (*.bmp)"}));
+    EXPECT_EQ(FFilters,
+              (QStringList{"SVG vector (*.svg)", "PDF vector (*.pdf)", "PNG bitmap (*.png)",
+                           "JPG bitmap (*.jpg)", "BMP bitmap (*.bmp)"}));
     EXPECT_TRUE(FBoxes.isEmpty()) << FBoxes.join("|").toStdString();
     EXPECT_TRUE(FErrors.isEmpty());
 }
@@ -636,7 +702,8 @@ TEST_F(PictureForm, ExportsHaveTheRequestedSizeAndShowTheGraph)
     Answer_Save(FRoot + "/plot.svg", spf_WMF);
     W.Execute_SavePicture();
     const QByteArray svg = Read_File(FRoot + "/plot.svg");
-    static const QRegularExpression mm(QStringLiteral("width=\"([0-9.]+)mm\" height=\"([0-9.]+)mm\""));
+    static const QRegularExpression mm(
+        QStringLiteral("width=\"([0-9.]+)mm\" height=\"([0-9.]+)mm\""));
     const QRegularExpressionMatch m = mm.match(QString::fromUtf8(svg));
     ASSERT_TRUE(m.hasMatch());
     EXPECT_NEAR(m.captured(1).toDouble(), 90, 0.3);
@@ -652,7 +719,8 @@ TEST_F(PictureForm, ExportsHaveTheRequestedSizeAndShowTheGraph)
     Answer_Save(FRoot + "/plot.pdf", spf_EMF);
     W.Execute_SavePicture();
     const QByteArray pdf = Read_File(FRoot + "/plot.pdf");
-    static const QRegularExpression box(QStringLiteral("/MediaBox\\s*\\[\\s*0\\s+0\\s+([0-9.]+)\\s+([0-9.]+)"));
+    static const QRegularExpression box(
+        QStringLiteral("/MediaBox\\s*\\[\\s*0\\s+0\\s+([0-9.]+)\\s+([0-9.]+)"));
     const QRegularExpressionMatch b = box.match(QString::fromLatin1(pdf));
     ASSERT_TRUE(b.hasMatch());
     EXPECT_NEAR(b.captured(1).toDouble() * 25.4 / 72, 90, 0.5);
@@ -748,7 +816,8 @@ TEST_F(PictureForm, TheWindowStreamIsTheBlockOfVersion2AndReadsVersion1)
     W.Load_Graph(source.G.get());
     W.Execute_SavePicture();
     const QByteArray written = streambytes::Written([&](TKStreamer &S) { W.StreamWriter(S); });
-    EXPECT_EQ(written, WindowBlock(2, spf_BMP, FRoot + "/", W.StyleManager_Get_StylePic(), "Default"));
+    EXPECT_EQ(written,
+              WindowBlock(2, spf_BMP, FRoot + "/", W.StyleManager_Get_StylePic(), "Default"));
 
     // Version 1: no style name; the fields are taken, the format checked.
     TGraphStyle_Picture style("Stored");
