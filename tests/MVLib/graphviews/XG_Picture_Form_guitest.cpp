@@ -32,11 +32,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDropEvent>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMimeData>
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
@@ -729,6 +731,29 @@ TEST_F(PictureForm, ExportsHaveTheRequestedSizeAndShowTheGraph)
         EXPECT_NEAR(page->width(), px.W, 2);
         EXPECT_GT(InkShare(*page), 0.02);
     }
+}
+
+TEST_F(PictureForm, TheCopyButtonPutsThePictureOnTheClipboard)
+{
+    TCurveGraph source(2);
+    source.G->StyleLayout().FGrid.SizingType = gsz_Window;
+    Pic().SizingMode = gsm_OuterFrame;
+    Pic().GraphWidth = 70;
+    Pic().GraphHeight = 40;
+    Show_GraphInPictureForm(source.G.get());
+    TForm_Picture &W = *Form_Picture();
+    W.Combo_CopyFormat->setCurrentIndex(cpf_PNG);
+    W.Radio_SizingMode_Click();
+    QApplication::clipboard()->clear();
+    W.Button_CopyPic->click();
+    const QMimeData *mime = QApplication::clipboard()->mimeData();
+    ASSERT_NE(mime, nullptr);
+    ASSERT_TRUE(mime->hasFormat("image/png"));
+    const QImage png = QImage::fromData(mime->data("image/png"), "PNG");
+    EXPECT_EQ(png.width(), PxOf(70));
+    EXPECT_EQ(png.height(), PxOf(40));
+    EXPECT_GT(InkShare(png), 0.02);
+    EXPECT_TRUE(FBoxes.isEmpty());
 }
 
 TEST_F(PictureForm, APrintToAPdfFileHoldsThePicture)
