@@ -62,7 +62,8 @@ QImage Bmp_Source(const QImage &aImage, int32_t aBits)
     case 1:
         return aImage.format() == QImage::Format_Mono
                    ? aImage
-                   : aImage.convertToFormat(QImage::Format_Mono, Qt::MonoOnly | Qt::ThresholdDither);
+                   : aImage.convertToFormat(QImage::Format_Mono,
+                                            Qt::MonoOnly | Qt::ThresholdDither);
     case 4:
         if (aImage.format() == QImage::Format_Indexed8 && aImage.colorCount() <= 16)
             return aImage;
@@ -305,7 +306,8 @@ QByteArray Bmp_Encode(const QImage &aImage, int32_t aBitsPerPixel)
 {
     const int32_t bits = aBitsPerPixel;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 15 && bits != 16 && bits != 24 && bits != 32)
-        throw EPictureError(QStringLiteral("BMP files of %1 bits per pixel are not made.").arg(bits));
+        throw EPictureError(
+            QStringLiteral("BMP files of %1 bits per pixel are not made.").arg(bits));
     Check_PictureSize({aImage.width(), aImage.height()});
     const QImage src = Bmp_Source(aImage, bits);
     if (src.isNull())
@@ -358,7 +360,8 @@ QByteArray Image_FileBytes(const QImage &aImage, TSavePicFormatTypes aFormat,
     case spf_BMP:
         break;
     default:
-        throw EPictureError(Get_SavePicFormatName(aFormat) + QStringLiteral(" is not a bitmap format."));
+        throw EPictureError(Get_SavePicFormatName(aFormat) +
+                            QStringLiteral(" is not a bitmap format."));
     }
     switch (Valid_PixelFormat(aPixelFormat)) {
     case pf1bit:
@@ -432,8 +435,9 @@ void SavePicture_Metafile(TSavePicFormatTypes Format, const TGraphStyle_Picture 
         return;
     }
     const TGraphDoExtPaintSet items = Style.FPic.DoItems;
-    Write_PictureFile(FileName, format == spf_WMF ? Picture_SvgBytes(Graph, items, Ctrl_Metafile())
-                                                  : Picture_PdfBytes(Graph, items, Ctrl_Metafile()));
+    Write_PictureFile(FileName, format == spf_WMF
+                                    ? Picture_SvgBytes(Graph, items, Ctrl_Metafile())
+                                    : Picture_PdfBytes(Graph, items, Ctrl_Metafile()));
 }
 
 void SavePicture_Bitmap(TSavePicFormatTypes Format, const TGraphStyle_Picture &Style,

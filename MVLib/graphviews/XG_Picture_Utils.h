@@ -137,8 +137,7 @@ public:
     // AOwner must be a curve graph (else std::bad_cast); hidden at first.
     explicit TDrawLegendsControl(QWidget *AOwner);
 
-    void Assign_DrawProperties(int32_t aLegendHeight, int32_t aNumColumns,
-                               const TRect &aDrawRect);
+    void Assign_DrawProperties(int32_t aLegendHeight, int32_t aNumColumns, const TRect &aDrawRect);
 
     int32_t LegendHeight() const { return FLegendHeight; }
     int32_t NumColumns() const { return FNumColumns; }

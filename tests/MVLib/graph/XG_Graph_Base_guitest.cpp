@@ -851,13 +851,22 @@ TEST_F(PaintFixture, BitmapExportHasTheEnvSizeAndTheRequestedFormat)
     {
         TPixelFormat Format;
         QImage::Format Expected;
-    } cases[] = {{pf24bit, QImage::Format_RGB888},
-                 {pf32bit, QImage::Format_RGB32},
-                 {pfMonochrome, QImage::Format_Mono}};
+    } cases[] = {{pf24bit, QImage::Format_RGB888},    {pf32bit, QImage::Format_RGB32},
+                 {pfMonochrome, QImage::Format_Mono}, {pfDevice, QImage::Format_RGB32},
+                 {pf1bit, QImage::Format_Mono},       {pf4bit, QImage::Format_Indexed8},
+                 {pf8bit, QImage::Format_Indexed8},   {pf15bit, QImage::Format_RGB555},
+                 {pf16bit, QImage::Format_RGB16}};
     for (const TCase &c : cases) {
         QImage BM;
         G->Picture_Bitmap(BM, c.Format, {}, {cxp_Bitmap});
         EXPECT_EQ(BM.format(), c.Expected) << c.Format;
+        if (c.Format == pf4bit) {
+            // Sixteen colours at most, each one of the standard ones.
+            EXPECT_LE(BM.colorCount(), 16);
+            for (QRgb colour : BM.colorTable())
+                EXPECT_TRUE(Standard16Colors().contains(colour | 0xFF000000u))
+                    << std::hex << colour;
+        }
         EXPECT_EQ(BM.size(), QSize(401 + 5, 201 + 3)) << c.Format;
     }
     QImage BM;
