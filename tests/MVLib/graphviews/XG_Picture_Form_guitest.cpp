@@ -654,8 +654,9 @@ TEST_F(PictureForm, SaveNamesAndFormats)
         W.Actions().Action_SavePic->trigger();
         // The dialog opens in the last folder with the last format chosen.
         EXPECT_EQ(FShownFilter, FFilters.value(shownBefore)) << r.Typed;
-        if (k > 1)
+        if (k > 1) {
             EXPECT_EQ(FShownFolder + "/", recentBefore);
+        }
         EXPECT_TRUE(Read_File(folder + "/" + r.Written).startsWith(FileMagic(r.Format))) << r.Typed;
         EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1) << r.Typed;
         EXPECT_EQ(W.SavePicFormatType(), r.Format) << r.Typed;
