@@ -14,6 +14,7 @@
 #include "MVLib/graphviews/XG_Curves_Range_Form.h"
 #include "MVLib/graphviews/XG_Curves_Scaling_Form.h"
 #include "MVLib/graphviews/XG_Graph_Property_Form.h"
+#include "MVLib/graphviews/XG_Picture_Form.h"
 #include "app/Oryx_Main_Actions.h"
 #include "app/Oryx_Main_Form.h"
 
@@ -45,6 +46,7 @@ int main(int argc, char **argv)
     Install_ContourRangeDialog();
     Install_ScalingDialog();
     Install_PropertyDialogs();
+    Install_PictureForm();
     try {
         Init_Printer();
     } catch (...) {

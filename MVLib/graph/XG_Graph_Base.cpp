@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 TKGraph_Server *GraphServer = nullptr;
@@ -1344,6 +1345,27 @@ void TKGraph_Base::Execute_Paste(bool aWantsHere, const TPoint &aPopupPoint)
 void TKGraph_Base::Execute_Import(bool aWantsHere, const TPoint &aPopupPoint)
 {
     Post_MainFormRequest(cMsg_MainForm_Import, aWantsHere, aPopupPoint);
+}
+
+namespace {
+
+TExportAsPictureProc &ExportAsPictureProc()
+{
+    static TExportAsPictureProc proc = nullptr;
+    return proc;
+}
+
+} // namespace
+
+TExportAsPictureProc Register_ExportAsPicture(TExportAsPictureProc aProc)
+{
+    return std::exchange(ExportAsPictureProc(), aProc);
+}
+
+void TKGraph_Base::Execute_ExportAsPicture()
+{
+    if (TExportAsPictureProc proc = ExportAsPictureProc())
+        proc(this);
 }
 
 void TKGraph_Base::Execute_Export()

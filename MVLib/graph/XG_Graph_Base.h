@@ -95,6 +95,11 @@ void GraphUnits_Shutdown();
 using TGraphUnitsHook = void (*)();
 void Register_GraphUnitsHooks(TGraphUnitsHook aStartup, TGraphUnitsHook aShutdown);
 
+// The picture window lives above the graph model: it registers how a graph
+// reaches it (null: no window). The previous procedure is returned.
+using TExportAsPictureProc = void (*)(TKGraph_Base *Graph);
+TExportAsPictureProc Register_ExportAsPicture(TExportAsPictureProc aProc);
+
 // ---------------------------------------------------------------------------
 // The base graph control
 
@@ -306,7 +311,7 @@ public:
     void Execute_Paste(bool aWantsHere, const TPoint &aPopupPoint);
     void Execute_Import(bool aWantsHere, const TPoint &aPopupPoint);
     void Execute_Export();
-    // Built with the picture window.
+    // Shows the graph in the picture window, when one is registered.
     void Execute_ExportAsPicture();
     // Built with the graph files: true only when the graph was written, and
     // modified only after a successful read.

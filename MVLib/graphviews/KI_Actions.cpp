@@ -350,6 +350,23 @@ QAction *TKAction::Create_MenuItem(QMenu *aMenu, int32_t aTag, bool aShowShortcu
     return item;
 }
 
+void TKAction::Set_ItemCaption(QAction *aItem, const QString &aCaption, const QString &aHint)
+{
+    if (!aItem || aItem->parent() != this)
+        return;
+    aItem->setProperty("OwnCaption", aCaption);
+    aItem->setProperty("OwnHint", aHint);
+    Update_ItemTexts();
+}
+
+void TKAction::Set_ItemShowShortcut(QAction *aItem, bool aShow)
+{
+    if (!aItem || aItem->parent() != this)
+        return;
+    aItem->setProperty("ShowShortcut", aShow);
+    Update_ItemTexts();
+}
+
 void TKAction::Update_ItemTexts()
 {
     // The key is shown after a tab, as menus show keys; the item itself has
@@ -359,9 +376,12 @@ void TKAction::Update_ItemTexts()
         if (!item)
             continue;
         const bool withKeys = item->property("ShowShortcut").toBool() && !keys.isEmpty();
-        item->setText(withKeys ? text() + '\t' + keys : text());
-        item->setToolTip(toolTip());
-        item->setStatusTip(statusTip());
+        const QString ownCaption = item->property("OwnCaption").toString();
+        const QString ownHint = item->property("OwnHint").toString();
+        const QString caption = ownCaption.isEmpty() ? text() : ownCaption;
+        item->setText(withKeys ? caption + '\t' + keys : caption);
+        item->setToolTip(ownHint.isEmpty() ? toolTip() : ownHint);
+        item->setStatusTip(ownHint.isEmpty() ? statusTip() : ownHint);
         item->setIcon(icon());
     }
 }

@@ -70,6 +70,12 @@ public:
     // A menu item of its own, in aMenu: same caption and hint, the tag as its
     // data(), the key shown beside the caption when aShowShortcut.
     QAction *Create_MenuItem(QMenu *aMenu, int32_t aTag, bool aShowShortcut = true);
+    // A menu item of this action that names the command in its own words:
+    // its caption and hint stay when the action's change; an empty one gives
+    // the action's back.
+    void Set_ItemCaption(QAction *aItem, const QString &aCaption, const QString &aHint = QString());
+    // Whether a menu item of this action shows the action's key.
+    void Set_ItemShowShortcut(QAction *aItem, bool aShow);
     // The item that fired or is being updated: a menu item, else the action.
     QAction *ActionComponent() const;
     // The tag of ActionComponent.
