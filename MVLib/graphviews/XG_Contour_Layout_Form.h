@@ -7,6 +7,7 @@
 #include "MVLib/graph/XG_Style_Contours.h"
 #include "MVLib/graphviews/XG_Layout_Form_Base.h"
 
+#include <array>
 #include <memory>
 
 class QCheckBox;
@@ -87,9 +88,9 @@ private:
     void Copy_StyleMaps();
 
     void Layout_Click();
+    std::array<TDecimalsSpin, 3> DecimalsSpins() const;
     void LegendFormat_Click(QObject *aSender);
     void LogDyn_Click();
-    void ShowItems_Click(QObject *aSender);
 
     QPointer<TKGraph_Contour> FGraph;
     TObjList FContourColors_BuildIn;

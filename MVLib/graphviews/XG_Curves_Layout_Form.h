@@ -5,6 +5,8 @@
 
 #include "MVLib/graphviews/XG_Layout_Form_Base.h"
 
+#include <array>
+
 class QCheckBox;
 class QComboBox;
 class QSpinBox;
@@ -80,6 +82,7 @@ private:
     void Update_Enabling();
     void Fill_GridStyleCombo();
     void Fill_BarSpikeCombo();
+    std::array<TDecimalsSpin, 3> DecimalsSpins() const;
 
     void Layout_Click();
     void LegendFormat_Click(QObject *aSender);
@@ -87,7 +90,6 @@ private:
     void Outline_Click();
     void LogDyn_Click(QObject *aSender);
     void RightOrdi_Click();
-    void ShowItems_Click(QObject *aSender);
 
     QPointer<TKGraph_Curves> FGraph;
     bool FRightOrdiDetachedMsgDone = false;

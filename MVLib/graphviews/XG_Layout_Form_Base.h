@@ -5,13 +5,17 @@
 // graph's layout style at once; the dialog keeps no values of its own, and
 // "Close" undoes nothing.
 
+#include "MVLib/K_Procs_Deferred.h"
 #include "MVLib/K_Procs_Help.h"
 #include "MVLib/graph/XG_Utils.h"
 
+#include <QDialog>
 #include <QGroupBox>
 #include <QPointer>
 
 #include <functional>
+#include <memory>
+#include <span>
 
 class QButtonGroup;
 class QCheckBox;
@@ -19,9 +23,10 @@ class QComboBox;
 class QDialogButtonBox;
 class QLabel;
 class QPushButton;
+class QSpinBox;
 class QTabWidget;
 class QTimer;
-class TKGraph_Base;
+class TKGraph_Marker;
 class TMVNEdit;
 
 // A titled group of radio buttons, counted from 0 as their enumeration.
@@ -43,6 +48,13 @@ signals:
 
 private:
     QButtonGroup *FButtons = nullptr;
+};
+
+// A decimals spinner and the axis whose number format it sets.
+struct TDecimalsSpin
+{
+    QSpinBox *Spin;
+    TGraphAxisTypes Axis;
 };
 
 class TForm_LayoutBase : public TForm_HelpBase
@@ -94,7 +106,7 @@ public:
     QCheckBox *CheckBox_ShowAnnots = nullptr;
 
 protected:
-    TForm_LayoutBase(QWidget *AOwner, TKGraph_Base *aGraph);
+    TForm_LayoutBase(QWidget *AOwner, TKGraph_Marker *aGraph);
 
     // Builds the frame around the pages the dialog added to PageControl.
     void Setup_Frame(const QString &aName, const QString &aCaption, int32_t aHelpContext);
@@ -122,21 +134,63 @@ protected:
     bool Read_AspectRatio(double &aValue);
     void Clear_Error();
 
+    // Loads the controls of the shared pages and groups from the graph; the
+    // sizing choice is the dialog's own.
+    void Load_SharedControls();
+    // The decimals of the axes and the centred x numbers, from the graph.
+    void Load_LegendFormats(std::span<const TDecimalsSpin> aSpins, QCheckBox *aCentered);
+    // Writes the shared pages and groups into the graph's layout style.
+    void Store_SharedLayout();
+    // The user-icon controls are enabled while the style has an icon.
+    void Enable_UserIconControls();
+    // A decimals spinner or the centred-numbers box changed: into the
+    // graph's legend format, and the graph is updated.
+    void Apply_LegendFormat(QObject *aSender, std::span<const TDecimalsSpin> aSpins,
+                            QCheckBox *aCentered);
+    // Shows or hides the graph's markers or annotations.
+    void ShowItems_Click(QObject *aSender);
+    // The legends dialog beside this one, owned by the graph; on OK its
+    // values reach the graph, which is laid out anew.
+    template <class TLegendsForm, class TGraph>
+    void Run_LegendsDialog(TGraph *aGraph, TGraphLegendItemTypes aLegendType);
+    // The range dialog placed beside this one (PlaceFormBesideControl's
+    // position), modal; nothing for none.
+    void Run_RangeDialog(std::unique_ptr<QDialog> aRange, int32_t aPosition);
+
     virtual void Open_LegendsDialog() = 0;
     virtual void Open_RangeDialog() = 0;
     virtual void Store_Page(int32_t aIndex) = 0;
 
     void hideEvent(QHideEvent *aEvent) override;
 
-    QPointer<TKGraph_Base> FBaseGraph;
+    QPointer<TKGraph_Marker> FBaseGraph;
     QPointer<QWidget> FChangeSender;
     bool FChangeBySpin = false;
     bool FIsInternal = false;
 
 private:
+    void Relayout_Graph();
     void Range_Click();
     void Close_Click();
 };
+
+template <class TLegendsForm, class TGraph>
+void TForm_LayoutBase::Run_LegendsDialog(TGraph *aGraph, TGraphLegendItemTypes aLegendType)
+{
+    if (!aGraph)
+        return;
+    Clear_Error();
+    // Owned by the graph: a graph that goes away takes the dialog with it.
+    const QPointer<TLegendsForm> form = new TLegendsForm(aGraph, aLegendType, aGraph);
+    PlaceFormBesideControl(this, form, 0);
+    form->SetParam();
+    const bool accepted = form->exec() == QDialog::Accepted;
+    if (form && accepted && FBaseGraph) {
+        form->GetParam();
+        Relayout_Graph();
+    }
+    delete form.data();
+}
 
 // The icon of a grid style in the grid-style combo.
 QIcon Get_GridStyleIcon(TGridStyleTypes aStyle);
