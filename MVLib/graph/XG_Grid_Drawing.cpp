@@ -371,6 +371,40 @@ void TDrawAxisLegendList::Clear()
 {
     TObjList::Clear();
     FHasDrawMeasures = false;
+    FHasNumberBounds = false;
+}
+
+void TDrawAxisLegendList::Set_NumberBounds(int32_t aLeft, int32_t aRight)
+{
+    FHasNumberBounds = true;
+    FNumberLeft = aLeft;
+    FNumberRight = aRight;
+    FHasDrawMeasures = false;
+}
+
+void TDrawAxisLegendList::Keep_NumbersInBounds()
+{
+    if (!FHasNumberBounds)
+        return;
+    for (int32_t i = 0; i < Count(); ++i) {
+        TGraphLegendDrawRec &P = Legend(i)->FParams;
+        if (P.LegendType != glg_Numbers || P.IsVertical)
+            continue;
+        const int32_t w = Legend(i)->FTextExtent.width();
+        int32_t left = P.X;
+        if (P.HorizAlign == 2)
+            left = Int_Sub(P.X, w);
+        else if (P.HorizAlign == 6)
+            left = Int_Sub(P.X, w / 2);
+        const int32_t right = Int_Add(left, w);
+        // The right edge first: a number wider than the bounds keeps its start.
+        int32_t shift = 0;
+        if (right > FNumberRight)
+            shift = Int_Sub(FNumberRight, right);
+        if (Int_Add(left, shift) < FNumberLeft)
+            shift = Int_Sub(FNumberLeft, left);
+        P.X = Int_Add(P.X, shift);
+    }
 }
 
 void TDrawAxisLegendList::AddLegend(int32_t X, int32_t Y, int32_t W, int32_t HorizAlign,
@@ -451,6 +485,7 @@ void TDrawAxisLegendList::Measure_AndSort(QPainter &aCanvas)
         Set_LegendFont(aCanvas, *FGraph, Legend(i)->FParams);
         Legend(i)->Calc_TextExtent(aCanvas);
     }
+    Keep_NumbersInBounds();
     if (Count() > 3) {
         std::vector<TAxisLegend *> v;
         for (int32_t i = 0; i < Count(); ++i)
