@@ -27,22 +27,6 @@ bool RectsMeet(const TRect &a, const TRect &b)
            std::max(a.Top, b.Top) < std::min(a.Bottom, b.Bottom);
 }
 
-Qt::PenStyle PenStyleOf(TGraphPenStyleTypes s)
-{
-    switch (s) {
-    case gps_Dash:
-        return Qt::DashLine;
-    case gps_Dot:
-        return Qt::DotLine;
-    case gps_DashDot:
-        return Qt::DashDotLine;
-    case gps_DashDotDot:
-        return Qt::DashDotDotLine;
-    case gps_Solid:
-        break;
-    }
-    return Qt::SolidLine;
-}
 
 // The stipple of a thin anti-aliased line: pen and background pixels at half
 // steps, as dash lengths in pen widths.
@@ -278,7 +262,7 @@ void TDrawGridList::Paint(QPainter &aCanvas, TBitmap32 *Bmp) const
                 pen.setDashPattern(DashPatternOf(C.Style));
         } else {
             pen.setCapStyle(thin ? Qt::SquareCap : Qt::RoundCap);
-            pen.setStyle(solid ? Qt::SolidLine : PenStyleOf(C.Style));
+            pen.setStyle(solid ? Qt::SolidLine : PenStyle_ToQt(C.Style));
         }
         aCanvas.setPen(pen);
         aCanvas.setRenderHint(QPainter::Antialiasing, smooth);
