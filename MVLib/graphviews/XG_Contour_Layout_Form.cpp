@@ -246,40 +246,23 @@ QWidget *TForm_ContourLayout::Setup_MiscPage()
 // ---------------------------------------------------------------------------
 // Showing and loading
 
-void TForm_ContourLayout::Open_AxisPage(TGraphAxisTypes aGraphAxisType)
+int32_t TForm_ContourLayout::PageOfAxis(TGraphAxisTypes aGraphAxisType) const
 {
-    int32_t page = LastContourLayoutPage;
     switch (aGraphAxisType) {
     case gar_xAxis:
-        page = pg_xAxis;
-        break;
+        return pg_xAxis;
     case gar_yAxis:
-        page = pg_yAxis;
-        break;
+        return pg_yAxis;
     case gar_zAxis:
-        page = pg_zAxis;
-        break;
+        return pg_zAxis;
     default:
-        break;
+        return -1;
     }
-    if (page >= 0 && page < PageControl->count())
-        PageControl->setCurrentIndex(page);
 }
 
-void TForm_ContourLayout::RangeDialog_Show(TGraphAxisTypes aGraphAxisType)
+int32_t TForm_ContourLayout::Stored_Page() const
 {
-    if (aGraphAxisType == gar_xAxis || aGraphAxisType == gar_yAxis || aGraphAxisType == gar_zAxis)
-        Open_AxisPage(aGraphAxisType);
-    show();
-    raise();
-    activateWindow();
-}
-
-void TForm_ContourLayout::showEvent(QShowEvent *aEvent)
-{
-    if (!aEvent->spontaneous())
-        Form_Show();
-    TForm_LayoutBase::showEvent(aEvent);
+    return LastContourLayoutPage;
 }
 
 void TForm_ContourLayout::resizeEvent(QResizeEvent *aEvent)

@@ -256,40 +256,23 @@ QWidget *TForm_CurvesLayout::Setup_MiscPage()
 // ---------------------------------------------------------------------------
 // Showing and loading
 
-void TForm_CurvesLayout::Open_AxisPage(TGraphAxisTypes aGraphAxisType)
+int32_t TForm_CurvesLayout::PageOfAxis(TGraphAxisTypes aGraphAxisType) const
 {
-    int32_t page = LastLayoutPage;
     switch (aGraphAxisType) {
     case gar_xAxis:
-        page = pg_xAxis;
-        break;
+        return pg_xAxis;
     case gar_zLAxis:
-        page = pg_zLAxis;
-        break;
+        return pg_zLAxis;
     case gar_zRAxis:
-        page = pg_zRAxis;
-        break;
+        return pg_zRAxis;
     default:
-        break;
+        return -1;
     }
-    if (page >= 0 && page < PageControl->count())
-        PageControl->setCurrentIndex(page);
 }
 
-void TForm_CurvesLayout::RangeDialog_Show(TGraphAxisTypes aGraphAxisType)
+int32_t TForm_CurvesLayout::Stored_Page() const
 {
-    if (aGraphAxisType == gar_xAxis || aGraphAxisType == gar_zLAxis || aGraphAxisType == gar_zRAxis)
-        Open_AxisPage(aGraphAxisType);
-    show();
-    raise();
-    activateWindow();
-}
-
-void TForm_CurvesLayout::showEvent(QShowEvent *aEvent)
-{
-    if (!aEvent->spontaneous())
-        Form_Show();
-    TForm_LayoutBase::showEvent(aEvent);
+    return LastLayoutPage;
 }
 
 void TForm_CurvesLayout::Form_Show()

@@ -12,6 +12,7 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHideEvent>
+#include <QShowEvent>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -317,6 +318,31 @@ void TForm_LayoutBase::Run_RangeDialog(std::unique_ptr<QDialog> aRange, int32_t 
     // The graph may have taken the dialog with it.
     if (!guard)
         (void)aRange.release();
+}
+
+void TForm_LayoutBase::Open_AxisPage(TGraphAxisTypes aGraphAxisType)
+{
+    int32_t page = PageOfAxis(aGraphAxisType);
+    if (page < 0)
+        page = Stored_Page();
+    if (page >= 0 && page < PageControl->count())
+        PageControl->setCurrentIndex(page);
+}
+
+void TForm_LayoutBase::RangeDialog_Show(TGraphAxisTypes aGraphAxisType)
+{
+    if (PageOfAxis(aGraphAxisType) >= 0)
+        Open_AxisPage(aGraphAxisType);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TForm_LayoutBase::showEvent(QShowEvent *aEvent)
+{
+    if (!aEvent->spontaneous())
+        Form_Show();
+    TForm_HelpBase::showEvent(aEvent);
 }
 
 void TForm_LayoutBase::hideEvent(QHideEvent *aEvent)

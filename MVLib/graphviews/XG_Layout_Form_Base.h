@@ -68,6 +68,8 @@ public:
 
     // The owner is a range dialog (it implements TRangeDialogOwner).
     bool IsOwnedByRangeDialog() const;
+    // Opens the page of the axis and shows the dialog modelessly.
+    void RangeDialog_Show(TGraphAxisTypes aGraphAxisType);
     // The timer's slot: applies what it waited for.
     void Timer_Edit_Timer();
     bool IsInternal() const { return FIsInternal; }
@@ -157,10 +159,20 @@ protected:
     // position), modal; nothing for none.
     void Run_RangeDialog(std::unique_ptr<QDialog> aRange, int32_t aPosition);
 
+    // The page of the axis, or the page shown last for an axis without one.
+    void Open_AxisPage(TGraphAxisTypes aGraphAxisType);
+
     virtual void Open_LegendsDialog() = 0;
     virtual void Open_RangeDialog() = 0;
     virtual void Store_Page(int32_t aIndex) = 0;
+    // The page shown last, kept for the program run.
+    virtual int32_t Stored_Page() const = 0;
+    // The page of an axis; -1 for an axis the dialog has no page for.
+    virtual int32_t PageOfAxis(TGraphAxisTypes aGraphAxisType) const = 0;
+    // Loads the controls as the dialog shows.
+    virtual void Form_Show() = 0;
 
+    void showEvent(QShowEvent *aEvent) override;
     void hideEvent(QHideEvent *aEvent) override;
 
     QPointer<TKGraph_Marker> FBaseGraph;
