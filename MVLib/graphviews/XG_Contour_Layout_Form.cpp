@@ -105,7 +105,9 @@ void TForm_ContourLayout::Setup_FormContourLayout()
                         QStringLiteral("z-Axis"));
     PageControl->addTab(Setup_ColorsPage(), QStringLiteral("Colors"));
     PageControl->addTab(Setup_ContoursPage(), QStringLiteral("Contours"));
-    PageControl->addTab(Setup_MiscPage(), QStringLiteral("Misc"));
+    const QString iconNote = QStringLiteral("The Bitmap or Metafile can be specified at the Style.");
+    PageControl->addTab(Create_MiscPage(iconNote, [this] { Layout_Click(); }),
+                        QStringLiteral("Misc"));
     Setup_Frame(QStringLiteral("Form_ContourLayout"), QStringLiteral("Contour Layout"),
                 cHelpContext_ContourLayout);
     resize(590, 430);
@@ -222,23 +224,6 @@ QWidget *TForm_ContourLayout::Setup_ContoursPage()
     connect(CheckBox_OutlineBW, &QCheckBox::clicked, this, &TForm_ContourLayout::Layout_Click);
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(group);
-    layout->addStretch();
-    return page;
-}
-
-QWidget *TForm_ContourLayout::Setup_MiscPage()
-{
-    QWidget *page = New_Page(QStringLiteral("TabSheet_Misc"));
-    QGroupBox *icon = Create_UserIconGroup(
-        page, QStringLiteral("The Bitmap or Metafile can be specified at the Style."),
-        [this] { Layout_Click(); });
-
-    QGroupBox *items =
-        Create_ShowItemsGroup(page, [this](QObject *aSender) { ShowItems_Click(aSender); });
-
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(icon);
-    layout->addWidget(items);
     layout->addStretch();
     return page;
 }

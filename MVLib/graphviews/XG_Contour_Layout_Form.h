@@ -78,7 +78,6 @@ private:
                             const QString &aSpinName);
     QWidget *Setup_ColorsPage();
     QWidget *Setup_ContoursPage();
-    QWidget *Setup_MiscPage();
 
     void Form_Show() override;
     void Load_Controls();

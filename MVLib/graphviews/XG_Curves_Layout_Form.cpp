@@ -71,7 +71,10 @@ void TForm_CurvesLayout::Setup_FormCurvesLayout()
     PageControl->addTab(Setup_zLAxisPage(), QStringLiteral("zL-Axis"));
     PageControl->addTab(Setup_zRAxisPage(), QStringLiteral("zR-Axis"));
     PageControl->addTab(Setup_CurvesPage(), QStringLiteral("Curves"));
-    PageControl->addTab(Setup_MiscPage(), QStringLiteral("Misc"));
+    const QString iconNote = QStringLiteral(
+        "The actual Bitmap or Metafile needs to be specified at the associated Style.");
+    PageControl->addTab(Create_MiscPage(iconNote, [this] { Layout_Click(); }),
+                        QStringLiteral("Misc"));
     Setup_Frame(QStringLiteral("Form_CurvesLayout"), QStringLiteral("Graph Layout"),
                 cHelpContext_CurvesLayout);
     resize(480, 430);
@@ -230,25 +233,6 @@ QWidget *TForm_CurvesLayout::Setup_CurvesPage()
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(symbols);
     layout->addWidget(outline);
-    layout->addStretch();
-    return page;
-}
-
-QWidget *TForm_CurvesLayout::Setup_MiscPage()
-{
-    QWidget *page = New_Page(QStringLiteral("TabSheet_Misc"));
-    QGroupBox *icon = Create_UserIconGroup(
-        page,
-        QStringLiteral("The actual Bitmap or Metafile needs to be specified at the "
-                       "associated Style."),
-        [this] { Layout_Click(); });
-
-    QGroupBox *items =
-        Create_ShowItemsGroup(page, [this](QObject *aSender) { ShowItems_Click(aSender); });
-
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(icon);
-    layout->addWidget(items);
     layout->addStretch();
     return page;
 }

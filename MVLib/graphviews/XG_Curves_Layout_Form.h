@@ -73,7 +73,6 @@ private:
     QWidget *Setup_zLAxisPage();
     QWidget *Setup_zRAxisPage();
     QWidget *Setup_CurvesPage();
-    QWidget *Setup_MiscPage();
 
     void Form_Show() override;
     void Load_Controls();

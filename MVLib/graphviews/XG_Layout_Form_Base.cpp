@@ -601,3 +601,17 @@ QGroupBox *TForm_LayoutBase::Create_ShowItemsGroup(QWidget *aPage,
     itemsLayout->addStretch();
     return items;
 }
+
+QWidget *TForm_LayoutBase::Create_MiscPage(const QString &aIconNote,
+                                           const std::function<void()> &aChanged)
+{
+    QWidget *page = New_Page(QStringLiteral("TabSheet_Misc"));
+    QGroupBox *icon = Create_UserIconGroup(page, aIconNote, aChanged);
+    QGroupBox *items =
+        Create_ShowItemsGroup(page, [this](QObject *aSender) { ShowItems_Click(aSender); });
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(icon);
+    layout->addWidget(items);
+    layout->addStretch();
+    return page;
+}

@@ -127,6 +127,9 @@ protected:
                                     const std::function<void()> &aChanged);
     QGroupBox *Create_ShowItemsGroup(QWidget *aPage,
                                      const std::function<void(QObject *)> &aClicked);
+    // The "Misc" page: the user-icon group with its note, and the boxes that
+    // show markers and annotations.
+    QWidget *Create_MiscPage(const QString &aIconNote, const std::function<void()> &aChanged);
 
     void Restart_EditTimer(QWidget *aSender, bool aBySpin);
     void Stop_EditTimer();
