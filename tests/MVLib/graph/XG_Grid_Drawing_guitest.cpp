@@ -357,14 +357,18 @@ TEST_F(LegendFixture, NumberBoundsMoveNumbersInWhole)
     Paint();
     for (int32_t i = 0; i < Legends->Count(); ++i) {
         const TGraphLegendDrawRec &P = Legends->Legend(i)->FParams;
-        if (P.Y == 10 && P.HorizAlign == 0)
+        if (P.Y == 10 && P.HorizAlign == 0) {
             EXPECT_EQ(P.X, 380 - w);
-        if (P.Y == 10 && P.HorizAlign == 6)
+        }
+        if (P.Y == 10 && P.HorizAlign == 6) {
             EXPECT_EQ(P.X, 200);
-        if (P.Y == 40)
+        }
+        if (P.Y == 40) {
             EXPECT_EQ(P.X, 20 + w);
-        if (P.ItemType == glt_xAxis)
+        }
+        if (P.ItemType == glt_xAxis) {
             EXPECT_EQ(P.X, 395);
+        }
     }
     EXPECT_TRUE(InkIn(380 - w, 379));
     EXPECT_FALSE(InkIn(380, 394)); // nothing drawn past the bound before the title
