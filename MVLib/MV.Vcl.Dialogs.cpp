@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QMessageBox>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QShowEvent>
 #include <QSortFilterProxyModel>
@@ -316,3 +317,18 @@ bool TMVOpenDialog::Execute(QWidget *ParentWnd)
 // TMVSaveDialog
 
 TMVSaveDialog::TMVSaveDialog(QObject *AOwner) : TMVOpenDialog(AOwner) {}
+
+bool Ask_PdfFile(QWidget *aOwner, const QString &aProjectName, QPrinter &aPrinter)
+{
+    TMVSaveDialog dialog;
+    dialog.Set_Filter(QStringLiteral("PDF files|*.pdf"));
+    dialog.Set_DefaultExt(QStringLiteral("pdf"));
+    dialog.Set_Options({ofOverwritePrompt, ofHideReadOnly, ofPathMustExist, ofEnableSizing});
+    const QString base = QFileInfo(aProjectName).completeBaseName();
+    if (!base.isEmpty())
+        dialog.Set_FileName(base + QStringLiteral(".pdf"));
+    if (!dialog.Execute(aOwner) || dialog.FileName().isEmpty())
+        return false;
+    aPrinter.setOutputFileName(dialog.FileName());
+    return true;
+}

@@ -207,3 +207,9 @@ public:
 protected:
     bool IsSaveDialog() const override { return true; }
 };
+
+class QPrinter;
+
+// Asks where a print to a PDF file goes, proposing the project's name with
+// ".pdf", and gives the printer that file; false on Cancel.
+bool Ask_PdfFile(QWidget *aOwner, const QString &aProjectName, QPrinter &aPrinter);

@@ -125,4 +125,22 @@ inline void Require_ReadsBack(const char *aTarget, const QByteArray &aWritten,
     }
 }
 
+// One input through a graph: read, loaded and painted by aPaint, then
+// written and read back into aSecond. Nothing more for an input that does
+// not read.
+inline void Run_GraphInput(const char *aTarget, TKGraph_Base &aGraph, TKGraph_Base &aSecond,
+                           const uint8_t *aData, std::size_t aSize,
+                           const std::function<void()> &aPaint)
+{
+    if (!Read_Input(aGraph, aData, aSize))
+        return;
+    try {
+        aGraph.AfterLoad();
+        aPaint();
+    } catch (const EMVException &) {
+        // Lengths of a damaged style beyond the pixel range are the library's errors.
+    }
+    Require_ReadsBack(aTarget, OwnStream(aGraph), aSecond);
+}
+
 } // namespace fuzzgraph

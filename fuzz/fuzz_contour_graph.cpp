@@ -85,15 +85,9 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
 {
-    if (!fuzzgraph::Read_Input(*gGraph, aData, aSize))
-        return 0;
-    try {
-        gGraph->AfterLoad();
+    fuzzgraph::Run_GraphInput("fuzz_contour_graph", *gGraph, *gSecond, aData, aSize, [] {
         gGraph->Set_ShowContourLevelLegend(true);
         fuzzgraph::Paint(*gGraph, 260, 160, {dxp_Marker, dxp_ProcWin, dxp_Projection, dxp_Annots});
-    } catch (const EMVException &) {
-        // Lengths of a damaged style beyond the pixel range are the library's errors.
-    }
-    fuzzgraph::Require_ReadsBack("fuzz_contour_graph", fuzzgraph::OwnStream(*gGraph), *gSecond);
+    });
     return 0;
 }

@@ -101,14 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
     // Fresh graphs: an older block leaves fields as the graph had them.
     auto graph = std::make_unique<TKGraph_Curves>();
     auto second = std::make_unique<TKGraph_Curves>();
-    if (!fuzzgraph::Read_Input(*graph, aData, aSize))
-        return 0;
-    try {
-        graph->AfterLoad();
+    fuzzgraph::Run_GraphInput("fuzz_curve_graph", *graph, *second, aData, aSize, [&] {
         fuzzgraph::Paint(*graph, 250, 120, {dxp_Marker, dxp_ProcWin, dxp_Annots, dxp_DrawLegends});
-    } catch (const EMVException &) {
-        // Lengths of a damaged style beyond the pixel range are the library's errors.
-    }
-    fuzzgraph::Require_ReadsBack("fuzz_curve_graph", fuzzgraph::OwnStream(*graph), *second);
+    });
     return 0;
 }

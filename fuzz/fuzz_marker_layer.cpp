@@ -106,15 +106,9 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
 {
-    if (!fuzzgraph::Read_Input(*gGraph, aData, aSize))
-        return 0;
-    try {
-        gGraph->AfterLoad();
+    fuzzgraph::Run_GraphInput("fuzz_marker_layer", *gGraph, *gSecond, aData, aSize, [] {
         fuzzgraph::Paint(*gGraph, 250, 120, {dxp_Marker, dxp_ProcWin, dxp_Projection, dxp_Annots},
-                         [&](QPainter &p) { gGraph->Draw_AnnotsExternal(p); });
-    } catch (const EMVException &) {
-        // Lengths of a damaged style beyond the pixel range are the library's errors.
-    }
-    fuzzgraph::Require_ReadsBack("fuzz_marker_layer", fuzzgraph::OwnStream(*gGraph), *gSecond);
+                         [](QPainter &p) { gGraph->Draw_AnnotsExternal(p); });
+    });
     return 0;
 }

@@ -27,22 +27,6 @@ bool RectsMeet(const TRect &a, const TRect &b)
            std::max(a.Top, b.Top) < std::min(a.Bottom, b.Bottom);
 }
 
-Qt::PenStyle PenStyleOf(TGraphPenStyleTypes s)
-{
-    switch (s) {
-    case gps_Dash:
-        return Qt::DashLine;
-    case gps_Dot:
-        return Qt::DotLine;
-    case gps_DashDot:
-        return Qt::DashDotLine;
-    case gps_DashDotDot:
-        return Qt::DashDotDotLine;
-    case gps_Solid:
-        break;
-    }
-    return Qt::SolidLine;
-}
 
 // The stipple of a thin anti-aliased line: pen and background pixels at half
 // steps, as dash lengths in pen widths.
@@ -278,7 +262,7 @@ void TDrawGridList::Paint(QPainter &aCanvas, TBitmap32 *Bmp) const
                 pen.setDashPattern(DashPatternOf(C.Style));
         } else {
             pen.setCapStyle(thin ? Qt::SquareCap : Qt::RoundCap);
-            pen.setStyle(solid ? Qt::SolidLine : PenStyleOf(C.Style));
+            pen.setStyle(solid ? Qt::SolidLine : PenStyle_ToQt(C.Style));
         }
         aCanvas.setPen(pen);
         aCanvas.setRenderHint(QPainter::Antialiasing, smooth);
@@ -371,6 +355,40 @@ void TDrawAxisLegendList::Clear()
 {
     TObjList::Clear();
     FHasDrawMeasures = false;
+    FHasNumberBounds = false;
+}
+
+void TDrawAxisLegendList::Set_NumberBounds(int32_t aLeft, int32_t aRight)
+{
+    FHasNumberBounds = true;
+    FNumberLeft = aLeft;
+    FNumberRight = aRight;
+    FHasDrawMeasures = false;
+}
+
+void TDrawAxisLegendList::Keep_NumbersInBounds()
+{
+    if (!FHasNumberBounds)
+        return;
+    for (int32_t i = 0; i < Count(); ++i) {
+        TGraphLegendDrawRec &P = Legend(i)->FParams;
+        if (P.LegendType != glg_Numbers || P.IsVertical)
+            continue;
+        const int32_t w = Legend(i)->FTextExtent.width();
+        int32_t left = P.X;
+        if (P.HorizAlign == 2)
+            left = Int_Sub(P.X, w);
+        else if (P.HorizAlign == 6)
+            left = Int_Sub(P.X, w / 2);
+        const int32_t right = Int_Add(left, w);
+        // The right edge first: a number wider than the bounds keeps its start.
+        int32_t shift = 0;
+        if (right > FNumberRight)
+            shift = Int_Sub(FNumberRight, right);
+        if (Int_Add(left, shift) < FNumberLeft)
+            shift = Int_Sub(FNumberLeft, left);
+        P.X = Int_Add(P.X, shift);
+    }
 }
 
 void TDrawAxisLegendList::AddLegend(int32_t X, int32_t Y, int32_t W, int32_t HorizAlign,
@@ -451,6 +469,7 @@ void TDrawAxisLegendList::Measure_AndSort(QPainter &aCanvas)
         Set_LegendFont(aCanvas, *FGraph, Legend(i)->FParams);
         Legend(i)->Calc_TextExtent(aCanvas);
     }
+    Keep_NumbersInBounds();
     if (Count() > 3) {
         std::vector<TAxisLegend *> v;
         for (int32_t i = 0; i < Count(); ++i)

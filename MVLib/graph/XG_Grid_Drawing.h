@@ -141,13 +141,21 @@ public:
     // The non-number text under Pt.
     bool MouseDownCheck(const TPoint &Pt, TGraphLegendItemTypes &aItemType) const;
     bool HasDrawMeasures() const { return FHasDrawMeasures; }
+    // Keeps the horizontal tick numbers within the columns aLeft to aRight
+    // when they are measured: a number that would reach past one edge is
+    // moved in, so that it is drawn whole. Until the next Clear.
+    void Set_NumberBounds(int32_t aLeft, int32_t aRight);
 
 private:
     void Measure_AndSort(QPainter &aCanvas);
+    void Keep_NumbersInBounds();
     void Paint_SubLevel(QPainter &aCanvas, TGraphGridLevelTypes aLevel);
 
     TKGraph_Base *FGraph;
     bool FHasDrawMeasures = false;
+    bool FHasNumberBounds = false;
+    int32_t FNumberLeft = 0;
+    int32_t FNumberRight = 0;
 };
 
 // ---------------------------------------------------------------------------

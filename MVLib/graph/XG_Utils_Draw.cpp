@@ -14,6 +14,23 @@
 #include <exception>
 #include <vector>
 
+Qt::PenStyle PenStyle_ToQt(TGraphPenStyleTypes aStyle)
+{
+    switch (aStyle) {
+    case gps_Dash:
+        return Qt::DashLine;
+    case gps_Dot:
+        return Qt::DotLine;
+    case gps_DashDot:
+        return Qt::DashDotLine;
+    case gps_DashDotDot:
+        return Qt::DashDotDotLine;
+    case gps_Solid:
+        break;
+    }
+    return Qt::SolidLine;
+}
+
 namespace {
 
 constexpr TColor cFrameGrey = 0x808080;

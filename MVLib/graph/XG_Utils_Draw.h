@@ -9,6 +9,7 @@
 #include "MVLib/graph/XG_Utils.h"
 
 #include <QImage>
+#include <QPen>
 #include <QPicture>
 #include <QSize>
 #include <QString>
@@ -17,6 +18,9 @@
 
 class QPainter;
 class TBitmap32;
+
+// The toolkit's pen style of a graph pen style; solid for any other value.
+Qt::PenStyle PenStyle_ToQt(TGraphPenStyleTypes aStyle);
 
 // Text alignment flags of the platform's text output.
 inline constexpr int32_t cTA_Left = 0;

@@ -51,22 +51,6 @@ QString Installed_CurrentName()
     return printer.printerName();
 }
 
-// Asks where the PDF goes, proposing the project's name; false on Cancel.
-bool Ask_PdfFile(QWidget *aOwner, const QString &aProjectName, QPrinter &aPrinter)
-{
-    TMVSaveDialog dialog;
-    dialog.Set_Filter(QStringLiteral("PDF files|*.pdf"));
-    dialog.Set_DefaultExt(QStringLiteral("pdf"));
-    dialog.Set_Options({ofOverwritePrompt, ofHideReadOnly, ofPathMustExist, ofEnableSizing});
-    const QString base = QFileInfo(aProjectName).completeBaseName();
-    if (!base.isEmpty())
-        dialog.Set_FileName(base + QStringLiteral(".pdf"));
-    if (!dialog.Execute(aOwner) || dialog.FileName().isEmpty())
-        return false;
-    aPrinter.setOutputFileName(dialog.FileName());
-    return true;
-}
-
 // A PDF that was begun and not finished is no print: it goes.
 void Remove_PartialOutput(const QPrinter &aPrinter)
 {

@@ -105,7 +105,9 @@ void TForm_ContourLayout::Setup_FormContourLayout()
                         QStringLiteral("z-Axis"));
     PageControl->addTab(Setup_ColorsPage(), QStringLiteral("Colors"));
     PageControl->addTab(Setup_ContoursPage(), QStringLiteral("Contours"));
-    PageControl->addTab(Setup_MiscPage(), QStringLiteral("Misc"));
+    const QString iconNote = QStringLiteral("The Bitmap or Metafile can be specified at the Style.");
+    PageControl->addTab(Create_MiscPage(iconNote, [this] { Layout_Click(); }),
+                        QStringLiteral("Misc"));
     Setup_Frame(QStringLiteral("Form_ContourLayout"), QStringLiteral("Contour Layout"),
                 cHelpContext_ContourLayout);
     resize(590, 430);
@@ -226,60 +228,26 @@ QWidget *TForm_ContourLayout::Setup_ContoursPage()
     return page;
 }
 
-QWidget *TForm_ContourLayout::Setup_MiscPage()
-{
-    QWidget *page = New_Page(QStringLiteral("TabSheet_Misc"));
-    QGroupBox *icon = Create_UserIconGroup(
-        page, QStringLiteral("The Bitmap or Metafile can be specified at the Style."),
-        [this] { Layout_Click(); });
-
-    QGroupBox *items =
-        Create_ShowItemsGroup(page, [this](QObject *aSender) { ShowItems_Click(aSender); });
-
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(icon);
-    layout->addWidget(items);
-    layout->addStretch();
-    return page;
-}
-
 // ---------------------------------------------------------------------------
 // Showing and loading
 
-void TForm_ContourLayout::Open_AxisPage(TGraphAxisTypes aGraphAxisType)
+int32_t TForm_ContourLayout::PageOfAxis(TGraphAxisTypes aGraphAxisType) const
 {
-    int32_t page = LastContourLayoutPage;
     switch (aGraphAxisType) {
     case gar_xAxis:
-        page = pg_xAxis;
-        break;
+        return pg_xAxis;
     case gar_yAxis:
-        page = pg_yAxis;
-        break;
+        return pg_yAxis;
     case gar_zAxis:
-        page = pg_zAxis;
-        break;
+        return pg_zAxis;
     default:
-        break;
+        return -1;
     }
-    if (page >= 0 && page < PageControl->count())
-        PageControl->setCurrentIndex(page);
 }
 
-void TForm_ContourLayout::RangeDialog_Show(TGraphAxisTypes aGraphAxisType)
+int32_t TForm_ContourLayout::Stored_Page() const
 {
-    if (aGraphAxisType == gar_xAxis || aGraphAxisType == gar_yAxis || aGraphAxisType == gar_zAxis)
-        Open_AxisPage(aGraphAxisType);
-    show();
-    raise();
-    activateWindow();
-}
-
-void TForm_ContourLayout::showEvent(QShowEvent *aEvent)
-{
-    if (!aEvent->spontaneous())
-        Form_Show();
-    TForm_LayoutBase::showEvent(aEvent);
+    return LastContourLayoutPage;
 }
 
 void TForm_ContourLayout::resizeEvent(QResizeEvent *aEvent)
@@ -323,31 +291,13 @@ void TForm_ContourLayout::Load_Controls()
 {
     if (!FGraph)
         return;
-    const QSignalBlocker blockX(SpinEdit_xDecimals);
-    const QSignalBlocker blockY(SpinEdit_yDecimals);
-    const QSignalBlocker blockZ(SpinEdit_zDecimals);
     const TGraphStyle_Layout &style = FGraph->StyleLayout();
-    Select_ComboData(Combo_GridStyle, FGraph->Get_GridStyle(FGraph->Get_GraphType()));
-    NEd_AspectRatio->SetNumber(style.FGrid.AspectRatio);
-    NEd_AspectRatio->Set_Modified(false);
+    Load_SharedControls();
+    Load_LegendFormats(DecimalsSpins(), CheckBox_HorizLegendCentered);
     Radio_Sizing->Set_ItemIndex(std::min<int32_t>(style.FGrid.SizingType, 1));
-    CheckBox_LogDynAbsc->setChecked(FGraph->Get_LogDyn(gar_xAxis));
-    Radio_LegendLayout->Set_ItemIndex(style.FGrid.LegendLayout);
-    Radio_HeaderAlign->Set_ItemIndex(style.FGrid.HeaderAlign);
-    Select_ComboData(Combo_UnitBracket, style.FGrid.UnitBracketType);
-    CheckBox_ShowBodeType->setChecked(style.FGrid.ShowBodeType);
-    SpinEdit_xDecimals->setValue(FGraph->Get_LegendFormat(gar_xAxis, false).DeciUnits.D);
-    CheckBox_HorizLegendCentered->setChecked(style.FGrid.HorizLegendCentered);
-    SpinEdit_yDecimals->setValue(FGraph->Get_LegendFormat(gar_yAxis, false).DeciUnits.D);
-    SpinEdit_zDecimals->setValue(FGraph->Get_LegendFormat(gar_zAxis, false).DeciUnits.D);
     Radio_ContourType->Set_ItemIndex(style.FContours->FContourType);
     CheckBox_ShowLevelNumbers->setChecked(style.FContours->FShowLevelNumbers);
     CheckBox_OutlineBW->setChecked(style.FContours->FContourOutlineBW);
-    CheckBox_ShowMarkers->setChecked(!FGraph->HideMarkers());
-    CheckBox_ShowAnnots->setChecked(!FGraph->HideAnnots());
-    CheckBox_ShowUserIcon->setChecked(style.FUserIcons.Show);
-    CheckBox_Transparent->setChecked(style.FUserIcons.Transparent);
-    Select_ComboData(Combo_IconPos, style.FUserIcons.IconPos);
     Copy_StyleMaps();
     // Rows that pointed into the replaced copies are rebuilt.
     Fill_ColorMapList();
@@ -358,12 +308,7 @@ void TForm_ContourLayout::Update_Enabling()
     if (!FGraph)
         return;
     NEd_AspectRatio->setEnabled(Radio_Sizing->ItemIndex() == gsz_AspectRatio);
-    const TGraphUserIconsRec &icons = FGraph->StyleLayout().FUserIcons;
-    const bool hasIcon = Has_UserIcon(icons, 1) || Has_UserIcon(icons, 2);
-    for (QWidget *w :
-         {static_cast<QWidget *>(CheckBox_ShowUserIcon),
-          static_cast<QWidget *>(CheckBox_Transparent), static_cast<QWidget *>(Combo_IconPos)})
-        w->setEnabled(hasIcon);
+    Enable_UserIconControls();
     CheckBox_OutlineBW->setEnabled(Radio_ContourType->ItemIndex() == con_OutlinesOnly);
 }
 
@@ -417,20 +362,8 @@ void TForm_ContourLayout::Layout_Click()
     Update_Enabling();
     Clear_Error();
     Stop_EditTimer();
+    Store_SharedLayout();
     TGraphStyle_Layout &style = FGraph->StyleLayout();
-    style.FGrid.GridStyles[FGraph->Get_GraphType()] = TGridStyleTypes(
-        ComboData(Combo_GridStyle, style.FGrid.GridStyles[FGraph->Get_GraphType()]));
-    style.FGrid.SizingType =
-        Radio_Sizing->ItemIndex() == gsz_AspectRatio ? gsz_AspectRatio : gsz_Window;
-    double aspect = 0;
-    if (Read_AspectRatio(aspect))
-        style.FGrid.AspectRatio = aspect;
-    style.FGrid.LegendLayout =
-        TGraphLegendLayoutTypes(std::max(Radio_LegendLayout->ItemIndex(), 0));
-    style.FGrid.HeaderAlign = TGraphHeaderAlignTypes(std::max(Radio_HeaderAlign->ItemIndex(), 0));
-    style.FGrid.UnitBracketType =
-        TUnitBracketTypes(ComboData(Combo_UnitBracket, style.FGrid.UnitBracketType));
-    style.FGrid.ShowBodeType = CheckBox_ShowBodeType->isChecked();
     TStyleContours &contours = *style.FContours;
     if (FContourColorSelected) {
         if (!contours.FColorSelected)
@@ -440,32 +373,19 @@ void TForm_ContourLayout::Layout_Click()
     contours.FContourType = TContourTypes(std::max(Radio_ContourType->ItemIndex(), 0));
     contours.FShowLevelNumbers = CheckBox_ShowLevelNumbers->isChecked();
     contours.FContourOutlineBW = CheckBox_OutlineBW->isChecked();
-    style.FUserIcons.Show = CheckBox_ShowUserIcon->isChecked();
-    style.FUserIcons.Transparent = CheckBox_Transparent->isChecked();
-    style.FUserIcons.IconPos = TQuadCornerTypes(ComboData(Combo_IconPos, style.FUserIcons.IconPos));
     FGraph->LayoutChanged();
+}
+
+std::array<TDecimalsSpin, 3> TForm_ContourLayout::DecimalsSpins() const
+{
+    return {{{SpinEdit_xDecimals, gar_xAxis},
+             {SpinEdit_yDecimals, gar_yAxis},
+             {SpinEdit_zDecimals, gar_zAxis}}};
 }
 
 void TForm_ContourLayout::LegendFormat_Click(QObject *aSender)
 {
-    if (FIsInternal || !FGraph)
-        return;
-    Clear_Error();
-    Stop_EditTimer();
-    FIsInternal = true;
-    const std::pair<QSpinBox *, TGraphAxisTypes> spinners[] = {{SpinEdit_xDecimals, gar_xAxis},
-                                                               {SpinEdit_yDecimals, gar_yAxis},
-                                                               {SpinEdit_zDecimals, gar_zAxis}};
-    for (const auto &[spin, axis] : spinners)
-        if (aSender == spin) {
-            TGraphLegendFormatRec format = FGraph->Get_LegendFormat(axis, false);
-            format.DeciUnits.D = spin->value();
-            FGraph->Set_LegendFormat(axis, format);
-        }
-    if (aSender == CheckBox_HorizLegendCentered)
-        FGraph->StyleLayout().FGrid.HorizLegendCentered = CheckBox_HorizLegendCentered->isChecked();
-    FGraph->UpdateGraph();
-    FIsInternal = false;
+    Apply_LegendFormat(aSender, DecimalsSpins(), CheckBox_HorizLegendCentered);
 }
 
 void TForm_ContourLayout::LogDyn_Click()
@@ -475,17 +395,6 @@ void TForm_ContourLayout::LogDyn_Click()
     Clear_Error();
     FGraph->Set_LogDyn(gar_xAxis, CheckBox_LogDynAbsc->isChecked());
     FGraph->LayoutChanged();
-}
-
-void TForm_ContourLayout::ShowItems_Click(QObject *aSender)
-{
-    if (FIsInternal || !FGraph)
-        return;
-    Clear_Error();
-    if (aSender == CheckBox_ShowMarkers)
-        FGraph->Execute_Markers_ShowHide();
-    else
-        FGraph->Execute_Annots_ShowHide();
 }
 
 void TForm_ContourLayout::Select_Click()
@@ -511,19 +420,7 @@ void TForm_ContourLayout::Select_Click()
 
 void TForm_ContourLayout::Open_LegendsDialog()
 {
-    if (!FGraph)
-        return;
-    Clear_Error();
-    // Owned by the graph: a graph that goes away takes the dialog with it.
-    const QPointer<TForm_ContourLegends> form = new TForm_ContourLegends(FGraph, glt_xAxis, FGraph);
-    PlaceFormBesideControl(this, form, 0);
-    form->SetParam();
-    const bool accepted = form->exec() == QDialog::Accepted;
-    if (form && accepted && FGraph) {
-        form->GetParam();
-        FGraph->LayoutChanged();
-    }
-    delete form.data();
+    Run_LegendsDialog<TForm_ContourLegends>(FGraph.data(), glt_xAxis);
 }
 
 void TForm_ContourLayout::Open_RangeDialog()
@@ -544,15 +441,7 @@ void TForm_ContourLayout::Open_RangeDialog()
     default:
         break;
     }
-    std::unique_ptr<QDialog> range = Create_ContourRangeDialog(*FGraph, axis);
-    if (!range)
-        return;
-    PlaceFormBesideControl(this, range.get(), 0);
-    const QPointer<QDialog> guard(range.get());
-    range->exec();
-    // The graph may have taken the dialog with it.
-    if (!guard)
-        (void)range.release();
+    Run_RangeDialog(Create_ContourRangeDialog(*FGraph, axis), 0);
 }
 
 void TForm_ContourLayout::Store_Page(int32_t aIndex)

@@ -7,6 +7,7 @@
 #include "MVLib/graph/XG_Style_Contours.h"
 #include "MVLib/graphviews/XG_Layout_Form_Base.h"
 
+#include <array>
 #include <memory>
 
 class QCheckBox;
@@ -39,7 +40,6 @@ public:
     TForm_ContourLayout(QWidget *AOwner, TGraphAxisTypes aGraphAxisType, TKGraph_Contour *aContour);
     ~TForm_ContourLayout() override;
 
-    void RangeDialog_Show(TGraphAxisTypes aGraphAxisType);
     void Set_Param();
     // "&Select": the dialog's copy, the style and the graph take the map of
     // the selected row.
@@ -63,11 +63,12 @@ public:
     QCheckBox *CheckBox_OutlineBW = nullptr;
 
 protected:
-    void showEvent(QShowEvent *aEvent) override;
     void resizeEvent(QResizeEvent *aEvent) override;
     void Open_LegendsDialog() override;
     void Open_RangeDialog() override;
     void Store_Page(int32_t aIndex) override;
+    int32_t Stored_Page() const override;
+    int32_t PageOfAxis(TGraphAxisTypes aGraphAxisType) const override;
 
 private:
     void Setup_FormContourLayout();
@@ -77,19 +78,17 @@ private:
                             const QString &aSpinName);
     QWidget *Setup_ColorsPage();
     QWidget *Setup_ContoursPage();
-    QWidget *Setup_MiscPage();
-    void Open_AxisPage(TGraphAxisTypes aGraphAxisType);
 
-    void Form_Show();
+    void Form_Show() override;
     void Load_Controls();
     void Update_Enabling();
     void Fill_ColorMapList();
     void Copy_StyleMaps();
 
     void Layout_Click();
+    std::array<TDecimalsSpin, 3> DecimalsSpins() const;
     void LegendFormat_Click(QObject *aSender);
     void LogDyn_Click();
-    void ShowItems_Click(QObject *aSender);
 
     QPointer<TKGraph_Contour> FGraph;
     TObjList FContourColors_BuildIn;

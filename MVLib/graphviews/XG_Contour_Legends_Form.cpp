@@ -3,6 +3,7 @@
 #include "MVLib/K_Procs_Deferred.h"
 #include "MVLib/graph/XG_Utils_Draw.h"
 #include "MVLib/graphviews/XG_Graph_Contour.h"
+#include "MVLib/graphviews/XG_Legends_Form_Utils.h"
 #include "MVLib/graphviews/XG_RangeForm_Utils.h"
 
 #include <QCheckBox>
@@ -21,14 +22,6 @@ int32_t LastContourLegendsPage = 0;
 namespace {
 
 constexpr int32_t cHelpContext_Legends = 1420;
-constexpr char cShownText[] = "ShownText";
-
-QLabel *New_Label(QWidget *aParent, const QString &aName, const QString &aText)
-{
-    auto *label = new QLabel(aText, aParent);
-    label->setObjectName(aName);
-    return label;
-}
 
 } // namespace
 
@@ -97,7 +90,7 @@ void TForm_ContourLegends::Setup_GraphPage()
     NEd_GraphCaption = new QLineEdit(TabSheet_Graph);
     NEd_GraphCaption->setObjectName(QStringLiteral("NEd_GraphCaption"));
     auto *layout = new QVBoxLayout(TabSheet_Graph);
-    layout->addWidget(New_Label(TabSheet_Graph, QStringLiteral("Label_GraphCaption"),
+    layout->addWidget(New_LegendsLabel(TabSheet_Graph, QStringLiteral("Label_GraphCaption"),
                                 QStringLiteral("Caption of Graph")));
     layout->addWidget(NEd_GraphCaption);
     layout->addStretch();
@@ -111,41 +104,22 @@ QWidget *TForm_ContourLegends::Setup_AxisPage(const QString &aName, const QStrin
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheet_%1Axis").arg(aName));
     auto *layout = new QGridLayout(page);
-    layout->addWidget(New_Label(page, QStringLiteral("Label_%1Axis").arg(aName), aLabel), 0, 0, 1,
-                      3);
-    aEdit = new QLineEdit(page);
-    aEdit->setObjectName(QStringLiteral("Edit_%1Legend").arg(aName));
-    aCombo = new QComboBox(page);
-    aCombo->setObjectName(QStringLiteral("Combo_%1Units").arg(aName));
-    Setup_ComboDrawItem(aCombo, DrawItem_UnitCombo);
-    aButton = new QPushButton(QStringLiteral("&Auto"), page);
-    aButton->setObjectName(QStringLiteral("Button_%1FillLegend").arg(aName));
-    aButton->setAutoDefault(false);
-    QComboBox *combo = aCombo;
-    QLineEdit *edit = aEdit;
-    connect(aButton, &QPushButton::clicked, this, [combo, edit] { UnitComboToEdit(combo, edit); });
+    layout->addWidget(New_LegendsLabel(page, QStringLiteral("Label_%1Axis").arg(aName), aLabel), 0,
+                      0, 1, 3);
+    const TAxisLegendControls c = Create_AxisLegendControls(page, aName);
+    aCombo = c.Combo;
+    aEdit = c.Edit;
+    aButton = c.Button;
     aSiblingBox = new QCheckBox(aSibling, page);
     aSiblingBox->setObjectName(QStringLiteral("CheckBox_%1Sibling").arg(aName));
-    auto *legendLabel =
-        New_Label(page, QStringLiteral("Label_%1Legend").arg(aName), QStringLiteral("Legend"));
-    legendLabel->setBuddy(aEdit);
-    auto *unitsLabel =
-        New_Label(page, QStringLiteral("Label_%1Units").arg(aName), QStringLiteral("Units"));
-    unitsLabel->setBuddy(aCombo);
-    layout->addWidget(legendLabel, 1, 0);
+    layout->addWidget(c.LegendLabel, 1, 0);
     layout->addWidget(aEdit, 1, 1);
     layout->addWidget(aButton, 1, 2);
-    layout->addWidget(unitsLabel, 2, 0);
+    layout->addWidget(c.UnitsLabel, 2, 0);
     layout->addWidget(aCombo, 2, 1, 1, 2);
     layout->addWidget(aSiblingBox, 3, 1, 1, 2);
     if (aNote) {
-        *aNote = New_Label(page, QStringLiteral("Label_%1Note").arg(aName),
-                           QStringLiteral("Note: Currently the fundamental unit is not visible "
-                                          "because Bode-Type is set to dB-Level."));
-        (*aNote)->setWordWrap(true);
-        QPalette grey = (*aNote)->palette();
-        grey.setColor(QPalette::WindowText, QColor(128, 128, 128));
-        (*aNote)->setPalette(grey);
+        *aNote = New_LevelNote(page, aName);
         layout->addWidget(*aNote, 4, 0, 1, 3);
     }
     layout->setColumnStretch(1, 1);
@@ -168,10 +142,7 @@ void TForm_ContourLegends::SetParam()
 
 void TForm_ContourLegends::Load_Axis(TGraphAxisTypes aAxis, const TAxisControls &aControls)
 {
-    const TGraphLegendFormatRec format = FGraph->Get_LegendFormat(aAxis, true);
-    Select_UnitCombo(format.DeciUnits.U, aControls.Combo);
-    aControls.Edit->setText(format.LegendStr);
-    aControls.Edit->setProperty(cShownText, format.LegendStr);
+    Load_AxisLegend(*FGraph, aAxis, aControls.Combo, aControls.Edit);
 }
 
 void TForm_ContourLegends::Show_StartPage()
@@ -202,15 +173,10 @@ void TForm_ContourLegends::Show_StartPage()
         page = PageControl->isTabVisible(pg_Graph) ? pg_Graph : pg_xAxis;
         focus = nullptr;
     }
-    {
-        const QSignalBlocker block(PageControl);
-        PageControl->setCurrentIndex(page);
-    }
     if (!focus && page == pg_Graph)
         focus = NEd_GraphCaption;
     FStartFocus = focus;
-    if (focus)
-        focus->setFocus(Qt::OtherFocusReason);
+    Show_LegendsPage(*PageControl, page, focus);
 }
 
 void TForm_ContourLegends::GetParam()
@@ -226,13 +192,7 @@ void TForm_ContourLegends::GetParam()
 
 void TForm_ContourLegends::Store_Axis(TGraphAxisTypes aAxis, const TAxisControls &aControls)
 {
-    TGraphLegendFormatRec format = FGraph->Get_LegendFormat(aAxis, false);
-    format.DeciUnits.U = Get_UnitComboSel(aControls.Combo);
-    // An unchanged text keeps the mark of a legend typed before.
-    const QString text = aControls.Edit->text().trimmed();
-    if (text != aControls.Edit->property(cShownText).toString().trimmed())
-        format.LegendStr = text;
-    FGraph->Set_LegendFormat(aAxis, format);
+    Store_AxisLegend(*FGraph, aAxis, aControls.Combo, aControls.Edit);
     if (FHasSiblings && aControls.Sibling->isChecked())
         FGraph->NotifyLegendForSibling(aAxis);
 }
@@ -250,14 +210,7 @@ bool Execute_ContourLegendsDialog(TKGraph_Contour &aGraph, TGraphLegendItemTypes
     const QPointer<TForm_ContourLegends> form =
         new TForm_ContourLegends(&aGraph, aLegendType, &aGraph);
     PlaceFormBesideControl(&aGraph, form, 3);
-    form->SetParam();
-    const bool accepted = form->exec() == QDialog::Accepted;
-    if (!form)
-        return false;
-    if (accepted)
-        form->GetParam();
-    delete form.data();
-    return accepted;
+    return Exec_LegendsForm(form);
 }
 
 void TForm_ContourLegends::showEvent(QShowEvent *aEvent)

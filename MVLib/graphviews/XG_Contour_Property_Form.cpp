@@ -20,8 +20,7 @@ TForm_ContourProperty::TForm_ContourProperty(TKGraph_Contour *aOwner)
                      LastContourPropertyPage, 13),
       FGraph(aOwner)
 {
-    Memo_Org = Add_Page(QStringLiteral("Memo_Org"), QStringLiteral("Origin"));
-    Memo_History = Add_Page(QStringLiteral("Memo_History"), QStringLiteral("History"));
+    Add_OriginPages();
     Memo_Data = Add_Page(QStringLiteral("Memo_Data"), QStringLiteral("Data"));
     Memo_Int = Add_Page(QStringLiteral("Memo_Int"), QStringLiteral("Integrals"));
 }
@@ -32,11 +31,8 @@ void TForm_ContourProperty::Fill_Memos()
         FGraph ? dynamic_cast<const TCurveDataListGraph *>(FGraph->Get_CurveDataList()) : nullptr;
     if (!list)
         return;
-    QStringList lines;
-    list->Add_OrgProperties(lines);
-    Memo_Org->setPlainText(lines.join(u'\n'));
-    Memo_History->setPlainText(Get_HistoryMemoText(list->HistoryStr()));
-    lines = {QStringLiteral("Data properties"), QStringLiteral(" ")};
+    Fill_OriginMemos(*list);
+    QStringList lines = {QStringLiteral("Data properties"), QStringLiteral(" ")};
     list->Add_DataProperties(lines, TGraphPropertySet{gpy_xAxis, gpy_yAxis, gpy_xProcWin, gpy_Values});
     lines << QStringLiteral("  ") << QStringLiteral("View")
           << QStringLiteral("  Bode type = ") + Get_BodeTypeName(FGraph->Get_zBodeType())

@@ -15,8 +15,6 @@ class TForm_ContourProperty : public TPropertyPopup
 public:
     explicit TForm_ContourProperty(TKGraph_Contour *aOwner);
 
-    TConfirmMemo *Memo_Org = nullptr;
-    TConfirmMemo *Memo_History = nullptr;
     TConfirmMemo *Memo_Data = nullptr;
     TConfirmMemo *Memo_Int = nullptr;
 

@@ -15,22 +15,6 @@ namespace {
 
 constexpr int32_t cMaxLineWidth = 1000;
 
-Qt::PenStyle PenStyleOf(TGraphPenStyleTypes t)
-{
-    switch (t) {
-    case gps_Dash:
-        return Qt::DashLine;
-    case gps_Dot:
-        return Qt::DotLine;
-    case gps_DashDot:
-        return Qt::DashDotLine;
-    case gps_DashDotDot:
-        return Qt::DashDotDotLine;
-    default:
-        return Qt::SolidLine;
-    }
-}
-
 QColor ToQColor(TColor c)
 {
     return Color_ToQColor(ColorToRGB(c));
@@ -173,7 +157,7 @@ void TDrawCurve::Setup_Pen(QPainter &Canvas, int32_t SelMode, TCurveColorRec &aC
     aColor = FGraph->Get_CurveColor(FCD->ColorIndex());
     Qt::PenStyle style = Qt::SolidLine;
     if (!FCD->CurvePaintStyle.ForceSolid)
-        style = PenStyleOf(FIsMainCurve ? st.StyleMain : st.StyleSub);
+        style = PenStyle_ToQt(FIsMainCurve ? st.StyleMain : st.StyleSub);
     // A width from a damaged file stays within what a pen can draw.
     const int32_t lineWidth = std::clamp(st.LineWidth, 0, cMaxLineWidth);
     int32_t width = (FDrawDimmed && !IsExternal) ? 0 : lineWidth;

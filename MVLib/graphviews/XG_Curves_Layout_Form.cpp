@@ -71,7 +71,10 @@ void TForm_CurvesLayout::Setup_FormCurvesLayout()
     PageControl->addTab(Setup_zLAxisPage(), QStringLiteral("zL-Axis"));
     PageControl->addTab(Setup_zRAxisPage(), QStringLiteral("zR-Axis"));
     PageControl->addTab(Setup_CurvesPage(), QStringLiteral("Curves"));
-    PageControl->addTab(Setup_MiscPage(), QStringLiteral("Misc"));
+    const QString iconNote = QStringLiteral(
+        "The actual Bitmap or Metafile needs to be specified at the associated Style.");
+    PageControl->addTab(Create_MiscPage(iconNote, [this] { Layout_Click(); }),
+                        QStringLiteral("Misc"));
     Setup_Frame(QStringLiteral("Form_CurvesLayout"), QStringLiteral("Graph Layout"),
                 cHelpContext_CurvesLayout);
     resize(480, 430);
@@ -234,62 +237,26 @@ QWidget *TForm_CurvesLayout::Setup_CurvesPage()
     return page;
 }
 
-QWidget *TForm_CurvesLayout::Setup_MiscPage()
-{
-    QWidget *page = New_Page(QStringLiteral("TabSheet_Misc"));
-    QGroupBox *icon = Create_UserIconGroup(
-        page,
-        QStringLiteral("The actual Bitmap or Metafile needs to be specified at the "
-                       "associated Style."),
-        [this] { Layout_Click(); });
-
-    QGroupBox *items =
-        Create_ShowItemsGroup(page, [this](QObject *aSender) { ShowItems_Click(aSender); });
-
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(icon);
-    layout->addWidget(items);
-    layout->addStretch();
-    return page;
-}
-
 // ---------------------------------------------------------------------------
 // Showing and loading
 
-void TForm_CurvesLayout::Open_AxisPage(TGraphAxisTypes aGraphAxisType)
+int32_t TForm_CurvesLayout::PageOfAxis(TGraphAxisTypes aGraphAxisType) const
 {
-    int32_t page = LastLayoutPage;
     switch (aGraphAxisType) {
     case gar_xAxis:
-        page = pg_xAxis;
-        break;
+        return pg_xAxis;
     case gar_zLAxis:
-        page = pg_zLAxis;
-        break;
+        return pg_zLAxis;
     case gar_zRAxis:
-        page = pg_zRAxis;
-        break;
+        return pg_zRAxis;
     default:
-        break;
+        return -1;
     }
-    if (page >= 0 && page < PageControl->count())
-        PageControl->setCurrentIndex(page);
 }
 
-void TForm_CurvesLayout::RangeDialog_Show(TGraphAxisTypes aGraphAxisType)
+int32_t TForm_CurvesLayout::Stored_Page() const
 {
-    if (aGraphAxisType == gar_xAxis || aGraphAxisType == gar_zLAxis || aGraphAxisType == gar_zRAxis)
-        Open_AxisPage(aGraphAxisType);
-    show();
-    raise();
-    activateWindow();
-}
-
-void TForm_CurvesLayout::showEvent(QShowEvent *aEvent)
-{
-    if (!aEvent->spontaneous())
-        Form_Show();
-    TForm_LayoutBase::showEvent(aEvent);
+    return LastLayoutPage;
 }
 
 void TForm_CurvesLayout::Form_Show()
@@ -313,27 +280,14 @@ void TForm_CurvesLayout::Load_Controls()
 {
     if (!FGraph)
         return;
-    const QSignalBlocker blockX(SpinEdit_xDecimals);
-    const QSignalBlocker blockZL(SpinEdit_zLDecimals);
-    const QSignalBlocker blockZR(SpinEdit_zRDecimals);
     const TGraphStyle_Layout &style = FGraph->StyleLayout();
     Fill_GridStyleCombo();
-    Select_ComboData(Combo_GridStyle, FGraph->Get_GridStyle(FGraph->Get_GraphType()));
     Fill_BarSpikeCombo();
-    NEd_AspectRatio->SetNumber(style.FGrid.AspectRatio);
-    NEd_AspectRatio->Set_Modified(false);
+    Load_SharedControls();
+    Load_LegendFormats(DecimalsSpins(), CheckBox_HorizLegendCentered);
     Radio_Sizing->Set_ItemIndex(style.FGrid.SizingType);
     Radio_GraphType->Set_ItemIndex(FGraph->IsPolar() ? gt_Polar : gt_Cartesian);
-    CheckBox_LogDynAbsc->setChecked(FGraph->Get_LogDyn(gar_xAxis));
     CheckBox_LogDynOrdi->setChecked(FGraph->Get_LogDyn(gar_zAxis));
-    Radio_LegendLayout->Set_ItemIndex(style.FGrid.LegendLayout);
-    Radio_HeaderAlign->Set_ItemIndex(style.FGrid.HeaderAlign);
-    Select_ComboData(Combo_UnitBracket, style.FGrid.UnitBracketType);
-    CheckBox_ShowBodeType->setChecked(style.FGrid.ShowBodeType);
-    SpinEdit_xDecimals->setValue(FGraph->Get_LegendFormat(gar_xAxis, false).DeciUnits.D);
-    CheckBox_HorizLegendCentered->setChecked(style.FGrid.HorizLegendCentered);
-    SpinEdit_zLDecimals->setValue(FGraph->Get_LegendFormat(gar_zLAxis, false).DeciUnits.D);
-    SpinEdit_zRDecimals->setValue(FGraph->Get_LegendFormat(gar_zRAxis, false).DeciUnits.D);
     Radio_RightOrdi->Set_ItemIndex(style.FGrid.RightOrdi);
     Radio_Symbols->Set_ItemIndex(FGraph->HaveSymbols() ? 1 : 0);
     Select_ComboData(Combo_SymbolDensity, style.FCurves.SymbolDensity);
@@ -344,11 +298,6 @@ void TForm_CurvesLayout::Load_Controls()
     else if (style.FCurves.Outline == go_Spikes)
         Select_ComboData(Combo_BarSpikeType, style.FCurves.SpikeType);
     CheckBox_BarFromBottom->setChecked(style.FCurves.BarFromBottom);
-    CheckBox_ShowMarkers->setChecked(!FGraph->HideMarkers());
-    CheckBox_ShowAnnots->setChecked(!FGraph->HideAnnots());
-    CheckBox_ShowUserIcon->setChecked(style.FUserIcons.Show);
-    CheckBox_Transparent->setChecked(style.FUserIcons.Transparent);
-    Select_ComboData(Combo_IconPos, style.FUserIcons.IconPos);
     Update_Enabling();
 }
 
@@ -360,12 +309,7 @@ void TForm_CurvesLayout::Update_Enabling()
     Radio_Sizing->setEnabled(cartesian);
     NEd_AspectRatio->setEnabled(Radio_Sizing->isEnabled() &&
                                 Radio_Sizing->ItemIndex() == gsz_AspectRatio);
-    const TGraphUserIconsRec &icons = FGraph->StyleLayout().FUserIcons;
-    const bool hasIcon = Has_UserIcon(icons, 1) || Has_UserIcon(icons, 2);
-    for (QWidget *w :
-         {static_cast<QWidget *>(CheckBox_ShowUserIcon),
-          static_cast<QWidget *>(CheckBox_Transparent), static_cast<QWidget *>(Combo_IconPos)})
-        w->setEnabled(hasIcon);
+    Enable_UserIconControls();
     const int32_t outline = ComboData(Combo_Outline, go_Line);
     Combo_BarSpikeType->setEnabled(outline == go_Spikes || outline == go_Bars);
     CheckBox_BarFromBottom->setEnabled(Combo_BarSpikeType->isEnabled() && cartesian);
@@ -414,20 +358,8 @@ void TForm_CurvesLayout::Layout_Click()
     Update_Enabling();
     Clear_Error();
     Stop_EditTimer();
+    Store_SharedLayout();
     TGraphStyle_Layout &style = FGraph->StyleLayout();
-    style.FGrid.SizingType =
-        Radio_Sizing->ItemIndex() == gsz_AspectRatio ? gsz_AspectRatio : gsz_Window;
-    double aspect = 0;
-    if (Read_AspectRatio(aspect))
-        style.FGrid.AspectRatio = aspect;
-    style.FGrid.GridStyles[FGraph->Get_GraphType()] = TGridStyleTypes(
-        ComboData(Combo_GridStyle, style.FGrid.GridStyles[FGraph->Get_GraphType()]));
-    style.FGrid.LegendLayout =
-        TGraphLegendLayoutTypes(std::max(Radio_LegendLayout->ItemIndex(), 0));
-    style.FGrid.HeaderAlign = TGraphHeaderAlignTypes(std::max(Radio_HeaderAlign->ItemIndex(), 0));
-    style.FGrid.UnitBracketType =
-        TUnitBracketTypes(ComboData(Combo_UnitBracket, style.FGrid.UnitBracketType));
-    style.FGrid.ShowBodeType = CheckBox_ShowBodeType->isChecked();
     style.FCurves.HaveSymbols = Radio_Symbols->ItemIndex() == 1;
     style.FCurves.SymbolDensity =
         TGraphSymbolDensityTypes(ComboData(Combo_SymbolDensity, style.FCurves.SymbolDensity));
@@ -441,32 +373,19 @@ void TForm_CurvesLayout::Layout_Click()
             TCurveSpikeTypes(ComboData(Combo_BarSpikeType, style.FCurves.SpikeType));
     if (CheckBox_BarFromBottom->isEnabled())
         style.FCurves.BarFromBottom = CheckBox_BarFromBottom->isChecked();
-    style.FUserIcons.Show = CheckBox_ShowUserIcon->isChecked();
-    style.FUserIcons.Transparent = CheckBox_Transparent->isChecked();
-    style.FUserIcons.IconPos = TQuadCornerTypes(ComboData(Combo_IconPos, style.FUserIcons.IconPos));
     FGraph->LayoutChanged();
+}
+
+std::array<TDecimalsSpin, 3> TForm_CurvesLayout::DecimalsSpins() const
+{
+    return {{{SpinEdit_xDecimals, gar_xAxis},
+             {SpinEdit_zLDecimals, gar_zLAxis},
+             {SpinEdit_zRDecimals, gar_zRAxis}}};
 }
 
 void TForm_CurvesLayout::LegendFormat_Click(QObject *aSender)
 {
-    if (FIsInternal || !FGraph)
-        return;
-    Clear_Error();
-    Stop_EditTimer();
-    FIsInternal = true;
-    const std::pair<QSpinBox *, TGraphAxisTypes> spinners[] = {{SpinEdit_xDecimals, gar_xAxis},
-                                                               {SpinEdit_zLDecimals, gar_zLAxis},
-                                                               {SpinEdit_zRDecimals, gar_zRAxis}};
-    for (const auto &[spin, axis] : spinners)
-        if (aSender == spin) {
-            TGraphLegendFormatRec format = FGraph->Get_LegendFormat(axis, false);
-            format.DeciUnits.D = spin->value();
-            FGraph->Set_LegendFormat(axis, format);
-        }
-    if (aSender == CheckBox_HorizLegendCentered)
-        FGraph->StyleLayout().FGrid.HorizLegendCentered = CheckBox_HorizLegendCentered->isChecked();
-    FGraph->UpdateGraph();
-    FIsInternal = false;
+    Apply_LegendFormat(aSender, DecimalsSpins(), CheckBox_HorizLegendCentered);
 }
 
 void TForm_CurvesLayout::GraphType_Click()
@@ -525,17 +444,6 @@ void TForm_CurvesLayout::RightOrdi_Click()
     }
 }
 
-void TForm_CurvesLayout::ShowItems_Click(QObject *aSender)
-{
-    if (FIsInternal || !FGraph)
-        return;
-    Clear_Error();
-    if (aSender == CheckBox_ShowMarkers)
-        FGraph->Execute_Markers_ShowHide();
-    else
-        FGraph->Execute_Annots_ShowHide();
-}
-
 // ---------------------------------------------------------------------------
 // Buttons and pages
 
@@ -557,20 +465,7 @@ TGraphLegendItemTypes TForm_CurvesLayout::LegendTypeOfPage() const
 
 void TForm_CurvesLayout::Open_LegendsDialog()
 {
-    if (!FGraph)
-        return;
-    Clear_Error();
-    // Owned by the graph: a graph that goes away takes the dialog with it.
-    const QPointer<TForm_CurveLegends> form =
-        new TForm_CurveLegends(FGraph, LegendTypeOfPage(), FGraph);
-    PlaceFormBesideControl(this, form, 0);
-    form->SetParam();
-    const bool accepted = form->exec() == QDialog::Accepted;
-    if (form && accepted && FGraph) {
-        form->GetParam();
-        FGraph->LayoutChanged();
-    }
-    delete form.data();
+    Run_LegendsDialog<TForm_CurveLegends>(FGraph.data(), LegendTypeOfPage());
 }
 
 void TForm_CurvesLayout::Open_RangeDialog()
@@ -591,15 +486,7 @@ void TForm_CurvesLayout::Open_RangeDialog()
     default:
         break;
     }
-    std::unique_ptr<QDialog> range = Create_CurvesRangeDialog(*FGraph, axis);
-    if (!range)
-        return;
-    PlaceFormBesideControl(this, range.get(), 4);
-    const QPointer<QDialog> guard(range.get());
-    range->exec();
-    // The graph may have taken the dialog with it.
-    if (!guard)
-        (void)range.release();
+    Run_RangeDialog(Create_CurvesRangeDialog(*FGraph, axis), 4);
 }
 
 void TForm_CurvesLayout::Store_Page(int32_t aIndex)

@@ -5,6 +5,8 @@
 
 #include "MVLib/graphviews/XG_Layout_Form_Base.h"
 
+#include <array>
+
 class QCheckBox;
 class QComboBox;
 class QSpinBox;
@@ -31,8 +33,6 @@ public:
 
     TForm_CurvesLayout(QWidget *AOwner, TGraphAxisTypes aGraphAxisType, TKGraph_Curves *aGraph);
 
-    // Opens the page of the axis and shows the dialog modelessly.
-    void RangeDialog_Show(TGraphAxisTypes aGraphAxisType);
     void Set_Param();
     // The legend item type "&Legends..." opens with on the current page.
     TGraphLegendItemTypes LegendTypeOfPage() const;
@@ -59,10 +59,11 @@ public:
     QCheckBox *CheckBox_BarFromBottom = nullptr;
 
 protected:
-    void showEvent(QShowEvent *aEvent) override;
     void Open_LegendsDialog() override;
     void Open_RangeDialog() override;
     void Store_Page(int32_t aIndex) override;
+    int32_t Stored_Page() const override;
+    int32_t PageOfAxis(TGraphAxisTypes aGraphAxisType) const override;
 
 private:
     void Setup_FormCurvesLayout();
@@ -72,14 +73,13 @@ private:
     QWidget *Setup_zLAxisPage();
     QWidget *Setup_zRAxisPage();
     QWidget *Setup_CurvesPage();
-    QWidget *Setup_MiscPage();
-    void Open_AxisPage(TGraphAxisTypes aGraphAxisType);
 
-    void Form_Show();
+    void Form_Show() override;
     void Load_Controls();
     void Update_Enabling();
     void Fill_GridStyleCombo();
     void Fill_BarSpikeCombo();
+    std::array<TDecimalsSpin, 3> DecimalsSpins() const;
 
     void Layout_Click();
     void LegendFormat_Click(QObject *aSender);
@@ -87,7 +87,6 @@ private:
     void Outline_Click();
     void LogDyn_Click(QObject *aSender);
     void RightOrdi_Click();
-    void ShowItems_Click(QObject *aSender);
 
     QPointer<TKGraph_Curves> FGraph;
     bool FRightOrdiDetachedMsgDone = false;

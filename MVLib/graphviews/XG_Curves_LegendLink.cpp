@@ -8,6 +8,8 @@
 #include <QFont>
 #include <QKeyEvent>
 #include <QPalette>
+#include <QScreen>
+#include <QToolTip>
 
 TRect ToTRect(const QRect &R)
 {
@@ -118,4 +120,52 @@ void Add_CurvesToClipList(const std::vector<TCurveDataGraph *> &aCurves,
 {
     for (TCurveDataGraph *CD : aCurves)
         aClipList.Add_ExternalCurve(CD);
+}
+
+// ---------------------------------------------------------------------------
+// Hints
+
+QString LegendHintText(const TCurveDataGraph &CD, bool aWithProperties)
+{
+    QString text = CD.LegendStr();
+    if (aWithProperties) {
+        QStringList sheet;
+        CD.Add_DataProperties(sheet, {});
+        text += QStringLiteral("\r\n\r\n") + sheet.join(QStringLiteral("\r\n"));
+    }
+    return text;
+}
+
+QLabel *Create_LegendHintWnd(QWidget *aOwner)
+{
+    // Input passes through the hint, so that it never takes the pointer from
+    // the row it describes.
+    auto *hint = new QLabel(aOwner, Qt::ToolTip | Qt::WindowTransparentForInput);
+    hint->setObjectName(QStringLiteral("LegendHint"));
+    hint->setPalette(QToolTip::palette());
+    hint->setForegroundRole(QPalette::ToolTipText);
+    hint->setBackgroundRole(QPalette::ToolTipBase);
+    hint->setAutoFillBackground(true);
+    hint->setMargin(2);
+    hint->setFrameShape(QFrame::Box);
+    hint->setTextFormat(Qt::PlainText);
+    return hint;
+}
+
+void Set_LegendHintText(QLabel &aHint, const QString &aText, const QFont &aFont)
+{
+    aHint.setFont(aFont);
+    QString shown = aText;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    aHint.setText(shown);
+    const QScreen *scr = aHint.screen();
+    aHint.setMaximumWidth(scr ? scr->geometry().width() : QWIDGETSIZE_MAX);
+    aHint.adjustSize();
+}
+
+QColor LegendRowFill(const TKGraph_Curves &aGraph, const QWidget &aControl)
+{
+    const TBkGroundColorRec bk = aGraph.Get_BkGroundColor(gbk_LegendList);
+    return bk.PaintType == bp_Transparent ? aControl.palette().color(QPalette::Base)
+                                          : Color_ToQColor(bk.C);
 }

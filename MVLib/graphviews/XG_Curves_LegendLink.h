@@ -1,20 +1,33 @@
 #pragma once
 // What the legend list box and the legend tree share as legend controls of a
 // curve graph: cutting the graph's hold on a control, the control's font and
-// colours, and the row geometry and selection of their curve rows. A row
-// model here is any list model with Count(), Curve(row) (null for a row with
-// no curve) and index(row).
+// colours, the row geometry and selection of their curve rows, the hint, and
+// the control base both derive from. A row model here is any list model with
+// Count(), Curve(row) (null for a row with no curve) and index(row).
 
+#include "MVLib/K_Procs_Deferred.h"
+#include "MVLib/graphviews/XG_Curves_Clip_Copy.h"
+#include "MVLib/graphviews/XG_DragObjs.h"
 #include "MVLib/graphviews/XG_Graph_Curves.h"
 
 #include <QAbstractItemView>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QFontInfo>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 class QFont;
-class QKeyEvent;
 class TClipCurvesBase;
 
 // Holds a control's painting off for a block, on again however it ends.
@@ -124,3 +137,325 @@ void Set_LegendFocusRow(QAbstractItemView &aView, const TRows &aRows, int32_t aR
     if (aRow >= 0)
         aView.selectionModel()->setCurrentIndex(aRows.index(aRow), QItemSelectionModel::NoUpdate);
 }
+
+inline constexpr int32_t cLegendRowHeight = 20;
+
+// The hint of a legend: the curve's legend, with aWithProperties followed by
+// CR LF CR LF and its whole property sheet.
+QString LegendHintText(const TCurveDataGraph &CD, bool aWithProperties);
+// A tool-tip window owned by aOwner, hidden.
+QLabel *Create_LegendHintWnd(QWidget *aOwner);
+// Shows the text with the font, at most the screen's width wide, and sizes
+// the window to it.
+void Set_LegendHintText(QLabel &aHint, const QString &aText, const QFont &aFont);
+// The fill of a legend row: the graph's legend list colour, the control's
+// base colour where that is transparent.
+QColor LegendRowFill(const TKGraph_Curves &aGraph, const QWidget &aControl);
+
+// What the legend list box and the legend tree do alike, over their view
+// (QListView, QTreeView) and their row model: the graph link, the selection
+// queries, the hint, the popup, the gestures and keys, and the drag. The
+// model answers Count(), Curve(row), RowOf(curve), index(row) and Clear().
+template <class TView, class TRows>
+class TKGLegendView : public TView, public TCurveLegendLink, public TCurveDragSource
+{
+public:
+    explicit TKGLegendView(QWidget *aOwner) : TView(aOwner) {}
+    ~TKGLegendView() override
+    {
+        // The graph lets go of a control it holds; then the link is cut.
+        if (TKGraph_Curves *graph = Graph())
+            Release_LegendLink(*graph, this);
+        QObject::disconnect(FGraphLink);
+    }
+
+    // --- the graph
+    TKGraph_Curves *Graph() const { return FGraph.data(); }
+    // Attaches a curve graph; the present graph changes nothing. Null lets
+    // go of the graph, and of every curve, only once the graph itself let go
+    // of the control: a host writing null leaves the graph attached.
+    void Set_Graph(TKGraph_Curves *aGraph) override
+    {
+        if (!aGraph) {
+            if (FGraph && !IsLegendLinkOf(*FGraph, this))
+                Graph_Gone();
+            return;
+        }
+        if (aGraph == FGraph.data())
+            return;
+        // A graph that still holds the control lets go of it first.
+        if (TKGraph_Curves *old = Graph()) {
+            Release_LegendLink(*old, this);
+            Graph_Gone();
+        }
+        FGraph = aGraph;
+        FGraphLink = QObject::connect(aGraph, &QObject::destroyed, this, [this] { Graph_Gone(); });
+        Set_LegendFontSize(*this);
+    }
+    QWidget *LegendControl() const override { return const_cast<TKGLegendView *>(this); }
+    // How many curves a row of the control shows side by side.
+    virtual int32_t Columns() const = 0;
+
+    // --- rows
+    // The control exists; with CheckOnItems, it has rows of curves, hidden
+    // curves included.
+    bool HasLegends(bool CheckOnItems) const override
+    {
+        return !CheckOnItems || NumLegends(false) > 0;
+    }
+    int32_t NumLegends(bool IgnoreHidden) const override
+    {
+        int32_t n = 0;
+        for (int32_t row = 0; row < FRows->Count(); ++row)
+            if (const TCurveDataGraph *CD = FRows->Curve(row);
+                CD && !(IgnoreHidden && CD->HideCurve()))
+                ++n;
+        return n;
+    }
+    int32_t NumSelectedCurves() const override
+    {
+        if (!HasLegends(true))
+            return -1;
+        return Count_SelectedLegendCurves(*this, *FRows);
+    }
+
+    // --- selection
+    TCurveDataGraph *GetSelCurve() const override
+    {
+        const QModelIndex i = this->currentIndex();
+        return i.isValid() ? FRows->Curve(i.row()) : nullptr;
+    }
+    void GetSelCurvesToClipList(TClipCurvesBase &aClipList) const override
+    {
+        std::vector<TCurveDataGraph *> list;
+        GetSelCurves(list);
+        Add_CurvesToClipList(list, aClipList);
+    }
+    // The selected curves, or every curve without a selection.
+    void GetAllOrSelCurves(std::vector<TCurveDataGraph *> &aList) const
+    {
+        const size_t before = aList.size();
+        GetSelCurves(aList);
+        if (aList.size() != before)
+            return;
+        for (int32_t row = 0; row < FRows->Count(); ++row)
+            if (TCurveDataGraph *CD = FRows->Curve(row))
+                aList.push_back(CD);
+    }
+    void SelectAll() override
+    {
+        HideItemHint();
+        this->selectAll();
+    }
+    void UnSelectAll() override
+    {
+        HideItemHint();
+        this->clearSelection();
+    }
+    void MoveFormToSelLegend(QWidget *aSubCtrl) override
+    {
+        const QModelIndex i = this->currentIndex();
+        Move_FormToLegendRow(*this, LegendRowRect(*this, i.row(), FRows->Count()), i.isValid(),
+                             aSubCtrl);
+    }
+
+    // --- hints
+    bool ShowItemHints() const { return FShowItemHints; }
+    void Set_ShowItemHints(bool aValue) { FShowItemHints = aValue; }
+    // Shows the legend of the row under the point when it does not fit, or
+    // with Ctrl+Shift held the legend and the curve's properties.
+    void ShowItemHint(const QPoint &aClientPos)
+    {
+        if (!FShowItemHints || !this->hasFocus())
+            return;
+        const int32_t row = LegendRowAt(*this, aClientPos);
+        if (row < 0)
+            return;
+        if (FHintWnd && FHintWnd->isVisible() && FHintRow == row)
+            return;
+        const TCurveDataGraph *CD = FRows->Curve(row);
+        if (!CD)
+            return;
+        const bool all = IsCtrlShiftDown();
+        if (!all && this->viewport()->width() >= CD->LegendWidth + 2) {
+            HideItemHint();
+            return;
+        }
+        if (!FHintWnd)
+            FHintWnd = Create_LegendHintWnd(this);
+        FHintText = LegendHintText(*CD, all);
+        FHintRow = row;
+        Set_LegendHintText(*FHintWnd, FHintText, this->font());
+        const QPoint at = this->viewport()->mapToGlobal(
+            HintPos(LegendRowRect(*this, row, FRows->Count()), FHintWnd->height()));
+        if (!FHintWnd->isVisible() || FHintWnd->pos() != at) {
+            FHintWnd->move(at);
+            FHintWnd->show();
+        }
+    }
+    void HideItemHint()
+    {
+        if (FHintWnd)
+            FHintWnd->hide();
+        FHintRow = -1;
+    }
+    // The hint window, null until first needed; its row, -1 for none.
+    QLabel *HintWnd() const { return FHintWnd; }
+    int32_t HintRow() const { return FHintRow; }
+    // The hint's text as built, with its CR LF line breaks.
+    const QString &HintText() const { return FHintText; }
+
+    // --- popup and drag
+    QMenu *PopupMenu() const { return FPopupMenu.data(); }
+    void Set_PopupMenu(QMenu *aMenu) { FPopupMenu = aMenu; }
+    TCurveDragObj *CurveDragObj() const { return FCurveDragObj.get(); }
+    TKGraph_Curves *DragSourceGraph() const override { return Graph(); }
+    // Drags the selected curves; nothing without a graph or a selection.
+    void startDrag(Qt::DropActions /*aSupportedActions*/) override
+    {
+        if (!FGraph || FCurveDragObj)
+            return;
+        HideItemHint();
+        FCurveDragObj = std::make_unique<TCurveDragObj>(this);
+        if (FCurveDragObj->ClipCurves().Get_NumCurves() == 0) {
+            FCurveDragObj.reset();
+            return;
+        }
+        // The drag runs the event loop: the control may go before it ends.
+        QPointer<TKGLegendView> self(this);
+        Exec_DragObject(this, FCurveDragObj.get());
+        if (self)
+            FCurveDragObj.reset();
+    }
+
+protected:
+    // Where the hint of a row goes, in client coordinates.
+    virtual QPoint HintPos(const QRect &aRowRect, int32_t aHintHeight) const = 0;
+
+    bool IsRowSelected(int32_t aRow) const { return IsLegendRowSelected(*this, *FRows, aRow); }
+    void Select_Rows(const std::vector<TCurveDataGraph *> &aCurves)
+    {
+        Select_LegendRows(*this, *FRows, aCurves);
+    }
+    void Apply_Colors()
+    {
+        if (FGraph)
+            Apply_LegendListColors(*this, *FGraph);
+    }
+    void Post_ToGraph(int32_t aMsg) const { Post_LegendMsg(FGraph.data(), aMsg); }
+    // Draws the row's curve legend into the rectangle over the fill.
+    void Draw_RowLegend(QPainter &aPainter, TKGraph_Curves &aGraph, const QColor &aFill,
+                        const QRect &aRect, int32_t aRow)
+    {
+        TCurveDataGraph *CD = FRows->Curve(aRow);
+        if (!CD)
+            return;
+        aPainter.save();
+        aPainter.setFont(this->font());
+        aPainter.setBrush(aFill);
+        aGraph.DrawLegend(CD, aPainter, ToTRect(aRect), true, IsRowSelected(aRow), false);
+        aPainter.restore();
+    }
+
+    void mouseMoveEvent(QMouseEvent *e) override
+    {
+        TView::mouseMoveEvent(e);
+        ShowItemHint(e->position().toPoint());
+    }
+    void enterEvent(QEnterEvent *e) override
+    {
+        TView::enterEvent(e);
+        ShowItemHint(this->viewport()->mapFromGlobal(QCursor::pos()));
+    }
+    void leaveEvent(QEvent *e) override
+    {
+        TView::leaveEvent(e);
+        HideItemHint();
+    }
+    void focusOutEvent(QFocusEvent *e) override
+    {
+        TView::focusOutEvent(e);
+        HideItemHint();
+    }
+    void showEvent(QShowEvent *e) override
+    {
+        TView::showEvent(e);
+        HideItemHint();
+    }
+    void hideEvent(QHideEvent *e) override
+    {
+        TView::hideEvent(e);
+        HideItemHint();
+    }
+    void mouseDoubleClickEvent(QMouseEvent *e) override
+    {
+        FNoMouseUpAction = false;
+        if (e->button() != Qt::LeftButton || !FGraph) {
+            TView::mouseDoubleClickEvent(e);
+            return;
+        }
+        FNoMouseUpAction = true;
+        DoubleClick(e->position().toPoint());
+    }
+    void contextMenuEvent(QContextMenuEvent *e) override
+    {
+        if (FPopupMenu && FGraph) {
+            HideItemHint();
+            FPopupMenu->popup(e->globalPos());
+            e->accept();
+            return;
+        }
+        TView::contextMenuEvent(e);
+    }
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        TView::keyPressEvent(e);
+        if (FGraph)
+            Run_LegendKeyCommand(*FGraph, *e);
+    }
+    void keyReleaseEvent(QKeyEvent *e) override
+    {
+        TView::keyReleaseEvent(e);
+        if (FGraph && IsNavigationKey(e->key()) && !e->isAutoRepeat())
+            FGraph->GraphLegendListSelChanged();
+    }
+
+    TRows *FRows = nullptr;
+    QPointer<TKGraph_Curves> FGraph;
+    std::unique_ptr<TCurveDragObj> FCurveDragObj;
+    bool FNoMouseUpAction = false;
+    QPointer<QMenu> FPopupMenu;
+
+private:
+    // A hidden curve is shown; on a shown one the line and symbol sample
+    // changes the curve colours, the legend text duplicates the curve.
+    void DoubleClick(const QPoint &aPos)
+    {
+        TCurveDataGraph *CD = GetSelCurve();
+        if (!CD)
+            return;
+        if (CD->HideCurve()) {
+            FGraph->Execute_CurvesShowHide(nullptr);
+            return;
+        }
+        const int32_t colWidth = std::max(1, this->viewport()->width() / std::max(1, Columns()));
+        const int32_t sample = 4 * std::abs(QFontInfo(this->font()).pixelSize());
+        if (aPos.x() % colWidth < sample)
+            Post_ToGraph(cMsg_CurveColors);
+        else
+            FGraph->Execute_CurvesDuplicate();
+    }
+    void Graph_Gone()
+    {
+        QObject::disconnect(FGraphLink);
+        FGraph = nullptr;
+        HideItemHint();
+        FRows->Clear();
+    }
+
+    QMetaObject::Connection FGraphLink;
+    bool FShowItemHints = true;
+    QLabel *FHintWnd = nullptr;
+    int32_t FHintRow = -1;
+    QString FHintText;
+};

@@ -131,9 +131,10 @@ QSize TLegendNodeDelegate::sizeHint(const QStyleOptionViewItem &aOption,
 // ---------------------------------------------------------------------------
 // Creation and the graph
 
-TKGTreeview::TKGTreeview(QWidget *AOwner) : QTreeView(AOwner), FNodes(new TLegendNodesModel(this))
+TKGTreeview::TKGTreeview(QWidget *AOwner) : TKGLegendView(AOwner)
 {
-    setModel(FNodes);
+    FRows = new TLegendNodesModel(this);
+    setModel(FRows);
     setItemDelegate(new TLegendNodeDelegate(this));
     setHeaderHidden(true);
     header()->setStretchLastSection(true);
@@ -151,51 +152,6 @@ TKGTreeview::TKGTreeview(QWidget *AOwner) : QTreeView(AOwner), FNodes(new TLegen
     setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_Hover, false);
     setFont(Legend_DefaultFont());
-}
-
-TKGTreeview::~TKGTreeview()
-{
-    // The graph lets go of a list it holds; then the link is cut.
-    if (TKGraph_Curves *graph = Graph())
-        Release_LegendLink(*graph, this);
-    QObject::disconnect(FGraphLink);
-}
-
-bool TKGTreeview::IsLinkOf(const TKGraph_Curves &aGraph) const
-{
-    return IsLegendLinkOf(aGraph, this);
-}
-
-void TKGTreeview::Set_Graph(TKGraph_Curves *aGraph)
-{
-    if (!aGraph) {
-        if (FGraph && !IsLinkOf(*FGraph))
-            Graph_Gone();
-        return;
-    }
-    if (aGraph == FGraph.data())
-        return;
-    // A graph that still holds the list lets go of it first.
-    if (TKGraph_Curves *old = Graph()) {
-        Release_LegendLink(*old, this);
-        Graph_Gone();
-    }
-    FGraph = aGraph;
-    FGraphLink = QObject::connect(aGraph, &QObject::destroyed, this, [this] { Graph_Gone(); });
-    Set_LegendFontSize(*this);
-}
-
-void TKGTreeview::Graph_Gone()
-{
-    QObject::disconnect(FGraphLink);
-    FGraph = nullptr;
-    HideItemHint();
-    FNodes->Reset_Nodes({});
-}
-
-void TKGTreeview::Post_ToGraph(int32_t aMsg) const
-{
-    Post_LegendMsg(FGraph.data(), aMsg);
 }
 
 // ---------------------------------------------------------------------------
@@ -217,7 +173,7 @@ void TKGTreeview::Build_Nodes(const std::vector<TCurveDataGraph *> &aCurves)
     nodes.reserve(aCurves.size());
     for (TCurveDataGraph *CD : aCurves)
         nodes.push_back(Make_Node(CD));
-    FNodes->Reset_Nodes(std::move(nodes));
+    FRows->Reset_Nodes(std::move(nodes));
 }
 
 void TKGTreeview::UpdateLegends()
@@ -233,7 +189,7 @@ void TKGTreeview::UpdateLegends()
 void TKGTreeview::Rebuild_Nodes(const TKGraph_Curves &aGraph)
 {
     TUpdateBlock block(this);
-    TCurveDataGraph *top = FNodes->Curve(NodeAt(QPoint(0, 0)));
+    TCurveDataGraph *top = FRows->Curve(NodeAt(QPoint(0, 0)));
     std::vector<TCurveDataGraph *> selected;
     GetSelCurves(selected);
     std::vector<TCurveDataGraph *> curves;
@@ -242,22 +198,16 @@ void TKGTreeview::Rebuild_Nodes(const TKGraph_Curves &aGraph)
             list->Get_AllCurves(curves, false);
     Build_Nodes(curves);
     SortOnCDSortingIndex(false);
-    Select_Nodes(selected);
-    const int32_t topRow = FNodes->RowOf(top);
+    Select_Rows(selected);
+    const int32_t topRow = FRows->RowOf(top);
     if (topRow >= 0)
-        scrollTo(FNodes->index(topRow), QAbstractItemView::PositionAtTop);
-}
-
-void TKGTreeview::Apply_Colors()
-{
-    if (FGraph)
-        Apply_LegendListColors(*this, *FGraph);
+        scrollTo(FRows->index(topRow), QAbstractItemView::PositionAtTop);
 }
 
 void TKGTreeview::SortOnCDSortingIndex(bool aDo_Lock)
 {
     std::vector<TCurveDataGraph *> curves;
-    for (const auto &n : FNodes->Nodes())
+    for (const auto &n : FRows->Nodes())
         if (n.CD)
             curves.push_back(n.CD);
     // A single curve keeps its node and its index.
@@ -268,58 +218,37 @@ void TKGTreeview::SortOnCDSortingIndex(bool aDo_Lock)
     GetSelCurves(selected);
     Sort_LegendCurves(curves);
     Build_Nodes(curves);
-    Select_Nodes(selected);
-}
-
-void TKGTreeview::Select_Nodes(const std::vector<TCurveDataGraph *> &aCurves)
-{
-    Select_LegendRows(*this, *FNodes, aCurves);
+    Select_Rows(selected);
 }
 
 TCurveDataGraph *TKGTreeview::NodeToCurve(const QModelIndex &aNode) const
 {
-    return aNode.isValid() ? FNodes->Curve(aNode.row()) : nullptr;
+    return aNode.isValid() ? FRows->Curve(aNode.row()) : nullptr;
 }
 
 QModelIndex TKGTreeview::CurveToNode(const TCurveDataGraph *aCD) const
 {
-    const int32_t row = FNodes->RowOf(aCD);
-    return row >= 0 ? FNodes->index(row) : QModelIndex();
-}
-
-int32_t TKGTreeview::NumLegends(bool aIgnoreHidden) const
-{
-    int32_t n = 0;
-    for (const auto &node : FNodes->Nodes())
-        if (node.CD && !(aIgnoreHidden && node.CD->HideCurve()))
-            ++n;
-    return n;
-}
-
-int32_t TKGTreeview::NumSelectedCurves() const
-{
-    if (!HasLegends(true))
-        return -1;
-    return Count_SelectedLegendCurves(*this, *FNodes);
+    const int32_t row = FRows->RowOf(aCD);
+    return row >= 0 ? FRows->index(row) : QModelIndex();
 }
 
 TCurveDataGraph *TKGTreeview::Get_Curve(int32_t aIndex) const
 {
-    return FNodes->Curve(aIndex);
+    return FRows->Curve(aIndex);
 }
 
 void TKGTreeview::NotifyCurveDestroyed(TCurveDataGraph *aCD)
 {
-    const int32_t row = FNodes->RowOf(aCD);
+    const int32_t row = FRows->RowOf(aCD);
     if (row < 0)
         return;
     HideItemHint();
-    FNodes->Remove_Row(row);
+    FRows->Remove_Row(row);
 }
 
 QRect TKGTreeview::NodeRect(int32_t aRow) const
 {
-    return LegendRowRect(*this, aRow, FNodes->Count());
+    return LegendRowRect(*this, aRow, FRows->Count());
 }
 
 int32_t TKGTreeview::NodeAt(const QPoint &aClientPos) const
@@ -327,53 +256,36 @@ int32_t TKGTreeview::NodeAt(const QPoint &aClientPos) const
     return LegendRowAt(*this, aClientPos);
 }
 
-bool TKGTreeview::IsRowSelected(int32_t aRow) const
-{
-    return IsLegendRowSelected(*this, *FNodes, aRow);
-}
-
 // ---------------------------------------------------------------------------
 // Selection
 
 bool TKGTreeview::Get_CurveSelected(const TCurveDataGraph *aCD) const
 {
-    const int32_t row = FNodes->RowOf(aCD);
+    const int32_t row = FRows->RowOf(aCD);
     return row >= 0 && IsRowSelected(row);
 }
 
 void TKGTreeview::Set_CurveSelected(TCurveDataGraph *aCD, bool aValue)
 {
-    Set_LegendRowSelected(*this, *FNodes, FNodes->RowOf(aCD), aValue);
+    Set_LegendRowSelected(*this, *FRows, FRows->RowOf(aCD), aValue);
 }
 
 void TKGTreeview::SetFocusCurve(TCurveDataGraph *aCD)
 {
-    const int32_t row = FNodes->RowOf(aCD);
-    Set_LegendFocusRow(*this, *FNodes, row);
-}
-
-TCurveDataGraph *TKGTreeview::GetSelCurve() const
-{
-    return NodeToCurve(currentIndex());
+    const int32_t row = FRows->RowOf(aCD);
+    Set_LegendFocusRow(*this, *FRows, row);
 }
 
 TCurveDataGraph *TKGTreeview::GetSelOrFirstCurve() const
 {
     if (TCurveDataGraph *CD = GetSelCurve())
         return CD;
-    return HasLegends(true) ? FNodes->Curve(0) : nullptr;
+    return HasLegends(true) ? FRows->Curve(0) : nullptr;
 }
 
 void TKGTreeview::GetSelCurves(std::vector<TCurveDataGraph *> &aList) const
 {
-    Append_SelectedLegendCurves(*this, *FNodes, aList);
-}
-
-void TKGTreeview::GetSelCurvesToClipList(TClipCurvesBase &aClipList) const
-{
-    std::vector<TCurveDataGraph *> list;
-    GetSelCurves(list);
-    Add_CurvesToClipList(list, aClipList);
+    Append_SelectedLegendCurves(*this, *FRows, aList);
 }
 
 void TKGTreeview::GetSelOrFirstCurves(std::vector<TCurveDataGraph *> &aList) const
@@ -385,35 +297,6 @@ void TKGTreeview::GetSelOrFirstCurves(std::vector<TCurveDataGraph *> &aList) con
             aList.push_back(CD);
 }
 
-void TKGTreeview::GetAllOrSelCurves(std::vector<TCurveDataGraph *> &aList) const
-{
-    const size_t before = aList.size();
-    GetSelCurves(aList);
-    if (aList.size() != before)
-        return;
-    for (const auto &n : FNodes->Nodes())
-        if (n.CD)
-            aList.push_back(n.CD);
-}
-
-void TKGTreeview::SelectAll()
-{
-    HideItemHint();
-    selectAll();
-}
-
-void TKGTreeview::UnSelectAll()
-{
-    HideItemHint();
-    clearSelection();
-}
-
-void TKGTreeview::MoveFormToSelLegend(QWidget *aSubCtrl)
-{
-    const QModelIndex i = currentIndex();
-    Move_FormToLegendRow(*this, NodeRect(i.row()), i.isValid(), aSubCtrl);
-}
-
 // ---------------------------------------------------------------------------
 // Check boxes
 
@@ -422,7 +305,7 @@ void TKGTreeview::CheckStateChanged(int32_t aRow)
     HideItemHint();
     // Posted, so that the click ends before the graph is drawn anew; the
     // curve travels by identifier, since it may be freed meanwhile.
-    if (const TCurveDataGraph *CD = FNodes->Curve(aRow))
+    if (const TCurveDataGraph *CD = FRows->Curve(aRow))
         QCoreApplication::postEvent(this, new TCurveCheckEvent(CD->ID()));
 }
 
@@ -456,14 +339,12 @@ void TKGTreeview::Paint_Node(QPainter &aPainter, const QStyleOptionViewItem &aOp
     TKGraph_Curves *graph = Graph();
     QStyleOptionViewItem opt = aOption;
     auto *delegate = static_cast<TLegendNodeDelegate *>(itemDelegate());
-    const QModelIndex index = FNodes->index(aRow);
+    const QModelIndex index = FRows->index(aRow);
     if (!graph) {
         delegate->QStyledItemDelegate::paint(&aPainter, aOption, index);
         return;
     }
-    const TBkGroundColorRec bk = graph->Get_BkGroundColor(gbk_LegendList);
-    const QColor fill = bk.PaintType == bp_Transparent ? palette().color(QPalette::Base)
-                                                        : Color_ToQColor(bk.C);
+    const QColor fill = LegendRowFill(*graph, *this);
     aPainter.fillRect(opt.rect, fill);
     delegate->InitOption(&opt, index);
     QStyle *st = style();
@@ -476,96 +357,17 @@ void TKGTreeview::Paint_Node(QPainter &aPainter, const QStyleOptionViewItem &aOp
         st->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, &aPainter, this);
         content.setLeft(check.rect.right() + 4);
     }
-    TCurveDataGraph *CD = FNodes->Curve(aRow);
-    if (!CD)
-        return;
-    aPainter.save();
-    aPainter.setFont(font());
-    aPainter.setBrush(fill);
-    graph->DrawLegend(CD, aPainter, ToTRect(content), true, IsRowSelected(aRow), false);
-    aPainter.restore();
+    Draw_RowLegend(aPainter, *graph, fill, content, aRow);
 }
 
-// ---------------------------------------------------------------------------
-// Hints
-
-void TKGTreeview::ShowItemHint(const QPoint &aClientPos)
+QPoint TKGTreeview::HintPos(const QRect &aRowRect, int32_t /*aHintHeight*/) const
 {
-    if (!FShowItemHints || !hasFocus())
-        return;
-    const int32_t row = NodeAt(aClientPos);
-    if (row < 0)
-        return;
-    if (FHintWnd && FHintWnd->isVisible() && FHintRow == row)
-        return;
-    const TCurveDataGraph *CD = FNodes->Curve(row);
-    if (!CD)
-        return;
-    const bool all = IsCtrlShiftDown();
-    if (!all && viewport()->width() >= CD->LegendWidth + 2) {
-        HideItemHint();
-        return;
-    }
-    if (!FHintWnd)
-        FHintWnd = Create_LegendHintWnd(this);
-    FHintText = LegendHintText(*CD, all);
-    FHintRow = row;
-    Set_LegendHintText(*FHintWnd, FHintText, font());
     // Directly below the row.
-    const QRect r = NodeRect(row);
-    const QPoint at =
-        viewport()->mapToGlobal(QPoint(r.left() + r.width() - 20, r.top() + cLegendRowHeight));
-    if (!FHintWnd->isVisible() || FHintWnd->pos() != at) {
-        FHintWnd->move(at);
-        FHintWnd->show();
-    }
-}
-
-void TKGTreeview::HideItemHint()
-{
-    if (FHintWnd)
-        FHintWnd->hide();
-    FHintRow = -1;
-}
-
-void TKGTreeview::mouseMoveEvent(QMouseEvent *e)
-{
-    QTreeView::mouseMoveEvent(e);
-    ShowItemHint(e->position().toPoint());
-}
-
-void TKGTreeview::enterEvent(QEnterEvent *e)
-{
-    QTreeView::enterEvent(e);
-    ShowItemHint(viewport()->mapFromGlobal(QCursor::pos()));
-}
-
-void TKGTreeview::leaveEvent(QEvent *e)
-{
-    QTreeView::leaveEvent(e);
-    HideItemHint();
-}
-
-void TKGTreeview::focusOutEvent(QFocusEvent *e)
-{
-    QTreeView::focusOutEvent(e);
-    HideItemHint();
-}
-
-void TKGTreeview::showEvent(QShowEvent *e)
-{
-    QTreeView::showEvent(e);
-    HideItemHint();
-}
-
-void TKGTreeview::hideEvent(QHideEvent *e)
-{
-    QTreeView::hideEvent(e);
-    HideItemHint();
+    return {aRowRect.left() + aRowRect.width() - 20, aRowRect.top() + cLegendRowHeight};
 }
 
 // ---------------------------------------------------------------------------
-// Mouse and keys
+// Mouse
 
 void TKGTreeview::mousePressEvent(QMouseEvent *e)
 {
@@ -582,36 +384,8 @@ void TKGTreeview::mousePressEvent(QMouseEvent *e)
         return;
     // Selects the node alone; the focus stays where it was.
     HideItemHint();
-    selectionModel()->select(FNodes->index(row), QItemSelectionModel::ClearAndSelect);
+    selectionModel()->select(FRows->index(row), QItemSelectionModel::ClearAndSelect);
     FGraph->GraphLegendListSelChanged();
-}
-
-void TKGTreeview::mouseDoubleClickEvent(QMouseEvent *e)
-{
-    FNoMouseUpAction = false;
-    if (e->button() != Qt::LeftButton || !FGraph) {
-        QTreeView::mouseDoubleClickEvent(e);
-        return;
-    }
-    FNoMouseUpAction = true;
-    DoubleClick(e->position().toPoint());
-}
-
-void TKGTreeview::DoubleClick(const QPoint &aPos)
-{
-    TCurveDataGraph *CD = GetSelCurve();
-    if (!CD)
-        return;
-    if (CD->HideCurve()) {
-        FGraph->Execute_CurvesShowHide(nullptr);
-        return;
-    }
-    const int32_t colWidth = std::max(1, viewport()->width());
-    const int32_t sample = 4 * std::abs(QFontInfo(font()).pixelSize());
-    if (aPos.x() % colWidth < sample)
-        Post_ToGraph(cMsg_CurveColors);
-    else
-        FGraph->Execute_CurvesDuplicate();
 }
 
 void TKGTreeview::mouseReleaseEvent(QMouseEvent *e)
@@ -621,49 +395,4 @@ void TKGTreeview::mouseReleaseEvent(QMouseEvent *e)
         return;
     const bool onNode = NodeAt(QPoint(0, e->position().toPoint().y())) >= 0;
     Post_ToGraph(onNode ? cMsg_LegendSelChanged : cMsg_CurvesUnSelectAll);
-}
-
-void TKGTreeview::contextMenuEvent(QContextMenuEvent *e)
-{
-    if (FPopupMenu && FGraph) {
-        HideItemHint();
-        FPopupMenu->popup(e->globalPos());
-        e->accept();
-        return;
-    }
-    QTreeView::contextMenuEvent(e);
-}
-
-void TKGTreeview::keyPressEvent(QKeyEvent *e)
-{
-    QTreeView::keyPressEvent(e);
-    if (!FGraph)
-        return;
-    Run_LegendKeyCommand(*FGraph, *e);
-}
-
-void TKGTreeview::keyReleaseEvent(QKeyEvent *e)
-{
-    QTreeView::keyReleaseEvent(e);
-    if (FGraph && IsNavigationKey(e->key()) && !e->isAutoRepeat())
-        FGraph->GraphLegendListSelChanged();
-}
-
-// ---------------------------------------------------------------------------
-// Drag
-
-void TKGTreeview::startDrag(Qt::DropActions /*aSupportedActions*/)
-{
-    if (!FGraph || FCurveDragObj)
-        return;
-    HideItemHint();
-    FCurveDragObj = std::make_unique<TCurveDragObj>(this);
-    if (FCurveDragObj->ClipCurves().Get_NumCurves() == 0) {
-        FCurveDragObj.reset();
-        return;
-    }
-    QPointer<TKGTreeview> self(this);
-    Exec_DragObject(this, FCurveDragObj.get());
-    if (self)
-        FCurveDragObj.reset();
 }

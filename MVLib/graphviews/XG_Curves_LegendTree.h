@@ -10,20 +10,15 @@
 // looked up again when the message is handled.
 
 #include "MVLib/K_Procs_Deferred.h"
-#include "MVLib/graphviews/XG_DragObjs.h"
-#include "MVLib/graphviews/XG_Graph_Curves.h"
+#include "MVLib/graphviews/XG_Curves_LegendLink.h"
 
 #include <QAbstractListModel>
-#include <QMenu>
-#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTreeView>
 
 #include <memory>
 #include <vector>
 
-class QLabel;
-class TClipCurvesBase;
 class TKGTreeview;
 
 // Posted by the tree to itself when a node's check box changed.
@@ -67,6 +62,7 @@ public:
     const std::vector<TNode> &Nodes() const { return FNodes; }
     void Reset_Nodes(std::vector<TNode> aNodes);
     void Remove_Row(int32_t aRow);
+    void Clear() { Reset_Nodes({}); }
 
 private:
     TKGTreeview *FTree;
@@ -89,17 +85,10 @@ private:
     TKGTreeview *FTree;
 };
 
-class TKGTreeview : public QTreeView, public TCurveLegendLink, public TCurveDragSource
+class TKGTreeview : public TKGLegendView<QTreeView, TLegendNodesModel>
 {
 public:
     explicit TKGTreeview(QWidget *AOwner = nullptr);
-    ~TKGTreeview() override;
-
-    // --- the graph
-    TKGraph_Curves *Graph() const { return FGraph.data(); }
-    // As the list box's.
-    void Set_Graph(TKGraph_Curves *aGraph) override;
-    QWidget *LegendControl() const override { return const_cast<TKGTreeview *>(this); }
 
     // --- nodes
     bool ShowCheckboxes() const { return FShowCheckboxes; }
@@ -111,18 +100,10 @@ public:
     void SortOnCDSortingIndex(bool aDo_Lock) override;
     // The tree has one column.
     void Set_NumColumns(int32_t /*aNumColumns*/) override {}
-    int32_t Columns() const { return 1; }
-    // The tree exists; with CheckOnItems, it has nodes, hidden curves
-    // included.
-    bool HasLegends(bool CheckOnItems) const override
-    {
-        return !CheckOnItems || NumLegends(false) > 0;
-    }
-    int32_t NumLegends(bool aIgnoreHidden) const override;
-    int32_t NumSelectedCurves() const override;
+    int32_t Columns() const override { return 1; }
     TCurveDataGraph *Get_Curve(int32_t aIndex) const override;
     void NotifyCurveDestroyed(TCurveDataGraph *aCD) override;
-    const TLegendNodesModel &Nodes() const { return *FNodes; }
+    const TLegendNodesModel &Nodes() const { return *FRows; }
     QRect NodeRect(int32_t aRow) const;
     int32_t NodeAt(const QPoint &aClientPos) const;
 
@@ -130,48 +111,15 @@ public:
     bool Get_CurveSelected(const TCurveDataGraph *aCD) const override;
     void Set_CurveSelected(TCurveDataGraph *aCD, bool aValue) override;
     void SetFocusCurve(TCurveDataGraph *aCD) override;
-    TCurveDataGraph *GetSelCurve() const override;
     TCurveDataGraph *GetSelOrFirstCurve() const;
     void GetSelCurves(std::vector<TCurveDataGraph *> &aList) const override;
-    void GetSelCurvesToClipList(TClipCurvesBase &aClipList) const override;
     void GetSelOrFirstCurves(std::vector<TCurveDataGraph *> &aList) const;
-    void GetAllOrSelCurves(std::vector<TCurveDataGraph *> &aList) const;
-    // Selects the visible nodes.
-    void SelectAll() override;
-    void UnSelectAll() override;
-    void MoveFormToSelLegend(QWidget *aSubCtrl) override;
-
-    // --- hints
-    bool ShowItemHints() const { return FShowItemHints; }
-    void Set_ShowItemHints(bool aValue) { FShowItemHints = aValue; }
-    void ShowItemHint(const QPoint &aClientPos);
-    void HideItemHint();
-    QLabel *HintWnd() const { return FHintWnd; }
-    int32_t HintRow() const { return FHintRow; }
-    const QString &HintText() const { return FHintText; }
-
-    // --- popup and drag
-    QMenu *PopupMenu() const { return FPopupMenu.data(); }
-    void Set_PopupMenu(QMenu *aMenu) { FPopupMenu = aMenu; }
-    TCurveDragObj *CurveDragObj() const { return FCurveDragObj.get(); }
-    TKGraph_Curves *DragSourceGraph() const override { return Graph(); }
-    // Drags the selected curves; nothing without a graph or a selection.
-    void startDrag(Qt::DropActions aSupportedActions) override;
 
 protected:
     bool event(QEvent *e) override;
+    QPoint HintPos(const QRect &aRowRect, int32_t aHintHeight) const override;
     void mousePressEvent(QMouseEvent *e) override;
-    void mouseDoubleClickEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
-    void mouseMoveEvent(QMouseEvent *e) override;
-    void keyPressEvent(QKeyEvent *e) override;
-    void keyReleaseEvent(QKeyEvent *e) override;
-    void focusOutEvent(QFocusEvent *e) override;
-    void showEvent(QShowEvent *e) override;
-    void hideEvent(QHideEvent *e) override;
-    void enterEvent(QEnterEvent *e) override;
-    void leaveEvent(QEvent *e) override;
-    void contextMenuEvent(QContextMenuEvent *e) override;
 
 private:
     friend class TLegendNodeDelegate;
@@ -181,24 +129,7 @@ private:
     void Handle_CheckChanged(const TCurveCheckEvent &m);
     TLegendNodesModel::TNode Make_Node(TCurveDataGraph *aCD) const;
     void Build_Nodes(const std::vector<TCurveDataGraph *> &aCurves);
-    void Select_Nodes(const std::vector<TCurveDataGraph *> &aCurves);
-    bool IsRowSelected(int32_t aRow) const;
     void Rebuild_Nodes(const TKGraph_Curves &aGraph);
-    void Apply_Colors();
-    void DoubleClick(const QPoint &aPos);
-    void Post_ToGraph(int32_t aMsg) const;
-    void Graph_Gone();
-    bool IsLinkOf(const TKGraph_Curves &aGraph) const;
 
-    TLegendNodesModel *FNodes;
-    QPointer<TKGraph_Curves> FGraph;
-    QMetaObject::Connection FGraphLink;
-    std::unique_ptr<TCurveDragObj> FCurveDragObj;
-    bool FShowItemHints = true;
     bool FShowCheckboxes = false;
-    QLabel *FHintWnd = nullptr;
-    int32_t FHintRow = -1;
-    QString FHintText;
-    bool FNoMouseUpAction = false;
-    QPointer<QMenu> FPopupMenu;
 };

@@ -55,47 +55,6 @@ void Sort_LegendCurves(std::vector<TCurveDataGraph *> &aList)
 }
 
 // ---------------------------------------------------------------------------
-// Hints
-
-QString LegendHintText(const TCurveDataGraph &CD, bool aWithProperties)
-{
-    QString text = CD.LegendStr();
-    if (aWithProperties) {
-        QStringList sheet;
-        CD.Add_DataProperties(sheet, {});
-        text += QStringLiteral("\r\n\r\n") + sheet.join(QStringLiteral("\r\n"));
-    }
-    return text;
-}
-
-QLabel *Create_LegendHintWnd(QWidget *aOwner)
-{
-    // Input passes through the hint, so that it never takes the pointer from
-    // the row it describes.
-    auto *hint = new QLabel(aOwner, Qt::ToolTip | Qt::WindowTransparentForInput);
-    hint->setObjectName(QStringLiteral("LegendHint"));
-    hint->setPalette(QToolTip::palette());
-    hint->setForegroundRole(QPalette::ToolTipText);
-    hint->setBackgroundRole(QPalette::ToolTipBase);
-    hint->setAutoFillBackground(true);
-    hint->setMargin(2);
-    hint->setFrameShape(QFrame::Box);
-    hint->setTextFormat(Qt::PlainText);
-    return hint;
-}
-
-void Set_LegendHintText(QLabel &aHint, const QString &aText, const QFont &aFont)
-{
-    aHint.setFont(aFont);
-    QString shown = aText;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    aHint.setText(shown);
-    const QScreen *scr = aHint.screen();
-    aHint.setMaximumWidth(scr ? scr->geometry().width() : QWIDGETSIZE_MAX);
-    aHint.adjustSize();
-}
-
-// ---------------------------------------------------------------------------
 // TLegendRowsModel
 
 int TLegendRowsModel::rowCount(const QModelIndex &aParent) const
@@ -169,8 +128,9 @@ QSize TLegendRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelInd
 // ---------------------------------------------------------------------------
 // Creation and the graph
 
-TKGListbox::TKGListbox(QWidget *AOwner) : QListView(AOwner), FRows(new TLegendRowsModel(this))
+TKGListbox::TKGListbox(QWidget *AOwner) : TKGLegendView(AOwner)
 {
+    FRows = new TLegendRowsModel(this);
     setModel(FRows);
     setItemDelegate(new TLegendRowDelegate(this));
     setFrameShape(QFrame::NoFrame);
@@ -187,51 +147,6 @@ TKGListbox::TKGListbox(QWidget *AOwner) : QListView(AOwner), FRows(new TLegendRo
     viewport()->setAttribute(Qt::WA_Hover, false);
     setAutoFillBackground(true);
     setFont(Legend_DefaultFont());
-}
-
-TKGListbox::~TKGListbox()
-{
-    // The graph lets go of a list it holds; then the link is cut.
-    if (TKGraph_Curves *graph = Graph())
-        Release_LegendLink(*graph, this);
-    QObject::disconnect(FGraphLink);
-}
-
-bool TKGListbox::IsLinkOf(const TKGraph_Curves &aGraph) const
-{
-    return IsLegendLinkOf(aGraph, this);
-}
-
-void TKGListbox::Set_Graph(TKGraph_Curves *aGraph)
-{
-    if (!aGraph) {
-        if (FGraph && !IsLinkOf(*FGraph))
-            Graph_Gone();
-        return;
-    }
-    if (aGraph == FGraph.data())
-        return;
-    // A graph that still holds the list lets go of it first.
-    if (TKGraph_Curves *old = Graph()) {
-        Release_LegendLink(*old, this);
-        Graph_Gone();
-    }
-    FGraph = aGraph;
-    FGraphLink = QObject::connect(aGraph, &QObject::destroyed, this, [this] { Graph_Gone(); });
-    Set_LegendFontSize(*this);
-}
-
-void TKGListbox::Graph_Gone()
-{
-    QObject::disconnect(FGraphLink);
-    FGraph = nullptr;
-    HideItemHint();
-    FRows->Reset_Rows({});
-}
-
-void TKGListbox::Post_ToGraph(int32_t aMsg) const
-{
-    Post_LegendMsg(FGraph.data(), aMsg);
 }
 
 // ---------------------------------------------------------------------------
@@ -270,12 +185,6 @@ void TKGListbox::Rebuild_Rows(const TKGraph_Curves &aGraph)
         scrollTo(FRows->index(topRow), QAbstractItemView::PositionAtTop);
 }
 
-void TKGListbox::Apply_Colors()
-{
-    if (FGraph)
-        Apply_LegendListColors(*this, *FGraph);
-}
-
 void TKGListbox::SortOnCDSortingIndex(bool Do_Lock)
 {
     if (FRows->Count() == 0)
@@ -292,32 +201,11 @@ void TKGListbox::SortOnCDSortingIndex(bool Do_Lock)
     Select_Rows(selected);
 }
 
-void TKGListbox::Select_Rows(const std::vector<TCurveDataGraph *> &aCurves)
-{
-    Select_LegendRows(*this, *FRows, aCurves);
-}
-
 void TKGListbox::Set_NumColumns(int32_t aNumColumns)
 {
     const int32_t n = std::clamp(aNumColumns, 0, 255);
     if (n != FColumns)
         FColumns = n;
-}
-
-int32_t TKGListbox::NumLegends(bool IgnoreHidden) const
-{
-    int32_t n = 0;
-    for (const TCurveDataGraph *CD : FRows->Curves())
-        if (CD && !(IgnoreHidden && CD->HideCurve()))
-            ++n;
-    return n;
-}
-
-int32_t TKGListbox::NumSelectedCurves() const
-{
-    if (!HasLegends(true))
-        return -1;
-    return Count_SelectedLegendCurves(*this, *FRows);
 }
 
 TCurveDataGraph *TKGListbox::Get_Curve(int32_t aIndex) const
@@ -330,7 +218,7 @@ void TKGListbox::NotifyCurveDestroyed(TCurveDataGraph *CD)
 {
     if (!CD || !FRows->Forget_Curve(CD))
         return;
-    if (FHintRow >= 0 && !FRows->Curve(FHintRow))
+    if (HintRow() >= 0 && !FRows->Curve(HintRow()))
         HideItemHint();
 }
 
@@ -342,11 +230,6 @@ QRect TKGListbox::RowRect(int32_t aRow) const
 int32_t TKGListbox::RowAt(const QPoint &aClientPos) const
 {
     return LegendRowAt(*this, aClientPos);
-}
-
-bool TKGListbox::IsRowSelected(int32_t aRow) const
-{
-    return IsLegendRowSelected(*this, *FRows, aRow);
 }
 
 // ---------------------------------------------------------------------------
@@ -372,12 +255,6 @@ void TKGListbox::SetFocusCurve(TCurveDataGraph *aCD)
     Set_LegendFocusRow(*this, *FRows, row);
 }
 
-TCurveDataGraph *TKGListbox::GetSelCurve() const
-{
-    const QModelIndex i = currentIndex();
-    return i.isValid() ? FRows->Curve(i.row()) : nullptr;
-}
-
 TCurveDataGraph *TKGListbox::GetSelOrFirstCurve()
 {
     if (!currentIndex().isValid() && FRows->Count() > 0)
@@ -395,13 +272,6 @@ void TKGListbox::GetSelCurves(std::vector<TCurveDataGraph *> &aList) const
     Append_SelectedLegendCurves(*this, *FRows, aList);
 }
 
-void TKGListbox::GetSelCurvesToClipList(TClipCurvesBase &aClipList) const
-{
-    std::vector<TCurveDataGraph *> list;
-    GetSelCurves(list);
-    Add_CurvesToClipList(list, aClipList);
-}
-
 void TKGListbox::GetSelOrFirstCurves(std::vector<TCurveDataGraph *> &aList)
 {
     const size_t before = aList.size();
@@ -409,35 +279,6 @@ void TKGListbox::GetSelOrFirstCurves(std::vector<TCurveDataGraph *> &aList)
     if (aList.size() == before && FRows->Count() > 0)
         if (TCurveDataGraph *CD = FRows->Curve(0))
             aList.push_back(CD);
-}
-
-void TKGListbox::GetAllOrSelCurves(std::vector<TCurveDataGraph *> &aList) const
-{
-    const size_t before = aList.size();
-    GetSelCurves(aList);
-    if (aList.size() != before)
-        return;
-    for (TCurveDataGraph *CD : FRows->Curves())
-        if (CD)
-            aList.push_back(CD);
-}
-
-void TKGListbox::SelectAll()
-{
-    HideItemHint();
-    selectAll();
-}
-
-void TKGListbox::UnSelectAll()
-{
-    HideItemHint();
-    clearSelection();
-}
-
-void TKGListbox::MoveFormToSelLegend(QWidget *SubCtrl)
-{
-    const QModelIndex i = currentIndex();
-    Move_FormToLegendRow(*this, RowRect(i.row()), FRows->Count() > 0 && i.isValid(), SubCtrl);
 }
 
 // ---------------------------------------------------------------------------
@@ -454,18 +295,9 @@ void TKGListbox::Paint_Row(QPainter &aPainter, const QStyleOptionViewItem &aOpti
         aPainter.fillRect(r, palette().brush(QPalette::Base));
         return;
     }
-    const TBkGroundColorRec bk = graph->Get_BkGroundColor(gbk_LegendList);
-    const QColor fill = bk.PaintType == bp_Transparent ? palette().color(QPalette::Base)
-                                                        : Color_ToQColor(bk.C);
+    const QColor fill = LegendRowFill(*graph, *this);
     aPainter.fillRect(r, fill);
-    TCurveDataGraph *CD = FRows->Curve(aRow);
-    if (!CD)
-        return;
-    aPainter.save();
-    aPainter.setFont(font());
-    aPainter.setBrush(fill);
-    graph->DrawLegend(CD, aPainter, ToTRect(r), true, IsRowSelected(aRow), false);
-    aPainter.restore();
+    Draw_RowLegend(aPainter, *graph, fill, r, aRow);
 }
 
 void TKGListbox::resizeEvent(QResizeEvent *e)
@@ -475,91 +307,15 @@ void TKGListbox::resizeEvent(QResizeEvent *e)
     doItemsLayout();
 }
 
-// ---------------------------------------------------------------------------
-// Hints
-
-void TKGListbox::EnsureHintWnd()
+QPoint TKGListbox::HintPos(const QRect &aRowRect, int32_t aHintHeight) const
 {
-    if (!FHintWnd)
-        FHintWnd = Create_LegendHintWnd(this);
-}
-
-void TKGListbox::ShowItemHint(const QPoint &aClientPos)
-{
-    if (!FShowItemHints || !hasFocus())
-        return;
-    const int32_t row = RowAt(aClientPos);
-    if (row < 0)
-        return;
-    if (FHintWnd && FHintWnd->isVisible() && FHintRow == row)
-        return;
-    const TCurveDataGraph *CD = FRows->Curve(row);
-    if (!CD)
-        return;
-    const bool all = IsCtrlShiftDown();
-    if (!all && viewport()->width() >= CD->LegendWidth + 2) {
-        HideItemHint();
-        return;
-    }
-    EnsureHintWnd();
-    FHintText = LegendHintText(*CD, all);
-    FHintRow = row;
-    Set_LegendHintText(*FHintWnd, FHintText, font());
-    const QRect r = RowRect(row);
-    const int32_t h = FHintWnd->height();
-    const QPoint at = viewport()->mapToGlobal(
-        QPoint(r.left() + r.width() - 20, r.top() + (r.height() - h) / 2 - 2));
-    if (!FHintWnd->isVisible() || FHintWnd->pos() != at) {
-        FHintWnd->move(at);
-        FHintWnd->show();
-    }
-}
-
-void TKGListbox::HideItemHint()
-{
-    if (FHintWnd)
-        FHintWnd->hide();
-    FHintRow = -1;
-}
-
-void TKGListbox::mouseMoveEvent(QMouseEvent *e)
-{
-    QListView::mouseMoveEvent(e);
-    ShowItemHint(e->position().toPoint());
-}
-
-void TKGListbox::enterEvent(QEnterEvent *e)
-{
-    QListView::enterEvent(e);
-    ShowItemHint(viewport()->mapFromGlobal(QCursor::pos()));
-}
-
-void TKGListbox::leaveEvent(QEvent *e)
-{
-    QListView::leaveEvent(e);
-    HideItemHint();
-}
-
-void TKGListbox::focusOutEvent(QFocusEvent *e)
-{
-    QListView::focusOutEvent(e);
-    HideItemHint();
-}
-
-void TKGListbox::showEvent(QShowEvent *e)
-{
-    QListView::showEvent(e);
-    HideItemHint();
-}
-
-void TKGListbox::hideEvent(QHideEvent *e)
-{
-    QListView::hideEvent(e);
-    HideItemHint();
+    // Centred on the row.
+    return {aRowRect.left() + aRowRect.width() - 20,
+            aRowRect.top() + (aRowRect.height() - aHintHeight) / 2 - 2};
 }
 
 // ---------------------------------------------------------------------------
-// Mouse and keys
+// Mouse
 
 void TKGListbox::mousePressEvent(QMouseEvent *e)
 {
@@ -589,34 +345,6 @@ void TKGListbox::RightPress(const QPoint &aPos, bool aWasSelected)
     FGraph->GraphLegendListSelChanged();
 }
 
-void TKGListbox::mouseDoubleClickEvent(QMouseEvent *e)
-{
-    FNoMouseUpAction = false;
-    if (e->button() != Qt::LeftButton || !FGraph) {
-        QListView::mouseDoubleClickEvent(e);
-        return;
-    }
-    FNoMouseUpAction = true;
-    DoubleClick(e->position().toPoint());
-}
-
-void TKGListbox::DoubleClick(const QPoint &aPos)
-{
-    TCurveDataGraph *CD = GetSelCurve();
-    if (!CD)
-        return;
-    if (CD->HideCurve()) {
-        FGraph->Execute_CurvesShowHide(nullptr);
-        return;
-    }
-    const int32_t colWidth = std::max(1, viewport()->width() / std::max(1, FColumns));
-    const int32_t sample = 4 * std::abs(QFontInfo(font()).pixelSize());
-    if (aPos.x() % colWidth < sample)
-        Post_ToGraph(cMsg_CurveColors);
-    else
-        FGraph->Execute_CurvesDuplicate();
-}
-
 void TKGListbox::mouseReleaseEvent(QMouseEvent *e)
 {
     QListView::mouseReleaseEvent(e);
@@ -626,50 +354,4 @@ void TKGListbox::mouseReleaseEvent(QMouseEvent *e)
         Post_ToGraph(cMsg_CurvesUnSelectAll);
     else
         FGraph->GraphLegendListSelChanged();
-}
-
-void TKGListbox::contextMenuEvent(QContextMenuEvent *e)
-{
-    if (FPopupMenu && FGraph) {
-        HideItemHint();
-        FPopupMenu->popup(e->globalPos());
-        e->accept();
-        return;
-    }
-    QListView::contextMenuEvent(e);
-}
-
-void TKGListbox::keyPressEvent(QKeyEvent *e)
-{
-    QListView::keyPressEvent(e);
-    if (!FGraph)
-        return;
-    Run_LegendKeyCommand(*FGraph, *e);
-}
-
-void TKGListbox::keyReleaseEvent(QKeyEvent *e)
-{
-    QListView::keyReleaseEvent(e);
-    if (FGraph && IsNavigationKey(e->key()) && !e->isAutoRepeat())
-        FGraph->GraphLegendListSelChanged();
-}
-
-// ---------------------------------------------------------------------------
-// Drag
-
-void TKGListbox::startDrag(Qt::DropActions /*aSupportedActions*/)
-{
-    if (!FGraph || FCurveDragObj)
-        return;
-    HideItemHint();
-    FCurveDragObj = std::make_unique<TCurveDragObj>(this);
-    if (FCurveDragObj->ClipCurves().Get_NumCurves() == 0) {
-        FCurveDragObj.reset();
-        return;
-    }
-    // The drag runs the event loop: the list may go before it ends.
-    QPointer<TKGListbox> self(this);
-    Exec_DragObject(this, FCurveDragObj.get());
-    if (self)
-        FCurveDragObj.reset();
 }

@@ -8,6 +8,7 @@
 #include "MVLib/graph/XG_Utils_Draw.h"
 #include "MVLib/graphviews/XG_Curves_SelColor_Form.h"
 #include "MVLib/graphviews/XG_Graph_Curves.h"
+#include "MVLib/graphviews/XG_Legends_Form_Utils.h"
 #include "MVLib/graphviews/XG_RangeForm_Utils.h"
 
 #include <QApplication>
@@ -40,19 +41,9 @@ constexpr int32_t cRowHeight = 22;
 // The text a legend cell showed when the dialog filled it.
 constexpr int cShownTextRole = Qt::UserRole + 1;
 
-const QString cLevelNote = QStringLiteral(
-    "Note: Currently the fundamental unit is not visible because Bode-Type is set to dB-Level.");
-
 QColor Silver()
 {
     return QColor(192, 192, 192);
-}
-
-QLabel *New_Label(QWidget *aParent, const QString &aName, const QString &aText)
-{
-    auto *label = new QLabel(aText, aParent);
-    label->setObjectName(aName);
-    return label;
 }
 
 QWidget *New_Page(const QString &aName)
@@ -240,7 +231,7 @@ void TForm_CurveLegends::Setup_FormCurveLegends()
 void TForm_CurveLegends::Setup_GraphPage()
 {
     TabSheet_Graph = New_Page(QStringLiteral("TabSheet_Graph"));
-    Label_GraphCaption = New_Label(
+    Label_GraphCaption = New_LegendsLabel(
         TabSheet_Graph, QStringLiteral("Label_GraphCaption"),
         QStringLiteral("Caption of Graph.\nOn the screen it forms the window header and the "
                        "tree-list entry. On printing an additional header-line is output."));
@@ -259,36 +250,19 @@ QWidget *TForm_CurveLegends::Setup_AxisPage(const QString &aName, const QString 
 {
     QWidget *page = New_Page(QStringLiteral("TabSheet_%1Axis").arg(aName));
     auto *layout = new QGridLayout(page);
-    layout->addWidget(New_Label(page, QStringLiteral("Label_%1Axis").arg(aName), aLabel), 0, 0, 1,
+    layout->addWidget(New_LegendsLabel(page, QStringLiteral("Label_%1Axis").arg(aName), aLabel), 0, 0, 1,
                       3);
-    aCombo = new QComboBox(page);
-    aCombo->setObjectName(QStringLiteral("Combo_%1Units").arg(aName));
-    Setup_ComboDrawItem(aCombo, DrawItem_UnitCombo);
-    aEdit = new QLineEdit(page);
-    aEdit->setObjectName(QStringLiteral("Edit_%1Legend").arg(aName));
-    aButton = new QPushButton(QStringLiteral("&Auto"), page);
-    aButton->setObjectName(QStringLiteral("Button_%1FillLegend").arg(aName));
-    aButton->setAutoDefault(false);
-    QComboBox *combo = aCombo;
-    QLineEdit *edit = aEdit;
-    connect(aButton, &QPushButton::clicked, this, [combo, edit] { UnitComboToEdit(combo, edit); });
-    auto *unitsLabel =
-        New_Label(page, QStringLiteral("Label_%1Units").arg(aName), QStringLiteral("Units"));
-    unitsLabel->setBuddy(aCombo);
-    auto *legendLabel =
-        New_Label(page, QStringLiteral("Label_%1Legend").arg(aName), QStringLiteral("Legend"));
-    legendLabel->setBuddy(aEdit);
-    layout->addWidget(unitsLabel, 1, 0);
+    const TAxisLegendControls c = Create_AxisLegendControls(page, aName);
+    aCombo = c.Combo;
+    aEdit = c.Edit;
+    aButton = c.Button;
+    layout->addWidget(c.UnitsLabel, 1, 0);
     layout->addWidget(aCombo, 1, 1, 1, 2);
-    layout->addWidget(legendLabel, 2, 0);
+    layout->addWidget(c.LegendLabel, 2, 0);
     layout->addWidget(aEdit, 2, 1);
     layout->addWidget(aButton, 2, 2);
     if (aNote) {
-        *aNote = New_Label(page, QStringLiteral("Label_%1Note").arg(aName), cLevelNote);
-        (*aNote)->setWordWrap(true);
-        QPalette grey = (*aNote)->palette();
-        grey.setColor(QPalette::WindowText, QColor(128, 128, 128));
-        (*aNote)->setPalette(grey);
+        *aNote = New_LevelNote(page, aName);
         layout->addWidget(*aNote, 3, 0, 1, 3);
     }
     layout->setColumnStretch(1, 1);
@@ -333,16 +307,16 @@ void TForm_CurveLegends::Setup_CurvesPage()
     NEd_NumColumns->Set_AA_Spin(sed_lin);
     NEd_NumColumns->Set_AA_SpinLinStep(1);
     NEd_NumColumns->setFixedWidth(70);
-    auto *columnsLabel = New_Label(TabSheet_Curves, QStringLiteral("Label_NumColumns"),
+    auto *columnsLabel = New_LegendsLabel(TabSheet_Curves, QStringLiteral("Label_NumColumns"),
                                    QStringLiteral("&Number of columns"));
     columnsLabel->setBuddy(NEd_NumColumns->Edit());
     NEd_NumColumns->Set_AA_CaptionLabel(columnsLabel);
     auto *info =
-        New_Label(TabSheet_Curves, QStringLiteral("Label_Info"),
+        New_LegendsLabel(TabSheet_Curves, QStringLiteral("Label_Info"),
                   QStringLiteral("For selection use second column.\nFor multiple selection "
                                  "use mouse in combination with Shift or Ctrl key."));
     auto *moveLabel =
-        New_Label(TabSheet_Curves, QStringLiteral("Label_Move"), QStringLiteral("Move"));
+        New_LegendsLabel(TabSheet_Curves, QStringLiteral("Label_Move"), QStringLiteral("Move"));
 
     auto *bar = new QHBoxLayout;
     bar->addWidget(CheckBox_ShowSymbols);
@@ -481,9 +455,9 @@ void TForm_CurveLegends::SetParam()
     FIsInternal = true;
     if (PageControl->isTabVisible(pg_Graph))
         NEd_GraphCaption->setText(FGraph->Get_GraphCaption());
-    Load_Axis(gar_xAxis, Combo_xUnits, Edit_xLegend);
-    Load_Axis(gar_zLAxis, Combo_zLUnits, Edit_zLLegend);
-    Load_Axis(gar_zRAxis, Combo_zRUnits, Edit_zRLegend);
+    Load_AxisLegend(*FGraph, gar_xAxis, Combo_xUnits, Edit_xLegend);
+    Load_AxisLegend(*FGraph, gar_zLAxis, Combo_zLUnits, Edit_zLLegend);
+    Load_AxisLegend(*FGraph, gar_zRAxis, Combo_zRUnits, Edit_zRLegend);
     const bool hasLegends = FGraph->HasLegends(false);
     if (hasLegends) {
         Fill_Grid();
@@ -500,14 +474,6 @@ void TForm_CurveLegends::SetParam()
     Label_zRNote->setVisible(BodeType_IsLevel(FGraph->zRBodeType()));
     FIsInternal = false;
     Show_StartPage();
-}
-
-void TForm_CurveLegends::Load_Axis(TGraphAxisTypes aAxis, QComboBox *aCombo, QLineEdit *aEdit)
-{
-    const TGraphLegendFormatRec format = FGraph->Get_LegendFormat(aAxis, true);
-    Select_UnitCombo(format.DeciUnits.U, aCombo);
-    aEdit->setText(format.LegendStr);
-    aEdit->setProperty("ShownText", format.LegendStr);
 }
 
 void TForm_CurveLegends::Fill_Grid()
@@ -597,17 +563,12 @@ void TForm_CurveLegends::Show_StartPage()
             ++page;
         focus = nullptr;
     }
-    {
-        const QSignalBlocker block(PageControl);
-        PageControl->setCurrentIndex(page);
-    }
     if (!focus && page == pg_Graph)
         focus = NEd_GraphCaption;
     else if (!focus && page == pg_Curves)
         focus = Grid_Curves;
     FStartFocus = focus;
-    if (focus)
-        focus->setFocus(Qt::OtherFocusReason);
+    Show_LegendsPage(*PageControl, page, focus);
     Update_DefaultButton();
 }
 
@@ -624,9 +585,9 @@ void TForm_CurveLegends::GetParam()
     Grid_Curves->EndEditing();
     if (PageControl->isTabVisible(pg_Graph))
         FGraph->Set_GraphCaption(NEd_GraphCaption->text().trimmed());
-    Store_Axis(gar_xAxis, Combo_xUnits, Edit_xLegend);
-    Store_Axis(gar_zLAxis, Combo_zLUnits, Edit_zLLegend);
-    Store_Axis(gar_zRAxis, Combo_zRUnits, Edit_zRLegend);
+    Store_AxisLegend(*FGraph, gar_xAxis, Combo_xUnits, Edit_xLegend);
+    Store_AxisLegend(*FGraph, gar_zLAxis, Combo_zLUnits, Edit_zLLegend);
+    Store_AxisLegend(*FGraph, gar_zRAxis, Combo_zRUnits, Edit_zRLegend);
     if (!FGraph->HasLegends(false))
         return;
     for (int32_t r = 1; r < RowCount(); ++r) {
@@ -650,17 +611,6 @@ void TForm_CurveLegends::GetParam()
     int32_t columns = 0;
     if (NEd_NumColumns->GetNumber(columns, true))
         FGraph->StyleLayout().FCurves.NumColumns = columns;
-}
-
-void TForm_CurveLegends::Store_Axis(TGraphAxisTypes aAxis, QComboBox *aCombo, QLineEdit *aEdit)
-{
-    TGraphLegendFormatRec format = FGraph->Get_LegendFormat(aAxis, false);
-    format.DeciUnits.U = Get_UnitComboSel(aCombo);
-    // An unchanged text keeps the mark of a legend typed before.
-    const QString text = aEdit->text().trimmed();
-    if (text != aEdit->property("ShownText").toString().trimmed())
-        format.LegendStr = text;
-    FGraph->Set_LegendFormat(aAxis, format);
 }
 
 void TForm_CurveLegends::DialogButtons_ClickOk()
@@ -856,14 +806,7 @@ bool Execute_CurveLegendsDialog(TKGraph_Curves &aGraph, TGraphLegendItemTypes aL
         aGraph.MoveFormToSelLegend(form);
     else
         PlaceFormBesideControl(&aGraph, form, 3);
-    form->SetParam();
-    const bool accepted = form->exec() == QDialog::Accepted;
-    if (!form)
-        return false;
-    if (accepted)
-        form->GetParam();
-    delete form.data();
-    return accepted;
+    return Exec_LegendsForm(form);
 }
 
 TKGraph_Curves *TForm_CurveLegends::Graph() const

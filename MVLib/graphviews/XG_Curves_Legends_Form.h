@@ -150,8 +150,6 @@ private:
     void Select_FocusedLegend();
     void Show_StartPage();
     void Update_DefaultButton();
-    void Load_Axis(TGraphAxisTypes aAxis, QComboBox *aCombo, QLineEdit *aEdit);
-    void Store_Axis(TGraphAxisTypes aAxis, QComboBox *aCombo, QLineEdit *aEdit);
     void Pick_Color(const QPoint &aViewportPoint);
     int32_t SelectedColor(int32_t aRow) const;
     void Repaint_Grid();

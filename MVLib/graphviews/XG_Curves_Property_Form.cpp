@@ -33,8 +33,7 @@ TForm_CurveProperty::TForm_CurveProperty(TKGraph_Curves *aOwner)
     Image_Curve->setObjectName(QStringLiteral("Image_Curve"));
     imageLayout->addWidget(Image_Curve);
     FLayout->insertWidget(0, Panel_Image);
-    Memo_Org = Add_Page(QStringLiteral("Memo_Org"), QStringLiteral("Origin"));
-    Memo_History = Add_Page(QStringLiteral("Memo_History"), QStringLiteral("History"));
+    Add_OriginPages();
     Memo_Data = Add_Page(QStringLiteral("Memo_Data"), QStringLiteral("Data"));
 }
 
@@ -44,11 +43,8 @@ void TForm_CurveProperty::Fill_Memos()
     if (!CD)
         return;
     Draw_Legend(CD);
-    QStringList lines;
-    CD->Add_OrgProperties(lines);
-    Memo_Org->setPlainText(lines.join(u'\n'));
-    Memo_History->setPlainText(Get_HistoryMemoText(CD->HistoryStr()));
-    lines = {QStringLiteral("Data properties"), QStringLiteral(" ")};
+    Fill_OriginMemos(*CD);
+    QStringList lines = {QStringLiteral("Data properties"), QStringLiteral(" ")};
     CD->Add_DataProperties(lines, TGraphPropertySet{});
     Memo_Data->clear();
     Memo_Data->setPlainText(lines.join(u'\n'));

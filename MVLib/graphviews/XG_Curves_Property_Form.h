@@ -19,8 +19,6 @@ public:
 
     QFrame *Panel_Image = nullptr;
     QLabel *Image_Curve = nullptr;
-    TConfirmMemo *Memo_Org = nullptr;
-    TConfirmMemo *Memo_History = nullptr;
     TConfirmMemo *Memo_Data = nullptr;
 
 protected:

@@ -1812,6 +1812,10 @@ constexpr TPhaseAngle cPhaseAngles[] = {
 void TKGraph_Curves::SizeAxis()
 {
     TKGraph_Marker::SizeAxis();
+    // The room right of the plot is narrower than a long last x number: it
+    // moves in from the control's edge rather than being cut.
+    const TRect &E = FGraphRects.Env;
+    FDrawAxisLegendList->Set_NumberBounds(Int_Add(E.Left, 2), Int_Sub(E.Right, 2));
     const bool HasLeft = ShowOrdiLeft() && MinMax_IsValid(zLRange(), dat_lin);
     const bool HasRight = ShowOrdiRight() && MinMax_IsValid(zRRange(), dat_lin);
     if (!HasLeft && !HasRight)

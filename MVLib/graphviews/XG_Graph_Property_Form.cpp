@@ -67,6 +67,12 @@ TConfirmMemo *TPropertyPopup::Add_Page(const QString &aMemoName, const QString &
     return memo;
 }
 
+void TPropertyPopup::Add_OriginPages()
+{
+    Memo_Org = Add_Page(QStringLiteral("Memo_Org"), QStringLiteral("Origin"));
+    Memo_History = Add_Page(QStringLiteral("Memo_History"), QStringLiteral("History"));
+}
+
 QString TPropertyPopup::Memo_Text(const TConfirmMemo *aMemo)
 {
     return aMemo->toPlainText();
@@ -109,8 +115,7 @@ TForm_GraphProperty::TForm_GraphProperty(TKGraph_Curves *aOwner)
                      LastGraphPropertyPage, 12),
       FGraph(aOwner)
 {
-    Memo_Org = Add_Page(QStringLiteral("Memo_Org"), QStringLiteral("Origin"));
-    Memo_History = Add_Page(QStringLiteral("Memo_History"), QStringLiteral("History"));
+    Add_OriginPages();
 }
 
 void TForm_GraphProperty::Fill_Memos()
@@ -118,10 +123,7 @@ void TForm_GraphProperty::Fill_Memos()
     const TCurveDataListGraph *list = FGraph ? FGraph->zLCurveDataList() : nullptr;
     if (!list)
         return;
-    QStringList lines;
-    list->Add_OrgProperties(lines);
-    Memo_Org->setPlainText(lines.join(u'\n'));
-    Memo_History->setPlainText(Get_HistoryMemoText(list->HistoryStr()));
+    Fill_OriginMemos(*list);
 }
 
 // ---------------------------------------------------------------------------

@@ -29,6 +29,9 @@ class TPropertyPopup : public TForm_HelpBase
 public:
     QTabWidget *PageControl = nullptr;
     QDialogButtonBox *DialogButtons = nullptr;
+    // The "Origin" and "History" pages every pop-up opens with.
+    TConfirmMemo *Memo_Org = nullptr;
+    TConfirmMemo *Memo_History = nullptr;
 
     // The memo's text as one string, lines joined by "\n".
     static QString Memo_Text(const TConfirmMemo *aMemo);
@@ -38,6 +41,10 @@ protected:
                    int32_t aHelpContext, int32_t &aLastPage, int aMemoPixelSize);
 
     TConfirmMemo *Add_Page(const QString &aMemoName, const QString &aCaption);
+    void Add_OriginPages();
+    // The origin and the history of a curve or a curve family.
+    template <class TSource>
+    void Fill_OriginMemos(const TSource &aSource);
     // The memos' contents; called once, on showing.
     virtual void Fill_Memos() = 0;
 
@@ -55,15 +62,21 @@ private:
 // "Process history", an empty line, then the history.
 QString Get_HistoryMemoText(const QString &aHistory);
 
+template <class TSource>
+void TPropertyPopup::Fill_OriginMemos(const TSource &aSource)
+{
+    QStringList lines;
+    aSource.Add_OrgProperties(lines);
+    Memo_Org->setPlainText(lines.join(u'\n'));
+    Memo_History->setPlainText(Get_HistoryMemoText(aSource.HistoryStr()));
+}
+
 class TForm_GraphProperty : public TPropertyPopup
 {
     Q_OBJECT
 
 public:
     explicit TForm_GraphProperty(TKGraph_Curves *aOwner);
-
-    TConfirmMemo *Memo_Org = nullptr;
-    TConfirmMemo *Memo_History = nullptr;
 
 protected:
     void Fill_Memos() override;

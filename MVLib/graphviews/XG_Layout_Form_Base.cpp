@@ -2,6 +2,8 @@
 
 #include "MVLib/KI_Ctrls.h"
 #include "MVLib/graph/XG_Graph_Base.h"
+#include "MVLib/graph/XG_Utils_Draw.h"
+#include "MVLib/graphviews/XG_Graph_Marker.h"
 #include "MVLib/graphviews/XG_RangeDialog_Registry.h"
 
 #include <QButtonGroup>
@@ -10,6 +12,7 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHideEvent>
+#include <QShowEvent>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +20,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -55,7 +59,7 @@ void TLayoutRadioGroup::Set_ItemIndex(int32_t aIndex)
 // ---------------------------------------------------------------------------
 // The frame
 
-TForm_LayoutBase::TForm_LayoutBase(QWidget *AOwner, TKGraph_Base *aGraph)
+TForm_LayoutBase::TForm_LayoutBase(QWidget *AOwner, TKGraph_Marker *aGraph)
     : TForm_HelpBase(AOwner), FBaseGraph(aGraph)
 {
     PageControl = new QTabWidget(this);
@@ -203,6 +207,142 @@ void TForm_LayoutBase::Apply_AspectRatio()
 void TForm_LayoutBase::Clear_Error()
 {
     Label_Err->clear();
+}
+
+void TForm_LayoutBase::Relayout_Graph()
+{
+    if (FBaseGraph)
+        FBaseGraph->LayoutChanged();
+}
+
+void TForm_LayoutBase::Load_SharedControls()
+{
+    const TKGraph_Marker &graph = *FBaseGraph;
+    const TGraphStyle_Layout &style = graph.StyleLayout();
+    Select_ComboData(Combo_GridStyle, graph.Get_GridStyle(graph.Get_GraphType()));
+    NEd_AspectRatio->SetNumber(style.FGrid.AspectRatio);
+    NEd_AspectRatio->Set_Modified(false);
+    CheckBox_LogDynAbsc->setChecked(graph.Get_LogDyn(gar_xAxis));
+    Radio_LegendLayout->Set_ItemIndex(style.FGrid.LegendLayout);
+    Radio_HeaderAlign->Set_ItemIndex(style.FGrid.HeaderAlign);
+    Select_ComboData(Combo_UnitBracket, style.FGrid.UnitBracketType);
+    CheckBox_ShowBodeType->setChecked(style.FGrid.ShowBodeType);
+    CheckBox_ShowMarkers->setChecked(!graph.HideMarkers());
+    CheckBox_ShowAnnots->setChecked(!graph.HideAnnots());
+    CheckBox_ShowUserIcon->setChecked(style.FUserIcons.Show);
+    CheckBox_Transparent->setChecked(style.FUserIcons.Transparent);
+    Select_ComboData(Combo_IconPos, style.FUserIcons.IconPos);
+}
+
+void TForm_LayoutBase::Load_LegendFormats(std::span<const TDecimalsSpin> aSpins,
+                                          QCheckBox *aCentered)
+{
+    for (const TDecimalsSpin &d : aSpins) {
+        const QSignalBlocker block(d.Spin);
+        d.Spin->setValue(FBaseGraph->Get_LegendFormat(d.Axis, false).DeciUnits.D);
+    }
+    aCentered->setChecked(FBaseGraph->StyleLayout().FGrid.HorizLegendCentered);
+}
+
+void TForm_LayoutBase::Store_SharedLayout()
+{
+    TKGraph_Marker &graph = *FBaseGraph;
+    TGraphStyle_Layout &style = graph.StyleLayout();
+    style.FGrid.GridStyles[graph.Get_GraphType()] =
+        TGridStyleTypes(ComboData(Combo_GridStyle, style.FGrid.GridStyles[graph.Get_GraphType()]));
+    style.FGrid.SizingType =
+        Radio_Sizing->ItemIndex() == gsz_AspectRatio ? gsz_AspectRatio : gsz_Window;
+    double aspect = 0;
+    if (Read_AspectRatio(aspect))
+        style.FGrid.AspectRatio = aspect;
+    style.FGrid.LegendLayout =
+        TGraphLegendLayoutTypes(std::max(Radio_LegendLayout->ItemIndex(), 0));
+    style.FGrid.HeaderAlign = TGraphHeaderAlignTypes(std::max(Radio_HeaderAlign->ItemIndex(), 0));
+    style.FGrid.UnitBracketType =
+        TUnitBracketTypes(ComboData(Combo_UnitBracket, style.FGrid.UnitBracketType));
+    style.FGrid.ShowBodeType = CheckBox_ShowBodeType->isChecked();
+    style.FUserIcons.Show = CheckBox_ShowUserIcon->isChecked();
+    style.FUserIcons.Transparent = CheckBox_Transparent->isChecked();
+    style.FUserIcons.IconPos = TQuadCornerTypes(ComboData(Combo_IconPos, style.FUserIcons.IconPos));
+}
+
+void TForm_LayoutBase::Enable_UserIconControls()
+{
+    const TGraphUserIconsRec &icons = FBaseGraph->StyleLayout().FUserIcons;
+    const bool hasIcon = Has_UserIcon(icons, 1) || Has_UserIcon(icons, 2);
+    for (QWidget *w :
+         {static_cast<QWidget *>(CheckBox_ShowUserIcon),
+          static_cast<QWidget *>(CheckBox_Transparent), static_cast<QWidget *>(Combo_IconPos)})
+        w->setEnabled(hasIcon);
+}
+
+void TForm_LayoutBase::Apply_LegendFormat(QObject *aSender,
+                                          std::span<const TDecimalsSpin> aSpins,
+                                          QCheckBox *aCentered)
+{
+    if (FIsInternal || !FBaseGraph)
+        return;
+    Clear_Error();
+    Stop_EditTimer();
+    FIsInternal = true;
+    for (const TDecimalsSpin &d : aSpins)
+        if (aSender == d.Spin) {
+            TGraphLegendFormatRec format = FBaseGraph->Get_LegendFormat(d.Axis, false);
+            format.DeciUnits.D = d.Spin->value();
+            FBaseGraph->Set_LegendFormat(d.Axis, format);
+        }
+    if (aSender == aCentered)
+        FBaseGraph->StyleLayout().FGrid.HorizLegendCentered = aCentered->isChecked();
+    FBaseGraph->UpdateGraph();
+    FIsInternal = false;
+}
+
+void TForm_LayoutBase::ShowItems_Click(QObject *aSender)
+{
+    if (FIsInternal || !FBaseGraph)
+        return;
+    Clear_Error();
+    if (aSender == CheckBox_ShowMarkers)
+        FBaseGraph->Execute_Markers_ShowHide();
+    else
+        FBaseGraph->Execute_Annots_ShowHide();
+}
+
+void TForm_LayoutBase::Run_RangeDialog(std::unique_ptr<QDialog> aRange, int32_t aPosition)
+{
+    if (!aRange)
+        return;
+    PlaceFormBesideControl(this, aRange.get(), aPosition);
+    const QPointer<QDialog> guard(aRange.get());
+    aRange->exec();
+    // The graph may have taken the dialog with it.
+    if (!guard)
+        (void)aRange.release();
+}
+
+void TForm_LayoutBase::Open_AxisPage(TGraphAxisTypes aGraphAxisType)
+{
+    int32_t page = PageOfAxis(aGraphAxisType);
+    if (page < 0)
+        page = Stored_Page();
+    if (page >= 0 && page < PageControl->count())
+        PageControl->setCurrentIndex(page);
+}
+
+void TForm_LayoutBase::RangeDialog_Show(TGraphAxisTypes aGraphAxisType)
+{
+    if (PageOfAxis(aGraphAxisType) >= 0)
+        Open_AxisPage(aGraphAxisType);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TForm_LayoutBase::showEvent(QShowEvent *aEvent)
+{
+    if (!aEvent->spontaneous())
+        Form_Show();
+    TForm_HelpBase::showEvent(aEvent);
 }
 
 void TForm_LayoutBase::hideEvent(QHideEvent *aEvent)
@@ -460,4 +600,18 @@ QGroupBox *TForm_LayoutBase::Create_ShowItemsGroup(QWidget *aPage,
     }
     itemsLayout->addStretch();
     return items;
+}
+
+QWidget *TForm_LayoutBase::Create_MiscPage(const QString &aIconNote,
+                                           const std::function<void()> &aChanged)
+{
+    QWidget *page = New_Page(QStringLiteral("TabSheet_Misc"));
+    QGroupBox *icon = Create_UserIconGroup(page, aIconNote, aChanged);
+    QGroupBox *items =
+        Create_ShowItemsGroup(page, [this](QObject *aSender) { ShowItems_Click(aSender); });
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(icon);
+    layout->addWidget(items);
+    layout->addStretch();
+    return page;
 }

@@ -5,13 +5,17 @@
 // graph's layout style at once; the dialog keeps no values of its own, and
 // "Close" undoes nothing.
 
+#include "MVLib/K_Procs_Deferred.h"
 #include "MVLib/K_Procs_Help.h"
 #include "MVLib/graph/XG_Utils.h"
 
+#include <QDialog>
 #include <QGroupBox>
 #include <QPointer>
 
 #include <functional>
+#include <memory>
+#include <span>
 
 class QButtonGroup;
 class QCheckBox;
@@ -19,9 +23,10 @@ class QComboBox;
 class QDialogButtonBox;
 class QLabel;
 class QPushButton;
+class QSpinBox;
 class QTabWidget;
 class QTimer;
-class TKGraph_Base;
+class TKGraph_Marker;
 class TMVNEdit;
 
 // A titled group of radio buttons, counted from 0 as their enumeration.
@@ -45,6 +50,13 @@ private:
     QButtonGroup *FButtons = nullptr;
 };
 
+// A decimals spinner and the axis whose number format it sets.
+struct TDecimalsSpin
+{
+    QSpinBox *Spin;
+    TGraphAxisTypes Axis;
+};
+
 class TForm_LayoutBase : public TForm_HelpBase
 {
     Q_OBJECT
@@ -56,6 +68,8 @@ public:
 
     // The owner is a range dialog (it implements TRangeDialogOwner).
     bool IsOwnedByRangeDialog() const;
+    // Opens the page of the axis and shows the dialog modelessly.
+    void RangeDialog_Show(TGraphAxisTypes aGraphAxisType);
     // The timer's slot: applies what it waited for.
     void Timer_Edit_Timer();
     bool IsInternal() const { return FIsInternal; }
@@ -94,7 +108,7 @@ public:
     QCheckBox *CheckBox_ShowAnnots = nullptr;
 
 protected:
-    TForm_LayoutBase(QWidget *AOwner, TKGraph_Base *aGraph);
+    TForm_LayoutBase(QWidget *AOwner, TKGraph_Marker *aGraph);
 
     // Builds the frame around the pages the dialog added to PageControl.
     void Setup_Frame(const QString &aName, const QString &aCaption, int32_t aHelpContext);
@@ -113,6 +127,9 @@ protected:
                                     const std::function<void()> &aChanged);
     QGroupBox *Create_ShowItemsGroup(QWidget *aPage,
                                      const std::function<void(QObject *)> &aClicked);
+    // The "Misc" page: the user-icon group with its note, and the boxes that
+    // show markers and annotations.
+    QWidget *Create_MiscPage(const QString &aIconNote, const std::function<void()> &aChanged);
 
     void Restart_EditTimer(QWidget *aSender, bool aBySpin);
     void Stop_EditTimer();
@@ -122,21 +139,73 @@ protected:
     bool Read_AspectRatio(double &aValue);
     void Clear_Error();
 
+    // Loads the controls of the shared pages and groups from the graph; the
+    // sizing choice is the dialog's own.
+    void Load_SharedControls();
+    // The decimals of the axes and the centred x numbers, from the graph.
+    void Load_LegendFormats(std::span<const TDecimalsSpin> aSpins, QCheckBox *aCentered);
+    // Writes the shared pages and groups into the graph's layout style.
+    void Store_SharedLayout();
+    // The user-icon controls are enabled while the style has an icon.
+    void Enable_UserIconControls();
+    // A decimals spinner or the centred-numbers box changed: into the
+    // graph's legend format, and the graph is updated.
+    void Apply_LegendFormat(QObject *aSender, std::span<const TDecimalsSpin> aSpins,
+                            QCheckBox *aCentered);
+    // Shows or hides the graph's markers or annotations.
+    void ShowItems_Click(QObject *aSender);
+    // The legends dialog beside this one, owned by the graph; on OK its
+    // values reach the graph, which is laid out anew.
+    template <class TLegendsForm, class TGraph>
+    void Run_LegendsDialog(TGraph *aGraph, TGraphLegendItemTypes aLegendType);
+    // The range dialog placed beside this one (PlaceFormBesideControl's
+    // position), modal; nothing for none.
+    void Run_RangeDialog(std::unique_ptr<QDialog> aRange, int32_t aPosition);
+
+    // The page of the axis, or the page shown last for an axis without one.
+    void Open_AxisPage(TGraphAxisTypes aGraphAxisType);
+
     virtual void Open_LegendsDialog() = 0;
     virtual void Open_RangeDialog() = 0;
     virtual void Store_Page(int32_t aIndex) = 0;
+    // The page shown last, kept for the program run.
+    virtual int32_t Stored_Page() const = 0;
+    // The page of an axis; -1 for an axis the dialog has no page for.
+    virtual int32_t PageOfAxis(TGraphAxisTypes aGraphAxisType) const = 0;
+    // Loads the controls as the dialog shows.
+    virtual void Form_Show() = 0;
 
+    void showEvent(QShowEvent *aEvent) override;
     void hideEvent(QHideEvent *aEvent) override;
 
-    QPointer<TKGraph_Base> FBaseGraph;
+    QPointer<TKGraph_Marker> FBaseGraph;
     QPointer<QWidget> FChangeSender;
     bool FChangeBySpin = false;
     bool FIsInternal = false;
 
 private:
+    void Relayout_Graph();
     void Range_Click();
     void Close_Click();
 };
+
+template <class TLegendsForm, class TGraph>
+void TForm_LayoutBase::Run_LegendsDialog(TGraph *aGraph, TGraphLegendItemTypes aLegendType)
+{
+    if (!aGraph)
+        return;
+    Clear_Error();
+    // Owned by the graph: a graph that goes away takes the dialog with it.
+    const QPointer<TLegendsForm> form = new TLegendsForm(aGraph, aLegendType, aGraph);
+    PlaceFormBesideControl(this, form, 0);
+    form->SetParam();
+    const bool accepted = form->exec() == QDialog::Accepted;
+    if (form && accepted && FBaseGraph) {
+        form->GetParam();
+        Relayout_Graph();
+    }
+    delete form.data();
+}
 
 // The icon of a grid style in the grid-style combo.
 QIcon Get_GridStyleIcon(TGridStyleTypes aStyle);

@@ -90,22 +90,6 @@ void Text_Out(QPainter &aCanvas, int32_t X, int32_t Y, const QString &aText)
 // The list's entry for the platform's PDF printer, which has no queue name.
 const QString cPdfFileEntry = QStringLiteral("PDF file");
 
-// Asks where the PDF goes, proposing the project's name; false on Cancel.
-bool Ask_PdfFile(QWidget *aOwner, const QString &aProjectName, QPrinter &aPrinter)
-{
-    TMVSaveDialog dialog;
-    dialog.Set_Filter(QStringLiteral("PDF files|*.pdf"));
-    dialog.Set_DefaultExt(QStringLiteral("pdf"));
-    dialog.Set_Options({ofOverwritePrompt, ofHideReadOnly, ofPathMustExist, ofEnableSizing});
-    const QString base = QFileInfo(aProjectName).completeBaseName();
-    if (!base.isEmpty())
-        dialog.Set_FileName(base + QStringLiteral(".pdf"));
-    if (!dialog.Execute(aOwner) || dialog.FileName().isEmpty())
-        return false;
-    aPrinter.setOutputFileName(dialog.FileName());
-    return true;
-}
-
 } // namespace
 
 TForm_Print::TForm_Print(QWidget *Owner) : TForm_HelpBase(Owner)

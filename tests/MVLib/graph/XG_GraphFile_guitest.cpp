@@ -7,6 +7,7 @@
 #include "MVLib/graph/XG_Graph_Base.h"
 #include "MVLib/graph/XG_IniFiles.h"
 #include "platform/P_MessageBox.h"
+#include "support/GraphFileFixture.h"
 #include "support/StreamBytes.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <optional>
 #include <vector>
 
+using namespace graphfile;
 using namespace streambytes;
 
 namespace {
@@ -37,29 +39,6 @@ QByteArray WrittenAt(int64_t aOffset, const TKGraph_Base &aGraph)
     return BytesOf(*S).mid(aOffset);
 }
 
-QByteArray OwnStream(const TKGraph_Base &aGraph)
-{
-    return Written([&](TKStreamer &S) { aGraph.StreamWriter(S); });
-}
-
-QByteArray FileBytes(const TKGraph_Base &aGraph)
-{
-    return Written([&](TKStreamer &S) { WriteGraphFile(aGraph, S); });
-}
-
-QByteArray Read_All(const QString &aName)
-{
-    QFile F(aName);
-    return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
-}
-
-void Write_All(const QString &aName, const QByteArray &aBytes)
-{
-    QFile F(aName);
-    ASSERT_TRUE(F.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(F.write(aBytes), aBytes.size());
-}
-
 // A graph with something of its own in every part of its stream.
 std::unique_ptr<TKGraph_Base> Sample_Graph(TGraphTypes aType, const QString &aInfo = "Hall A")
 {
@@ -70,18 +49,6 @@ std::unique_ptr<TKGraph_Base> Sample_Graph(TGraphTypes aType, const QString &aIn
     G->StyleLayout().FGrid.AspectRatio = 0.75;
     return G;
 }
-
-// Counts what a graph tells its host.
-struct TGraphEvents
-{
-    explicit TGraphEvents(TKGraph_Base &aGraph)
-    {
-        aGraph.OnSetModified = [this](TSender) { ++Modified; };
-        aGraph.OnUpdateGraph = [this](TSender) { ++Updated; };
-    }
-    int Modified = 0;
-    int Updated = 0;
-};
 
 // Writes its whole stream like the base graph, then fails as a graph writer
 // can, with the file half done.
@@ -132,45 +99,25 @@ public:
     bool FailNext = false;
 };
 
-class GraphFileTest : public SettingsSandbox
+class GraphFileTest : public TGraphFileTest
 {
 protected:
-    static void SetUpTestSuite() { GraphUnits_Startup(); }
-    static void TearDownTestSuite() { GraphUnits_Shutdown(); }
-
-    void SetUp() override
-    {
-        SettingsSandbox::SetUp();
-        FFiles = FRoot + "/graphs";
-        ASSERT_TRUE(QDir().mkpath(FFiles));
-        Set_MessageBoxDisplay([this](const TMessageBoxRequest &aRequest) {
-            Infos << aRequest.Text;
-            return QMessageBox::Ok;
-        });
-        Set_FileDialogRunner([this](TMVFileDialogWindow &aWindow) {
-            Windows.push_back({aWindow.nameFilters(), aWindow.defaultSuffix(),
-                               aWindow.directory().absolutePath(),
-                               aWindow.acceptMode() == QFileDialog::AcceptSave});
-            // The dialog object of the run belongs to the graph.
-            for (const QWidget *W : QApplication::topLevelWidgets())
-                if (const auto *D = W->findChild<TMVOpenDialog *>(QString(), Qt::FindDirectChildrenOnly))
-                    Options.push_back(D->Options());
-            if (!Answer)
-                return int(QDialog::Rejected);
-            aWindow.selectFile(*Answer);
-            return int(QDialog::Accepted);
-        });
-    }
-
     void TearDown() override
     {
-        Set_FileDialogRunner({});
-        Set_MessageBoxDisplay({});
         QFile::setPermissions(FFiles, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        SettingsSandbox::TearDown();
+        TGraphFileTest::TearDown();
     }
 
-    QString Path(const QString &aName) const { return FFiles + u'/' + aName; }
+    void Note_FileDialog(TMVFileDialogWindow &aWindow) override
+    {
+        Windows.push_back({aWindow.nameFilters(), aWindow.defaultSuffix(),
+                           aWindow.directory().absolutePath(),
+                           aWindow.acceptMode() == QFileDialog::AcceptSave});
+        // The dialog object of the run belongs to the graph.
+        for (const QWidget *W : QApplication::topLevelWidgets())
+            if (const auto *D = W->findChild<TMVOpenDialog *>(QString(), Qt::FindDirectChildrenOnly))
+                Options.push_back(D->Options());
+    }
 
     QString StoredFolder()
     {
@@ -186,8 +133,6 @@ protected:
         return Name;
     }
 
-    QStringList Folder_Entries() const { return QDir(FFiles).entryList(QDir::Files | QDir::Hidden); }
-
     struct TWindow
     {
         QStringList Filters;
@@ -195,17 +140,9 @@ protected:
         QString Folder;
         bool IsSave = false;
     };
-    QString FFiles;
-    std::optional<QString> Answer;
     std::vector<TWindow> Windows;
     std::vector<TOpenOptions> Options;
-    QStringList Infos;
 };
-
-QString OpenError(const QString &aFile, const QString &aReason)
-{
-    return "Unable to open file \r\n" + aFile + "\r\n" + aReason;
-}
 
 const QString cKindText = "Cannot open this type of graph in this window";
 

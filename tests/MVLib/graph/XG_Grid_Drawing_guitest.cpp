@@ -344,4 +344,39 @@ TEST_F(LegendFixture, NumbersAddedAfterAPaintAreMeasuredAndSortedIn)
     EXPECT_FALSE(InkIn(100 + w + 2, 100 + 2 * w)); // the one touching its neighbour
 }
 
+// Bounds move a number that reaches past them in, whole, and leave the rest;
+// titles stay where they are, and Clear drops the bounds.
+TEST_F(LegendFixture, NumberBoundsMoveNumbersInWhole)
+{
+    const int w = Width("18e3");
+    Legends->Set_NumberBounds(20, 380);
+    Legends->AddNumLegend(370, 10, 0, gar_xAxis, glt_Sub1, "18e3", false); // past the right
+    Legends->AddNumLegend(25, 40, 2, gar_zLAxis, glt_Main, "18e3", false); // past the left
+    Legends->AddNumLegend(200, 10, 6, gar_xAxis, glt_Main, "18e3", false); // inside
+    Legends->AddLegend(395, 70, 100, 0, false, "Title", glt_xAxis, false);
+    Paint();
+    for (int32_t i = 0; i < Legends->Count(); ++i) {
+        const TGraphLegendDrawRec &P = Legends->Legend(i)->FParams;
+        if (P.Y == 10 && P.HorizAlign == 0) {
+            EXPECT_EQ(P.X, 380 - w);
+        }
+        if (P.Y == 10 && P.HorizAlign == 6) {
+            EXPECT_EQ(P.X, 200);
+        }
+        if (P.Y == 40) {
+            EXPECT_EQ(P.X, 20 + w);
+        }
+        if (P.ItemType == glt_xAxis) {
+            EXPECT_EQ(P.X, 395);
+        }
+    }
+    EXPECT_TRUE(InkIn(380 - w, 379));
+    EXPECT_FALSE(InkIn(380, 394)); // nothing drawn past the bound before the title
+    Legends->Clear();
+    Legends->AddNumLegend(370, 10, 0, gar_xAxis, glt_Main, "18e3", false);
+    Image.fill(Qt::white);
+    Paint();
+    EXPECT_EQ(Legends->Legend(0)->FParams.X, 370);
+}
+
 } // namespace

@@ -12,6 +12,7 @@
 #include "MVLib/graphviews/XG_Graph_Contour.h"
 #include "MVLib/graphviews/XG_Graph_Curves.h"
 #include "platform/P_MessageBox.h"
+#include "support/GraphFileFixture.h"
 #include "support/StreamBytes.h"
 
 #include <QApplication>
@@ -27,32 +28,10 @@
 #include <memory>
 #include <optional>
 
+using namespace graphfile;
 using namespace streambytes;
 
 namespace {
-
-QByteArray OwnStream(const TKGraph_Base &aGraph)
-{
-    return Written([&](TKStreamer &S) { aGraph.StreamWriter(S); });
-}
-
-QByteArray FileBytes(const TKGraph_Base &aGraph)
-{
-    return Written([&](TKStreamer &S) { WriteGraphFile(aGraph, S); });
-}
-
-QByteArray Read_All(const QString &aName)
-{
-    QFile F(aName);
-    return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
-}
-
-void Write_All(const QString &aName, const QByteArray &aBytes)
-{
-    QFile F(aName);
-    ASSERT_TRUE(F.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(F.write(aBytes), aBytes.size());
-}
 
 void Fill_CurveGraph(TKGraph_Curves &G, TGraphTypes aType = gt_Cartesian)
 {
@@ -116,57 +95,7 @@ public:
     rlimit Kept{};
 };
 
-struct TGraphEvents
-{
-    explicit TGraphEvents(TKGraph_Base &aGraph)
-    {
-        aGraph.OnSetModified = [this](TSender) { ++Modified; };
-        aGraph.OnUpdateGraph = [this](TSender) { ++Updated; };
-    }
-    int Modified = 0;
-    int Updated = 0;
-};
-
-class GraphFileViewsTest : public SettingsSandbox
-{
-protected:
-    static void SetUpTestSuite() { GraphUnits_Startup(); }
-    static void TearDownTestSuite() { GraphUnits_Shutdown(); }
-
-    void SetUp() override
-    {
-        SettingsSandbox::SetUp();
-        FFiles = FRoot + "/graphs";
-        ASSERT_TRUE(QDir().mkpath(FFiles));
-        Set_MessageBoxDisplay([this](const TMessageBoxRequest &aRequest) {
-            Infos << aRequest.Text;
-            return QMessageBox::Ok;
-        });
-        Set_FileDialogRunner([this](TMVFileDialogWindow &aWindow) {
-            if (!Answer)
-                return int(QDialog::Rejected);
-            aWindow.selectFile(*Answer);
-            return int(QDialog::Accepted);
-        });
-    }
-
-    void TearDown() override
-    {
-        Set_FileDialogRunner({});
-        Set_MessageBoxDisplay({});
-        SettingsSandbox::TearDown();
-    }
-
-    QString Path(const QString &aName) const { return FFiles + u'/' + aName; }
-    QStringList Folder_Entries() const
-    {
-        return QDir(FFiles).entryList(QDir::Files | QDir::Hidden);
-    }
-
-    QString FFiles;
-    std::optional<QString> Answer;
-    QStringList Infos;
-};
+using GraphFileViewsTest = TGraphFileTest;
 
 // Names the first offset where two files differ, rather than both files.
 void Expect_SameBytes(const QByteArray &aGot, const QByteArray &aWant)
@@ -179,11 +108,6 @@ void Expect_SameBytes(const QByteArray &aGot, const QByteArray &aWant)
     ADD_FAILURE() << "sizes " << aGot.size() << " and " << aWant.size() << ", first difference at "
                   << At << ": " << Hex(aGot.mid(At - 16, 48)) << " instead of "
                   << Hex(aWant.mid(At - 16, 48));
-}
-
-QString OpenError(const QString &aFile, const QString &aReason)
-{
-    return "Unable to open file \r\n" + aFile + "\r\n" + aReason;
 }
 
 } // namespace

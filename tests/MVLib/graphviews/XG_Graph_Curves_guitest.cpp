@@ -1168,4 +1168,42 @@ TEST_F(CurvesGraph, PicturesCarryTheLegendBandAndRestoreTheLegendFlags)
     EXPECT_TRUE(curveColour);
 }
 
+// The last x number stands at the plot's right edge; where the room right of
+// the plot is narrower than the number, it moves in and is drawn whole.
+TEST_F(CurvesGraph, TheLastXNumberIsWholeAtTheRightEdge)
+{
+    G->resize(520, 340);
+    TCurveDataGraph *CD = G->AddLeftCurve(40, false, "a");
+    for (int i = 0; i < 40; ++i)
+        CD->Point_Add(20 * std::pow(1.19, i), 1 + 0.5 * std::sin(i / 4.0), 0);
+    CD->Check_Curve();
+    G->UpdateGraph(TGraphAxisSet{gar_xAxis, gar_zLAxis});
+    G->SizeAll();
+    const QImage shot = G->grab().toImage();
+    const TDrawAxisLegendList &L = G->DrawAxisLegendList();
+    const TAxisLegend *last = nullptr;
+    for (int32_t i = 0; i < L.Count(); ++i) {
+        const TGraphLegendDrawRec &P = L.Legend(i)->Params();
+        if (P.LegendType == glg_Numbers && P.GraphAxisType == gar_xAxis &&
+            (!last || P.X > last->Params().X))
+            last = L.Legend(i);
+    }
+    ASSERT_NE(last, nullptr);
+    ASSERT_EQ(last->Params().S, QStringLiteral("18e3"));
+    const TRect box = last->Get_TextRect();
+    EXPECT_GE(box.Left, 0);
+    EXPECT_LE(box.Right, G->width());
+    // Its ink: the whole text, ending before the widget's edge.
+    int inkLeft = G->width(), inkRight = -1;
+    for (int y = std::max(box.Top, 0); y < std::min(box.Bottom, shot.height()); ++y)
+        for (int x = std::max(box.Left, 0); x < shot.width(); ++x)
+            if (qGray(shot.pixel(x, y)) < 128) {
+                inkLeft = std::min(inkLeft, x);
+                inkRight = std::max(inkRight, x);
+            }
+    ASSERT_GE(inkRight, 0);
+    EXPECT_LT(inkRight, shot.width() - 1);
+    EXPECT_GE(inkRight - inkLeft + 1, last->FTextExtent.width() - 3);
+}
+
 } // namespace
