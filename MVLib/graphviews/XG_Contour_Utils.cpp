@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace {
 
@@ -22,7 +23,17 @@ bool Reaches(double v, double aLevel)
     return v >= aLevel; // false for NaN
 }
 
-// The corner nodes of one cell, read once.
+// Round (halves to even) of a value far inside the int32 range, without a
+// library call: adding 1.5 * 2^52 leaves no bits below the units, and the
+// default rounding mode rounds the sum half to even.
+int32_t Round_Bounded(double v)
+{
+    constexpr double cShift = 6755399441055744.0;
+    return int32_t((v + cShift) - cShift);
+}
+
+// The corner nodes of one cell, read once; x and y only where the walk
+// records data coordinates.
 struct TCellNodes
 {
     std::array<int32_t, 2> Xp{};
@@ -73,20 +84,26 @@ double Lerp(double a, double b, double t)
 
 int32_t Round_Pixel(int32_t a, int32_t b, double t)
 {
-    return a == b ? a : int32_t(std::nearbyint(a + double(b - a) * t));
+    return a == b ? a : Round_Bounded(a + double(b - a) * t);
 }
 
+// The walk round one cell that is neither empty nor whole. TIso is the
+// iso-line record it fills: the full one, with fractions and data
+// coordinates, or the pixels alone for painting.
+template <class TIso>
 class TCellWalk
 {
+    static constexpr bool cWithData = std::is_same_v<TIso, TContourOutlineVertices>;
+
 public:
-    TCellWalk(const TCellNodes &C, double aLevel, TContourOutlineVertices &aIso,
-              TContourCellPolygon &aPoly)
+    TCellWalk(const TCellNodes &C, double aLevel, TIso &aIso, TContourCellPolygon &aPoly)
         : FC(C), FLevel(aLevel), FIso(aIso), FPoly(aPoly)
     {}
 
     int32_t Run()
     {
-        FPoly.fill(TPoint{});
+        if constexpr (cWithData)
+            FPoly.fill(TPoint{});
         for (int32_t c = 0; c < 4; ++c) {
             Corner(c);
             Edge(c + 1);
@@ -111,22 +128,34 @@ private:
             return;
         const double t = Crossing_Fraction(a, b, FLevel);
         const TPoint p0 = FC.Pixel(lo), p1 = FC.Pixel(hi);
-        const T2Vector a0 = FC.Absc(lo), a1 = FC.Absc(hi);
         const TPoint pix{Round_Pixel(p0.X, p1.X, t), Round_Pixel(p0.Y, p1.Y, t)};
         FPoly[std::size_t(FN++)] = pix;
-        Set_IsoPoint(pix, t, {Lerp(a0.x, a1.x, t), Lerp(a0.y, a1.y, t)});
+        if constexpr (cWithData) {
+            const T2Vector a0 = FC.Absc(lo), a1 = FC.Absc(hi);
+            Set_IsoPoint(pix, t, {Lerp(a0.x, a1.x, t), Lerp(a0.y, a1.y, t)});
+        } else {
+            Set_IsoPoint(pix, t, {});
+        }
         FS = Reaches(FC.z[e - 1], FLevel) ? e : -e;
     }
 
     void Set_IsoPoint(const TPoint &aPix, double aValue, const T2Vector &aAbsc)
     {
         FIso.PixPos[std::size_t(FK)] = aPix;
-        FIso.Value[std::size_t(FK)] = aValue;
-        FIso.Absc[std::size_t(FK)] = aAbsc;
+        if constexpr (cWithData) {
+            FIso.Value[std::size_t(FK)] = aValue;
+            FIso.Absc[std::size_t(FK)] = aAbsc;
+        }
         ++FK;
     }
 
-    void Set_IsoCorner(int32_t c) { Set_IsoPoint(FC.Pixel(c), FC.z[c], FC.Absc(c)); }
+    void Set_IsoCorner(int32_t c)
+    {
+        if constexpr (cWithData)
+            Set_IsoPoint(FC.Pixel(c), FC.z[c], FC.Absc(c));
+        else
+            Set_IsoPoint(FC.Pixel(c), 0, {});
+    }
 
     // The iso-line of a lone crossing ends at the corner that lies exactly
     // at the level beside a corner below it: that corner is where the band
@@ -165,12 +194,18 @@ private:
 
     const TCellNodes &FC;
     double FLevel;
-    TContourOutlineVertices &FIso;
+    TIso &FIso;
     TContourCellPolygon &FPoly;
     int32_t FN = 0;
     int32_t FK = 0;
     int32_t FS = 0;
 };
+
+int32_t Reaching_Corners(const std::array<double, 4> &z, double aLevel)
+{
+    return int32_t(Reaches(z[0], aLevel)) + int32_t(Reaches(z[1], aLevel)) +
+           int32_t(Reaches(z[2], aLevel)) + int32_t(Reaches(z[3], aLevel));
+}
 
 const TContourOutlineVertices *With_Segment(const TContourOutlineVertices *P, int32_t aSegment)
 {
@@ -196,15 +231,30 @@ int32_t Calc_ContourCell(const TContourMapRec &aMap, int32_t i, int32_t j, TRect
     TCellNodes C;
     if (!Read_CellNodes(aMap, i, j, C))
         return 0;
-    const int32_t reaching = int32_t(
-        std::count_if(C.z.begin(), C.z.end(), [aLevel](double v) { return Reaches(v, aLevel); }));
+    const int32_t reaching = Reaching_Corners(C.z, aLevel);
     if (reaching == 0)
         return 0;
     if (reaching == 4) {
         aRect = {C.Xp[0], C.Yp[1], C.Xp[1] + 1, C.Yp[0] + 1};
         return -1;
     }
-    return TCellWalk(C, aLevel, aIso, aPoly).Run();
+    return TCellWalk<TContourOutlineVertices>(C, aLevel, aIso, aPoly).Run();
+}
+
+int32_t Calc_ContourCellPix(const std::array<double, 4> &z, const std::array<int32_t, 2> &Xp,
+                            const std::array<int32_t, 2> &Yp, double aLevel,
+                            TContourCellPixels &aIso, TContourCellPolygon &aPoly)
+{
+    const int32_t reaching = Reaching_Corners(z, aLevel);
+    if (reaching == 0)
+        return 0;
+    if (reaching == 4)
+        return -1;
+    TCellNodes C;
+    C.Xp = Xp;
+    C.Yp = Yp;
+    C.z = z;
+    return TCellWalk<TContourCellPixels>(C, aLevel, aIso, aPoly).Run();
 }
 
 int32_t Get_OutlineSegmentCount(const TContourOutlineVertices *P)

@@ -744,4 +744,19 @@ TEST_F(ContourBitmap, LevelsInAnyOrderArePaintedInTheirs)
     }
 }
 
+// A picture large enough to be painted by several threads at once, band by
+// band, is the same plain picture.
+TEST_F(ContourBitmap, ALargePictureIsThePlainPictureToo)
+{
+    const TContourMapRec M = Spread_Map(130, 90, 0, 899, 0, 559, [](int i, int j) {
+        return 15 + 12 * std::sin(i / 9.0) * std::cos(j / 6.0) + (i % 17 == 3 ? 2 : 0);
+    });
+    TContourBitmap B(&Graph);
+    B.SetSize(900, 560);
+    TContourLevelsRec L;
+    B.DrawContour(Linear_zRange(2.5), M, {}, L);
+    ASSERT_EQ(L.N, 12);
+    EXPECT_TRUE(B.Image() == TPlainContourPicture(B.Get_PaintSettings(), 900, 560).Draw(M, L));
+}
+
 } // namespace
