@@ -207,6 +207,100 @@ int32_t Reaching_Corners(const std::array<double, 4> &z, double aLevel)
            int32_t(Reaches(z[2], aLevel)) + int32_t(Reaches(z[3], aLevel));
 }
 
+// What the walk makes of one mix of corners: for each corner whether it lies
+// below the level (or is missing), at it or above it, and for each edge
+// whether it is crossed. The walk takes its turns from these alone; the
+// pixels of the crossings follow from the values.
+struct TCellShape
+{
+    bool Known = false;
+    int8_t N = 0;
+    int8_t M = 0;
+    // Points 0 .. 3 are the corners, 4 .. 7 the crossings on e1 .. e4.
+    std::array<uint8_t, 8> Poly{};
+    std::array<uint8_t, 4> Iso{};
+};
+constexpr int32_t cCornerMixes = 81;
+using TCellShapes = std::array<TCellShape, cCornerMixes * 16>;
+
+int32_t Corner_State(double v, double aLevel)
+{
+    return int32_t(v >= aLevel) + int32_t(v > aLevel);
+}
+
+int32_t Crossed_Edges(const std::array<double, 4> &z, double aLevel)
+{
+    int32_t bits = 0;
+    for (int32_t e = 0; e < 4; ++e)
+        if ((z[cEdgeLow[e]] - aLevel) * (z[cEdgeHigh[e]] - aLevel) < 0)
+            bits |= 1 << e;
+    return bits;
+}
+
+int32_t Shape_Index(const std::array<double, 4> &z, double aLevel)
+{
+    return Corner_State(z[0], aLevel) + 3 * Corner_State(z[1], aLevel) +
+           9 * Corner_State(z[2], aLevel) + 27 * Corner_State(z[3], aLevel) +
+           cCornerMixes * Crossed_Edges(z, aLevel);
+}
+
+// The shapes are read off the walk itself, on a cell whose corners and edge
+// midpoints lie on pixels of their own: -1, 0 and 1 at level 0 (a corner
+// below may be missing, which leaves its edges uncrossed). A mix no such cell
+// gives (crossings lost to underflow) stays unknown and takes the walk.
+TCellShapes Make_CellShapes()
+{
+    TCellShapes shapes{};
+    const std::array<TPoint, 8> points{TPoint{0, 0},  TPoint{100, 0},  TPoint{100, 100},
+                                       TPoint{0, 100}, TPoint{50, 0},   TPoint{100, 50},
+                                       TPoint{50, 100}, TPoint{0, 50}};
+    const auto pointOf = [&](const TPoint &p, uint8_t &aItem) {
+        for (std::size_t k = 0; k < points.size(); ++k)
+            if (points[k] == p) {
+                aItem = uint8_t(k);
+                return true;
+            }
+        return false;
+    };
+    TCellNodes C;
+    C.Xp = {0, 100};
+    C.Yp = {0, 100};
+    for (int32_t mix = 0; mix < cCornerMixes; ++mix)
+        for (int32_t missing = 0; missing < 16; ++missing) {
+            bool usable = true;
+            for (int32_t c = 0, rest = mix; c < 4; ++c, rest /= 3) {
+                const int32_t state = rest % 3;
+                const bool gone = (missing >> c) & 1;
+                usable = usable && (!gone || state == 0);
+                C.z[std::size_t(c)] = gone ? NAN : double(state - 1);
+            }
+            if (!usable)
+                continue;
+            TCellShape &S = shapes[std::size_t(Shape_Index(C.z, 0))];
+            const int32_t reaching = Reaching_Corners(C.z, 0);
+            S.Known = true;
+            if (reaching == 0 || reaching == 4) {
+                S.N = int8_t(reaching == 0 ? 0 : -1);
+                continue;
+            }
+            TContourCellPixels iso;
+            TContourCellPolygon poly;
+            S.N = int8_t(TCellWalk<TContourCellPixels>(C, 0, iso, poly).Run());
+            S.M = int8_t(iso.m);
+            for (int32_t v = 0; v < S.N; ++v)
+                S.Known = pointOf(poly[std::size_t(v)], S.Poly[std::size_t(v)]) && S.Known;
+            for (int32_t p = 0; p < S.M; ++p)
+                S.Known = pointOf(iso.PixPos[std::size_t(p)], S.Iso[std::size_t(p)]) && S.Known;
+        }
+    return shapes;
+}
+
+const TCellShapes &Cell_Shapes()
+{
+    static const TCellShapes shapes = Make_CellShapes();
+    return shapes;
+}
+
 const TContourOutlineVertices *With_Segment(const TContourOutlineVertices *P, int32_t aSegment)
 {
     return aSegment >= 0 && aSegment < Get_OutlineSegmentCount(P) ? P : nullptr;
@@ -245,16 +339,37 @@ int32_t Calc_ContourCellPix(const std::array<double, 4> &z, const std::array<int
                             const std::array<int32_t, 2> &Yp, double aLevel,
                             TContourCellPixels &aIso, TContourCellPolygon &aPoly)
 {
-    const int32_t reaching = Reaching_Corners(z, aLevel);
-    if (reaching == 0)
-        return 0;
-    if (reaching == 4)
-        return -1;
+    const TCellShape &S = Cell_Shapes()[std::size_t(Shape_Index(z, aLevel))];
+    if (S.Known && S.N <= 0)
+        return S.N;
     TCellNodes C;
     C.Xp = Xp;
     C.Yp = Yp;
     C.z = z;
-    return TCellWalk<TContourCellPixels>(C, aLevel, aIso, aPoly).Run();
+    if (!S.Known) {
+        const int32_t reaching = Reaching_Corners(z, aLevel);
+        if (reaching == 0 || reaching == 4)
+            return reaching == 0 ? 0 : -1;
+        return TCellWalk<TContourCellPixels>(C, aLevel, aIso, aPoly).Run();
+    }
+    std::array<TPoint, 8> points;
+    for (int32_t c = 0; c < 4; ++c)
+        points[std::size_t(c)] = C.Pixel(c);
+    for (int32_t e = 0; e < 4; ++e) {
+        const int32_t lo = cEdgeLow[e], hi = cEdgeHigh[e];
+        const double a = z[std::size_t(lo)], b = z[std::size_t(hi)];
+        if (!((a - aLevel) * (b - aLevel) < 0))
+            continue;
+        const double t = Crossing_Fraction(a, b, aLevel);
+        const TPoint p0 = C.Pixel(lo), p1 = C.Pixel(hi);
+        points[std::size_t(4 + e)] = {Round_Pixel(p0.X, p1.X, t), Round_Pixel(p0.Y, p1.Y, t)};
+    }
+    for (int32_t v = 0; v < S.N; ++v)
+        aPoly[std::size_t(v)] = points[S.Poly[std::size_t(v)]];
+    for (int32_t p = 0; p < S.M; ++p)
+        aIso.PixPos[std::size_t(p)] = points[S.Iso[std::size_t(p)]];
+    aIso.m = S.M;
+    return S.N;
 }
 
 int32_t Get_OutlineSegmentCount(const TContourOutlineVertices *P)

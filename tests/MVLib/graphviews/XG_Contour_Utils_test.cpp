@@ -407,49 +407,49 @@ TEST(OutlineSegments, NewRecordsAreZeroFilled)
 
 // Every mix of corners below, at, just off and far off the level, missing
 // and infinite, on cells of odd sizes: the painter's form agrees with the
-// full routine in result, polygon and iso-line pixels.
+// full routine in result, polygon and iso-line pixels. Around level 0 the
+// distances are so small that some crossings are lost to underflow.
 TEST(ContourCell, ThePaintersFormAgreesWithTheFullRoutineOnEveryMixOfCorners)
 {
-    const double level = 7.25;
-    const std::array<double, 9> values{kNaN,
-                                       -std::numeric_limits<double>::infinity(),
-                                       -3,
-                                       std::nextafter(level, 0.0),
-                                       level,
-                                       std::nextafter(level, 100.0),
-                                       9.5,
-                                       1e300,
-                                       std::numeric_limits<double>::infinity()};
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<std::pair<double, std::vector<double>>> levels{
+        {7.25,
+         {kNaN, -inf, -3, std::nextafter(7.25, 0.0), 7.25, std::nextafter(7.25, 100.0), 9.5,
+          1e300, inf}},
+        {0, {kNaN, -1, -1e-200, -5e-324, 0, 5e-324, 1e-200, 2, inf}},
+    };
     const std::vector<std::pair<std::array<int32_t, 2>, std::array<int32_t, 2>>> cells{
         {{0, 10}, {20, 0}}, {{3, 4}, {7, 6}}, {{-5, 12}, {0, 9}}, {{8, 8}, {5, 5}}};
     int compared = 0;
-    for (const auto &[Xp, Yp] : cells)
-        for (std::size_t code = 0; code < values.size() * values.size() * values.size() *
-                                               values.size();
-             ++code) {
-            std::array<double, 4> z{};
-            for (std::size_t c = 0, rest = code; c < 4; ++c, rest /= values.size())
-                z[c] = values[rest % values.size()];
-            const TContourMapRec M = Make_Map({Xp[0], Xp[1]}, {Yp[0], Yp[1]}, {{z[0], z[1]}, {z[3], z[2]}});
-            TRect R;
-            TContourOutlineVertices V;
-            TContourCellPolygon P;
-            const int32_t n = Calc_ContourCell(M, 0, 0, R, V, P, level);
-            TContourCellPixels pix;
-            TContourCellPolygon Q;
-            ASSERT_EQ(Calc_ContourCellPix(z, Xp, Yp, level, pix, Q), n) << code;
-            if (n <= 0)
-                continue;
-            ASSERT_EQ(std::vector<TPoint>(Q.begin(), Q.begin() + n),
-                      std::vector<TPoint>(P.begin(), P.begin() + n))
-                << code;
-            ASSERT_EQ(pix.m, V.m) << code;
-            ASSERT_EQ(std::vector<TPoint>(pix.PixPos.begin(), pix.PixPos.begin() + pix.m),
-                      Iso_Points(V))
-                << code;
-            ++compared;
-        }
-    EXPECT_GT(compared, 4 * 1000);
+    for (const auto &[level, values] : levels)
+        for (const auto &[Xp, Yp] : cells)
+            for (std::size_t code = 0; code < values.size() * values.size() * values.size() *
+                                                   values.size();
+                 ++code) {
+                std::array<double, 4> z{};
+                for (std::size_t c = 0, rest = code; c < 4; ++c, rest /= values.size())
+                    z[c] = values[rest % values.size()];
+                const TContourMapRec M =
+                    Make_Map({Xp[0], Xp[1]}, {Yp[0], Yp[1]}, {{z[0], z[1]}, {z[3], z[2]}});
+                TRect R;
+                TContourOutlineVertices V;
+                TContourCellPolygon P;
+                const int32_t n = Calc_ContourCell(M, 0, 0, R, V, P, level);
+                TContourCellPixels pix;
+                TContourCellPolygon Q;
+                ASSERT_EQ(Calc_ContourCellPix(z, Xp, Yp, level, pix, Q), n) << level << code;
+                if (n <= 0)
+                    continue;
+                ASSERT_EQ(std::vector<TPoint>(Q.begin(), Q.begin() + n),
+                          std::vector<TPoint>(P.begin(), P.begin() + n))
+                    << level << " " << code;
+                ASSERT_EQ(pix.m, V.m) << level << " " << code;
+                ASSERT_EQ(std::vector<TPoint>(pix.PixPos.begin(), pix.PixPos.begin() + pix.m),
+                          Iso_Points(V))
+                    << level << " " << code;
+                ++compared;
+            }
+    EXPECT_GT(compared, 2 * 4 * 1000);
 }
 
 } // namespace
