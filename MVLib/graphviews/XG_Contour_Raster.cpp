@@ -56,8 +56,8 @@ public:
     {
         if (!(v >= FLs[0]))
             return 0;
-        const double guess = std::clamp(std::floor((v - FLs[0]) * FScale) + 1, 1.0, double(FN));
-        int32_t k = int32_t(guess);
+        // Not negative here, so truncation is the floor.
+        int32_t k = int32_t(std::min((v - FLs[0]) * FScale, double(FN - 1))) + 1;
         while (k < FN && FLs[k] <= v)
             ++k;
         while (k > 1 && !(FLs[k - 1] <= v))
