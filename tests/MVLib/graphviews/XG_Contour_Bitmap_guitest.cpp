@@ -728,20 +728,25 @@ TEST_F(ContourBitmap, EveryKindOfRenderingIsThePlainPictureOfItsRules)
         }
 }
 
+// Levels in any order, unevenly spread or repeated are painted in theirs.
 TEST_F(ContourBitmap, LevelsInAnyOrderArePaintedInTheirs)
 {
-    for (TPictureCase &C : Picture_Cases()) {
-        TContourLevelsRec L;
-        L.N = 6;
-        L.Ls = {12, 3, 21, 9, 27, 15};
-        L.Cs = {clRed, clBlue, clLime, clYellow, clFuchsia, clAqua};
-        TContourBitmap B(&Graph);
-        B.SetSize(C.W, C.H);
-        B.DrawContour(Linear_zRange(C.Step, dat_log), C.Map, {}, L);
-        const QImage expected =
-            TPlainContourPicture(B.Get_PaintSettings(), C.W, C.H).Draw(C.Map, L);
-        EXPECT_TRUE(B.Image() == expected) << C.Name;
-    }
+    const std::vector<TZahlVector> lists{{12, 3, 21, 9, 27, 15},
+                                         {3, 4, 4, 11, 25, 26},
+                                         {-1e9, 14, 14.5, 15, 16, 1e9}};
+    for (const TZahlVector &levels : lists)
+        for (TPictureCase &C : Picture_Cases()) {
+            TContourLevelsRec L;
+            L.N = 6;
+            L.Ls = levels;
+            L.Cs = {clRed, clBlue, clLime, clYellow, clFuchsia, clAqua};
+            TContourBitmap B(&Graph);
+            B.SetSize(C.W, C.H);
+            B.DrawContour(Linear_zRange(C.Step, dat_log), C.Map, {}, L);
+            const QImage expected =
+                TPlainContourPicture(B.Get_PaintSettings(), C.W, C.H).Draw(C.Map, L);
+            EXPECT_TRUE(B.Image() == expected) << C.Name << " " << levels[1];
+        }
 }
 
 // A picture large enough to be painted by several threads at once, band by
