@@ -204,6 +204,10 @@ void LineFS_RowsPix(const TImageRows &Rows, int X1, int Y1, int X2, int Y2, TCol
         LineFS_Rows(Rows, X1, Y1, X2, Y2, Value, true);
         return;
     }
+    // The line's blends stay within a row of its ends: a line beside the band
+    // leaves it alone.
+    if (std::max(Y1, Y2) + 1 < Rows.RowFrom || std::min(Y1, Y2) - 1 >= Rows.RowTo)
+        return;
     TPixels pixels(Rows);
     const int dx = X2 - X1, dy = Y2 - Y1;
     const bool xMajor = std::abs(dx) >= std::abs(dy);
