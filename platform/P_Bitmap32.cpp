@@ -61,19 +61,26 @@ int Round_Channel(double v)
     return t + ((rest > 0.5 || (rest == 0.5 && (t & 1))) ? 1 : 0);
 }
 
-// The pixels of a 32-bit image, taken once per line: a blend per pixel
-// would otherwise ask the image for its row each time.
+// The pixels of a 32-bit image, taken once per line, and the band of rows
+// that blends may change.
 class TPixels
 {
 public:
     explicit TPixels(QImage &Image)
         : FBits(Image.bits()), FStride(Image.bytesPerLine()), FW(Image.width()),
-          FH(Image.height())
+          FH(Image.height()), FRowFrom(0), FRowTo(FH)
     {}
+    explicit TPixels(const TImageRows &Rows)
+        : FBits(Rows.Bits), FStride(Rows.BytesPerLine), FW(Rows.Width), FH(Rows.Height),
+          FRowFrom(std::max(Rows.RowFrom, 0)), FRowTo(std::min(Rows.RowTo, Rows.Height))
+    {}
+
+    int Width() const { return FW; }
+    int Height() const { return FH; }
 
     void Blend(int X, int Y, TColor32 Color, double Coverage)
     {
-        if (X < 0 || Y < 0 || X >= FW || Y >= FH || Coverage <= 0)
+        if (X < 0 || Y < FRowFrom || X >= FW || Y >= FRowTo || Coverage <= 0)
             return;
         QRgb &dst = reinterpret_cast<QRgb *>(FBits + qsizetype(Y) * FStride)[X];
         const double a = std::min(Coverage, 1.0) * qAlpha(Color) / 255.0;
@@ -87,6 +94,8 @@ private:
     qsizetype FStride;
     int FW;
     int FH;
+    int FRowFrom;
+    int FRowTo;
 };
 
 // Steps one pixel at a time along the major axis and shares each pixel's
@@ -94,7 +103,7 @@ private:
 // NextColor gives the colour of each step; Skip(n) tells of n steps before
 // the bitmap that are not walked.
 template <class TNextColor, class TSkip>
-void Rasterise_Line(QImage &Image, double X1, double Y1, double X2, double Y2, bool IncludeEnd,
+void Rasterise_Line(TPixels pixels, double X1, double Y1, double X2, double Y2, bool IncludeEnd,
                     TNextColor NextColor, TSkip Skip)
 {
     if (!std::isfinite(X1) || !std::isfinite(Y1) || !std::isfinite(X2) || !std::isfinite(Y2))
@@ -110,7 +119,7 @@ void Rasterise_Line(QImage &Image, double X1, double Y1, double X2, double Y2, b
     const double majorStep = steps > 0 ? (xMajor ? dx : dy) / steps : 0;
     const double minorStep = steps > 0 ? (xMajor ? dy : dx) / steps : 0;
     const double minor1 = xMajor ? Y1 : X1;
-    const double extent = xMajor ? Image.width() : Image.height();
+    const double extent = xMajor ? pixels.Width() : pixels.Height();
 
     // Only the steps whose major coordinate can fall on the bitmap are walked.
     double first = 0;
@@ -133,7 +142,6 @@ void Rasterise_Line(QImage &Image, double X1, double Y1, double X2, double Y2, b
     const double count = stop - first;
     if (count < 0)
         return;
-    TPixels pixels(Image);
     for (int64_t j = 0; j <= count; ++j) {
         const TColor32 color = NextColor();
         const double major = std::nearbyint(majorFirst + majorStep * static_cast<double>(j));
@@ -160,7 +168,7 @@ void TBitmap32::Line(double X1, double Y1, double X2, double Y2, bool IncludeEnd
                      TColor32 Value)
 {
     Rasterise_Line(
-        FImage, X1, Y1, X2, Y2, IncludeEnd, [&] { return Stippled ? NextStippleColor() : Value; },
+        TPixels(FImage), X1, Y1, X2, Y2, IncludeEnd, [&] { return Stippled ? NextStippleColor() : Value; },
         [&](double n) {
             if (Stippled)
                 FStippleCounter += FStippleStep * n;
@@ -173,5 +181,71 @@ void LineFS_Image(QImage &Image, double X1, double Y1, double X2, double Y2, TCo
     if (Image.depth() != 32)
         return;
     Rasterise_Line(
-        Image, X1, Y1, X2, Y2, IncludeEnd, [Value] { return Value; }, [](double) {});
+        TPixels(Image), X1, Y1, X2, Y2, IncludeEnd, [Value] { return Value; }, [](double) {});
+}
+
+void LineFS_Rows(const TImageRows &Rows, double X1, double Y1, double X2, double Y2,
+                 TColor32 Value, bool IncludeEnd)
+{
+    if (Rows.Bits == nullptr)
+        return;
+    Rasterise_Line(
+        TPixels(Rows), X1, Y1, X2, Y2, IncludeEnd, [Value] { return Value; }, [](double) {});
+}
+
+void LineFS_RowsPix(const TImageRows &Rows, int X1, int Y1, int X2, int Y2, TColor32 Value)
+{
+    // Far out, the general line keeps the counts in range.
+    constexpr int cNear = 1 << 24;
+    if (Rows.Bits == nullptr)
+        return;
+    if (std::abs(X1) > cNear || std::abs(Y1) > cNear || std::abs(X2) > cNear ||
+        std::abs(Y2) > cNear) {
+        LineFS_Rows(Rows, X1, Y1, X2, Y2, Value, true);
+        return;
+    }
+    // The line's blends stay within a row of its ends: a line beside the band
+    // leaves it alone.
+    if (std::max(Y1, Y2) + 1 < Rows.RowFrom || std::min(Y1, Y2) - 1 >= Rows.RowTo)
+        return;
+    TPixels pixels(Rows);
+    const int dx = X2 - X1, dy = Y2 - Y1;
+    const bool xMajor = std::abs(dx) >= std::abs(dy);
+    const int steps = std::max(std::abs(dx), std::abs(dy));
+    const int major1 = xMajor ? X1 : Y1, minor1 = xMajor ? Y1 : X1;
+    const int dMajor = xMajor ? dx : dy, dMinor = xMajor ? dy : dx;
+    // The major step is a whole pixel; the minor one divides as the general
+    // line divides it.
+    const int majorStep = steps > 0 ? (dMajor > 0 ? 1 : -1) : 0;
+    const double minorStep = steps > 0 ? double(dMinor) / double(steps) : 0;
+    const int extent = xMajor ? pixels.Width() : pixels.Height();
+    int first = 0, stop = steps;
+    if (majorStep > 0) {
+        first = std::max(first, -1 - major1);
+        stop = std::min(stop, extent + 1 - major1);
+    } else if (majorStep < 0) {
+        first = std::max(first, major1 - extent - 1);
+        stop = std::min(stop, major1 + 1);
+    }
+    const int count = stop - first;
+    if (count < 0)
+        return;
+    const int majorFirst = major1 + majorStep * first;
+    const double minorFirst = double(minor1) + minorStep * double(first);
+    for (int j = 0; j <= count; ++j) {
+        const int m = majorFirst + majorStep * j;
+        const double minor = minorFirst + minorStep * static_cast<double>(j);
+        const double lower = std::floor(minor);
+        const double share = minor - lower;
+        if (std::fabs(lower) > 1e9)
+            continue;
+        const int n = static_cast<int>(lower);
+        if (xMajor) {
+            pixels.Blend(m, n, Value, 1 - share);
+            pixels.Blend(m, n + 1, Value, share);
+        } else {
+            pixels.Blend(n, m, Value, 1 - share);
+            pixels.Blend(n + 1, m, Value, share);
+        }
+    }
 }

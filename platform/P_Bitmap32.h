@@ -63,3 +63,25 @@ private:
 // images take it alike. Images of another depth are left alone.
 void LineFS_Image(QImage &Image, double X1, double Y1, double X2, double Y2, TColor32 Value,
                   bool IncludeEnd);
+
+// The pixels of a 32-bit image and a band of its rows, RowFrom to RowTo - 1:
+// a picture drawn band by band, each band on its own, takes from the lines
+// drawn into each band the pixels of that band alone.
+struct TImageRows
+{
+    uchar *Bits = nullptr;
+    qsizetype BytesPerLine = 0;
+    int Width = 0;
+    int Height = 0;
+    int RowFrom = 0;
+    int RowTo = 0;
+};
+
+// The line of LineFS_Image, its pixels outside the band left alone: the
+// pixels inside it are blended exactly as the whole line blends them.
+void LineFS_Rows(const TImageRows &Rows, double X1, double Y1, double X2, double Y2,
+                 TColor32 Value, bool IncludeEnd);
+
+// LineFS_Rows between whole pixels, end point included: the same pixels,
+// without the steps a line between any two points needs.
+void LineFS_RowsPix(const TImageRows &Rows, int X1, int Y1, int X2, int Y2, TColor32 Value);

@@ -7,6 +7,7 @@
 #include "MVLib/graph/XG_Graph_Base.h"
 #include "MVLib/graph/XG_Style_Contours.h"
 #include "MVLib/graph/XG_Utils_Draw.h"
+#include "MVLib/graphviews/XG_Contour_Raster.h"
 #include "platform/P_Bitmap32.h"
 
 #include <QPainter>
@@ -47,158 +48,6 @@ void Usable_Extent(const TContourMapRec &aMap, int32_t &aRows, int32_t &aCols)
         aCols = std::min(aCols, int32_t(aMap.z[std::size_t(j)].size()));
 }
 
-// The smallest and largest of the two values of each column of a pair of
-// rows: a cell's bounds are then those of its two columns. A missing value
-// makes the smallest NaN (such a cell is never whole) and is left out of the
-// largest (-inf when both are missing: it never reaches a level).
-void Calc_ColumnBounds(const TZahlVector &lo, const TZahlVector &hi, int32_t aCols,
-                       std::vector<double> &aMin, std::vector<double> &aMax)
-{
-    aMin.resize(std::size_t(aCols));
-    aMax.resize(std::size_t(aCols));
-    for (std::size_t i = 0; i < std::size_t(aCols); ++i) {
-        const double a = lo[i], b = hi[i];
-        const bool na = std::isnan(a), nb = std::isnan(b);
-        aMin[i] = na || nb ? NAN : std::min(a, b);
-        aMax[i] = na ? (nb ? -INFINITY : b) : (nb ? a : std::max(a, b));
-    }
-}
-
-// Writes straight into the picture's pixels: the bands are filled without a
-// painter call per cell.
-class TPixelSink
-{
-public:
-    explicit TPixelSink(QImage &aImage)
-        : FBits(aImage.bits()), FStride(aImage.bytesPerLine()), FW(aImage.width()),
-          FH(aImage.height())
-    {}
-
-    // The exclusive rectangle, clipped to the picture.
-    void Fill_Rect(int32_t aLeft, int32_t aTop, int32_t aRight, int32_t aBottom, QRgb c)
-    {
-        const int32_t l = std::max(aLeft, 0), r = std::min(aRight, FW);
-        const int32_t t = std::max(aTop, 0), b = std::min(aBottom, FH);
-        for (int32_t y = t; y < b && l < r; ++y)
-            std::fill_n(Row(y) + l, r - l, c);
-    }
-
-    // Every pixel whose centre lies inside the polygon (odd-even rule), a
-    // centre on a left or right edge included, as the platform fills a
-    // polygon without a pen.
-    void Fill_Polygon(const TContourCellPolygon &P, int32_t n, QRgb c)
-    {
-        if (n < 3)
-            return;
-        int32_t yMin = P[0].Y, yMax = P[0].Y;
-        for (int32_t v = 1; v < n; ++v) {
-            yMin = std::min(yMin, P[std::size_t(v)].Y);
-            yMax = std::max(yMax, P[std::size_t(v)].Y);
-        }
-        // Centres y + 0.5 in [yMin, yMax): rows yMin .. yMax - 1.
-        for (int32_t y = std::max(yMin, 0); y < std::min(yMax, FH); ++y)
-            Fill_PolygonRow(P, n, y, c);
-    }
-
-private:
-    QRgb *Row(int32_t y) { return reinterpret_cast<QRgb *>(FBits + y * FStride); }
-
-    void Fill_PolygonRow(const TContourCellPolygon &P, int32_t n, int32_t y, QRgb c)
-    {
-        const double yc = y + 0.5;
-        std::array<double, 8> xs{};
-        std::size_t m = 0;
-        for (int32_t v = 0; v < n && m < xs.size(); ++v) {
-            const TPoint &a = P[std::size_t(v)], &b = P[std::size_t((v + 1) % n)];
-            if ((a.Y <= yc) == (b.Y <= yc))
-                continue;
-            // Insertion keeps the few crossings of a row in order.
-            const double x = a.X + (yc - a.Y) * double(b.X - a.X) / double(b.Y - a.Y);
-            std::size_t at = m++;
-            for (; at > 0 && xs[at - 1] > x; --at)
-                xs[at] = xs[at - 1];
-            xs[at] = x;
-        }
-        for (std::size_t k = 0; k + 1 < m; k += 2) {
-            const int32_t x0 = std::max(int32_t(std::ceil(xs[k] - 0.5)), 0);
-            const int32_t x1 = std::min(int32_t(std::floor(xs[k + 1] - 0.5)) + 1, FW);
-            if (x0 < x1)
-                std::fill_n(Row(y) + x0, x1 - x0, c);
-        }
-    }
-
-    uchar *FBits;
-    qsizetype FStride;
-    int32_t FW;
-    int32_t FH;
-};
-
-// Whole cells side by side in one row are filled as one rectangle.
-class TRunFiller
-{
-public:
-    TRunFiller(TPixelSink &aSink, QRgb aColor) : FSink(aSink), FColor(aColor) {}
-    ~TRunFiller() { Flush(); }
-    TRunFiller(const TRunFiller &) = delete;
-    TRunFiller &operator=(const TRunFiller &) = delete;
-
-    void Add(const TRect &R)
-    {
-        if (FHasRun && R.Left == FRun.Right - 1 && R.Top == FRun.Top && R.Bottom == FRun.Bottom &&
-            R.Right > FRun.Right) {
-            FRun.Right = R.Right;
-            return;
-        }
-        Flush();
-        FRun = R;
-        FHasRun = true;
-    }
-
-    void Flush()
-    {
-        if (FHasRun)
-            FSink.Fill_Rect(FRun.Left, FRun.Top, FRun.Right, FRun.Bottom, FColor);
-        FHasRun = false;
-    }
-
-private:
-    TPixelSink &FSink;
-    QRgb FColor;
-    TRect FRun;
-    bool FHasRun = false;
-};
-
-// What a level paints, in order: a run of Count whole cells from cell
-// Cell on, or (Count 0) the part of cell Cell at or above the level.
-uint64_t Cell_Entry(std::size_t aCell, uint32_t aCount)
-{
-    return uint64_t(aCell) << 32 | aCount;
-}
-
-// A level visits the cells it crosses all over the grid: the values of a
-// cell a few places ahead are asked for early, so that the cell routine does
-// not wait on them.
-constexpr std::size_t cPrefetchAhead = 8;
-
-void Prefetch_Cell(const TContourMapRec &aMap, uint64_t aEntry, std::size_t aCellCols)
-{
-    const std::size_t cell = std::size_t(aEntry >> 32);
-    const std::size_t i = cell % aCellCols, j = cell / aCellCols;
-    __builtin_prefetch(aMap.z[j].data() + i);
-    __builtin_prefetch(aMap.z[j + 1].data() + i);
-}
-
-// The number of ascending levels at or below v (0 for NaN), found from the
-// neighbouring cell's answer where it still holds.
-int32_t Levels_AtOrBelow(const double *Ls, int32_t n, double v, int32_t aHint)
-{
-    if (std::isnan(v))
-        return 0;
-    if ((aHint == 0 || Ls[aHint - 1] <= v) && (aHint == n || v < Ls[aHint]))
-        return aHint;
-    return int32_t(std::upper_bound(Ls, Ls + n, v) - Ls);
-}
-
 } // namespace
 
 int64_t Contour_BlockEnd(const TKStreamer &S, int64_t aStart)
@@ -218,7 +67,8 @@ int64_t Contour_BlockEnd(const TKStreamer &S, int64_t aStart)
 }
 
 TContourBitmap::TContourBitmap(TKGraph_Base *aGraph)
-    : FGraph(aGraph), FContourColor(TContourColor::Create_Rainbow())
+    : FGraph(aGraph), FContourColor(TContourColor::Create_Rainbow()),
+      FRaster(std::make_unique<TContourRaster>())
 {}
 
 TContourBitmap::~TContourBitmap() = default;
@@ -332,22 +182,20 @@ void TContourBitmap::DrawContour(const TGraphRangeRec &aRE, const TContourMapRec
     FIsValid = true;
 }
 
-void TContourBitmap::Fill_Background(const TContourPaintSettings &aSettings,
-                                     const TContourLevelsRec &aContourLevels)
+TColor TContourBitmap::Background_Color(const TContourPaintSettings &aSettings,
+                                        const TContourLevelsRec &aContourLevels) const
 {
-    TColor back = clWhite;
     if (aSettings.ColorsDrawn) {
         // Below the first level lies the black or white nearest to its colour;
         // without levels the picture stays white.
         if (aContourLevels.N > 0 && !aContourLevels.Cs.empty())
-            back = Get_NearestBWColor(aContourLevels.Cs[0]);
-    } else if (aSettings.Background.PaintType == bp_Transparent ||
-               ColorToRGB(aSettings.Background.C) == ColorToRGB(aSettings.OutlinePen.C)) {
-        back = Get_ContrastColor(aSettings.OutlinePen.C);
-    } else {
-        back = aSettings.Background.C;
+            return Get_NearestBWColor(aContourLevels.Cs[0]);
+        return clWhite;
     }
-    FImage.fill(Brush_Color(back));
+    if (aSettings.Background.PaintType == bp_Transparent ||
+        ColorToRGB(aSettings.Background.C) == ColorToRGB(aSettings.OutlinePen.C))
+        return Get_ContrastColor(aSettings.OutlinePen.C);
+    return aSettings.Background.C;
 }
 
 void TContourBitmap::Paint_Levels(const TContourLevelsRec &aContourLevels,
@@ -356,200 +204,55 @@ void TContourBitmap::Paint_Levels(const TContourLevelsRec &aContourLevels,
     if (FImage.isNull())
         return;
     const TContourPaintSettings settings = Get_PaintSettings();
-    Fill_Background(settings, aContourLevels);
-    FSegments.clear();
+    const QRgb back = qPremultiply(Brush_Color(Background_Color(settings, aContourLevels)).rgba());
     FSegmentCells = 0;
-    if (settings.ContourType == con_None)
+    if (settings.ContourType == con_None) {
+        FImage.fill(back);
         return;
-    Paint_Regions(aContourLevels, aMap, settings.ColorsDrawn);
-    switch (settings.ContourType) {
-    case con_OutlinesOnly:
-        Draw_Outlines(settings.OutlinePen, settings.ColorsDrawn, settings.OutlinesBW);
-        break;
-    case con_ColorsOutlines:
-        Draw_Outlines(settings.OutlinePen, true, true);
-        break;
-    default:
-        Draw_OutlinesAA();
-        break;
     }
-}
+    // The band edges are smoothed in their level colours, or outlined in the
+    // outline pen: anti-aliased while the picture is painted where the pen
+    // is thin and opaque, else on a canvas afterwards.
+    const TContourOutlineRec &pen = settings.OutlinePen;
+    const bool outlined = settings.ContourType != con_ColorsOnly;
+    const bool merge = settings.ContourType == con_ColorsOutlines || settings.ColorsDrawn;
+    const bool force = settings.ContourType == con_ColorsOutlines || settings.OutlinesBW;
+    const bool invert = outlined && pen.PaintType == coup_Merge && merge;
+    const bool onCanvas = outlined && (invert || pen.PenWidth > 1);
 
-// Each level is painted over the ones before it. A whole cell would be
-// painted again, wholly, at every higher level at which it is whole, so it is
-// painted once, at the last of them: the picture is the same, cell for cell
-// and in the same order, without the overdraw. Whole cells side by side that
-// end at the same level go into their level's list as one run.
-void TContourBitmap::Sort_CellsByLevel(const TContourLevelsRec &aContourLevels, int32_t aLevels,
-                                       const TContourMapRec &aMap, int32_t aCellRows,
-                                       int32_t aCellCols)
-{
-    FLevelCells.resize(std::size_t(aLevels));
-    for (auto &cells : FLevelCells)
-        cells.clear();
-    const double *Ls = aContourLevels.Ls.data();
-    const bool ascending = std::is_sorted(Ls, Ls + aLevels) &&
-                           std::none_of(Ls, Ls + aLevels, [](double v) { return std::isnan(v); });
-    std::size_t cell = 0;
-    for (int32_t j = 0; j < aCellRows; ++j) {
-        Calc_ColumnBounds(aMap.z[std::size_t(j)], aMap.z[std::size_t(j) + 1], aCellCols + 1,
-                          FCellMin, FCellMax);
-        int32_t runLevel = -1, w = 0, top = 0;
-        std::size_t runStart = 0;
-        uint32_t runLength = 0;
-        const auto endRun = [&] {
-            if (runLength > 0)
-                FLevelCells[std::size_t(runLevel)].push_back(Cell_Entry(runStart, runLength));
-            runLength = 0;
-        };
-        for (int32_t i = 0; i < aCellCols; ++i, ++cell) {
-            const double m0 = FCellMin[std::size_t(i)], m1 = FCellMin[std::size_t(i) + 1];
-            const double mn = std::isnan(m0) || std::isnan(m1) ? NAN : std::min(m0, m1);
-            const double mx = std::max(FCellMax[std::size_t(i)], FCellMax[std::size_t(i) + 1]);
-            if (!ascending) {
-                endRun();
-                Sort_CellAnyOrder(Ls, aLevels, cell, mn, mx);
-                continue;
-            }
-            // Whole below level w, crossed from w up to the last level <= mx.
-            w = Levels_AtOrBelow(Ls, aLevels, mn, w);
-            top = mx >= Ls[0] ? Levels_AtOrBelow(Ls, aLevels, mx, std::max(top, w)) : 0;
-            if (w > 0 && runLength > 0 && runLevel == w - 1) {
-                ++runLength;
-            } else {
-                endRun();
-                if (w > 0) {
-                    runLevel = w - 1;
-                    runStart = cell;
-                    runLength = 1;
-                }
-            }
-            for (int32_t k = w; k < top; ++k)
-                FLevelCells[std::size_t(k)].push_back(Cell_Entry(cell, 0));
-        }
-        endRun();
-    }
-}
-
-void TContourBitmap::Sort_CellAnyOrder(const double *Ls, int32_t aLevels, std::size_t aCell,
-                                       double mn, double mx)
-{
-    int32_t lastWhole = -1;
-    for (int32_t k = 0; k < aLevels; ++k)
-        if (mn >= Ls[k])
-            lastWhole = k;
-    for (int32_t k = 0; k < aLevels; ++k) {
-        if (k == lastWhole)
-            FLevelCells[std::size_t(k)].push_back(Cell_Entry(aCell, 1));
-        else if (mx >= Ls[k] && !(mn >= Ls[k]))
-            FLevelCells[std::size_t(k)].push_back(Cell_Entry(aCell, 0));
-    }
-}
-
-void TContourBitmap::Paint_Regions(const TContourLevelsRec &aContourLevels,
-                                   const TContourMapRec &aMap, bool aColorsDrawn)
-{
-    int32_t rows = 0, cols = 0;
-    Usable_Extent(aMap, rows, cols);
-    const int32_t levels = std::clamp(
+    TContourRasterJob job;
+    job.Map = &aMap;
+    Usable_Extent(aMap, job.Rows, job.Cols);
+    job.Levels = std::clamp(
         aContourLevels.N, 0, int32_t(std::min(aContourLevels.Ls.size(), aContourLevels.Cs.size())));
-    if (rows < 2 || cols < 2 || levels == 0)
-        return;
-    const std::size_t cellCols = std::size_t(cols - 1);
-    Sort_CellsByLevel(aContourLevels, levels, aMap, rows - 1, cols - 1);
-    TPixelSink sink(FImage);
-    TContourOutlineVertices iso;
-    TContourCellPolygon P;
-    for (int32_t k = 0; k < levels; ++k) {
-        const double L = aContourLevels.Ls[std::size_t(k)];
-        const TColor32 color = Color32(aContourLevels.Cs[std::size_t(k)]);
-        TRunFiller runs(sink, color);
-        const std::vector<uint64_t> &entries = FLevelCells[std::size_t(k)];
-        for (std::size_t e = 0; e < entries.size(); ++e) {
-            if (e + cPrefetchAhead < entries.size())
-                Prefetch_Cell(aMap, entries[e + cPrefetchAhead], cellCols);
-            const uint64_t entry = entries[e];
-            const std::size_t cell = std::size_t(entry >> 32);
-            const auto count = uint32_t(entry);
-            const auto i = int32_t(cell % cellCols), j = int32_t(cell / cellCols);
-            if (count > 0) {
-                if (!aColorsDrawn)
-                    continue;
-                const TIntegerVector &Xp = aMap.Xp;
-                const int32_t top = aMap.Yp[std::size_t(j) + 1],
-                              bottom = aMap.Yp[std::size_t(j)] + 1;
-                for (uint32_t c = 0; c < count; ++c)
-                    runs.Add({Xp[std::size_t(i) + c], top, Xp[std::size_t(i) + c + 1] + 1, bottom});
-                continue;
-            }
-            TRect R;
-            iso.m = 0;
-            const int32_t n = Calc_ContourCell(aMap, i, j, R, iso, P, L);
-            if (n > 0 && aColorsDrawn) {
-                runs.Flush();
-                sink.Fill_Polygon(P, n, color);
-            }
-            Keep_Segments(iso, color);
-        }
-    }
+    FLevelColors.resize(std::size_t(job.Levels));
+    for (std::size_t k = 0; k < FLevelColors.size(); ++k)
+        FLevelColors[k] = Color32(aContourLevels.Cs[k]);
+    job.Ls = aContourLevels.Ls.data();
+    job.Cs = FLevelColors.data();
+    job.ColorsDrawn = settings.ColorsDrawn;
+    job.Lines = onCanvas ? crl_Kept : (outlined && force ? crl_OneColor : crl_LevelColors);
+    job.LineColor = Color32(pen.C);
+    job.Background = back;
+    FRaster->Paint(FImage, job);
+    FSegmentCells = FRaster->Segment_Cells();
+    if (onCanvas)
+        Draw_CanvasOutlines(pen, invert);
 }
 
-// Only the pixel ends and the colour of a segment are drawn later: the
-// cell's record itself is not kept.
-void TContourBitmap::Keep_Segments(const TContourOutlineVertices &aIso, TColor32 aColor)
+void TContourBitmap::Draw_CanvasOutlines(const TContourOutlineRec &aPen, bool aInvert)
 {
-    TPoint p0, p1;
-    bool any = false;
-    for (int32_t s = 0; Get_OutlineSegmentPixAt(&aIso, s, p0, p1); ++s) {
-        FSegments.push_back({p0, p1, aColor});
-        any = true;
-    }
-    FSegmentCells += any ? 1 : 0;
-}
-
-void TContourBitmap::Draw_Outlines(const TContourOutlineRec &aPen, bool aMerge, bool aForce)
-{
-    const bool invert = aPen.PaintType == coup_Merge && aMerge;
-    const TColor32 penColor = Color32(aPen.C);
-    if (aForce)
-        for (TContourSegment &V : FSegments)
-            V.Color = penColor;
-    if (!invert && aPen.PenWidth <= 1) {
-        Draw_OutlinesAA();
-        return;
-    }
     QPainter canvas(&FImage);
-    if (invert)
+    if (aInvert)
         canvas.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
     canvas.setPen(QPen(Brush_Color(aPen.C), std::max(aPen.PenWidth, 0)));
-    for (const TContourSegment &V : FSegments) {
+    for (const TContourRasterSegment &V : FRaster->Kept_Segments()) {
         DrawLinePts(canvas, V.P0, V.P1);
         // The platform's line leaves out its end; the end pixel is set.
         canvas.save();
         canvas.setCompositionMode(QPainter::CompositionMode_Source);
         canvas.fillRect(QRect(V.P1.X, V.P1.Y, 1, 1), Brush_Color(aPen.C));
         canvas.restore();
-    }
-}
-
-void TContourBitmap::Draw_OutlinesAA()
-{
-    // The segments lie all over the picture: the pixels of a segment a few
-    // places ahead are asked for early, so that blending does not wait on them.
-    constexpr std::size_t cAhead = 12;
-    const uchar *bits = FImage.constBits();
-    const qsizetype stride = FImage.bytesPerLine();
-    const int32_t w = FImage.width(), h = FImage.height();
-    for (std::size_t k = 0; k < FSegments.size(); ++k) {
-        if (k + cAhead < FSegments.size()) {
-            const TPoint &p = FSegments[k + cAhead].P0;
-            if (p.X >= 0 && p.Y >= 0 && p.X < w && p.Y + 1 < h) {
-                __builtin_prefetch(bits + qsizetype(p.Y) * stride + qsizetype(p.X) * 4);
-                __builtin_prefetch(bits + qsizetype(p.Y + 1) * stride + qsizetype(p.X) * 4);
-            }
-        }
-        const TContourSegment &V = FSegments[k];
-        LineFS_Image(FImage, V.P0.X, V.P0.Y, V.P1.X, V.P1.Y, V.Color, true);
     }
 }
 

@@ -18,6 +18,7 @@
 
 class QPainter;
 class TBitmap32;
+class TContourRaster;
 class TKGraph_Base;
 class TKStreamer;
 
@@ -108,36 +109,16 @@ protected:
     std::vector<uint64_t> FMarkerOutlineGenerations;
 
 private:
-    void Fill_Background(const TContourPaintSettings &aSettings,
-                         const TContourLevelsRec &aContourLevels);
-    void Paint_Regions(const TContourLevelsRec &aContourLevels, const TContourMapRec &aMap,
-                       bool aColorsDrawn);
-    void Sort_CellsByLevel(const TContourLevelsRec &aContourLevels, int32_t aLevels,
-                           const TContourMapRec &aMap, int32_t aCellRows, int32_t aCellCols);
-    void Sort_CellAnyOrder(const double *Ls, int32_t aLevels, std::size_t aCell, double mn,
-                           double mx);
-    void Keep_Segments(const TContourOutlineVertices &aIso, TColor32 aColor);
-    void Draw_Outlines(const TContourOutlineRec &aPen, bool aMerge, bool aForce);
-    void Draw_OutlinesAA();
+    TColor Background_Color(const TContourPaintSettings &aSettings,
+                            const TContourLevelsRec &aContourLevels) const;
+    void Draw_CanvasOutlines(const TContourOutlineRec &aPen, bool aInvert);
 
     QImage FImage;
     std::unique_ptr<TContourColor> FContourColor;
     bool FIsValid = false;
     bool FContourError = false;
-    // The segments of the last rendering in the order they are drawn, kept
-    // between renderings so that their room is reused.
-    struct TContourSegment
-    {
-        TPoint P0, P1;
-        TColor32 Color = 0;
-    };
-    std::vector<TContourSegment> FSegments;
+    // Kept between renderings so that its room is reused.
+    std::unique_ptr<TContourRaster> FRaster;
+    std::vector<TColor32> FLevelColors;
     int32_t FSegmentCells = 0;
-    // The bounds of the columns of the row of cells being sorted.
-    std::vector<double> FCellMin;
-    std::vector<double> FCellMax;
-    // For each level, in the order they are painted: a run of whole cells
-    // (first cell in the upper half, count in the lower) or a crossed cell
-    // (count 0).
-    std::vector<std::vector<uint64_t>> FLevelCells;
 };

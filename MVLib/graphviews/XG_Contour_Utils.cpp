@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace {
 
@@ -22,7 +23,17 @@ bool Reaches(double v, double aLevel)
     return v >= aLevel; // false for NaN
 }
 
-// The corner nodes of one cell, read once.
+// Round (halves to even) of a value far inside the int32 range, without a
+// library call: adding 1.5 * 2^52 leaves no bits below the units, and the
+// default rounding mode rounds the sum half to even.
+int32_t Round_Bounded(double v)
+{
+    constexpr double cShift = 6755399441055744.0;
+    return int32_t((v + cShift) - cShift);
+}
+
+// The corner nodes of one cell, read once; x and y only where the walk
+// records data coordinates.
 struct TCellNodes
 {
     std::array<int32_t, 2> Xp{};
@@ -73,20 +84,26 @@ double Lerp(double a, double b, double t)
 
 int32_t Round_Pixel(int32_t a, int32_t b, double t)
 {
-    return a == b ? a : int32_t(std::nearbyint(a + double(b - a) * t));
+    return a == b ? a : Round_Bounded(a + double(b - a) * t);
 }
 
+// The walk round one cell that is neither empty nor whole. TIso is the
+// iso-line record it fills: the full one, with fractions and data
+// coordinates, or the pixels alone for painting.
+template <class TIso>
 class TCellWalk
 {
+    static constexpr bool cWithData = std::is_same_v<TIso, TContourOutlineVertices>;
+
 public:
-    TCellWalk(const TCellNodes &C, double aLevel, TContourOutlineVertices &aIso,
-              TContourCellPolygon &aPoly)
+    TCellWalk(const TCellNodes &C, double aLevel, TIso &aIso, TContourCellPolygon &aPoly)
         : FC(C), FLevel(aLevel), FIso(aIso), FPoly(aPoly)
     {}
 
     int32_t Run()
     {
-        FPoly.fill(TPoint{});
+        if constexpr (cWithData)
+            FPoly.fill(TPoint{});
         for (int32_t c = 0; c < 4; ++c) {
             Corner(c);
             Edge(c + 1);
@@ -111,22 +128,34 @@ private:
             return;
         const double t = Crossing_Fraction(a, b, FLevel);
         const TPoint p0 = FC.Pixel(lo), p1 = FC.Pixel(hi);
-        const T2Vector a0 = FC.Absc(lo), a1 = FC.Absc(hi);
         const TPoint pix{Round_Pixel(p0.X, p1.X, t), Round_Pixel(p0.Y, p1.Y, t)};
         FPoly[std::size_t(FN++)] = pix;
-        Set_IsoPoint(pix, t, {Lerp(a0.x, a1.x, t), Lerp(a0.y, a1.y, t)});
+        if constexpr (cWithData) {
+            const T2Vector a0 = FC.Absc(lo), a1 = FC.Absc(hi);
+            Set_IsoPoint(pix, t, {Lerp(a0.x, a1.x, t), Lerp(a0.y, a1.y, t)});
+        } else {
+            Set_IsoPoint(pix, t, {});
+        }
         FS = Reaches(FC.z[e - 1], FLevel) ? e : -e;
     }
 
     void Set_IsoPoint(const TPoint &aPix, double aValue, const T2Vector &aAbsc)
     {
         FIso.PixPos[std::size_t(FK)] = aPix;
-        FIso.Value[std::size_t(FK)] = aValue;
-        FIso.Absc[std::size_t(FK)] = aAbsc;
+        if constexpr (cWithData) {
+            FIso.Value[std::size_t(FK)] = aValue;
+            FIso.Absc[std::size_t(FK)] = aAbsc;
+        }
         ++FK;
     }
 
-    void Set_IsoCorner(int32_t c) { Set_IsoPoint(FC.Pixel(c), FC.z[c], FC.Absc(c)); }
+    void Set_IsoCorner(int32_t c)
+    {
+        if constexpr (cWithData)
+            Set_IsoPoint(FC.Pixel(c), FC.z[c], FC.Absc(c));
+        else
+            Set_IsoPoint(FC.Pixel(c), 0, {});
+    }
 
     // The iso-line of a lone crossing ends at the corner that lies exactly
     // at the level beside a corner below it: that corner is where the band
@@ -165,12 +194,112 @@ private:
 
     const TCellNodes &FC;
     double FLevel;
-    TContourOutlineVertices &FIso;
+    TIso &FIso;
     TContourCellPolygon &FPoly;
     int32_t FN = 0;
     int32_t FK = 0;
     int32_t FS = 0;
 };
+
+int32_t Reaching_Corners(const std::array<double, 4> &z, double aLevel)
+{
+    return int32_t(Reaches(z[0], aLevel)) + int32_t(Reaches(z[1], aLevel)) +
+           int32_t(Reaches(z[2], aLevel)) + int32_t(Reaches(z[3], aLevel));
+}
+
+// What the walk makes of one mix of corners: for each corner whether it lies
+// below the level (or is missing), at it or above it, and for each edge
+// whether it is crossed. The walk takes its turns from these alone; the
+// pixels of the crossings follow from the values.
+struct TCellShape
+{
+    bool Known = false;
+    int8_t N = 0;
+    int8_t M = 0;
+    // Points 0 .. 3 are the corners, 4 .. 7 the crossings on e1 .. e4.
+    std::array<uint8_t, 8> Poly{};
+    std::array<uint8_t, 4> Iso{};
+};
+constexpr int32_t cCornerMixes = 81;
+using TCellShapes = std::array<TCellShape, cCornerMixes * 16>;
+
+int32_t Corner_State(double v, double aLevel)
+{
+    return int32_t(v >= aLevel) + int32_t(v > aLevel);
+}
+
+int32_t Crossed_Edges(const std::array<double, 4> &z, double aLevel)
+{
+    int32_t bits = 0;
+    for (int32_t e = 0; e < 4; ++e)
+        if ((z[cEdgeLow[e]] - aLevel) * (z[cEdgeHigh[e]] - aLevel) < 0)
+            bits |= 1 << e;
+    return bits;
+}
+
+int32_t Shape_Index(const std::array<double, 4> &z, double aLevel)
+{
+    return Corner_State(z[0], aLevel) + 3 * Corner_State(z[1], aLevel) +
+           9 * Corner_State(z[2], aLevel) + 27 * Corner_State(z[3], aLevel) +
+           cCornerMixes * Crossed_Edges(z, aLevel);
+}
+
+// The shapes are read off the walk itself, on a cell whose corners and edge
+// midpoints lie on pixels of their own: -1, 0 and 1 at level 0 (a corner
+// below may be missing, which leaves its edges uncrossed). A mix no such cell
+// gives (crossings lost to underflow) stays unknown and takes the walk.
+TCellShapes Make_CellShapes()
+{
+    TCellShapes shapes{};
+    const std::array<TPoint, 8> points{TPoint{0, 0},  TPoint{100, 0},  TPoint{100, 100},
+                                       TPoint{0, 100}, TPoint{50, 0},   TPoint{100, 50},
+                                       TPoint{50, 100}, TPoint{0, 50}};
+    const auto pointOf = [&](const TPoint &p, uint8_t &aItem) {
+        for (std::size_t k = 0; k < points.size(); ++k)
+            if (points[k] == p) {
+                aItem = uint8_t(k);
+                return true;
+            }
+        return false;
+    };
+    TCellNodes C;
+    C.Xp = {0, 100};
+    C.Yp = {0, 100};
+    for (int32_t mix = 0; mix < cCornerMixes; ++mix)
+        for (int32_t missing = 0; missing < 16; ++missing) {
+            bool usable = true;
+            for (int32_t c = 0, rest = mix; c < 4; ++c, rest /= 3) {
+                const int32_t state = rest % 3;
+                const bool gone = (missing >> c) & 1;
+                usable = usable && (!gone || state == 0);
+                C.z[std::size_t(c)] = gone ? NAN : double(state - 1);
+            }
+            if (!usable)
+                continue;
+            TCellShape &S = shapes[std::size_t(Shape_Index(C.z, 0))];
+            const int32_t reaching = Reaching_Corners(C.z, 0);
+            S.Known = true;
+            if (reaching == 0 || reaching == 4) {
+                S.N = int8_t(reaching == 0 ? 0 : -1);
+                continue;
+            }
+            TContourCellPixels iso;
+            TContourCellPolygon poly;
+            S.N = int8_t(TCellWalk<TContourCellPixels>(C, 0, iso, poly).Run());
+            S.M = int8_t(iso.m);
+            for (int32_t v = 0; v < S.N; ++v)
+                S.Known = pointOf(poly[std::size_t(v)], S.Poly[std::size_t(v)]) && S.Known;
+            for (int32_t p = 0; p < S.M; ++p)
+                S.Known = pointOf(iso.PixPos[std::size_t(p)], S.Iso[std::size_t(p)]) && S.Known;
+        }
+    return shapes;
+}
+
+const TCellShapes &Cell_Shapes()
+{
+    static const TCellShapes shapes = Make_CellShapes();
+    return shapes;
+}
 
 const TContourOutlineVertices *With_Segment(const TContourOutlineVertices *P, int32_t aSegment)
 {
@@ -196,15 +325,51 @@ int32_t Calc_ContourCell(const TContourMapRec &aMap, int32_t i, int32_t j, TRect
     TCellNodes C;
     if (!Read_CellNodes(aMap, i, j, C))
         return 0;
-    const int32_t reaching = int32_t(
-        std::count_if(C.z.begin(), C.z.end(), [aLevel](double v) { return Reaches(v, aLevel); }));
+    const int32_t reaching = Reaching_Corners(C.z, aLevel);
     if (reaching == 0)
         return 0;
     if (reaching == 4) {
         aRect = {C.Xp[0], C.Yp[1], C.Xp[1] + 1, C.Yp[0] + 1};
         return -1;
     }
-    return TCellWalk(C, aLevel, aIso, aPoly).Run();
+    return TCellWalk<TContourOutlineVertices>(C, aLevel, aIso, aPoly).Run();
+}
+
+int32_t Calc_ContourCellPix(const std::array<double, 4> &z, const std::array<int32_t, 2> &Xp,
+                            const std::array<int32_t, 2> &Yp, double aLevel,
+                            TContourCellPixels &aIso, TContourCellPolygon &aPoly)
+{
+    const TCellShape &S = Cell_Shapes()[std::size_t(Shape_Index(z, aLevel))];
+    if (S.Known && S.N <= 0)
+        return S.N;
+    TCellNodes C;
+    C.Xp = Xp;
+    C.Yp = Yp;
+    C.z = z;
+    if (!S.Known) {
+        const int32_t reaching = Reaching_Corners(z, aLevel);
+        if (reaching == 0 || reaching == 4)
+            return reaching == 0 ? 0 : -1;
+        return TCellWalk<TContourCellPixels>(C, aLevel, aIso, aPoly).Run();
+    }
+    std::array<TPoint, 8> points;
+    for (int32_t c = 0; c < 4; ++c)
+        points[std::size_t(c)] = C.Pixel(c);
+    for (int32_t e = 0; e < 4; ++e) {
+        const int32_t lo = cEdgeLow[e], hi = cEdgeHigh[e];
+        const double a = z[std::size_t(lo)], b = z[std::size_t(hi)];
+        if (!((a - aLevel) * (b - aLevel) < 0))
+            continue;
+        const double t = Crossing_Fraction(a, b, aLevel);
+        const TPoint p0 = C.Pixel(lo), p1 = C.Pixel(hi);
+        points[std::size_t(4 + e)] = {Round_Pixel(p0.X, p1.X, t), Round_Pixel(p0.Y, p1.Y, t)};
+    }
+    for (int32_t v = 0; v < S.N; ++v)
+        aPoly[std::size_t(v)] = points[S.Poly[std::size_t(v)]];
+    for (int32_t p = 0; p < S.M; ++p)
+        aIso.PixPos[std::size_t(p)] = points[S.Iso[std::size_t(p)]];
+    aIso.m = S.M;
+    return S.N;
 }
 
 int32_t Get_OutlineSegmentCount(const TContourOutlineVertices *P)

@@ -44,6 +44,22 @@ void New_OutlineVertices(std::unique_ptr<TContourOutlineVertices> &P);
 int32_t Calc_ContourCell(const TContourMapRec &aMap, int32_t i, int32_t j, TRect &aRect,
                          TContourOutlineVertices &aIso, TContourCellPolygon &aPoly, double aLevel);
 
+// The pixels of a cell's iso-line alone, as the painter draws them.
+struct TContourCellPixels
+{
+    std::array<TPoint, 4> PixPos{};
+    int32_t m = 0;
+};
+
+// Calc_ContourCell for the painter, from the corner values z (c0 .. c3) and
+// the pixel columns Xp (i, i+1) and rows Yp (j, j+1) of a cell: the same
+// result, polygon and iso-line pixels, without data coordinates; a whole
+// cell gives -1 and nothing else, and the polygon's places beyond its n
+// vertices are left as they were.
+int32_t Calc_ContourCellPix(const std::array<double, 4> &z, const std::array<int32_t, 2> &Xp,
+                            const std::array<int32_t, 2> &Yp, double aLevel,
+                            TContourCellPixels &aIso, TContourCellPolygon &aPoly);
+
 // The number of segments the record holds: 1 for two points, 2 for four,
 // else 0 (also for null).
 int32_t Get_OutlineSegmentCount(const TContourOutlineVertices *P);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 constexpr TColor32 cBlack = 0xFF000000u;
@@ -85,6 +87,42 @@ TEST(Bitmap32, LinesIntoOtherImagesMatchTheBitmapsOwn)
     grey.fill(0);
     LineFS_Image(grey, 1, 1, 10, 1, cBlue, true);
     EXPECT_EQ(grey.pixelColor(5, 1).value(), 0);
+}
+
+// Lines drawn band by band of rows, each band on its own, give the picture
+// of the whole lines: between whole pixels also through the shorter way.
+TEST(Bitmap32, LinesDrawnInBandsOfRowsGiveTheWholeLines)
+{
+    struct TLine
+    {
+        int X1, Y1, X2, Y2;
+        TColor32 Color;
+    };
+    const std::vector<TLine> lines{
+        {1, 1, 17, 6, cBlue},          {17, 12, 2, 3, 0xC0FF8000u}, {4, 0, 7, 13, cRed},
+        {9, 13, 9, 0, 0x80FFFFFFu},   {3, 8, 3, 8, cRed},          {-5, -3, 30, 20, cBlue},
+        {12, 11, 0, 11, 0xFF00FF00u}, {18, 0, 0, 13, 0x4000FF00u}, {-40, 7, 6, 4, cRed},
+        {5, 2, 6, 3, 0xFF123456u},    {2, 12, 8, 1, 0xFF654321u},  {20, 20, 25, -9, cBlue},
+    };
+    QImage whole(18, 13, QImage::Format_ARGB32_Premultiplied);
+    whole.fill(cBlack);
+    for (const TLine &L : lines)
+        LineFS_Image(whole, L.X1, L.Y1, L.X2, L.Y2, L.Color, true);
+    for (const int band : {1, 3, 5, 13}) {
+        QImage general = QImage(18, 13, QImage::Format_ARGB32_Premultiplied);
+        general.fill(cBlack);
+        QImage pixels = general.copy();
+        for (int top = 0; top < 13; top += band) {
+            const TImageRows g{general.bits(), general.bytesPerLine(), 18, 13, top, top + band};
+            const TImageRows p{pixels.bits(), pixels.bytesPerLine(), 18, 13, top, top + band};
+            for (const TLine &L : lines) {
+                LineFS_Rows(g, L.X1, L.Y1, L.X2, L.Y2, L.Color, true);
+                LineFS_RowsPix(p, L.X1, L.Y1, L.X2, L.Y2, L.Color);
+            }
+        }
+        EXPECT_EQ(general, whole) << band;
+        EXPECT_EQ(pixels, whole) << band;
+    }
 }
 
 } // namespace

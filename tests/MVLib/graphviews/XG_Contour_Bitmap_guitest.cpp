@@ -482,4 +482,286 @@ TEST_F(ContourBitmap, TheRenderingIsThePictureOfEveryLevelPaintedInTurn)
     Expect_SamePicture(B.Image(), Reference_Rendering(M, R, 157, 101));
 }
 
+// The picture as the painter's rules read, drawn the plain way: the
+// background, then every level over the ones before it, cell by cell in row
+// order, a whole cell as its exclusive rectangle and a crossed cell as the
+// pixels whose centres lie in its polygon (edges included), then every
+// segment in that order, anti-aliased or on the canvas as the pen asks.
+class TPlainContourPicture
+{
+public:
+    TPlainContourPicture(const TContourPaintSettings &aSettings, int W, int H)
+        : FS(aSettings), FImage(W, H, QImage::Format_ARGB32_Premultiplied)
+    {}
+
+    QImage Draw(const TContourMapRec &M, const TContourLevelsRec &L)
+    {
+        Fill_Background(L);
+        if (FS.ContourType == con_None)
+            return FImage;
+        for (int k = 0; k < L.N; ++k)
+            for (int j = 0; j + 1 < M.Rows; ++j)
+                for (int i = 0; i + 1 < M.Cols; ++i)
+                    Paint_Cell(M, i, j, L.Ls[std::size_t(k)], Color32(L.Cs[std::size_t(k)]));
+        if (FS.ContourType == con_ColorsOnly)
+            Draw_Lines(FSegments);
+        else
+            Draw_PenOutlines(FS.ContourType == con_ColorsOutlines || FS.OutlinesBW);
+        return FImage;
+    }
+
+private:
+    struct TSegment
+    {
+        TPoint P0, P1;
+        TColor32 Color;
+    };
+
+    void Fill_Background(const TContourLevelsRec &L)
+    {
+        TColor back = clWhite;
+        if (FS.ColorsDrawn) {
+            if (L.N > 0)
+                back = Get_NearestBWColor(L.Cs[0]);
+        } else if (FS.Background.PaintType == bp_Transparent ||
+                   ColorToRGB(FS.Background.C) == ColorToRGB(FS.OutlinePen.C)) {
+            back = Get_ContrastColor(FS.OutlinePen.C);
+        } else {
+            back = FS.Background.C;
+        }
+        FImage.fill(Rgb(back));
+    }
+
+    void Paint_Cell(const TContourMapRec &M, int i, int j, double aLevel, TColor32 aColor)
+    {
+        TRect R;
+        TContourOutlineVertices V;
+        TContourCellPolygon P;
+        const int n = Calc_ContourCell(M, i, j, R, V, P, aLevel);
+        if (FS.ColorsDrawn && n == -1)
+            for (int y = R.Top; y < R.Bottom; ++y)
+                for (int x = R.Left; x < R.Right; ++x)
+                    Set(x, y, aColor);
+        if (FS.ColorsDrawn && n > 0)
+            Fill_Polygon(P, n, aColor);
+        TPoint a, b;
+        for (int s = 0; Get_OutlineSegmentPixAt(&V, s, a, b); ++s)
+            FSegments.push_back({a, b, aColor});
+    }
+
+    void Fill_Polygon(const TContourCellPolygon &P, int n, TColor32 aColor)
+    {
+        const auto [yLo, yHi] = std::minmax_element(P.begin(), P.begin() + n,
+                                                    [](auto &a, auto &b) { return a.Y < b.Y; });
+        const auto [xLo, xHi] = std::minmax_element(P.begin(), P.begin() + n,
+                                                    [](auto &a, auto &b) { return a.X < b.X; });
+        for (int y = yLo->Y - 1; y <= yHi->Y; ++y) {
+            const double yc = y + 0.5;
+            std::vector<double> xs;
+            for (int v = 0; v < n; ++v) {
+                const TPoint &a = P[std::size_t(v)], &b = P[std::size_t((v + 1) % n)];
+                if ((a.Y <= yc) != (b.Y <= yc))
+                    xs.push_back(a.X + (yc - a.Y) * double(b.X - a.X) / double(b.Y - a.Y));
+            }
+            std::sort(xs.begin(), xs.end());
+            for (int x = xLo->X - 1; x <= xHi->X; ++x)
+                for (std::size_t k = 0; k + 1 < xs.size(); k += 2)
+                    if (x + 0.5 >= xs[k] && x + 0.5 <= xs[k + 1])
+                        Set(x, y, aColor);
+        }
+    }
+
+    void Set(int x, int y, TColor32 aColor)
+    {
+        if (FImage.valid(x, y))
+            FImage.setPixel(x, y, aColor);
+    }
+
+    void Draw_Lines(const std::vector<TSegment> &aSegments)
+    {
+        for (const TSegment &S : aSegments)
+            LineFS_Image(FImage, S.P0.X, S.P0.Y, S.P1.X, S.P1.Y, S.Color, true);
+    }
+
+    void Draw_PenOutlines(bool aForce)
+    {
+        const TContourOutlineRec &pen = FS.OutlinePen;
+        if (aForce)
+            for (TSegment &S : FSegments)
+                S.Color = Color32(pen.C);
+        const bool invert = pen.PaintType == coup_Merge && FS.ColorsDrawn;
+        if (!invert && pen.PenWidth <= 1) {
+            Draw_Lines(FSegments);
+            return;
+        }
+        const QColor ink = QColor::fromRgb(Rgb(pen.C));
+        QPainter canvas(&FImage);
+        if (invert)
+            canvas.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+        canvas.setPen(QPen(ink, pen.PenWidth));
+        for (const TSegment &S : FSegments) {
+            DrawLinePts(canvas, S.P0, S.P1);
+            canvas.save();
+            canvas.setCompositionMode(QPainter::CompositionMode_Source);
+            canvas.fillRect(QRect(S.P1.X, S.P1.Y, 1, 1), ink);
+            canvas.restore();
+        }
+    }
+
+    TContourPaintSettings FS;
+    QImage FImage;
+    std::vector<TSegment> FSegments;
+};
+
+// A grid of aCols x aRows nodes spread from pixel (x0, y0) to (x1, y1), row
+// 0 at the bottom, its values from aValue(i, j).
+template <class TValue>
+TContourMapRec Spread_Map(int aCols, int aRows, double x0, double x1, double y0, double y1,
+                          TValue aValue)
+{
+    TContourMapRec M;
+    Alloc_ContourMapRec(aRows, aCols, M);
+    M.Rows = aRows;
+    M.Cols = aCols;
+    for (int i = 0; i < aCols; ++i) {
+        M.x[std::size_t(i)] = i;
+        M.Xp[std::size_t(i)] = int32_t(std::lround(x0 + (x1 - x0) * i / (aCols - 1)));
+    }
+    for (int j = 0; j < aRows; ++j) {
+        M.y[std::size_t(j)] = j;
+        M.Yp[std::size_t(j)] = int32_t(std::lround(y1 - (y1 - y0) * j / (aRows - 1)));
+    }
+    for (int j = 0; j < aRows; ++j)
+        for (int i = 0; i < aCols; ++i)
+            M.z[std::size_t(j)][std::size_t(i)] = aValue(i, j);
+    return M;
+}
+
+struct TPictureCase
+{
+    const char *Name;
+    TContourMapRec Map;
+    int W, H;
+    double Step;
+};
+
+std::vector<TPictureCase> Picture_Cases()
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const auto smooth = [](int i, int j) {
+        return 15 + 12 * std::sin(i / 7.0) * std::cos(j / 5.0) + 0.4 * std::sin(i * j / 50.0);
+    };
+    std::vector<TPictureCase> cases;
+    cases.push_back({"smooth field", Spread_Map(70, 50, 0, 229, 0, 149, smooth), 230, 150, 3});
+    // Whole numbers on the levels and alternating corners: lone crossings,
+    // corners exactly at a level and saddles.
+    cases.push_back({"saddles and corners at the levels",
+                     Spread_Map(24, 18, 0, 199, 0, 139,
+                                [](int i, int j) {
+                                    return (i + j) % 2 ? 30.0 : double((i * 7 + j * 3) % 4) * 5;
+                                }),
+                     200, 140, 5});
+    cases.push_back({"missing and infinite values",
+                     Spread_Map(40, 30, 0, 179, 0, 119,
+                                [&](int i, int j) {
+                                    if ((i * 13 + j * 7) % 11 == 0 || j == 17)
+                                        return nan;
+                                    if (i == 25 && j % 3 == 0)
+                                        return j % 2 ? inf : -inf;
+                                    return smooth(i, j);
+                                }),
+                     180, 120, 3});
+    cases.push_back(
+        {"a grid wider than the image", Spread_Map(200, 130, 0, 119, 0, 79, smooth), 120, 80, 6});
+    cases.push_back(
+        {"a grid narrower than the image", Spread_Map(9, 7, 0, 239, 0, 169, smooth), 240, 170, 4});
+    cases.push_back({"nodes beyond the image's edges",
+                     Spread_Map(30, 25, -37, 191, -21, 130, smooth), 160, 110, 3});
+    return cases;
+}
+
+struct TPenCase
+{
+    const char *Name;
+    TContourTypes Type;
+    bool OutlinesBW;
+    TContourOutlinePaintTypes PaintType;
+    int32_t PenWidth;
+};
+
+TEST_F(ContourBitmap, EveryKindOfRenderingIsThePlainPictureOfItsRules)
+{
+    const std::vector<TPenCase> pens{
+        {"colours", con_ColorsOnly, false, coup_Opaque, 1},
+        {"colours, merged pen", con_ColorsOnly, false, coup_Merge, 3},
+        {"outlines in level colours", con_OutlinesOnly, false, coup_Opaque, 1},
+        {"black-and-white outlines", con_OutlinesOnly, true, coup_Opaque, 1},
+        {"wide outlines in level colours", con_OutlinesOnly, false, coup_Opaque, 3},
+        {"colours and outlines", con_ColorsOutlines, false, coup_Opaque, 1},
+        {"colours and merged outlines", con_ColorsOutlines, false, coup_Merge, 1},
+        {"colours and wide outlines", con_ColorsOutlines, true, coup_Opaque, 2},
+        {"nothing", con_None, false, coup_Opaque, 1},
+    };
+    for (const TPictureCase &C : Picture_Cases())
+        for (const TPenCase &pen : pens) {
+            TStyleContours &style = *Graph.StyleLayout().FContours;
+            style.FContourType = pen.Type;
+            style.FContourOutlineBW = pen.OutlinesBW;
+            style.FOutlineHSLs[cou_Outline].PaintType = pen.PaintType;
+            style.FOutlineHSLs[cou_Outline].PenWidth = pen.PenWidth;
+            TContourBitmap B(&Graph);
+            B.SetSize(C.W, C.H);
+            TContourLevelsRec L;
+            B.DrawContour(Linear_zRange(C.Step), C.Map, {}, L);
+            ASSERT_GT(L.N, 3) << C.Name;
+            const QImage expected =
+                TPlainContourPicture(B.Get_PaintSettings(), C.W, C.H).Draw(C.Map, L);
+            int differ = 0;
+            for (int y = 0; y < C.H; ++y)
+                for (int x = 0; x < C.W; ++x)
+                    if (B.Image().pixel(x, y) != expected.pixel(x, y) && ++differ <= 3)
+                        ADD_FAILURE() << C.Name << ", " << pen.Name << ": pixel " << x << ","
+                                      << y << std::hex << " is " << B.Image().pixel(x, y)
+                                      << ", not " << expected.pixel(x, y);
+            EXPECT_EQ(differ, 0) << C.Name << ", " << pen.Name;
+        }
+}
+
+// Levels in any order, unevenly spread or repeated are painted in theirs.
+TEST_F(ContourBitmap, LevelsInAnyOrderArePaintedInTheirs)
+{
+    const std::vector<TZahlVector> lists{{12, 3, 21, 9, 27, 15},
+                                         {3, 4, 4, 11, 25, 26},
+                                         {-1e9, 14, 14.5, 15, 16, 1e9}};
+    for (const TZahlVector &levels : lists)
+        for (TPictureCase &C : Picture_Cases()) {
+            TContourLevelsRec L;
+            L.N = 6;
+            L.Ls = levels;
+            L.Cs = {clRed, clBlue, clLime, clYellow, clFuchsia, clAqua};
+            TContourBitmap B(&Graph);
+            B.SetSize(C.W, C.H);
+            B.DrawContour(Linear_zRange(C.Step, dat_log), C.Map, {}, L);
+            const QImage expected =
+                TPlainContourPicture(B.Get_PaintSettings(), C.W, C.H).Draw(C.Map, L);
+            EXPECT_TRUE(B.Image() == expected) << C.Name << " " << levels[1];
+        }
+}
+
+// A picture large enough to be painted by several threads at once, band by
+// band, is the same plain picture.
+TEST_F(ContourBitmap, ALargePictureIsThePlainPictureToo)
+{
+    const TContourMapRec M = Spread_Map(130, 90, 0, 899, 0, 559, [](int i, int j) {
+        return 15 + 12 * std::sin(i / 9.0) * std::cos(j / 6.0) + (i % 17 == 3 ? 2 : 0);
+    });
+    TContourBitmap B(&Graph);
+    B.SetSize(900, 560);
+    TContourLevelsRec L;
+    B.DrawContour(Linear_zRange(2.5), M, {}, L);
+    ASSERT_EQ(L.N, 12);
+    EXPECT_TRUE(B.Image() == TPlainContourPicture(B.Get_PaintSettings(), 900, 560).Draw(M, L));
+}
+
 } // namespace

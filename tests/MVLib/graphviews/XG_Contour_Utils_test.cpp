@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <limits>
 #include <ostream>
 #include <vector>
@@ -80,6 +82,12 @@ TEST_P(ContourCell, GivesThePolygonAtOrAboveTheLevelAndItsIsoLine)
     for (int32_t k = c.Result; k < 8; ++k)
         EXPECT_EQ(P[std::size_t(k)], (TPoint{0, 0})) << k; // the rest is cleared
     EXPECT_EQ(Iso_Points(V), c.Iso);
+    // The painter's form gives the same pixels.
+    TContourCellPixels pix;
+    TContourCellPolygon Q;
+    ASSERT_EQ(Calc_ContourCellPix(c.Corners, {0, c.Width}, {20, 0}, c.Level, pix, Q), c.Result);
+    EXPECT_EQ(std::vector<TPoint>(Q.begin(), Q.begin() + c.Result), c.Polygon);
+    EXPECT_EQ(std::vector<TPoint>(pix.PixPos.begin(), pix.PixPos.begin() + pix.m), c.Iso);
 }
 
 // Pixels: c0 (0, 20), c1 (W, 20), c2 (W, 0), c3 (0, 0).
@@ -395,6 +403,53 @@ TEST(OutlineSegments, NewRecordsAreZeroFilled)
     EXPECT_EQ(P->PenColor, 0u);
     EXPECT_EQ(P->Tag, 0);
     EXPECT_EQ(P->PixPos[3], (TPoint{}));
+}
+
+// Every mix of corners below, at, just off and far off the level, missing
+// and infinite, on cells of odd sizes: the painter's form agrees with the
+// full routine in result, polygon and iso-line pixels. Around level 0 the
+// distances are so small that some crossings are lost to underflow.
+TEST(ContourCell, ThePaintersFormAgreesWithTheFullRoutineOnEveryMixOfCorners)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<std::pair<double, std::vector<double>>> levels{
+        {7.25,
+         {kNaN, -inf, -3, std::nextafter(7.25, 0.0), 7.25, std::nextafter(7.25, 100.0), 9.5,
+          1e300, inf}},
+        {0, {kNaN, -1, -1e-200, -5e-324, 0, 5e-324, 1e-200, 2, inf}},
+    };
+    const std::vector<std::pair<std::array<int32_t, 2>, std::array<int32_t, 2>>> cells{
+        {{0, 10}, {20, 0}}, {{3, 4}, {7, 6}}, {{-5, 12}, {0, 9}}, {{8, 8}, {5, 5}}};
+    int compared = 0;
+    for (const auto &[level, values] : levels)
+        for (const auto &[Xp, Yp] : cells)
+            for (std::size_t code = 0; code < values.size() * values.size() * values.size() *
+                                                   values.size();
+                 ++code) {
+                std::array<double, 4> z{};
+                for (std::size_t c = 0, rest = code; c < 4; ++c, rest /= values.size())
+                    z[c] = values[rest % values.size()];
+                const TContourMapRec M =
+                    Make_Map({Xp[0], Xp[1]}, {Yp[0], Yp[1]}, {{z[0], z[1]}, {z[3], z[2]}});
+                TRect R;
+                TContourOutlineVertices V;
+                TContourCellPolygon P;
+                const int32_t n = Calc_ContourCell(M, 0, 0, R, V, P, level);
+                TContourCellPixels pix;
+                TContourCellPolygon Q;
+                ASSERT_EQ(Calc_ContourCellPix(z, Xp, Yp, level, pix, Q), n) << level << code;
+                if (n <= 0)
+                    continue;
+                ASSERT_EQ(std::vector<TPoint>(Q.begin(), Q.begin() + n),
+                          std::vector<TPoint>(P.begin(), P.begin() + n))
+                    << level << " " << code;
+                ASSERT_EQ(pix.m, V.m) << level << " " << code;
+                ASSERT_EQ(std::vector<TPoint>(pix.PixPos.begin(), pix.PixPos.begin() + pix.m),
+                          Iso_Points(V))
+                    << level << " " << code;
+                ++compared;
+            }
+    EXPECT_GT(compared, 2 * 4 * 1000);
 }
 
 } // namespace

@@ -1,0 +1,506 @@
+#include "MVLib/graphviews/XG_Contour_Raster.h"
+
+#include "platform/P_Bitmap32.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// Below this many pixels per thread, starting a thread costs more than it
+// gains.
+constexpr int64_t cPixelsPerThread = 200000;
+constexpr int32_t cMaxThreads = 4;
+
+int32_t Thread_Count()
+{
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::clamp(int32_t(cores), 1, cMaxThreads);
+}
+
+// The number of ascending levels at or below v (0 for NaN), found from the
+// neighbouring node's answer where it still holds.
+uint16_t Levels_AtOrBelow(const double *Ls, int32_t n, double v, uint16_t aHint)
+{
+    if (!(v >= Ls[0]))
+        return 0;
+    if ((aHint == 0 || Ls[aHint - 1] <= v) && (aHint == n || v < Ls[aHint]))
+        return aHint;
+    return uint16_t(std::upper_bound(Ls, Ls + n, v) - Ls);
+}
+
+// Levels spread evenly, or nearly so: the count at or below a value is
+// guessed from its distance to the first level and then made exact, so that
+// no node waits for the answer of its neighbour.
+class TLevelSpread
+{
+public:
+    TLevelSpread() = default;
+    TLevelSpread(const double *Ls, int32_t n) : FLs(Ls), FN(n)
+    {
+        if (n < 2)
+            return;
+        const double span = Ls[n - 1] - Ls[0];
+        FScale = double(n - 1) / span;
+        Usable = std::isfinite(Ls[0]) && std::isfinite(span) && span > 0 && std::isfinite(FScale);
+    }
+
+    // The number of ascending levels at or below v (0 for NaN).
+    uint16_t Levels_AtOrBelow(double v) const
+    {
+        if (!(v >= FLs[0]))
+            return 0;
+        // Not negative here, so truncation is the floor.
+        int32_t k = int32_t(std::min((v - FLs[0]) * FScale, double(FN - 1))) + 1;
+        while (k < FN && FLs[k] <= v)
+            ++k;
+        while (k > 1 && !(FLs[k - 1] <= v))
+            --k;
+        return uint16_t(k);
+    }
+
+    bool Usable = false;
+
+private:
+    const double *FLs = nullptr;
+    int32_t FN = 0;
+    double FScale = 0;
+};
+
+// The smallest and largest of the two values of each column of a pair of
+// rows: a cell's bounds are then those of its two columns. A missing value
+// makes the smallest NaN (such a cell is never whole) and is left out of the
+// largest (-inf when both are missing: it never reaches a level).
+void Calc_ColumnBounds(const TZahlVector &lo, const TZahlVector &hi, int32_t aCols,
+                       std::vector<double> &aMin, std::vector<double> &aMax)
+{
+    aMin.resize(std::size_t(aCols));
+    aMax.resize(std::size_t(aCols));
+    for (std::size_t i = 0; i < std::size_t(aCols); ++i) {
+        const double a = lo[i], b = hi[i];
+        const bool na = std::isnan(a), nb = std::isnan(b);
+        aMin[i] = na || nb ? NAN : std::min(a, b);
+        aMax[i] = na ? (nb ? -INFINITY : b) : (nb ? a : std::max(a, b));
+    }
+}
+
+} // namespace
+
+struct TCellEntry
+{
+    int32_t Col;
+    // Count whole cells from Col on, or 0 for the crossed cell Col.
+    int32_t Count;
+};
+
+// What each level paints of a list of cell rows. Each level is painted over
+// the ones before it. A whole cell would be painted again, wholly, at every
+// higher level at which it is whole, so it is painted once, at the last of
+// them: the picture is the same, cell for cell and in the same order, without
+// the overdraw. Whole cells side by side that end at the same level go into
+// their level's list as one run.
+struct TContourRaster::TCellSort
+{
+    // The entries of listed row r at level k:
+    // Entries[Start[r * levels + k] .. Start[r * levels + k + 1]).
+    std::vector<TCellEntry> Entries;
+    std::vector<std::size_t> Start;
+    std::vector<std::vector<TCellEntry>> RowLevels;
+    // Per node of the two node rows of the cell row being sorted: the number
+    // of levels at or below it.
+    std::vector<uint16_t> Lower, Upper;
+    int32_t UpperRow = -1;
+    // Per cell of the row: the counts of its lowest and highest corner.
+    std::vector<uint16_t> W, T;
+    TLevelSpread Spread;
+    std::vector<double> ColMin, ColMax;
+
+    void Sort(const TContourRasterJob &J, const std::vector<int32_t> &aRows)
+    {
+        const std::size_t levels = std::size_t(J.Levels);
+        Entries.clear();
+        Start.assign(aRows.size() * levels + 1, 0);
+        RowLevels.resize(levels);
+        UpperRow = -1;
+        Spread = TLevelSpread(J.Ls, J.Levels);
+        // Counts of levels are held in 16 bits.
+        const bool ascending =
+            levels <= 0xFFFF && std::is_sorted(J.Ls, J.Ls + levels) &&
+            std::none_of(J.Ls, J.Ls + levels, [](double v) { return std::isnan(v); });
+        for (std::size_t r = 0; r < aRows.size(); ++r) {
+            if (ascending)
+                Sort_RowAscending(J, aRows[r]);
+            else
+                Sort_RowAnyOrder(J, aRows[r]);
+            for (std::size_t k = 0; k < levels; ++k) {
+                Start[r * levels + k] = Entries.size();
+                Entries.insert(Entries.end(), RowLevels[k].begin(), RowLevels[k].end());
+                RowLevels[k].clear();
+            }
+        }
+        Start.back() = Entries.size();
+    }
+
+    void Node_Levels(const TContourRasterJob &J, int32_t aRow, std::vector<uint16_t> &aLevels)
+    {
+        const TZahlVector &z = J.Map->z[std::size_t(aRow)];
+        aLevels.resize(std::size_t(J.Cols));
+        if (Spread.Usable) {
+            for (std::size_t i = 0; i < std::size_t(J.Cols); ++i)
+                aLevels[i] = Spread.Levels_AtOrBelow(z[i]);
+            return;
+        }
+        uint16_t hint = 0;
+        for (std::size_t i = 0; i < std::size_t(J.Cols); ++i)
+            aLevels[i] = hint = Levels_AtOrBelow(J.Ls, J.Levels, z[i], hint);
+    }
+
+    void Sort_RowAscending(const TContourRasterJob &J, int32_t j)
+    {
+        if (UpperRow == j) {
+            std::swap(Lower, Upper);
+        } else {
+            Node_Levels(J, j, Lower);
+        }
+        Node_Levels(J, j + 1, Upper);
+        UpperRow = j + 1;
+        // A cell is whole below level w, the least of its corners' counts, and
+        // crossed from w up to top - 1, top the greatest of them.
+        const std::size_t cells = std::size_t(J.Cols - 1);
+        W.resize(cells + 4);
+        T.resize(cells + 4);
+        const uint16_t *lo = Lower.data(), *hi = Upper.data();
+        for (std::size_t i = 0; i < cells; ++i) {
+            W[i] = std::min(std::min(lo[i], lo[i + 1]), std::min(hi[i], hi[i + 1]));
+            T[i] = std::max(std::max(lo[i], lo[i + 1]), std::max(hi[i], hi[i + 1]));
+        }
+        // Cells that end where their left neighbour ends and cross no level
+        // are passed four at a time.
+        int32_t runLevel = -1;
+        std::size_t runStart = 0;
+        uint64_t runLevel4 = ~uint64_t(0);
+        const auto endRun = [&](std::size_t aEnd) {
+            if (runLevel > 0)
+                RowLevels[std::size_t(runLevel) - 1].push_back(
+                    {int32_t(runStart), int32_t(aEnd - runStart)});
+        };
+        for (std::size_t i = 0; i < cells;) {
+            if (i + 4 <= cells) {
+                uint64_t w4, t4;
+                std::memcpy(&w4, &W[i], sizeof w4);
+                std::memcpy(&t4, &T[i], sizeof t4);
+                if (w4 == runLevel4 && t4 == w4) {
+                    i += 4;
+                    continue;
+                }
+            }
+            const int32_t w = W[i], top = T[i];
+            if (w != runLevel) {
+                endRun(i);
+                runLevel = w;
+                runStart = i;
+                runLevel4 = uint64_t(uint16_t(w)) * 0x0001000100010001ull;
+            }
+            for (int32_t k = w; k < top; ++k)
+                RowLevels[std::size_t(k)].push_back({int32_t(i), 0});
+            ++i;
+        }
+        endRun(cells);
+    }
+
+    void Sort_RowAnyOrder(const TContourRasterJob &J, int32_t j)
+    {
+        const TContourMapRec &M = *J.Map;
+        Calc_ColumnBounds(M.z[std::size_t(j)], M.z[std::size_t(j) + 1], J.Cols, ColMin, ColMax);
+        for (int32_t i = 0; i + 1 < J.Cols; ++i) {
+            const double m0 = ColMin[std::size_t(i)], m1 = ColMin[std::size_t(i) + 1];
+            const double mn = std::isnan(m0) || std::isnan(m1) ? NAN : std::min(m0, m1);
+            const double mx = std::max(ColMax[std::size_t(i)], ColMax[std::size_t(i) + 1]);
+            int32_t lastWhole = -1;
+            for (int32_t k = 0; k < J.Levels; ++k)
+                if (mn >= J.Ls[k])
+                    lastWhole = k;
+            for (int32_t k = 0; k < J.Levels; ++k) {
+                if (k == lastWhole)
+                    RowLevels[std::size_t(k)].push_back({i, 1});
+                else if (mx >= J.Ls[k] && !(mn >= J.Ls[k]))
+                    RowLevels[std::size_t(k)].push_back({i, 0});
+            }
+        }
+    }
+};
+
+// The pixels of the picture and the band of rows being painted.
+struct TContourRaster::TPixels
+{
+    uchar *Bits = nullptr;
+    qsizetype Stride = 0;
+    int32_t W = 0;
+    int32_t H = 0;
+
+    QRgb *Row(int32_t y) const { return reinterpret_cast<QRgb *>(Bits + y * Stride); }
+};
+
+// What one band of rows needs while it is painted.
+// Each on a cache line of its own: the threads painting neighbouring bands
+// do not share one.
+struct alignas(64) TContourRaster::TBand
+{
+    int32_t Top = 0;
+    int32_t Bottom = 0; // exclusive
+    int32_t Index = 0;
+    // The cell rows that reach into the band, in ascending order, and
+    // their cells.
+    std::vector<int32_t> CellRows;
+    TCellSort Cells;
+    std::vector<TContourRasterSegment> Segments;
+    int32_t SegmentCells = 0;
+
+    // The exclusive rectangle, clipped to the band and the picture.
+    void Fill_Rect(const TPixels &P, int32_t aLeft, int32_t aTop, int32_t aRight,
+                   int32_t aBottom, QRgb c) const
+    {
+        const int32_t l = std::max(aLeft, 0), r = std::min(aRight, P.W);
+        const int32_t t = std::max(aTop, Top), b = std::min(aBottom, Bottom);
+        for (int32_t y = t; y < b && l < r; ++y)
+            std::fill_n(P.Row(y) + l, r - l, c);
+    }
+
+    // Every pixel whose centre lies inside the polygon (odd-even rule), a
+    // centre on a left or right edge included, as the platform fills a
+    // polygon without a pen.
+    void Fill_Polygon(const TPixels &P, const TContourCellPolygon &V, int32_t n, QRgb c) const
+    {
+        if (n < 3)
+            return;
+        int32_t yMin = V[0].Y, yMax = V[0].Y;
+        for (int32_t v = 1; v < n; ++v) {
+            yMin = std::min(yMin, V[std::size_t(v)].Y);
+            yMax = std::max(yMax, V[std::size_t(v)].Y);
+        }
+        // Centres y + 0.5 in [yMin, yMax): rows yMin .. yMax - 1.
+        for (int32_t y = std::max(yMin, Top); y < std::min(yMax, Bottom); ++y)
+            Fill_PolygonRow(P, V, n, y, c);
+    }
+
+    static void Fill_PolygonRow(const TPixels &P, const TContourCellPolygon &V, int32_t n,
+                                int32_t y, QRgb c)
+    {
+        const double yc = y + 0.5;
+        std::array<double, 8> xs{};
+        std::size_t m = 0;
+        for (int32_t v = 0; v < n && m < xs.size(); ++v) {
+            const TPoint &a = V[std::size_t(v)], &b = V[v + 1 < n ? std::size_t(v) + 1 : 0];
+            if ((a.Y <= yc) == (b.Y <= yc))
+                continue;
+            // Insertion keeps the few crossings of a row in order.
+            const double x = a.X + (yc - a.Y) * double(b.X - a.X) / double(b.Y - a.Y);
+            std::size_t at = m++;
+            for (; at > 0 && xs[at - 1] > x; --at)
+                xs[at] = xs[at - 1];
+            xs[at] = x;
+        }
+        for (std::size_t k = 0; k + 1 < m; k += 2) {
+            const int32_t x0 = std::max(int32_t(std::ceil(xs[k] - 0.5)), 0);
+            const int32_t x1 = std::min(int32_t(std::floor(xs[k + 1] - 0.5)) + 1, P.W);
+            if (x0 < x1)
+                std::fill_n(P.Row(y) + x0, x1 - x0, c);
+        }
+    }
+};
+
+TContourRaster::TContourRaster() : FAllRows(std::make_unique<TCellSort>()) {}
+TContourRaster::~TContourRaster() = default;
+
+void TContourRaster::Paint(QImage &aImage, const TContourRasterJob &aJob)
+{
+    FSegmentCells = 0;
+    FKept.clear();
+    TPixels P{aImage.bits(), aImage.bytesPerLine(), aImage.width(), aImage.height()};
+    const bool cells = aJob.Map && aJob.Rows >= 2 && aJob.Cols >= 2 && aJob.Levels > 0 &&
+                       aImage.depth() == 32;
+    if (!cells) {
+        aImage.fill(aJob.Background);
+        return;
+    }
+    const TContourMapRec &M = *aJob.Map;
+    const int32_t cellRows = aJob.Rows - 1;
+    FRowTop.resize(std::size_t(cellRows));
+    FRowBottom.resize(std::size_t(cellRows));
+    for (int32_t j = 0; j < cellRows; ++j) {
+        const int32_t a = M.Yp[std::size_t(j)], b = M.Yp[std::size_t(j) + 1];
+        FRowTop[std::size_t(j)] = std::min(a, b);
+        FRowBottom[std::size_t(j)] = std::max(a, b);
+    }
+    FXpAscending = std::is_sorted(M.Xp.begin(), M.Xp.begin() + aJob.Cols);
+    const int32_t bands = (P.H + FBandHeight - 1) / FBandHeight;
+    FBands.resize(std::size_t(bands));
+    for (int32_t b = 0; b < bands; ++b) {
+        TBand &B = FBands[std::size_t(b)];
+        B.Index = b;
+        B.Top = b * FBandHeight;
+        B.Bottom = std::min(B.Top + FBandHeight, P.H);
+        B.CellRows.clear();
+    }
+    // A cell row belongs to every band it reaches into; a row off the
+    // picture to the band nearest to it, where its segments are counted.
+    for (int32_t j = 0; j < cellRows; ++j) {
+        const int32_t top = FRowTop[std::size_t(j)], bottom = FRowBottom[std::size_t(j)];
+        const int32_t home = std::clamp(top, 0, P.H - 1) / FBandHeight;
+        const int32_t first = std::max(top, 0) / FBandHeight;
+        const int32_t last = bottom < 0 ? -1 : std::min(bottom, P.H - 1) / FBandHeight;
+        for (int32_t b = std::min(first, home); b <= std::max(last, home); ++b)
+            if (b == home || (b >= first && b <= last))
+                FBands[std::size_t(b)].CellRows.push_back(j);
+    }
+    Paint_Bands(P, aJob);
+    for (const TBand &B : FBands)
+        FSegmentCells += B.SegmentCells;
+    if (aJob.Lines == crl_Kept)
+        Keep_Segments(aJob);
+}
+
+// The bands share no pixel and only read the map: a large picture has them
+// painted by several threads, each taking the next band not yet taken.
+void TContourRaster::Paint_Bands(const TPixels &aPixels, const TContourRasterJob &J)
+{
+    const int64_t pixels = int64_t(aPixels.W) * aPixels.H;
+    const int32_t threads = int32_t(std::min<int64_t>(
+        {int64_t(FBands.size()), pixels / cPixelsPerThread + 1, int64_t(Thread_Count())}));
+    std::atomic<std::size_t> next{0};
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    const auto work = [&] {
+        try {
+            for (std::size_t b = next++; b < FBands.size(); b = next++)
+                Paint_Band(aPixels, J, FBands[b]);
+        } catch (...) {
+            const std::lock_guard<std::mutex> guard(failureLock);
+            if (!failure)
+                failure = std::current_exception();
+            next = FBands.size();
+        }
+    };
+    std::vector<std::thread> helpers;
+    helpers.reserve(std::size_t(std::max(threads - 1, 0)));
+    for (int32_t t = 1; t < threads; ++t)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread &T : helpers)
+        T.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void TContourRaster::Paint_Band(const TPixels &aPixels, const TContourRasterJob &J,
+                                TBand &B) const
+{
+    // The band's cells are sorted just before they are painted, while their
+    // values are still in the cache.
+    B.Cells.Sort(J, B.CellRows);
+    for (int32_t y = B.Top; y < B.Bottom; ++y)
+        std::fill_n(aPixels.Row(y), aPixels.W, J.Background);
+    B.Segments.clear();
+    B.SegmentCells = 0;
+    Paint_Cells(aPixels, J, B);
+    const TImageRows rows{aPixels.Bits, aPixels.Stride, aPixels.W, aPixels.H, B.Top, B.Bottom};
+    for (const TContourRasterSegment &S : B.Segments)
+        LineFS_RowsPix(rows, S.P0.X, S.P0.Y, S.P1.X, S.P1.Y, S.Color);
+}
+
+void TContourRaster::Paint_Cells(const TPixels &aPixels, const TContourRasterJob &J,
+                                 TBand &B) const
+{
+    const TContourMapRec &M = *J.Map;
+    const std::size_t levels = std::size_t(J.Levels);
+    const int32_t lastRow = aPixels.H - 1;
+    const TCellSort &cells = B.Cells;
+    std::vector<TContourRasterSegment> &segments = B.Segments;
+    int32_t segmentCells = 0;
+    TContourCellPixels iso;
+    TContourCellPolygon poly;
+    for (std::size_t k = 0; k < levels; ++k) {
+        const double L = J.Ls[k];
+        const TColor32 color = J.Cs[k];
+        const TColor32 lineColor = J.Lines == crl_OneColor ? J.LineColor : color;
+        for (std::size_t r = 0; r < B.CellRows.size(); ++r) {
+            const std::size_t from = cells.Start[r * levels + k], to = cells.Start[r * levels + k + 1];
+            if (from == to)
+                continue;
+            const std::size_t row = std::size_t(B.CellRows[r]);
+            const int32_t top = M.Yp[row + 1], bottom = M.Yp[row] + 1;
+            const bool counted = J.Lines != crl_Kept &&
+                                 std::clamp(FRowTop[row], 0, lastRow) / FBandHeight == B.Index;
+            const double *z0 = M.z[row].data(), *z1 = M.z[row + 1].data();
+            for (std::size_t e = from; e < to; ++e) {
+                const TCellEntry &E = cells.Entries[e];
+                const std::size_t i = std::size_t(E.Col);
+                if (E.Count > 0) {
+                    if (!J.ColorsDrawn)
+                        continue;
+                    if (FXpAscending) {
+                        B.Fill_Rect(aPixels, M.Xp[i], top, M.Xp[i + std::size_t(E.Count)] + 1,
+                                    bottom, color);
+                    } else {
+                        for (std::size_t c = i; c < i + std::size_t(E.Count); ++c)
+                            B.Fill_Rect(aPixels, M.Xp[c], top, M.Xp[c + 1] + 1, bottom, color);
+                    }
+                    continue;
+                }
+                iso.m = 0;
+                const int32_t n = Calc_ContourCellPix({z0[i], z0[i + 1], z1[i + 1], z1[i]},
+                                                      {M.Xp[i], M.Xp[i + 1]},
+                                                      {M.Yp[row], M.Yp[row + 1]}, L, iso, poly);
+                if (n > 0 && J.ColorsDrawn)
+                    B.Fill_Polygon(aPixels, poly, n, color);
+                if (iso.m != 2 && iso.m != 4)
+                    continue;
+                segmentCells += counted ? 1 : 0;
+                if (J.Lines == crl_Kept)
+                    continue;
+                for (std::size_t s = 0; s < std::size_t(iso.m); s += 2)
+                    segments.push_back({iso.PixPos[s], iso.PixPos[s + 1], lineColor});
+            }
+        }
+    }
+    B.SegmentCells = segmentCells;
+}
+
+// The segments in the order the plain rule draws them: level by level, cell
+// by cell in row order.
+void TContourRaster::Keep_Segments(const TContourRasterJob &J)
+{
+    const TContourMapRec &M = *J.Map;
+    const std::size_t levels = std::size_t(J.Levels);
+    std::vector<int32_t> rows(std::size_t(J.Rows - 1));
+    for (std::size_t j = 0; j < rows.size(); ++j)
+        rows[j] = int32_t(j);
+    TCellSort &cells = *FAllRows;
+    cells.Sort(J, rows);
+    TContourCellPixels iso;
+    TContourCellPolygon poly;
+    for (std::size_t k = 0; k < levels; ++k)
+        for (std::size_t row = 0; row < rows.size(); ++row) {
+            const double *z0 = M.z[row].data(), *z1 = M.z[row + 1].data();
+            for (std::size_t e = cells.Start[row * levels + k];
+                 e < cells.Start[row * levels + k + 1]; ++e) {
+                const std::size_t i = std::size_t(cells.Entries[e].Col);
+                if (cells.Entries[e].Count > 0)
+                    continue;
+                iso.m = 0;
+                Calc_ContourCellPix({z0[i], z0[i + 1], z1[i + 1], z1[i]}, {M.Xp[i], M.Xp[i + 1]},
+                                    {M.Yp[row], M.Yp[row + 1]}, J.Ls[k], iso, poly);
+                if (iso.m != 2 && iso.m != 4)
+                    continue;
+                ++FSegmentCells;
+                for (std::size_t s = 0; s < std::size_t(iso.m); s += 2)
+                    FKept.push_back({iso.PixPos[s], iso.PixPos[s + 1], J.Cs[k]});
+            }
+        }
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The level regions of a value grid and the band edges over them, written
+// straight into the scanlines of a 32-bit picture. The picture is the one of
+// the plain rule: the background, then every level in list order over the
+// ones before it, cell by cell in row order (a whole cell as its exclusive
+// rectangle, a crossed cell as the pixels whose centres lie in its polygon),
+// then every segment in that order. It is painted in bands of rows, each band
+// on its own: per pixel the writes and blends come in the same order, and the
+// cells and pixels of a band stay in the cache while it is painted.
+
+#include "MVLib/graph/XG_Utils.h"
+#include "MVLib/graphviews/XG_Contour_Utils.h"
+
+#include <QImage>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// How the band edges are drawn: anti-aliased in the colour of their level
+// or in one colour, or kept in drawing order for a canvas to draw.
+enum TContourRasterLines : int32_t { crl_LevelColors, crl_OneColor, crl_Kept };
+
+struct TContourRasterSegment
+{
+    TPoint P0, P1;
+    TColor32 Color = 0;
+};
+
+struct TContourRasterJob
+{
+    const TContourMapRec *Map = nullptr;
+    // The rows and columns of nodes the map really holds.
+    int32_t Rows = 0;
+    int32_t Cols = 0;
+    const double *Ls = nullptr;
+    const TColor32 *Cs = nullptr;
+    int32_t Levels = 0;
+    bool ColorsDrawn = true;
+    TContourRasterLines Lines = crl_LevelColors;
+    TColor32 LineColor = 0;
+    QRgb Background = 0xFFFFFFFFu;
+};
+
+class TContourRaster
+{
+public:
+    TContourRaster();
+    ~TContourRaster();
+    TContourRaster(const TContourRaster &) = delete;
+    TContourRaster &operator=(const TContourRaster &) = delete;
+
+    // aImage must be a 32-bit image.
+    void Paint(QImage &aImage, const TContourRasterJob &aJob);
+
+    // The cells of the last painting whose iso-line holds a segment.
+    int32_t Segment_Cells() const { return FSegmentCells; }
+    // With crl_Kept, the segments of the last painting in drawing order.
+    const std::vector<TContourRasterSegment> &Kept_Segments() const { return FKept; }
+
+private:
+    struct TCellSort;
+    struct TBand;
+    struct TPixels;
+
+    void Paint_Bands(const TPixels &aPixels, const TContourRasterJob &J);
+    void Paint_Band(const TPixels &aPixels, const TContourRasterJob &J, TBand &B) const;
+    void Paint_Cells(const TPixels &aPixels, const TContourRasterJob &J, TBand &B) const;
+    void Keep_Segments(const TContourRasterJob &J);
+
+    // The pixel rows each cell row covers.
+    std::vector<int32_t> FRowTop, FRowBottom;
+    bool FXpAscending = true;
+    int32_t FBandHeight = 16;
+    std::vector<TBand> FBands;
+    std::unique_ptr<TCellSort> FAllRows;
+    int32_t FSegmentCells = 0;
+    std::vector<TContourRasterSegment> FKept;
+};
