@@ -143,6 +143,19 @@ protected:
     bool eventFilter(QObject *aWatched, QEvent *aEvent) override;
 
 private:
+    // The controls one axis' page shares with the other pages: Third spins
+    // with min and max (z: the render level), LigShift is x's and y's.
+    struct TAxisControls
+    {
+        QComboBox *AxisType = nullptr;
+        TMVNEdit *Min = nullptr;
+        TMVNEdit *Max = nullptr;
+        TMVNEdit *Third = nullptr;
+        TMVNEdit *LigShift = nullptr;
+        TRangeStepControls Step;
+    };
+    TAxisControls Controls(TGraphAxisLocTypes aAxis) const;
+
     // Building
     void Setup_FormContourRange();
     QWidget *Setup_XPage();
@@ -161,15 +174,11 @@ private:
 
     // Opening and loading
     void Load_All(TGraphAxisTypes aGraphAxisType);
-    void Load_XEdits();
-    void Load_YEdits();
-    void Load_ZEdits();
+    void Load_AxisEdits(TGraphAxisLocTypes aAxis);
     void Update_RangeInfos();
     void Update_DateDisplay();
     void Update_LigVisibility();
-    void Update_XStepControls();
-    void Update_YStepControls();
-    void Update_ZStepControls();
+    void Update_AxisStepControls(TGraphAxisLocTypes aAxis);
     void Update_YIsoList();
     void Update_YFullButton();
     void Update_YPolarButtons();
@@ -183,30 +192,29 @@ private:
     TRangeApplyRec Apply_XEdits();
     TRangeApplyRec Apply_YEdits();
     TRangeApplyRec Apply_ZEdits();
+    bool Apply_Step(TGraphAxisLocTypes aAxis);
+    bool Apply_LigShift(TGraphAxisLocTypes aAxis);
     void Show_YDates(const TGraphRangeRec &aRange);
 
     // Notifications
     void Signal_RangeSet(TGraphRangeTypes aRangeType);
     void Notify_Siblings(TGraphRangeTypes aRangeType);
+    // The graph and its host hear of a change of the axis, the siblings too
+    // when the axis passes its changes on.
+    void Signal_AxisChange(TGraphAxisLocTypes aAxis);
 
     // Handlers
+    void Undo_Click(TGraphAxisLocTypes aAxis);
+    void Rounding_Change(TGraphAxisLocTypes aAxis);
+    void StepLog_Click(TGraphAxisLocTypes aAxis);
     void XMaximize_Click(int32_t aButton);
-    void XUndo_Click();
-    void XRounding_Change();
-    void XStepLog_Click();
     void XAxisType_Change();
     void YMaximize_Click(int32_t aButton);
-    void YUndo_Click();
-    void YRounding_Change();
-    void YStepLog_Click();
     void YAxisType_Change();
     void YIsoMode_Change();
     void YPolar_Click(TGraphPolarTypes aPolarType);
     void IsPeriodic_Click();
     void ZMaximize_Click(int32_t aButton);
-    void ZUndo_Click();
-    void ZRounding_Change();
-    void ZStepLog_Click();
     void ZBodeType_Change();
     void ZAxisType_Change();
     void RenderLevelType_Change();
