@@ -175,18 +175,6 @@ TGraphRangeRec RangeExOf(TKGraph_Contour &aGraph, TGraphAxisLocTypes aAxis)
     }
 }
 
-TAxisTypes AxisTypeOf(const TKGraph_Contour &aGraph, TGraphAxisLocTypes aAxis)
-{
-    switch (aAxis) {
-    case gal_XAxis:
-        return aGraph.Get_xAxisType();
-    case gal_YAxis:
-        return aGraph.Get_yAxisType();
-    default:
-        return aGraph.Get_zAxisType();
-    }
-}
-
 TGraphStepRec StepOf(const TKGraph_Contour &aGraph, TGraphAxisLocTypes aAxis)
 {
     switch (aAxis) {
@@ -240,6 +228,7 @@ TForm_ContourRange::TForm_ContourRange(TKGraph_Contour *AOwner, TGraphAxisTypes 
     Setup_FormContourRange();
     FForm_Layout = new TForm_ContourLayout(this, aGraphAxisType, AOwner);
     FForm_Layout->hide();
+    Set_LayoutForm(FForm_Layout, {gar_xAxis, gar_yAxis, gar_zAxis}, 3);
     if (FGraph)
         Load_All(aGraphAxisType);
 }
@@ -663,12 +652,6 @@ void TForm_ContourRange::Load_All(TGraphAxisTypes aGraphAxisType)
     }
 }
 
-void TForm_ContourRange::Form_Show()
-{
-    PlaceFormBesideControl(this, FForm_Layout, 3);
-    TForm_RangeBase::Form_Show();
-}
-
 // ---------------------------------------------------------------------------
 // Loading the edits
 
@@ -1004,12 +987,9 @@ TRangeApplyRec TForm_ContourRange::Apply_ZEdits()
 bool TForm_ContourRange::Apply_Step(TGraphAxisLocTypes aAxis)
 {
     const TAxisControls c = Controls(aAxis);
-    const TGraphRangeRec RE = RangeExOf(*FGraph, aAxis);
-    double step = Get_StepLinRatio(RE.AxisType, RE.Step);
-    if (!c.Step.StepEdit->GetNumber(step, false))
+    TGraphStepRec S;
+    if (!Read_StepEdit(RangeExOf(*FGraph, aAxis), c.Step.StepEdit, S))
         return false;
-    TGraphStepRec S = StepOf(*FGraph, aAxis);
-    Set_StepLinRatio(RE.AxisType, S, step);
     Set_StepOf(*FGraph, aAxis, S);
     Setup_RangeEditsSpin(RangeExOf(*FGraph, aAxis), c.Min, c.Max, c.Third);
     Signal_AxisChange(aAxis);
@@ -1079,9 +1059,7 @@ void TForm_ContourRange::Rounding_Change(TGraphAxisLocTypes aAxis)
     if (FIsInternal || !FGraph)
         return;
     const TAxisControls c = Controls(aAxis);
-    TGraphStepRec S = StepOf(*FGraph, aAxis);
-    S.RoundingMode = TRoundingModeTypes(c.Step.Rounding->currentIndex());
-    Set_StepOf(*FGraph, aAxis, S);
+    Set_StepOf(*FGraph, aAxis, Read_Rounding(StepOf(*FGraph, aAxis), c.Step.Rounding));
     Signal_RangeSet(RangeTypeOf(aAxis));
     Update_AxisStepControls(aAxis);
     {
@@ -1096,9 +1074,7 @@ void TForm_ContourRange::StepLog_Click(TGraphAxisLocTypes aAxis)
 {
     if (FIsInternal || !FGraph)
         return;
-    TGraphStepRec S = StepOf(*FGraph, aAxis);
-    Set_StepLogOct(AxisTypeOf(*FGraph, aAxis), Get_LogStepComboSel(Controls(aAxis).Step.StepLog), S);
-    Set_StepOf(*FGraph, aAxis, S);
+    Set_StepOf(*FGraph, aAxis, Read_StepLog(RangeExOf(*FGraph, aAxis), Controls(aAxis).Step.StepLog));
     Signal_AxisChange(aAxis);
     Update_RangeInfos();
 }
@@ -1308,16 +1284,6 @@ void TForm_ContourRange::Sibling_Click(QCheckBox *aBox, TTabs aTab, TGraphRangeT
         return;
     Notify_Siblings(aRangeType);
     aLast = aBox->isChecked();
-}
-
-void TForm_ContourRange::Open_LayoutDialog()
-{
-    TGraphAxisTypes axis = gar_xAxis;
-    if (PageControl->currentIndex() == tab_yAxis)
-        axis = gar_yAxis;
-    else if (PageControl->currentIndex() == tab_zAxis)
-        axis = gar_zAxis;
-    FForm_Layout->RangeDialog_Show(axis);
 }
 
 // ---------------------------------------------------------------------------

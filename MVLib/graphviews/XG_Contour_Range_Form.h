@@ -138,8 +138,6 @@ protected:
     TRangeApplyRec Apply_Edits(TGraphAxisLocTypes aAxis) override;
     TMinMaxRec Get_AxisRange(TGraphAxisLocTypes aAxis) override;
     void Reload_AxisEdits(TGraphAxisLocTypes aAxis) override;
-    void Open_LayoutDialog() override;
-    void Form_Show() override;
     bool eventFilter(QObject *aWatched, QEvent *aEvent) override;
 
 private:

@@ -117,8 +117,6 @@ protected:
     TRangeApplyRec Apply_Edits(TGraphAxisLocTypes aAxis) override;
     TMinMaxRec Get_AxisRange(TGraphAxisLocTypes aAxis) override;
     void Reload_AxisEdits(TGraphAxisLocTypes aAxis) override;
-    void Open_LayoutDialog() override;
-    void Form_Show() override;
 
 private:
     // What differs between the two value axes.
@@ -144,6 +142,7 @@ private:
     void Open_FirstPage(TGraphAxisTypes aGraphAxisType, int32_t aLastPage);
 
     TGraphRangeRec RangeEx(bool aLeft);
+    void Set_ZStep(bool aLeft, const TGraphStepRec &aStep);
     bool HasValuesSide(bool aLeft) const { return aLeft ? FHasValuesL : FHasValuesR; }
 
     void Signal_RangeSet(TGraphRangeTypes aRangeType);
