@@ -42,15 +42,10 @@ protected:
         Graph->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Graph.get()));
     }
-    void Look(TForm_ContourRange &aForm, int aPage, const char *aName)
+    static void Look(TForm_ContourRange &aForm, int aPage, const char *aName)
     {
         aForm.PageControl->setCurrentIndex(aPage);
-        aForm.move(440, 20);
-        aForm.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&aForm));
-        QTest::qWait(100);
-        Expect_TextsWhole(aForm);
-        EXPECT_GT(Shot_Colours(Window_Shot(aForm, aName)), 4) << aName;
+        Expect_ShownWhole(aForm, QPoint(440, 20), aName);
     }
 
     std::unique_ptr<TKGraph_Contour> Graph;
