@@ -58,25 +58,8 @@ public:
     TKGraph_Contour *Graph() const;
     TForm_ContourLayout *Form_Layout() const { return FForm_Layout; }
 
-    // x-axis
-    QLabel *Label_XAxisType = nullptr;
-    QComboBox *Combo_XAxisType = nullptr;
-    TMVNEdit *NEd_xLigShift = nullptr;
-    TMVNEdit *NEd_XMin = nullptr;
-    TMVNEdit *NEd_XMax = nullptr;
+    // x-axis (the controls both range dialogs have are the base's)
     QLabel *Label_xUnit = nullptr;
-    QCheckBox *Check_XShift = nullptr;
-    QLabel *Label_xRange = nullptr;
-    QGroupBox *Group_xMaximizing = nullptr;
-    QPushButton *Button_xFull = nullptr;
-    QPushButton *Button_xMin = nullptr;
-    QPushButton *Button_xMax = nullptr;
-    QComboBox *Combo_xRoundingMode = nullptr;
-    QLabel *Label_XStep = nullptr;
-    TMVNEdit *NEd_XStep = nullptr;
-    QComboBox *Combo_XStepLog = nullptr;
-    QLabel *Label_GridError_xAxis = nullptr;
-    QToolButton *Button_xUndo = nullptr;
     QCheckBox *Check_LockSibling_XAxis = nullptr;
 
     // y-axis

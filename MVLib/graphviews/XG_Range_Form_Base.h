@@ -16,6 +16,7 @@
 #include <initializer_list>
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
 class QDialogButtonBox;
 class QGroupBox;
@@ -23,6 +24,7 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 class QTimer;
+class QToolButton;
 class TForm_LayoutBase;
 class TKGraph_Base;
 class TMVNEdit;
@@ -75,6 +77,26 @@ public:
     QPushButton *Button_Help = nullptr;
     QPushButton *Button_Layout = nullptr;
     QTimer *Timer_Edit = nullptr;
+
+    // The x axis' controls, the same in both dialogs (each dialog builds
+    // them on its x page).
+    QLabel *Label_XAxisType = nullptr;
+    QComboBox *Combo_XAxisType = nullptr;
+    TMVNEdit *NEd_xLigShift = nullptr;
+    TMVNEdit *NEd_XMin = nullptr;
+    TMVNEdit *NEd_XMax = nullptr;
+    QCheckBox *Check_XShift = nullptr;
+    QLabel *Label_xRange = nullptr;
+    QGroupBox *Group_xMaximizing = nullptr;
+    QPushButton *Button_xFull = nullptr;
+    QPushButton *Button_xMin = nullptr;
+    QPushButton *Button_xMax = nullptr;
+    QComboBox *Combo_xRoundingMode = nullptr;
+    QLabel *Label_XStep = nullptr;
+    TMVNEdit *NEd_XStep = nullptr;
+    QComboBox *Combo_XStepLog = nullptr;
+    QLabel *Label_GridError_xAxis = nullptr;
+    QToolButton *Button_xUndo = nullptr;
 
     // The step controls' state for an axis type and rounding list: the
     // log-step list for decade and band types, the step edit otherwise, and
