@@ -163,6 +163,18 @@ TGraphRangeTypes RangeTypeOf(TGraphAxisLocTypes aAxis)
     }
 }
 
+TGraphAxisTypes GraphAxisOf(TGraphAxisLocTypes aAxis)
+{
+    switch (aAxis) {
+    case gal_XAxis:
+        return gar_xAxis;
+    case gal_YAxis:
+        return gar_yAxis;
+    default:
+        return gar_zAxis;
+    }
+}
+
 TGraphRangeRec RangeExOf(TKGraph_Contour &aGraph, TGraphAxisLocTypes aAxis)
 {
     switch (aAxis) {
@@ -244,14 +256,17 @@ TForm_ContourRange::TAxisControls TForm_ContourRange::Controls(TGraphAxisLocType
 {
     switch (aAxis) {
     case gal_XAxis:
-        return {Combo_XAxisType, NEd_XMin, NEd_XMax, nullptr, NEd_xLigShift,
-                {Combo_xRoundingMode, Label_XStep, NEd_XStep, Combo_XStepLog}};
+        return {Combo_XAxisType, NEd_XMin,
+                NEd_XMax,        nullptr,
+                NEd_xLigShift,   {Combo_xRoundingMode, Label_XStep, NEd_XStep, Combo_XStepLog}};
     case gal_YAxis:
-        return {Combo_yAxisType, NEd_yMin, NEd_yMax, nullptr, NEd_yLigShift,
-                {Combo_yRoundingMode, Label_yStep, NEd_yStep, Combo_yStepLog}};
+        return {Combo_yAxisType, NEd_yMin,
+                NEd_yMax,        nullptr,
+                NEd_yLigShift,   {Combo_yRoundingMode, Label_yStep, NEd_yStep, Combo_yStepLog}};
     default:
-        return {Combo_zAxisType, NEd_zMin, NEd_zMax, NEd_RenderLevel, nullptr,
-                {Combo_zRoundingMode, Label_zStep, NEd_ZStep, Combo_zStepLog}};
+        return {Combo_zAxisType, NEd_zMin,
+                NEd_zMax,        NEd_RenderLevel,
+                nullptr,         {Combo_zRoundingMode, Label_zStep, NEd_ZStep, Combo_zStepLog}};
     }
 }
 
@@ -306,6 +321,10 @@ void TForm_ContourRange::Setup_RangeRows(QWidget *aPage, const QString &aKey,
                   QStringLiteral("Shift range"), QRect(cEditLeft, cMinTop + 26, cRangeWidth, 22));
     aRange = New_InfoLabel(aPage, QStringLiteral("Label_%1Range").arg(aKey),
                            QRect(cEditLeft, cMaxTop + 27, cRangeWidth, 32));
+    connect(aShift, &QCheckBox::clicked, this, [this, aAxis](bool aOn) {
+        if (FGraph)
+            FGraph->Set_RangeShifting(GraphAxisOf(aAxis), aOn);
+    });
 }
 
 QGroupBox *TForm_ContourRange::New_MaximizingGroup(QWidget *aPage, const QString &aKey,
@@ -344,31 +363,56 @@ void TForm_ContourRange::Setup_StepRows(QWidget *aPage, const QString &aKey, QCo
                            QRect(cEditLeft, cStepTop + 26, 260, 18));
     aUndo = New_GlyphButton(aPage, QStringLiteral("Button_%1Undo").arg(aKey), Undo_Icon(),
                             QRect(cEditLeft + cEditWidth + 10, cStepTop - 1, 28, 26));
+    connect(aUndo, &QToolButton::clicked, this, [this, aAxis] { Undo_Click(aAxis); });
+    connect(aRounding, &QComboBox::activated, this, [this, aAxis] { Rounding_Change(aAxis); });
+    connect(aStepLog, &QComboBox::activated, this, [this, aAxis] { StepLog_Click(aAxis); });
+}
+
+void TForm_ContourRange::Setup_TypeRows(QWidget *aPage, const QString &aKey,
+                                        TGraphAxisLocTypes aAxis, QLabel *&aTypeLabel,
+                                        QComboBox *&aType, TMVNEdit *&aLigShift)
+{
+    // The lig centre's names take the key in lower case ("NEd_xLigShift").
+    const QString ligKey = aKey.toLower();
+    aTypeLabel = New_Label(aPage, QStringLiteral("Label_%1AxisType").arg(aKey),
+                           QStringLiteral("Axis type"), QRect(cLeft, cTypeTop + 3, 120, 18));
+    aType = New_Combo(aPage, QStringLiteral("Combo_%1AxisType").arg(aKey),
+                      QRect(cEditLeft, cTypeTop, 174, cRowHeight));
+    Setup_ComboDrawItem(aType, DrawItem_AxisTypeCombo);
+    aLigShift = New_Edit(aPage, QStringLiteral("NEd_%1LigShift").arg(ligKey),
+                         QRect(cEditLeft, cLigTop, cEditWidth, cRowHeight), aAxis);
+    aLigShift->Set_AA_CaptionLabel(New_Label(aPage, QStringLiteral("Label_%1LigShift").arg(ligKey),
+                                             QStringLiteral("Lig center"),
+                                             QRect(cLeft, cLigTop + 3, 120, 18)));
+}
+
+void TForm_ContourRange::Setup_MaximizingButtons(QGroupBox *aGroup, const QString &aKey,
+                                                 const QString &aFullName, QPushButton *&aFull,
+                                                 QPushButton *&aMin, QPushButton *&aMax,
+                                                 void (TForm_ContourRange::*aClick)(int32_t))
+{
+    aFull = New_RectButton(aGroup, aFullName, QStringLiteral("&Full"), QRect(10, 20, 84, 26));
+    aMin = New_RectButton(aGroup, QStringLiteral("Button_%1Min").arg(aKey), QStringLiteral("&Min"),
+                          QRect(100, 20, 84, 26));
+    aMax = New_RectButton(aGroup, QStringLiteral("Button_%1Max").arg(aKey), QStringLiteral("Ma&x"),
+                          QRect(190, 20, 84, 26));
+    connect(aFull, &QPushButton::clicked, this, [this, aClick] { (this->*aClick)(0); });
+    connect(aMin, &QPushButton::clicked, this, [this, aClick] { (this->*aClick)(1); });
+    connect(aMax, &QPushButton::clicked, this, [this, aClick] { (this->*aClick)(2); });
 }
 
 QWidget *TForm_ContourRange::Setup_XPage()
 {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("Tab_xAxis"));
-    Label_XAxisType = New_Label(page, QStringLiteral("Label_XAxisType"),
-                                QStringLiteral("Axis type"), QRect(cLeft, cTypeTop + 3, 120, 18));
-    Combo_XAxisType = New_Combo(page, QStringLiteral("Combo_XAxisType"),
-                                QRect(cEditLeft, cTypeTop, 174, cRowHeight));
-    Setup_ComboDrawItem(Combo_XAxisType, DrawItem_AxisTypeCombo);
-    NEd_xLigShift = New_Edit(page, QStringLiteral("NEd_xLigShift"),
-                             QRect(cEditLeft, cLigTop, cEditWidth, cRowHeight), gal_XAxis);
-    NEd_xLigShift->Set_AA_CaptionLabel(New_Label(page, QStringLiteral("Label_xLigShift"),
-                                                 QStringLiteral("Lig center"),
-                                                 QRect(cLeft, cLigTop + 3, 120, 18)));
+    Setup_TypeRows(page, QStringLiteral("X"), gal_XAxis, Label_XAxisType, Combo_XAxisType,
+                   NEd_xLigShift);
     Setup_RangeRows(page, QStringLiteral("x"), gal_XAxis, NEd_XMin, NEd_XMax, Label_xUnit,
                     Check_XShift, Label_xRange);
     Group_xMaximizing = New_MaximizingGroup(page, QStringLiteral("x"), 384);
-    Button_xFull = New_RectButton(Group_xMaximizing, QStringLiteral("Button_xFull"),
-                                  QStringLiteral("&Full"), QRect(10, 20, 84, 26));
-    Button_xMin = New_RectButton(Group_xMaximizing, QStringLiteral("Button_xMin"),
-                                 QStringLiteral("&Min"), QRect(100, 20, 84, 26));
-    Button_xMax = New_RectButton(Group_xMaximizing, QStringLiteral("Button_xMax"),
-                                 QStringLiteral("Ma&x"), QRect(190, 20, 84, 26));
+    Setup_MaximizingButtons(Group_xMaximizing, QStringLiteral("x"), QStringLiteral("Button_xFull"),
+                            Button_xFull, Button_xMin, Button_xMax,
+                            &TForm_ContourRange::XMaximize_Click);
     Setup_StepRows(page, QStringLiteral("x"), Combo_xRoundingMode, Label_XStep, NEd_XStep,
                    QStringLiteral("NEd_XStep"), Combo_XStepLog, QStringLiteral("Combo_XStepLog"),
                    Label_GridError_xAxis, Button_xUndo, gal_XAxis);
@@ -377,16 +421,6 @@ QWidget *TForm_ContourRange::Setup_XPage()
                   QStringLiteral("Assign to siblings as well"), QRect(cLeft, cSiblingTop, 384, 22));
 
     connect(Combo_XAxisType, &QComboBox::activated, this, [this] { XAxisType_Change(); });
-    connect(Check_XShift, &QCheckBox::clicked, this, [this](bool aOn) {
-        if (FGraph)
-            FGraph->Set_RangeShifting(gar_xAxis, aOn);
-    });
-    connect(Button_xFull, &QPushButton::clicked, this, [this] { XMaximize_Click(0); });
-    connect(Button_xMin, &QPushButton::clicked, this, [this] { XMaximize_Click(1); });
-    connect(Button_xMax, &QPushButton::clicked, this, [this] { XMaximize_Click(2); });
-    connect(Button_xUndo, &QToolButton::clicked, this, [this] { Undo_Click(gal_XAxis); });
-    connect(Combo_xRoundingMode, &QComboBox::activated, this, [this] { Rounding_Change(gal_XAxis); });
-    connect(Combo_XStepLog, &QComboBox::activated, this, [this] { StepLog_Click(gal_XAxis); });
     connect(Check_LockSibling_XAxis, &QCheckBox::clicked, this, [this] {
         Sibling_Click(Check_LockSibling_XAxis, tab_xAxis, grt_xAxisRange, LastAssignSiblingsX);
     });
@@ -397,16 +431,8 @@ QWidget *TForm_ContourRange::Setup_YPage()
 {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("Tab_yAxis"));
-    Label_yAxisType = New_Label(page, QStringLiteral("Label_yAxisType"),
-                                QStringLiteral("Axis type"), QRect(cLeft, cTypeTop + 3, 120, 18));
-    Combo_yAxisType = New_Combo(page, QStringLiteral("Combo_yAxisType"),
-                                QRect(cEditLeft, cTypeTop, 174, cRowHeight));
-    Setup_ComboDrawItem(Combo_yAxisType, DrawItem_AxisTypeCombo);
-    NEd_yLigShift = New_Edit(page, QStringLiteral("NEd_yLigShift"),
-                             QRect(cEditLeft, cLigTop, cEditWidth, cRowHeight), gal_YAxis);
-    NEd_yLigShift->Set_AA_CaptionLabel(New_Label(page, QStringLiteral("Label_yLigShift"),
-                                                 QStringLiteral("Lig center"),
-                                                 QRect(cLeft, cLigTop + 3, 120, 18)));
+    Setup_TypeRows(page, QStringLiteral("y"), gal_YAxis, Label_yAxisType, Combo_yAxisType,
+                   NEd_yLigShift);
     Setup_RangeRows(page, QStringLiteral("y"), gal_YAxis, NEd_yMin, NEd_yMax, Label_yUnit,
                     Check_yShift, Label_yRange);
 
@@ -441,12 +467,9 @@ QWidget *TForm_ContourRange::Setup_YPage()
     TimeEdit_yMax = timeEdit(QStringLiteral("TimeEdit_yMax"), DateEdit_yMax);
 
     Group_yMaximizing = New_MaximizingGroup(page, QStringLiteral("y"), 284);
-    Button_yFull = New_RectButton(Group_yMaximizing, QStringLiteral("Button_yFull"),
-                                  QStringLiteral("&Full"), QRect(10, 20, 84, 26));
-    Button_yMin = New_RectButton(Group_yMaximizing, QStringLiteral("Button_yMin"),
-                                 QStringLiteral("&Min"), QRect(100, 20, 84, 26));
-    Button_yMax = New_RectButton(Group_yMaximizing, QStringLiteral("Button_yMax"),
-                                 QStringLiteral("Ma&x"), QRect(190, 20, 84, 26));
+    Setup_MaximizingButtons(Group_yMaximizing, QStringLiteral("y"), QStringLiteral("Button_yFull"),
+                            Button_yFull, Button_yMin, Button_yMax,
+                            &TForm_ContourRange::YMaximize_Click);
     const auto polar = [page](const QString &aName, const QString &aText, const QString &aHint,
                               bool aFull, int32_t aLeft) {
         QToolButton *button = New_GlyphButton(page, aName, Polar_Icon(aFull),
@@ -485,18 +508,8 @@ QWidget *TForm_ContourRange::Setup_YPage()
                   QStringLiteral("Assign to siblings as well"), QRect(cLeft, cSiblingTop, 384, 22));
 
     connect(Combo_yAxisType, &QComboBox::activated, this, [this] { YAxisType_Change(); });
-    connect(Check_yShift, &QCheckBox::clicked, this, [this](bool aOn) {
-        if (FGraph)
-            FGraph->Set_RangeShifting(gar_yAxis, aOn);
-    });
-    connect(Button_yFull, &QPushButton::clicked, this, [this] { YMaximize_Click(0); });
-    connect(Button_yMin, &QPushButton::clicked, this, [this] { YMaximize_Click(1); });
-    connect(Button_yMax, &QPushButton::clicked, this, [this] { YMaximize_Click(2); });
     connect(Button_YPolar_Full, &QToolButton::clicked, this, [this] { YPolar_Click(dpt_Full); });
     connect(Button_YPolar_Part, &QToolButton::clicked, this, [this] { YPolar_Click(dpt_SemiHi); });
-    connect(Button_yUndo, &QToolButton::clicked, this, [this] { Undo_Click(gal_YAxis); });
-    connect(Combo_yRoundingMode, &QComboBox::activated, this, [this] { Rounding_Change(gal_YAxis); });
-    connect(Combo_yStepLog, &QComboBox::activated, this, [this] { StepLog_Click(gal_YAxis); });
     connect(Combo_yIsoMode, &QComboBox::activated, this, [this] { YIsoMode_Change(); });
     connect(Check_IsPeriodic, &QCheckBox::clicked, this, [this] { IsPeriodic_Click(); });
     connect(Check_LockSibling_YAxis, &QCheckBox::clicked, this, [this] {
@@ -524,12 +537,9 @@ QWidget *TForm_ContourRange::Setup_ZPage()
     for (TMVNEdit *edit : {NEd_zMin, NEd_zMax})
         edit->Set_AA_SpinLogMin(0.001);
     Group_zMaximizing = New_MaximizingGroup(page, QStringLiteral("z"), 384);
-    Button_zFull0 = New_RectButton(Group_zMaximizing, QStringLiteral("Button_zFull0"),
-                                   QStringLiteral("&Full"), QRect(10, 20, 84, 26));
-    Button_zMin = New_RectButton(Group_zMaximizing, QStringLiteral("Button_zMin"),
-                                 QStringLiteral("&Min"), QRect(100, 20, 84, 26));
-    Button_zMax = New_RectButton(Group_zMaximizing, QStringLiteral("Button_zMax"),
-                                 QStringLiteral("Ma&x"), QRect(190, 20, 84, 26));
+    Setup_MaximizingButtons(Group_zMaximizing, QStringLiteral("z"), QStringLiteral("Button_zFull0"),
+                            Button_zFull0, Button_zMin, Button_zMax,
+                            &TForm_ContourRange::ZMaximize_Click);
     Button_zFull1 = New_RectButton(Group_zMaximizing, QStringLiteral("Button_zFull1"),
                                    QStringLiteral("&Fixed"), QRect(280, 20, 94, 26));
     Setup_StepRows(page, QStringLiteral("z"), Combo_zRoundingMode, Label_zStep, NEd_ZStep,
@@ -556,17 +566,7 @@ QWidget *TForm_ContourRange::Setup_ZPage()
 
     connect(Combo_zBodeType, &QComboBox::activated, this, [this] { ZBodeType_Change(); });
     connect(Combo_zAxisType, &QComboBox::activated, this, [this] { ZAxisType_Change(); });
-    connect(Check_zShift, &QCheckBox::clicked, this, [this](bool aOn) {
-        if (FGraph)
-            FGraph->Set_RangeShifting(gar_zAxis, aOn);
-    });
-    connect(Button_zFull0, &QPushButton::clicked, this, [this] { ZMaximize_Click(0); });
-    connect(Button_zMin, &QPushButton::clicked, this, [this] { ZMaximize_Click(1); });
-    connect(Button_zMax, &QPushButton::clicked, this, [this] { ZMaximize_Click(2); });
     connect(Button_zFull1, &QPushButton::clicked, this, [this] { ZMaximize_Click(-1); });
-    connect(Button_zUndo, &QToolButton::clicked, this, [this] { Undo_Click(gal_ZAxis); });
-    connect(Combo_zRoundingMode, &QComboBox::activated, this, [this] { Rounding_Change(gal_ZAxis); });
-    connect(Combo_zStepLog, &QComboBox::activated, this, [this] { StepLog_Click(gal_ZAxis); });
     connect(Combo_RenderLevelType, &QComboBox::activated, this,
             [this] { RenderLevelType_Change(); });
     connect(Check_LockSibling_ZAxis, &QCheckBox::clicked, this, [this] {
@@ -1074,7 +1074,8 @@ void TForm_ContourRange::StepLog_Click(TGraphAxisLocTypes aAxis)
 {
     if (FIsInternal || !FGraph)
         return;
-    Set_StepOf(*FGraph, aAxis, Read_StepLog(RangeExOf(*FGraph, aAxis), Controls(aAxis).Step.StepLog));
+    Set_StepOf(*FGraph, aAxis,
+               Read_StepLog(RangeExOf(*FGraph, aAxis), Controls(aAxis).Step.StepLog));
     Signal_AxisChange(aAxis);
     Update_RangeInfos();
 }

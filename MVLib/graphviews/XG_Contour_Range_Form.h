@@ -152,6 +152,13 @@ private:
                         QComboBox *&aStepLog, const QString &aStepLogName, QLabel *&aGridError,
                         QToolButton *&aUndo, TGraphAxisLocTypes aAxis);
     QGroupBox *New_MaximizingGroup(QWidget *aPage, const QString &aKey, int32_t aWidth);
+    // The axis type row and the lig centre below it (x and y).
+    void Setup_TypeRows(QWidget *aPage, const QString &aKey, TGraphAxisLocTypes aAxis,
+                        QLabel *&aTypeLabel, QComboBox *&aType, TMVNEdit *&aLigShift);
+    // Full, Min and Max, clicking aClick with 0, 1 and 2.
+    void Setup_MaximizingButtons(QGroupBox *aGroup, const QString &aKey, const QString &aFullName,
+                                 QPushButton *&aFull, QPushButton *&aMin, QPushButton *&aMax,
+                                 void (TForm_ContourRange::*aClick)(int32_t));
 
     // Opening and loading
     void Load_All(TGraphAxisTypes aGraphAxisType);
