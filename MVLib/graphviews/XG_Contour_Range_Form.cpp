@@ -1046,6 +1046,11 @@ void TForm_ContourRange::Undo_Click(TGraphAxisLocTypes aAxis)
     if (!FGraph)
         return;
     ResetRangeOf(*FGraph, aAxis);
+    Show_AxisChange(aAxis);
+}
+
+void TForm_ContourRange::Show_AxisChange(TGraphAxisLocTypes aAxis)
+{
     Load_AxisEdits(aAxis);
     Signal_AxisChange(aAxis);
     // The iso-grid takes its y range from x.
@@ -1088,11 +1093,7 @@ void TForm_ContourRange::XMaximize_Click(int32_t aButton)
     if (!FGraph)
         return;
     FGraph->AutoRange_xAxis(Get_ButtonMaximizing(FGraph->Get_RangeShifting(gar_xAxis), aButton));
-    Load_AxisEdits(gal_XAxis);
-    Signal_RangeSet(grt_xAxisRange);
-    Notify_Siblings(grt_xAxisRange);
-    Refresh_YIsoEdits();
-    Update_RangeInfos();
+    Show_AxisChange(gal_XAxis);
 }
 
 void TForm_ContourRange::XAxisType_Change()
@@ -1183,10 +1184,7 @@ void TForm_ContourRange::YPolar_Click(TGraphPolarTypes aPolarType)
     if (!FGraph)
         return;
     FGraph->Set_PolarType(aPolarType);
-    Load_AxisEdits(gal_YAxis);
-    Signal_RangeSet(grt_yAxisRange);
-    Notify_Siblings(grt_yAxisRange);
-    Update_RangeInfos();
+    Show_AxisChange(gal_YAxis);
 }
 
 void TForm_ContourRange::IsPeriodic_Click()
@@ -1200,10 +1198,7 @@ void TForm_ContourRange::IsPeriodic_Click()
         Check_IsPeriodic->setChecked(false);
         return;
     }
-    Load_AxisEdits(gal_YAxis);
-    Signal_RangeSet(grt_yAxisRange);
-    Notify_Siblings(grt_yAxisRange);
-    Update_RangeInfos();
+    Show_AxisChange(gal_YAxis);
 }
 
 // ---------------------------------------------------------------------------

@@ -190,6 +190,9 @@ private:
     // The graph and its host hear of a change of the axis, the siblings too
     // when the axis passes its changes on.
     void Signal_AxisChange(TGraphAxisLocTypes aAxis);
+    // After a change of the axis by a button: its edits loaded from the
+    // graph, the change signalled, the range texts renewed.
+    void Show_AxisChange(TGraphAxisLocTypes aAxis);
 
     // Handlers
     void Undo_Click(TGraphAxisLocTypes aAxis);
