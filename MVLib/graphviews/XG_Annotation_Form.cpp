@@ -1,5 +1,6 @@
 #include "MVLib/graphviews/XG_Annotation_Form.h"
 
+#include "MVLib/K_FlagScope.h"
 #include "MVLib/K_Procs_Deferred.h"
 #include "MVLib/graph/KI_RichView_Params.h"
 #include "MVLib/graph/KI_RichView_Utils.h"
@@ -38,20 +39,6 @@ const QString cAmbiguous = QStringLiteral("Ambiguous");
 
 constexpr int cPageText = 0;
 constexpr int cPageFormat = 1;
-
-// Holds a flag for the scope; restores the value it found.
-class TFlagScope
-{
-public:
-    explicit TFlagScope(bool &aFlag) : FFlag(aFlag), FOld(aFlag) { FFlag = true; }
-    ~TFlagScope() { FFlag = FOld; }
-    TFlagScope(const TFlagScope &) = delete;
-    TFlagScope &operator=(const TFlagScope &) = delete;
-
-private:
-    bool &FFlag;
-    bool FOld;
-};
 
 bool HasAmbiguousItem(const TRadioGroupBox *aGroup, int32_t aItems)
 {

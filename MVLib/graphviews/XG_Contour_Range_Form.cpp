@@ -149,6 +149,86 @@ const TAxisTypesSet16 cYAxisTypes = {dat_lin, dat_log, dat_lig, dat_lon, dat_rat
                                      dat_rne, dat_Po4, dat_Ro4, dat_lib, dat_Date};
 const TAxisTypesSet16 cZAxisTypes = {dat_lin, dat_lib, dat_liz};
 
+// The graph's per-axis members, by the axis an edit or handler belongs to
+// (anything but x and y is the value axis z).
+TGraphRangeTypes RangeTypeOf(TGraphAxisLocTypes aAxis)
+{
+    switch (aAxis) {
+    case gal_XAxis:
+        return grt_xAxisRange;
+    case gal_YAxis:
+        return grt_yAxisRange;
+    default:
+        return grt_zAxisRange;
+    }
+}
+
+TGraphAxisTypes GraphAxisOf(TGraphAxisLocTypes aAxis)
+{
+    switch (aAxis) {
+    case gal_XAxis:
+        return gar_xAxis;
+    case gal_YAxis:
+        return gar_yAxis;
+    default:
+        return gar_zAxis;
+    }
+}
+
+TGraphRangeRec RangeExOf(TKGraph_Contour &aGraph, TGraphAxisLocTypes aAxis)
+{
+    switch (aAxis) {
+    case gal_XAxis:
+        return aGraph.Get_xRangeEx();
+    case gal_YAxis:
+        return aGraph.Get_yRangeEx();
+    default:
+        return aGraph.Get_zRangeEx();
+    }
+}
+
+TGraphStepRec StepOf(const TKGraph_Contour &aGraph, TGraphAxisLocTypes aAxis)
+{
+    switch (aAxis) {
+    case gal_XAxis:
+        return aGraph.Get_xStep();
+    case gal_YAxis:
+        return aGraph.Get_yStep();
+    default:
+        return aGraph.Get_zStep();
+    }
+}
+
+void Set_StepOf(TKGraph_Contour &aGraph, TGraphAxisLocTypes aAxis, const TGraphStepRec &aStep)
+{
+    switch (aAxis) {
+    case gal_XAxis:
+        aGraph.Set_xStep(aStep);
+        break;
+    case gal_YAxis:
+        aGraph.Set_yStep(aStep);
+        break;
+    default:
+        aGraph.Set_zStep(aStep);
+        break;
+    }
+}
+
+void ResetRangeOf(TKGraph_Contour &aGraph, TGraphAxisLocTypes aAxis)
+{
+    switch (aAxis) {
+    case gal_XAxis:
+        aGraph.ResetRange_xAxis();
+        break;
+    case gal_YAxis:
+        aGraph.ResetRange_yAxis();
+        break;
+    default:
+        aGraph.ResetRange_zAxis();
+        break;
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -160,6 +240,7 @@ TForm_ContourRange::TForm_ContourRange(TKGraph_Contour *AOwner, TGraphAxisTypes 
     Setup_FormContourRange();
     FForm_Layout = new TForm_ContourLayout(this, aGraphAxisType, AOwner);
     FForm_Layout->hide();
+    Set_LayoutForm(FForm_Layout, {gar_xAxis, gar_yAxis, gar_zAxis}, 3);
     if (FGraph)
         Load_All(aGraphAxisType);
 }
@@ -169,6 +250,24 @@ TForm_ContourRange::~TForm_ContourRange() = default;
 TKGraph_Contour *TForm_ContourRange::Graph() const
 {
     return FGraph.data();
+}
+
+TForm_ContourRange::TAxisControls TForm_ContourRange::Controls(TGraphAxisLocTypes aAxis) const
+{
+    switch (aAxis) {
+    case gal_XAxis:
+        return {Combo_XAxisType, NEd_XMin,
+                NEd_XMax,        nullptr,
+                NEd_xLigShift,   {Combo_xRoundingMode, Label_XStep, NEd_XStep, Combo_XStepLog}};
+    case gal_YAxis:
+        return {Combo_yAxisType, NEd_yMin,
+                NEd_yMax,        nullptr,
+                NEd_yLigShift,   {Combo_yRoundingMode, Label_yStep, NEd_yStep, Combo_yStepLog}};
+    default:
+        return {Combo_zAxisType, NEd_zMin,
+                NEd_zMax,        NEd_RenderLevel,
+                nullptr,         {Combo_zRoundingMode, Label_zStep, NEd_ZStep, Combo_zStepLog}};
+    }
 }
 
 void TForm_ContourRange::Setup_FormContourRange()
@@ -222,6 +321,10 @@ void TForm_ContourRange::Setup_RangeRows(QWidget *aPage, const QString &aKey,
                   QStringLiteral("Shift range"), QRect(cEditLeft, cMinTop + 26, cRangeWidth, 22));
     aRange = New_InfoLabel(aPage, QStringLiteral("Label_%1Range").arg(aKey),
                            QRect(cEditLeft, cMaxTop + 27, cRangeWidth, 32));
+    connect(aShift, &QCheckBox::clicked, this, [this, aAxis](bool aOn) {
+        if (FGraph)
+            FGraph->Set_RangeShifting(GraphAxisOf(aAxis), aOn);
+    });
 }
 
 QGroupBox *TForm_ContourRange::New_MaximizingGroup(QWidget *aPage, const QString &aKey,
@@ -260,31 +363,56 @@ void TForm_ContourRange::Setup_StepRows(QWidget *aPage, const QString &aKey, QCo
                            QRect(cEditLeft, cStepTop + 26, 260, 18));
     aUndo = New_GlyphButton(aPage, QStringLiteral("Button_%1Undo").arg(aKey), Undo_Icon(),
                             QRect(cEditLeft + cEditWidth + 10, cStepTop - 1, 28, 26));
+    connect(aUndo, &QToolButton::clicked, this, [this, aAxis] { Undo_Click(aAxis); });
+    connect(aRounding, &QComboBox::activated, this, [this, aAxis] { Rounding_Change(aAxis); });
+    connect(aStepLog, &QComboBox::activated, this, [this, aAxis] { StepLog_Click(aAxis); });
+}
+
+void TForm_ContourRange::Setup_TypeRows(QWidget *aPage, const QString &aKey,
+                                        TGraphAxisLocTypes aAxis, QLabel *&aTypeLabel,
+                                        QComboBox *&aType, TMVNEdit *&aLigShift)
+{
+    // The lig centre's names take the key in lower case ("NEd_xLigShift").
+    const QString ligKey = aKey.toLower();
+    aTypeLabel = New_Label(aPage, QStringLiteral("Label_%1AxisType").arg(aKey),
+                           QStringLiteral("Axis type"), QRect(cLeft, cTypeTop + 3, 120, 18));
+    aType = New_Combo(aPage, QStringLiteral("Combo_%1AxisType").arg(aKey),
+                      QRect(cEditLeft, cTypeTop, 174, cRowHeight));
+    Setup_ComboDrawItem(aType, DrawItem_AxisTypeCombo);
+    aLigShift = New_Edit(aPage, QStringLiteral("NEd_%1LigShift").arg(ligKey),
+                         QRect(cEditLeft, cLigTop, cEditWidth, cRowHeight), aAxis);
+    aLigShift->Set_AA_CaptionLabel(New_Label(aPage, QStringLiteral("Label_%1LigShift").arg(ligKey),
+                                             QStringLiteral("Lig center"),
+                                             QRect(cLeft, cLigTop + 3, 120, 18)));
+}
+
+void TForm_ContourRange::Setup_MaximizingButtons(QGroupBox *aGroup, const QString &aKey,
+                                                 const QString &aFullName, QPushButton *&aFull,
+                                                 QPushButton *&aMin, QPushButton *&aMax,
+                                                 void (TForm_ContourRange::*aClick)(int32_t))
+{
+    aFull = New_RectButton(aGroup, aFullName, QStringLiteral("&Full"), QRect(10, 20, 84, 26));
+    aMin = New_RectButton(aGroup, QStringLiteral("Button_%1Min").arg(aKey), QStringLiteral("&Min"),
+                          QRect(100, 20, 84, 26));
+    aMax = New_RectButton(aGroup, QStringLiteral("Button_%1Max").arg(aKey), QStringLiteral("Ma&x"),
+                          QRect(190, 20, 84, 26));
+    connect(aFull, &QPushButton::clicked, this, [this, aClick] { (this->*aClick)(0); });
+    connect(aMin, &QPushButton::clicked, this, [this, aClick] { (this->*aClick)(1); });
+    connect(aMax, &QPushButton::clicked, this, [this, aClick] { (this->*aClick)(2); });
 }
 
 QWidget *TForm_ContourRange::Setup_XPage()
 {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("Tab_xAxis"));
-    Label_XAxisType = New_Label(page, QStringLiteral("Label_XAxisType"),
-                                QStringLiteral("Axis type"), QRect(cLeft, cTypeTop + 3, 120, 18));
-    Combo_XAxisType = New_Combo(page, QStringLiteral("Combo_XAxisType"),
-                                QRect(cEditLeft, cTypeTop, 174, cRowHeight));
-    Setup_ComboDrawItem(Combo_XAxisType, DrawItem_AxisTypeCombo);
-    NEd_xLigShift = New_Edit(page, QStringLiteral("NEd_xLigShift"),
-                             QRect(cEditLeft, cLigTop, cEditWidth, cRowHeight), gal_XAxis);
-    NEd_xLigShift->Set_AA_CaptionLabel(New_Label(page, QStringLiteral("Label_xLigShift"),
-                                                 QStringLiteral("Lig center"),
-                                                 QRect(cLeft, cLigTop + 3, 120, 18)));
+    Setup_TypeRows(page, QStringLiteral("X"), gal_XAxis, Label_XAxisType, Combo_XAxisType,
+                   NEd_xLigShift);
     Setup_RangeRows(page, QStringLiteral("x"), gal_XAxis, NEd_XMin, NEd_XMax, Label_xUnit,
                     Check_XShift, Label_xRange);
     Group_xMaximizing = New_MaximizingGroup(page, QStringLiteral("x"), 384);
-    Button_xFull = New_RectButton(Group_xMaximizing, QStringLiteral("Button_xFull"),
-                                  QStringLiteral("&Full"), QRect(10, 20, 84, 26));
-    Button_xMin = New_RectButton(Group_xMaximizing, QStringLiteral("Button_xMin"),
-                                 QStringLiteral("&Min"), QRect(100, 20, 84, 26));
-    Button_xMax = New_RectButton(Group_xMaximizing, QStringLiteral("Button_xMax"),
-                                 QStringLiteral("Ma&x"), QRect(190, 20, 84, 26));
+    Setup_MaximizingButtons(Group_xMaximizing, QStringLiteral("x"), QStringLiteral("Button_xFull"),
+                            Button_xFull, Button_xMin, Button_xMax,
+                            &TForm_ContourRange::XMaximize_Click);
     Setup_StepRows(page, QStringLiteral("x"), Combo_xRoundingMode, Label_XStep, NEd_XStep,
                    QStringLiteral("NEd_XStep"), Combo_XStepLog, QStringLiteral("Combo_XStepLog"),
                    Label_GridError_xAxis, Button_xUndo, gal_XAxis);
@@ -293,16 +421,6 @@ QWidget *TForm_ContourRange::Setup_XPage()
                   QStringLiteral("Assign to siblings as well"), QRect(cLeft, cSiblingTop, 384, 22));
 
     connect(Combo_XAxisType, &QComboBox::activated, this, [this] { XAxisType_Change(); });
-    connect(Check_XShift, &QCheckBox::clicked, this, [this](bool aOn) {
-        if (FGraph)
-            FGraph->Set_RangeShifting(gar_xAxis, aOn);
-    });
-    connect(Button_xFull, &QPushButton::clicked, this, [this] { XMaximize_Click(0); });
-    connect(Button_xMin, &QPushButton::clicked, this, [this] { XMaximize_Click(1); });
-    connect(Button_xMax, &QPushButton::clicked, this, [this] { XMaximize_Click(2); });
-    connect(Button_xUndo, &QToolButton::clicked, this, [this] { XUndo_Click(); });
-    connect(Combo_xRoundingMode, &QComboBox::activated, this, [this] { XRounding_Change(); });
-    connect(Combo_XStepLog, &QComboBox::activated, this, [this] { XStepLog_Click(); });
     connect(Check_LockSibling_XAxis, &QCheckBox::clicked, this, [this] {
         Sibling_Click(Check_LockSibling_XAxis, tab_xAxis, grt_xAxisRange, LastAssignSiblingsX);
     });
@@ -313,16 +431,8 @@ QWidget *TForm_ContourRange::Setup_YPage()
 {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("Tab_yAxis"));
-    Label_yAxisType = New_Label(page, QStringLiteral("Label_yAxisType"),
-                                QStringLiteral("Axis type"), QRect(cLeft, cTypeTop + 3, 120, 18));
-    Combo_yAxisType = New_Combo(page, QStringLiteral("Combo_yAxisType"),
-                                QRect(cEditLeft, cTypeTop, 174, cRowHeight));
-    Setup_ComboDrawItem(Combo_yAxisType, DrawItem_AxisTypeCombo);
-    NEd_yLigShift = New_Edit(page, QStringLiteral("NEd_yLigShift"),
-                             QRect(cEditLeft, cLigTop, cEditWidth, cRowHeight), gal_YAxis);
-    NEd_yLigShift->Set_AA_CaptionLabel(New_Label(page, QStringLiteral("Label_yLigShift"),
-                                                 QStringLiteral("Lig center"),
-                                                 QRect(cLeft, cLigTop + 3, 120, 18)));
+    Setup_TypeRows(page, QStringLiteral("y"), gal_YAxis, Label_yAxisType, Combo_yAxisType,
+                   NEd_yLigShift);
     Setup_RangeRows(page, QStringLiteral("y"), gal_YAxis, NEd_yMin, NEd_yMax, Label_yUnit,
                     Check_yShift, Label_yRange);
 
@@ -357,12 +467,9 @@ QWidget *TForm_ContourRange::Setup_YPage()
     TimeEdit_yMax = timeEdit(QStringLiteral("TimeEdit_yMax"), DateEdit_yMax);
 
     Group_yMaximizing = New_MaximizingGroup(page, QStringLiteral("y"), 284);
-    Button_yFull = New_RectButton(Group_yMaximizing, QStringLiteral("Button_yFull"),
-                                  QStringLiteral("&Full"), QRect(10, 20, 84, 26));
-    Button_yMin = New_RectButton(Group_yMaximizing, QStringLiteral("Button_yMin"),
-                                 QStringLiteral("&Min"), QRect(100, 20, 84, 26));
-    Button_yMax = New_RectButton(Group_yMaximizing, QStringLiteral("Button_yMax"),
-                                 QStringLiteral("Ma&x"), QRect(190, 20, 84, 26));
+    Setup_MaximizingButtons(Group_yMaximizing, QStringLiteral("y"), QStringLiteral("Button_yFull"),
+                            Button_yFull, Button_yMin, Button_yMax,
+                            &TForm_ContourRange::YMaximize_Click);
     const auto polar = [page](const QString &aName, const QString &aText, const QString &aHint,
                               bool aFull, int32_t aLeft) {
         QToolButton *button = New_GlyphButton(page, aName, Polar_Icon(aFull),
@@ -401,18 +508,8 @@ QWidget *TForm_ContourRange::Setup_YPage()
                   QStringLiteral("Assign to siblings as well"), QRect(cLeft, cSiblingTop, 384, 22));
 
     connect(Combo_yAxisType, &QComboBox::activated, this, [this] { YAxisType_Change(); });
-    connect(Check_yShift, &QCheckBox::clicked, this, [this](bool aOn) {
-        if (FGraph)
-            FGraph->Set_RangeShifting(gar_yAxis, aOn);
-    });
-    connect(Button_yFull, &QPushButton::clicked, this, [this] { YMaximize_Click(0); });
-    connect(Button_yMin, &QPushButton::clicked, this, [this] { YMaximize_Click(1); });
-    connect(Button_yMax, &QPushButton::clicked, this, [this] { YMaximize_Click(2); });
     connect(Button_YPolar_Full, &QToolButton::clicked, this, [this] { YPolar_Click(dpt_Full); });
     connect(Button_YPolar_Part, &QToolButton::clicked, this, [this] { YPolar_Click(dpt_SemiHi); });
-    connect(Button_yUndo, &QToolButton::clicked, this, [this] { YUndo_Click(); });
-    connect(Combo_yRoundingMode, &QComboBox::activated, this, [this] { YRounding_Change(); });
-    connect(Combo_yStepLog, &QComboBox::activated, this, [this] { YStepLog_Click(); });
     connect(Combo_yIsoMode, &QComboBox::activated, this, [this] { YIsoMode_Change(); });
     connect(Check_IsPeriodic, &QCheckBox::clicked, this, [this] { IsPeriodic_Click(); });
     connect(Check_LockSibling_YAxis, &QCheckBox::clicked, this, [this] {
@@ -440,12 +537,9 @@ QWidget *TForm_ContourRange::Setup_ZPage()
     for (TMVNEdit *edit : {NEd_zMin, NEd_zMax})
         edit->Set_AA_SpinLogMin(0.001);
     Group_zMaximizing = New_MaximizingGroup(page, QStringLiteral("z"), 384);
-    Button_zFull0 = New_RectButton(Group_zMaximizing, QStringLiteral("Button_zFull0"),
-                                   QStringLiteral("&Full"), QRect(10, 20, 84, 26));
-    Button_zMin = New_RectButton(Group_zMaximizing, QStringLiteral("Button_zMin"),
-                                 QStringLiteral("&Min"), QRect(100, 20, 84, 26));
-    Button_zMax = New_RectButton(Group_zMaximizing, QStringLiteral("Button_zMax"),
-                                 QStringLiteral("Ma&x"), QRect(190, 20, 84, 26));
+    Setup_MaximizingButtons(Group_zMaximizing, QStringLiteral("z"), QStringLiteral("Button_zFull0"),
+                            Button_zFull0, Button_zMin, Button_zMax,
+                            &TForm_ContourRange::ZMaximize_Click);
     Button_zFull1 = New_RectButton(Group_zMaximizing, QStringLiteral("Button_zFull1"),
                                    QStringLiteral("&Fixed"), QRect(280, 20, 94, 26));
     Setup_StepRows(page, QStringLiteral("z"), Combo_zRoundingMode, Label_zStep, NEd_ZStep,
@@ -472,17 +566,7 @@ QWidget *TForm_ContourRange::Setup_ZPage()
 
     connect(Combo_zBodeType, &QComboBox::activated, this, [this] { ZBodeType_Change(); });
     connect(Combo_zAxisType, &QComboBox::activated, this, [this] { ZAxisType_Change(); });
-    connect(Check_zShift, &QCheckBox::clicked, this, [this](bool aOn) {
-        if (FGraph)
-            FGraph->Set_RangeShifting(gar_zAxis, aOn);
-    });
-    connect(Button_zFull0, &QPushButton::clicked, this, [this] { ZMaximize_Click(0); });
-    connect(Button_zMin, &QPushButton::clicked, this, [this] { ZMaximize_Click(1); });
-    connect(Button_zMax, &QPushButton::clicked, this, [this] { ZMaximize_Click(2); });
     connect(Button_zFull1, &QPushButton::clicked, this, [this] { ZMaximize_Click(-1); });
-    connect(Button_zUndo, &QToolButton::clicked, this, [this] { ZUndo_Click(); });
-    connect(Combo_zRoundingMode, &QComboBox::activated, this, [this] { ZRounding_Change(); });
-    connect(Combo_zStepLog, &QComboBox::activated, this, [this] { ZStepLog_Click(); });
     connect(Combo_RenderLevelType, &QComboBox::activated, this,
             [this] { RenderLevelType_Change(); });
     connect(Check_LockSibling_ZAxis, &QCheckBox::clicked, this, [this] {
@@ -510,8 +594,8 @@ void TForm_ContourRange::Load_All(TGraphAxisTypes aGraphAxisType)
     Select_AxisTypeCombo(xRE.AxisType, Combo_XAxisType);
     Combo_xRoundingMode->setCurrentIndex(xRE.Step.RoundingMode);
     Update_LigVisibility();
-    Update_XStepControls();
-    Load_XEdits();
+    Update_AxisStepControls(gal_XAxis);
+    Load_AxisEdits(gal_XAxis);
     Combo_XAxisType->setVisible(!G.Get_xLinOnly());
     Label_XAxisType->setVisible(!G.Get_xLinOnly());
 
@@ -526,8 +610,8 @@ void TForm_ContourRange::Load_All(TGraphAxisTypes aGraphAxisType)
     Combo_yRoundingMode->setCurrentIndex(yRE.Step.RoundingMode);
     Update_DateDisplay();
     Update_LigVisibility();
-    Update_YStepControls();
-    Load_YEdits();
+    Update_AxisStepControls(gal_YAxis);
+    Load_AxisEdits(gal_YAxis);
     Update_YIsoList();
     Combo_yAxisType->setVisible(!G.Get_yLinOnly());
     Label_yAxisType->setVisible(!G.Get_yLinOnly());
@@ -541,10 +625,10 @@ void TForm_ContourRange::Load_All(TGraphAxisTypes aGraphAxisType)
     Select_AxisTypeCombo(zRE.AxisType, Combo_zAxisType);
     Combo_zRoundingMode->setCurrentIndex(zRE.Step.RoundingMode);
     Combo_RenderLevelType->setCurrentIndex(G.Get_zContourRenderLevel().RenderLevelType);
-    Update_ZStepControls();
+    Update_AxisStepControls(gal_ZAxis);
     Update_FixedCaption();
     Update_RenderLevelEdit();
-    Load_ZEdits();
+    Load_AxisEdits(gal_ZAxis);
 
     Update_RangeInfos();
     Label_Err->clear();
@@ -568,53 +652,33 @@ void TForm_ContourRange::Load_All(TGraphAxisTypes aGraphAxisType)
     }
 }
 
-void TForm_ContourRange::Form_Show()
-{
-    PlaceFormBesideControl(this, FForm_Layout, 3);
-    TForm_RangeBase::Form_Show();
-}
-
 // ---------------------------------------------------------------------------
 // Loading the edits
 
-void TForm_ContourRange::Load_XEdits()
+void TForm_ContourRange::Load_AxisEdits(TGraphAxisLocTypes aAxis)
 {
     const TInternalScope internal(*this);
-    const TGraphRangeRec RE = FGraph->Get_xRangeEx();
-    Set_EditsUnits(RE.DeciUnits.U, {NEd_XMin, NEd_XMax, NEd_XStep, NEd_xLigShift});
-    Setup_RangeEdits(RE, NEd_XMin, NEd_XMax);
-    NEd_xLigShift->SetNumber(RE.LigShift);
-    Setup_RangeEditsSpin(RE, NEd_XMin, NEd_XMax, nullptr);
-    Setup_StepEdit(RE, NEd_XStep, Combo_XStepLog);
-}
-
-void TForm_ContourRange::Load_YEdits()
-{
-    const TInternalScope internal(*this);
-    Label_Err->clear();
-    const TGraphRangeRec RE = FGraph->Get_yRangeEx();
-    Set_EditsUnits(RE.DeciUnits.U, {NEd_yMin, NEd_yMax, NEd_yStep, NEd_yLigShift});
-    Setup_RangeEdits(RE, NEd_yMin, NEd_yMax);
-    NEd_yLigShift->SetNumber(RE.LigShift);
-    Setup_RangeEditsSpin(RE, NEd_yMin, NEd_yMax, nullptr);
-    Setup_StepEdit(RE, NEd_yStep, Combo_yStepLog);
-    Show_YDates(RE);
-    Setup_IsoEditSpin(RE, NEd_yIso);
-    Setup_IsoEdit(RE, NEd_yIso);
-    Set_IsoCaption(gar_yAxis, RE.xAxisType, RE.AxisType, Label_yIso);
-    Update_YPolarButtons();
-}
-
-void TForm_ContourRange::Load_ZEdits()
-{
-    const TInternalScope internal(*this);
-    Label_Err->clear();
-    const TGraphRangeRec RE = FGraph->Get_zRangeEx();
-    Set_EditsUnits(RE.DeciUnits.U, {NEd_zMin, NEd_zMax, NEd_ZStep, NEd_RenderLevel});
-    Setup_RangeEdits(RE, NEd_zMin, NEd_zMax);
-    Setup_RenderLevelEdit(RE, FGraph->Get_zContourRenderLevel(), NEd_RenderLevel);
-    Setup_RangeEditsSpin(RE, NEd_zMin, NEd_zMax, NEd_RenderLevel);
-    Setup_StepEdit(RE, NEd_ZStep, Combo_zStepLog);
+    // Loading x keeps the error line: a refused y or z range stays reported.
+    if (aAxis != gal_XAxis)
+        Label_Err->clear();
+    const TAxisControls c = Controls(aAxis);
+    const TGraphRangeRec RE = RangeExOf(*FGraph, aAxis);
+    Set_EditsUnits(RE.DeciUnits.U,
+                   {c.Min, c.Max, c.Step.StepEdit, c.LigShift ? c.LigShift : c.Third});
+    Setup_RangeEdits(RE, c.Min, c.Max);
+    if (c.LigShift)
+        c.LigShift->SetNumber(RE.LigShift);
+    else
+        Setup_RenderLevelEdit(RE, FGraph->Get_zContourRenderLevel(), NEd_RenderLevel);
+    Setup_RangeEditsSpin(RE, c.Min, c.Max, c.Third);
+    Setup_StepEdit(RE, c.Step.StepEdit, c.Step.StepLog);
+    if (aAxis == gal_YAxis) {
+        Show_YDates(RE);
+        Setup_IsoEditSpin(RE, NEd_yIso);
+        Setup_IsoEdit(RE, NEd_yIso);
+        Set_IsoCaption(gar_yAxis, RE.xAxisType, RE.AxisType, Label_yIso);
+        Update_YPolarButtons();
+    }
 }
 
 void TForm_ContourRange::Update_RangeInfos()
@@ -668,25 +732,10 @@ void TForm_ContourRange::Update_LigVisibility()
     NEd_yLigShift->setVisible(Get_AxisTypeComboSel(Combo_yAxisType) == dat_lig);
 }
 
-void TForm_ContourRange::Update_XStepControls()
+void TForm_ContourRange::Update_AxisStepControls(TGraphAxisLocTypes aAxis)
 {
-    Update_StepControls(
-        Get_AxisTypeComboSel(Combo_XAxisType),
-        TRangeStepControls{Combo_xRoundingMode, Label_XStep, NEd_XStep, Combo_XStepLog});
-}
-
-void TForm_ContourRange::Update_YStepControls()
-{
-    Update_StepControls(
-        Get_AxisTypeComboSel(Combo_yAxisType),
-        TRangeStepControls{Combo_yRoundingMode, Label_yStep, NEd_yStep, Combo_yStepLog});
-}
-
-void TForm_ContourRange::Update_ZStepControls()
-{
-    Update_StepControls(
-        Get_AxisTypeComboSel(Combo_zAxisType),
-        TRangeStepControls{Combo_zRoundingMode, Label_zStep, NEd_ZStep, Combo_zStepLog});
+    const TAxisControls c = Controls(aAxis);
+    Update_StepControls(Get_AxisTypeComboSel(c.AxisType), c.Step);
 }
 
 void TForm_ContourRange::Update_YIsoList()
@@ -735,7 +784,7 @@ void TForm_ContourRange::Refresh_YIsoEdits()
 {
     Update_YFullButton();
     if (FGraph && FGraph->Get_yIsoGrid().Mode != ism_off)
-        Load_YEdits();
+        Load_AxisEdits(gal_YAxis);
 }
 
 // ---------------------------------------------------------------------------
@@ -786,14 +835,7 @@ TMinMaxRec TForm_ContourRange::Get_AxisRange(TGraphAxisLocTypes aAxis)
 {
     if (!FGraph)
         return {};
-    switch (aAxis) {
-    case gal_XAxis:
-        return FGraph->Get_xRangeEx().R;
-    case gal_YAxis:
-        return FGraph->Get_yRangeEx().R;
-    default:
-        return FGraph->Get_zRangeEx().R;
-    }
+    return RangeExOf(*FGraph, aAxis).R;
 }
 
 void TForm_ContourRange::Reload_AxisEdits(TGraphAxisLocTypes aAxis)
@@ -801,36 +843,19 @@ void TForm_ContourRange::Reload_AxisEdits(TGraphAxisLocTypes aAxis)
     if (!FGraph)
         return;
     const TInternalScope internal(*this);
-    switch (aAxis) {
-    case gal_XAxis: {
-        const TGraphRangeRec RE = FGraph->Get_xRangeEx();
-        Setup_RangeEdits(RE, NEd_XMin, NEd_XMax);
-        NEd_xLigShift->SetNumber(RE.LigShift);
-        Setup_StepEdit(RE, NEd_XStep, Combo_XStepLog);
-        if (!FChangeBySpin)
-            Setup_RangeEditsSpin(RE, NEd_XMin, NEd_XMax, nullptr);
-        break;
-    }
-    case gal_YAxis: {
-        const TGraphRangeRec RE = FGraph->Get_yRangeEx();
-        Setup_RangeEdits(RE, NEd_yMin, NEd_yMax);
-        NEd_yLigShift->SetNumber(RE.LigShift);
-        Setup_StepEdit(RE, NEd_yStep, Combo_yStepLog);
-        if (!FChangeBySpin)
-            Setup_RangeEditsSpin(RE, NEd_yMin, NEd_yMax, nullptr);
+    const TAxisControls c = Controls(aAxis);
+    const TGraphRangeRec RE = RangeExOf(*FGraph, aAxis);
+    Setup_RangeEdits(RE, c.Min, c.Max);
+    if (c.LigShift)
+        c.LigShift->SetNumber(RE.LigShift);
+    else
+        Setup_RenderLevelEdit(RE, FGraph->Get_zContourRenderLevel(), NEd_RenderLevel);
+    Setup_StepEdit(RE, c.Step.StepEdit, c.Step.StepLog);
+    if (!FChangeBySpin)
+        Setup_RangeEditsSpin(RE, c.Min, c.Max, c.Third);
+    if (aAxis == gal_YAxis) {
         Show_YDates(RE);
         Setup_IsoEdit(RE, NEd_yIso);
-        break;
-    }
-    default: {
-        const TGraphRangeRec RE = FGraph->Get_zRangeEx();
-        Setup_RangeEdits(RE, NEd_zMin, NEd_zMax);
-        Setup_RenderLevelEdit(RE, FGraph->Get_zContourRenderLevel(), NEd_RenderLevel);
-        Setup_StepEdit(RE, NEd_ZStep, Combo_zStepLog);
-        if (!FChangeBySpin)
-            Setup_RangeEditsSpin(RE, NEd_zMin, NEd_zMax, NEd_RenderLevel);
-        break;
-    }
     }
 }
 
@@ -862,25 +887,10 @@ TRangeApplyRec TForm_ContourRange::Apply_XEdits()
         Signal_RangeSet(grt_xAxisRange);
         Notify_Siblings(grt_xAxisRange);
         Refresh_YIsoEdits();
-    } else if (sender == NEd_xLigShift) {
-        double lig = 0;
-        if (!NEd_xLigShift->GetNumber(lig, false))
+    } else if (sender == NEd_xLigShift || sender == NEd_XStep) {
+        if (!(sender == NEd_XStep ? Apply_Step(gal_XAxis) : Apply_LigShift(gal_XAxis)))
             return result;
-        FGraph->Set_xLigShift(lig);
         result.Applied = true;
-        Signal_RangeSet(grt_xAxisRange);
-        Notify_Siblings(grt_xAxisRange);
-    } else if (sender == NEd_XStep) {
-        double step = Get_StepLinRatio(RE.AxisType, RE.Step);
-        if (!NEd_XStep->GetNumber(step, false))
-            return result;
-        TGraphStepRec S = FGraph->Get_xStep();
-        Set_StepLinRatio(RE.AxisType, S, step);
-        FGraph->Set_xStep(S);
-        result.Applied = true;
-        Setup_RangeEditsSpin(FGraph->Get_xRangeEx(), NEd_XMin, NEd_XMax, nullptr);
-        Signal_RangeSet(grt_xAxisRange);
-        Notify_Siblings(grt_xAxisRange);
     }
     Update_RangeInfos();
     return result;
@@ -926,25 +936,10 @@ TRangeApplyRec TForm_ContourRange::Apply_YEdits()
         result.Applied = true;
         Signal_RangeSet(grt_yAxisRange);
         Notify_Siblings(grt_yAxisRange);
-    } else if (sender == NEd_yLigShift) {
-        double lig = 0;
-        if (!NEd_yLigShift->GetNumber(lig, false))
+    } else if (sender == NEd_yLigShift || sender == NEd_yStep) {
+        if (!(sender == NEd_yStep ? Apply_Step(gal_YAxis) : Apply_LigShift(gal_YAxis)))
             return result;
-        FGraph->Set_yLigShift(lig);
         result.Applied = true;
-        Signal_RangeSet(grt_yAxisRange);
-        Notify_Siblings(grt_yAxisRange);
-    } else if (sender == NEd_yStep) {
-        double step = Get_StepLinRatio(RE.AxisType, RE.Step);
-        if (!NEd_yStep->GetNumber(step, false))
-            return result;
-        TGraphStepRec S = FGraph->Get_yStep();
-        Set_StepLinRatio(RE.AxisType, S, step);
-        FGraph->Set_yStep(S);
-        result.Applied = true;
-        Setup_RangeEditsSpin(FGraph->Get_yRangeEx(), NEd_yMin, NEd_yMax, nullptr);
-        Signal_RangeSet(grt_yAxisRange);
-        Notify_Siblings(grt_yAxisRange);
     }
     Update_RangeInfos();
     return result;
@@ -968,16 +963,9 @@ TRangeApplyRec TForm_ContourRange::Apply_ZEdits()
         Signal_RangeSet(grt_zAxisRange);
         Notify_Siblings(grt_zAxisRange);
     } else if (sender == NEd_ZStep) {
-        double step = Get_StepLinRatio(RE.AxisType, RE.Step);
-        if (!NEd_ZStep->GetNumber(step, false))
+        if (!Apply_Step(gal_ZAxis))
             return result;
-        TGraphStepRec S = FGraph->Get_zStep();
-        Set_StepLinRatio(RE.AxisType, S, step);
-        FGraph->Set_zStep(S);
         result.Applied = true;
-        Setup_RangeEditsSpin(FGraph->Get_zRangeEx(), NEd_zMin, NEd_zMax, NEd_RenderLevel);
-        Signal_RangeSet(grt_zAxisRange);
-        Notify_Siblings(grt_zAxisRange);
     } else if (sender == NEd_RenderLevel) {
         double value = 0;
         if (!NEd_RenderLevel->GetNumber(value, false))
@@ -994,6 +982,31 @@ TRangeApplyRec TForm_ContourRange::Apply_ZEdits()
     }
     Update_RangeInfos();
     return result;
+}
+
+bool TForm_ContourRange::Apply_Step(TGraphAxisLocTypes aAxis)
+{
+    const TAxisControls c = Controls(aAxis);
+    TGraphStepRec S;
+    if (!Read_StepEdit(RangeExOf(*FGraph, aAxis), c.Step.StepEdit, S))
+        return false;
+    Set_StepOf(*FGraph, aAxis, S);
+    Setup_RangeEditsSpin(RangeExOf(*FGraph, aAxis), c.Min, c.Max, c.Third);
+    Signal_AxisChange(aAxis);
+    return true;
+}
+
+bool TForm_ContourRange::Apply_LigShift(TGraphAxisLocTypes aAxis)
+{
+    double lig = 0;
+    if (!Controls(aAxis).LigShift->GetNumber(lig, false))
+        return false;
+    if (aAxis == gal_XAxis)
+        FGraph->Set_xLigShift(lig);
+    else
+        FGraph->Set_yLigShift(lig);
+    Signal_AxisChange(aAxis);
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -1019,6 +1032,59 @@ void TForm_ContourRange::Notify_Siblings(TGraphRangeTypes aRangeType)
         FGraph->NotifyRangeSetForSibling(aRangeType);
 }
 
+void TForm_ContourRange::Signal_AxisChange(TGraphAxisLocTypes aAxis)
+{
+    Signal_RangeSet(RangeTypeOf(aAxis));
+    Notify_Siblings(RangeTypeOf(aAxis));
+}
+
+// ---------------------------------------------------------------------------
+// Handlers of every axis
+
+void TForm_ContourRange::Undo_Click(TGraphAxisLocTypes aAxis)
+{
+    if (!FGraph)
+        return;
+    ResetRangeOf(*FGraph, aAxis);
+    Show_AxisChange(aAxis);
+}
+
+void TForm_ContourRange::Show_AxisChange(TGraphAxisLocTypes aAxis)
+{
+    Load_AxisEdits(aAxis);
+    Signal_AxisChange(aAxis);
+    // The iso-grid takes its y range from x.
+    if (aAxis == gal_XAxis)
+        Refresh_YIsoEdits();
+    Update_RangeInfos();
+}
+
+void TForm_ContourRange::Rounding_Change(TGraphAxisLocTypes aAxis)
+{
+    if (FIsInternal || !FGraph)
+        return;
+    const TAxisControls c = Controls(aAxis);
+    Set_StepOf(*FGraph, aAxis, Read_Rounding(StepOf(*FGraph, aAxis), c.Step.Rounding));
+    Signal_RangeSet(RangeTypeOf(aAxis));
+    Update_AxisStepControls(aAxis);
+    {
+        const TInternalScope internal(*this);
+        Setup_StepEdit(RangeExOf(*FGraph, aAxis), c.Step.StepEdit, c.Step.StepLog);
+    }
+    Notify_Siblings(RangeTypeOf(aAxis));
+    Update_RangeInfos();
+}
+
+void TForm_ContourRange::StepLog_Click(TGraphAxisLocTypes aAxis)
+{
+    if (FIsInternal || !FGraph)
+        return;
+    Set_StepOf(*FGraph, aAxis,
+               Read_StepLog(RangeExOf(*FGraph, aAxis), Controls(aAxis).Step.StepLog));
+    Signal_AxisChange(aAxis);
+    Update_RangeInfos();
+}
+
 // ---------------------------------------------------------------------------
 // x handlers
 
@@ -1027,52 +1093,7 @@ void TForm_ContourRange::XMaximize_Click(int32_t aButton)
     if (!FGraph)
         return;
     FGraph->AutoRange_xAxis(Get_ButtonMaximizing(FGraph->Get_RangeShifting(gar_xAxis), aButton));
-    Load_XEdits();
-    Signal_RangeSet(grt_xAxisRange);
-    Notify_Siblings(grt_xAxisRange);
-    Refresh_YIsoEdits();
-    Update_RangeInfos();
-}
-
-void TForm_ContourRange::XUndo_Click()
-{
-    if (!FGraph)
-        return;
-    FGraph->ResetRange_xAxis();
-    Load_XEdits();
-    Signal_RangeSet(grt_xAxisRange);
-    Notify_Siblings(grt_xAxisRange);
-    Refresh_YIsoEdits();
-    Update_RangeInfos();
-}
-
-void TForm_ContourRange::XRounding_Change()
-{
-    if (FIsInternal || !FGraph)
-        return;
-    TGraphStepRec S = FGraph->Get_xStep();
-    S.RoundingMode = TRoundingModeTypes(Combo_xRoundingMode->currentIndex());
-    FGraph->Set_xStep(S);
-    Signal_RangeSet(grt_xAxisRange);
-    Update_XStepControls();
-    {
-        const TInternalScope internal(*this);
-        Setup_StepEdit(FGraph->Get_xRangeEx(), NEd_XStep, Combo_XStepLog);
-    }
-    Notify_Siblings(grt_xAxisRange);
-    Update_RangeInfos();
-}
-
-void TForm_ContourRange::XStepLog_Click()
-{
-    if (FIsInternal || !FGraph)
-        return;
-    TGraphStepRec S = FGraph->Get_xStep();
-    Set_StepLogOct(FGraph->Get_xAxisType(), Get_LogStepComboSel(Combo_XStepLog), S);
-    FGraph->Set_xStep(S);
-    Signal_RangeSet(grt_xAxisRange);
-    Notify_Siblings(grt_xAxisRange);
-    Update_RangeInfos();
+    Show_AxisChange(gal_XAxis);
 }
 
 void TForm_ContourRange::XAxisType_Change()
@@ -1081,9 +1102,9 @@ void TForm_ContourRange::XAxisType_Change()
         return;
     FGraph->Set_xAxisType(Get_AxisTypeComboSel(Combo_XAxisType));
     Update_LigVisibility();
-    Update_XStepControls();
+    Update_AxisStepControls(gal_XAxis);
     Signal_RangeSet(grt_xAxisRange);
-    Load_XEdits();
+    Load_AxisEdits(gal_XAxis);
     Refresh_YIsoEdits();
     Notify_Siblings(grt_xAxisRange);
     Update_RangeInfos();
@@ -1100,47 +1121,7 @@ void TForm_ContourRange::YMaximize_Click(int32_t aButton)
     FGraph->AutoRange_yAxis(Get_ButtonMaximizingZ(
         RE.AxisType, RE.BodeType, RE.IsoGrid.Mode != ism_off, aButton, RE.IsShifting));
     Signal_RangeSet(grt_yAxisRange);
-    Load_YEdits();
-    Notify_Siblings(grt_yAxisRange);
-    Update_RangeInfos();
-}
-
-void TForm_ContourRange::YUndo_Click()
-{
-    if (!FGraph)
-        return;
-    FGraph->ResetRange_yAxis();
-    Load_YEdits();
-    Signal_RangeSet(grt_yAxisRange);
-    Notify_Siblings(grt_yAxisRange);
-    Update_RangeInfos();
-}
-
-void TForm_ContourRange::YRounding_Change()
-{
-    if (FIsInternal || !FGraph)
-        return;
-    TGraphStepRec S = FGraph->Get_yStep();
-    S.RoundingMode = TRoundingModeTypes(Combo_yRoundingMode->currentIndex());
-    FGraph->Set_yStep(S);
-    Signal_RangeSet(grt_yAxisRange);
-    Update_YStepControls();
-    {
-        const TInternalScope internal(*this);
-        Setup_StepEdit(FGraph->Get_yRangeEx(), NEd_yStep, Combo_yStepLog);
-    }
-    Notify_Siblings(grt_yAxisRange);
-    Update_RangeInfos();
-}
-
-void TForm_ContourRange::YStepLog_Click()
-{
-    if (FIsInternal || !FGraph)
-        return;
-    TGraphStepRec S = FGraph->Get_yStep();
-    Set_StepLogOct(FGraph->Get_yAxisType(), Get_LogStepComboSel(Combo_yStepLog), S);
-    FGraph->Set_yStep(S);
-    Signal_RangeSet(grt_yAxisRange);
+    Load_AxisEdits(gal_YAxis);
     Notify_Siblings(grt_yAxisRange);
     Update_RangeInfos();
 }
@@ -1153,7 +1134,7 @@ void TForm_ContourRange::YAxisType_Change()
     FGraph->Set_yAxisType(type);
     Update_DateDisplay();
     Update_LigVisibility();
-    Update_YStepControls();
+    Update_AxisStepControls(gal_YAxis);
     Update_YIsoList();
     if (!Check_IsPeriodic->isHidden()) {
         const QSignalBlocker blocker(Check_IsPeriodic);
@@ -1162,7 +1143,7 @@ void TForm_ContourRange::YAxisType_Change()
     }
     // The graph follows; the host hears of it with the range.
     Signal_RangeSet(grt_None);
-    Load_YEdits();
+    Load_AxisEdits(gal_YAxis);
     Notify_Siblings(grt_yAxisRange);
     Update_RangeInfos();
 }
@@ -1194,7 +1175,7 @@ void TForm_ContourRange::YIsoMode_Change()
     FGraph->Set_yIsoGrid(iso);
     Signal_RangeSet(grt_yAxisRange);
     Update_YIsoList();
-    Load_YEdits();
+    Load_AxisEdits(gal_YAxis);
     Update_RangeInfos();
 }
 
@@ -1203,10 +1184,7 @@ void TForm_ContourRange::YPolar_Click(TGraphPolarTypes aPolarType)
     if (!FGraph)
         return;
     FGraph->Set_PolarType(aPolarType);
-    Load_YEdits();
-    Signal_RangeSet(grt_yAxisRange);
-    Notify_Siblings(grt_yAxisRange);
-    Update_RangeInfos();
+    Show_AxisChange(gal_YAxis);
 }
 
 void TForm_ContourRange::IsPeriodic_Click()
@@ -1220,10 +1198,7 @@ void TForm_ContourRange::IsPeriodic_Click()
         Check_IsPeriodic->setChecked(false);
         return;
     }
-    Load_YEdits();
-    Signal_RangeSet(grt_yAxisRange);
-    Notify_Siblings(grt_yAxisRange);
-    Update_RangeInfos();
+    Show_AxisChange(gal_YAxis);
 }
 
 // ---------------------------------------------------------------------------
@@ -1237,47 +1212,7 @@ void TForm_ContourRange::ZMaximize_Click(int32_t aButton)
     FGraph->AutoRange_zAxis(
         Get_ButtonMaximizingZ(RE.AxisType, RE.BodeType, false, aButton, RE.IsShifting));
     Signal_RangeSet(grt_zAxisAuto);
-    Load_ZEdits();
-    Notify_Siblings(grt_zAxisRange);
-    Update_RangeInfos();
-}
-
-void TForm_ContourRange::ZUndo_Click()
-{
-    if (!FGraph)
-        return;
-    FGraph->ResetRange_zAxis();
-    Signal_RangeSet(grt_zAxisRange);
-    Load_ZEdits();
-    Notify_Siblings(grt_zAxisRange);
-    Update_RangeInfos();
-}
-
-void TForm_ContourRange::ZRounding_Change()
-{
-    if (FIsInternal || !FGraph)
-        return;
-    TGraphStepRec S = FGraph->Get_zStep();
-    S.RoundingMode = TRoundingModeTypes(Combo_zRoundingMode->currentIndex());
-    FGraph->Set_zStep(S);
-    Update_ZStepControls();
-    Signal_RangeSet(grt_zAxisRange);
-    {
-        const TInternalScope internal(*this);
-        Setup_StepEdit(FGraph->Get_zRangeEx(), NEd_ZStep, Combo_zStepLog);
-    }
-    Notify_Siblings(grt_zAxisRange);
-    Update_RangeInfos();
-}
-
-void TForm_ContourRange::ZStepLog_Click()
-{
-    if (FIsInternal || !FGraph)
-        return;
-    TGraphStepRec S = FGraph->Get_zStep();
-    Set_StepLogOct(FGraph->Get_zAxisType(), Get_LogStepComboSel(Combo_zStepLog), S);
-    FGraph->Set_zStep(S);
-    Signal_RangeSet(grt_zAxisRange);
+    Load_AxisEdits(gal_ZAxis);
     Notify_Siblings(grt_zAxisRange);
     Update_RangeInfos();
 }
@@ -1301,11 +1236,11 @@ void TForm_ContourRange::ZBodeType_Change()
         // new type's, so that the next typed level goes into its record.
         Combo_RenderLevelType->setCurrentIndex(FGraph->Get_zContourRenderLevel().RenderLevelType);
         Update_RenderLevelEdit();
-        Update_ZStepControls();
+        Update_AxisStepControls(gal_ZAxis);
         Update_FixedCaption();
     }
     Signal_RangeSet(grt_zAxisRange);
-    Load_ZEdits();
+    Load_AxisEdits(gal_ZAxis);
     Notify_Siblings(grt_zAxisRange);
     Update_RangeInfos();
 }
@@ -1315,10 +1250,10 @@ void TForm_ContourRange::ZAxisType_Change()
     if (FIsInternal || !FGraph)
         return;
     FGraph->Set_zAxisType(Get_AxisTypeComboSel(Combo_zAxisType));
-    Update_ZStepControls();
+    Update_AxisStepControls(gal_ZAxis);
     Update_FixedCaption();
     Signal_RangeSet(grt_zAxisRange);
-    Load_ZEdits();
+    Load_AxisEdits(gal_ZAxis);
     Notify_Siblings(grt_zAxisRange);
     Update_RangeInfos();
 }
@@ -1345,16 +1280,6 @@ void TForm_ContourRange::Sibling_Click(QCheckBox *aBox, TTabs aTab, TGraphRangeT
         return;
     Notify_Siblings(aRangeType);
     aLast = aBox->isChecked();
-}
-
-void TForm_ContourRange::Open_LayoutDialog()
-{
-    TGraphAxisTypes axis = gar_xAxis;
-    if (PageControl->currentIndex() == tab_yAxis)
-        axis = gar_yAxis;
-    else if (PageControl->currentIndex() == tab_zAxis)
-        axis = gar_zAxis;
-    FForm_Layout->RangeDialog_Show(axis);
 }
 
 // ---------------------------------------------------------------------------

@@ -58,25 +58,8 @@ public:
     TKGraph_Contour *Graph() const;
     TForm_ContourLayout *Form_Layout() const { return FForm_Layout; }
 
-    // x-axis
-    QLabel *Label_XAxisType = nullptr;
-    QComboBox *Combo_XAxisType = nullptr;
-    TMVNEdit *NEd_xLigShift = nullptr;
-    TMVNEdit *NEd_XMin = nullptr;
-    TMVNEdit *NEd_XMax = nullptr;
+    // x-axis (the controls both range dialogs have are the base's)
     QLabel *Label_xUnit = nullptr;
-    QCheckBox *Check_XShift = nullptr;
-    QLabel *Label_xRange = nullptr;
-    QGroupBox *Group_xMaximizing = nullptr;
-    QPushButton *Button_xFull = nullptr;
-    QPushButton *Button_xMin = nullptr;
-    QPushButton *Button_xMax = nullptr;
-    QComboBox *Combo_xRoundingMode = nullptr;
-    QLabel *Label_XStep = nullptr;
-    TMVNEdit *NEd_XStep = nullptr;
-    QComboBox *Combo_XStepLog = nullptr;
-    QLabel *Label_GridError_xAxis = nullptr;
-    QToolButton *Button_xUndo = nullptr;
     QCheckBox *Check_LockSibling_XAxis = nullptr;
 
     // y-axis
@@ -138,11 +121,22 @@ protected:
     TRangeApplyRec Apply_Edits(TGraphAxisLocTypes aAxis) override;
     TMinMaxRec Get_AxisRange(TGraphAxisLocTypes aAxis) override;
     void Reload_AxisEdits(TGraphAxisLocTypes aAxis) override;
-    void Open_LayoutDialog() override;
-    void Form_Show() override;
     bool eventFilter(QObject *aWatched, QEvent *aEvent) override;
 
 private:
+    // The controls one axis' page shares with the other pages: Third spins
+    // with min and max (z: the render level), LigShift is x's and y's.
+    struct TAxisControls
+    {
+        QComboBox *AxisType = nullptr;
+        TMVNEdit *Min = nullptr;
+        TMVNEdit *Max = nullptr;
+        TMVNEdit *Third = nullptr;
+        TMVNEdit *LigShift = nullptr;
+        TRangeStepControls Step;
+    };
+    TAxisControls Controls(TGraphAxisLocTypes aAxis) const;
+
     // Building
     void Setup_FormContourRange();
     QWidget *Setup_XPage();
@@ -158,18 +152,21 @@ private:
                         QComboBox *&aStepLog, const QString &aStepLogName, QLabel *&aGridError,
                         QToolButton *&aUndo, TGraphAxisLocTypes aAxis);
     QGroupBox *New_MaximizingGroup(QWidget *aPage, const QString &aKey, int32_t aWidth);
+    // The axis type row and the lig centre below it (x and y).
+    void Setup_TypeRows(QWidget *aPage, const QString &aKey, TGraphAxisLocTypes aAxis,
+                        QLabel *&aTypeLabel, QComboBox *&aType, TMVNEdit *&aLigShift);
+    // Full, Min and Max, clicking aClick with 0, 1 and 2.
+    void Setup_MaximizingButtons(QGroupBox *aGroup, const QString &aKey, const QString &aFullName,
+                                 QPushButton *&aFull, QPushButton *&aMin, QPushButton *&aMax,
+                                 void (TForm_ContourRange::*aClick)(int32_t));
 
     // Opening and loading
     void Load_All(TGraphAxisTypes aGraphAxisType);
-    void Load_XEdits();
-    void Load_YEdits();
-    void Load_ZEdits();
+    void Load_AxisEdits(TGraphAxisLocTypes aAxis);
     void Update_RangeInfos();
     void Update_DateDisplay();
     void Update_LigVisibility();
-    void Update_XStepControls();
-    void Update_YStepControls();
-    void Update_ZStepControls();
+    void Update_AxisStepControls(TGraphAxisLocTypes aAxis);
     void Update_YIsoList();
     void Update_YFullButton();
     void Update_YPolarButtons();
@@ -183,30 +180,32 @@ private:
     TRangeApplyRec Apply_XEdits();
     TRangeApplyRec Apply_YEdits();
     TRangeApplyRec Apply_ZEdits();
+    bool Apply_Step(TGraphAxisLocTypes aAxis);
+    bool Apply_LigShift(TGraphAxisLocTypes aAxis);
     void Show_YDates(const TGraphRangeRec &aRange);
 
     // Notifications
     void Signal_RangeSet(TGraphRangeTypes aRangeType);
     void Notify_Siblings(TGraphRangeTypes aRangeType);
+    // The graph and its host hear of a change of the axis, the siblings too
+    // when the axis passes its changes on.
+    void Signal_AxisChange(TGraphAxisLocTypes aAxis);
+    // After a change of the axis by a button: its edits loaded from the
+    // graph, the change signalled, the range texts renewed.
+    void Show_AxisChange(TGraphAxisLocTypes aAxis);
 
     // Handlers
+    void Undo_Click(TGraphAxisLocTypes aAxis);
+    void Rounding_Change(TGraphAxisLocTypes aAxis);
+    void StepLog_Click(TGraphAxisLocTypes aAxis);
     void XMaximize_Click(int32_t aButton);
-    void XUndo_Click();
-    void XRounding_Change();
-    void XStepLog_Click();
     void XAxisType_Change();
     void YMaximize_Click(int32_t aButton);
-    void YUndo_Click();
-    void YRounding_Change();
-    void YStepLog_Click();
     void YAxisType_Change();
     void YIsoMode_Change();
     void YPolar_Click(TGraphPolarTypes aPolarType);
     void IsPeriodic_Click();
     void ZMaximize_Click(int32_t aButton);
-    void ZUndo_Click();
-    void ZRounding_Change();
-    void ZStepLog_Click();
     void ZBodeType_Change();
     void ZAxisType_Change();
     void RenderLevelType_Change();

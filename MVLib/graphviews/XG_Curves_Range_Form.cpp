@@ -156,6 +156,8 @@ TForm_CurvesRange::TForm_CurvesRange(TKGraph_Curves *AOwner, TGraphAxisTypes aGr
     Setup_FormCurvesRange();
     FForm_Layout = new TForm_CurvesLayout(this, aGraphAxisType, AOwner);
     FForm_Layout->hide();
+    // The polar page opens the layout of the x axis.
+    Set_LayoutForm(FForm_Layout, {gar_xAxis, gar_xAxis, gar_zLAxis, gar_zRAxis}, 4);
     Load_Form(aGraphAxisType);
 }
 
@@ -486,6 +488,14 @@ TForm_CurvesRange::TZAxisSide TForm_CurvesRange::Side(bool aLeft)
     return {zR, gar_zRAxis, gal_ZRAxis, grt_zRAxisRange, grt_zRAxisAuto, false};
 }
 
+void TForm_CurvesRange::Set_ZStep(bool aLeft, const TGraphStepRec &aStep)
+{
+    if (aLeft)
+        FGraph->Set_zLStep(aStep);
+    else
+        FGraph->Set_zRStep(aStep);
+}
+
 TGraphRangeRec TForm_CurvesRange::RangeEx(bool aLeft)
 {
     return aLeft ? FGraph->Get_zLRangeEx() : FGraph->Get_zRRangeEx();
@@ -584,13 +594,6 @@ void TForm_CurvesRange::Open_FirstPage(TGraphAxisTypes aGraphAxisType, int32_t a
     }
     if (focus->isEnabled() && !focus->isHidden())
         focus->setFocus(Qt::OtherFocusReason);
-}
-
-void TForm_CurvesRange::Form_Show()
-{
-    if (FForm_Layout)
-        PlaceFormBesideControl(this, FForm_Layout, 4);
-    TForm_RangeBase::Form_Show();
 }
 
 void TForm_CurvesRange::Fill_ZAxisTypes(bool aLeft)
@@ -873,10 +876,8 @@ TRangeApplyRec TForm_CurvesRange::Apply_XEdits()
             Signal_RangeSet(grt_xAxisRange);
         }
     } else if (sender == NEd_XStep) {
-        double value = Get_StepLinRatio(re.AxisType, re.Step);
-        if (NEd_XStep->GetNumber(value, false)) {
-            TGraphStepRec step = re.Step;
-            Set_StepLinRatio(re.AxisType, step, value);
+        TGraphStepRec step;
+        if (Read_StepEdit(re, NEd_XStep, step)) {
             FGraph->Set_xStep(step);
             result.Applied = true;
             Setup_RangeEditsSpin(FGraph->Get_xRangeEx(), NEd_XMin, NEd_XMax, nullptr);
@@ -929,14 +930,9 @@ TRangeApplyRec TForm_CurvesRange::Apply_ZEdits(bool aLeft)
         result.Applied = true;
         afterRange();
     } else if (sender == z.NEd_Step) {
-        double value = Get_StepLinRatio(re.AxisType, re.Step);
-        if (z.NEd_Step->GetNumber(value, false)) {
-            TGraphStepRec step = re.Step;
-            Set_StepLinRatio(re.AxisType, step, value);
-            if (aLeft)
-                FGraph->Set_zLStep(step);
-            else
-                FGraph->Set_zRStep(step);
+        TGraphStepRec step;
+        if (Read_StepEdit(re, z.NEd_Step, step)) {
+            Set_ZStep(aLeft, step);
             result.Applied = true;
             Setup_RangeEditsSpin(RangeEx(aLeft), z.NEd_Min, z.NEd_Max, nullptr);
             Signal_RangeSet(side.RangeType);
@@ -985,9 +981,7 @@ void TForm_CurvesRange::Combo_xRoundingMode_Change()
     if (FIsInternal || !FGraph)
         return;
     TInternalScope internal(*this);
-    TGraphStepRec step = FGraph->Get_xStep();
-    step.RoundingMode = TRoundingModeTypes(std::max(0, Combo_xRoundingMode->currentIndex()));
-    FGraph->Set_xStep(step);
+    FGraph->Set_xStep(Read_Rounding(FGraph->Get_xStep(), Combo_xRoundingMode));
     Signal_RangeSet(grt_xAxisRange);
     Update_XStepControls();
     TInternalScope blocked(*this, {Combo_XStepLog});
@@ -1000,10 +994,7 @@ void TForm_CurvesRange::Combo_XStepLog_Change()
     if (FIsInternal || !FGraph)
         return;
     TInternalScope internal(*this);
-    const TGraphRangeRec re = FGraph->Get_xRangeEx();
-    TGraphStepRec step = re.Step;
-    Set_StepLogOct(re.AxisType, Get_LogStepComboSel(Combo_XStepLog), step);
-    FGraph->Set_xStep(step);
+    FGraph->Set_xStep(Read_StepLog(FGraph->Get_xRangeEx(), Combo_XStepLog));
     Signal_RangeSet(grt_xAxisRange);
 }
 
@@ -1114,12 +1105,7 @@ void TForm_CurvesRange::Combo_zRoundingMode_Change(bool aLeft)
     const TZAxisSide side = Side(aLeft);
     TZAxisPage &z = side.Page;
     TInternalScope internal(*this);
-    TGraphStepRec step = RangeEx(aLeft).Step;
-    step.RoundingMode = TRoundingModeTypes(std::max(0, z.Combo_RoundingMode->currentIndex()));
-    if (aLeft)
-        FGraph->Set_zLStep(step);
-    else
-        FGraph->Set_zRStep(step);
+    Set_ZStep(aLeft, Read_Rounding(RangeEx(aLeft).Step, z.Combo_RoundingMode));
     Signal_RangeSet(side.RangeType);
     Update_ZStepControls(aLeft);
     {
@@ -1135,13 +1121,7 @@ void TForm_CurvesRange::Combo_zStepLog_Change(bool aLeft)
         return;
     const TZAxisSide side = Side(aLeft);
     TInternalScope internal(*this);
-    const TGraphRangeRec re = RangeEx(aLeft);
-    TGraphStepRec step = re.Step;
-    Set_StepLogOct(re.AxisType, Get_LogStepComboSel(side.Page.Combo_StepLog), step);
-    if (aLeft)
-        FGraph->Set_zLStep(step);
-    else
-        FGraph->Set_zRStep(step);
+    Set_ZStep(aLeft, Read_StepLog(RangeEx(aLeft), side.Page.Combo_StepLog));
     Signal_RangeSet(side.RangeType);
 }
 
@@ -1247,18 +1227,6 @@ void TForm_CurvesRange::Combo_zIsoMode_Change(bool aLeft)
 
 // ---------------------------------------------------------------------------
 // The layout dialog
-
-void TForm_CurvesRange::Open_LayoutDialog()
-{
-    if (!FForm_Layout)
-        return;
-    TGraphAxisTypes axis = gar_xAxis;
-    if (PageControl->currentIndex() == pg_zLAxis)
-        axis = gar_zLAxis;
-    else if (PageControl->currentIndex() == pg_zRAxis)
-        axis = gar_zRAxis;
-    FForm_Layout->RangeDialog_Show(axis);
-}
 
 // ---------------------------------------------------------------------------
 // The curve graph's command

@@ -52,26 +52,9 @@ public:
     bool Copy_ZLToZR();
     bool Copy_ZRToZL();
 
-    // x-axis
+    // x-axis (the controls both range dialogs have are the base's)
     QWidget *TabSheet_xAxis = nullptr;
-    QLabel *Label_XAxisType = nullptr;
-    QComboBox *Combo_XAxisType = nullptr;
-    TMVNEdit *NEd_xLigShift = nullptr;
-    TMVNEdit *NEd_XMin = nullptr;
-    TMVNEdit *NEd_XMax = nullptr;
     QLabel *Label_XUnits = nullptr;
-    QCheckBox *Check_XShift = nullptr;
-    QLabel *Label_xRange = nullptr;
-    QGroupBox *Group_xMaximizing = nullptr;
-    QPushButton *Button_xFull = nullptr;
-    QPushButton *Button_xMin = nullptr;
-    QPushButton *Button_xMax = nullptr;
-    QComboBox *Combo_xRoundingMode = nullptr;
-    QLabel *Label_XStep = nullptr;
-    TMVNEdit *NEd_XStep = nullptr;
-    QComboBox *Combo_XStepLog = nullptr;
-    QLabel *Label_GridError_xAxis = nullptr;
-    QToolButton *Button_xUndo = nullptr;
 
     // Polar
     QWidget *TabSheet_Polar = nullptr;
@@ -117,8 +100,6 @@ protected:
     TRangeApplyRec Apply_Edits(TGraphAxisLocTypes aAxis) override;
     TMinMaxRec Get_AxisRange(TGraphAxisLocTypes aAxis) override;
     void Reload_AxisEdits(TGraphAxisLocTypes aAxis) override;
-    void Open_LayoutDialog() override;
-    void Form_Show() override;
 
 private:
     // What differs between the two value axes.
@@ -144,6 +125,7 @@ private:
     void Open_FirstPage(TGraphAxisTypes aGraphAxisType, int32_t aLastPage);
 
     TGraphRangeRec RangeEx(bool aLeft);
+    void Set_ZStep(bool aLeft, const TGraphStepRec &aStep);
     bool HasValuesSide(bool aLeft) const { return aLeft ? FHasValuesL : FHasValuesR; }
 
     void Signal_RangeSet(TGraphRangeTypes aRangeType);

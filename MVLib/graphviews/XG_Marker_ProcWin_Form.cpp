@@ -1,6 +1,7 @@
 #include "MVLib/graphviews/XG_Marker_ProcWin_Form.h"
 
 #include "MVLib/KI_Ctrls.h"
+#include "MVLib/K_FlagScope.h"
 #include "MVLib/graph/XG_Marker_ProcWin.h"
 #include "MVLib/graphviews/XG_Dialog_Utils.h"
 #include "MVLib/graphviews/XG_Graph_Marker.h"
@@ -28,20 +29,6 @@ QLabel *Create_Note(QWidget *aParent, const char *aName, const QString &aText)
     label->setWordWrap(true);
     return label;
 }
-
-// Holds FIsInternal for the scope; restores the value it found.
-class TInternalScope
-{
-public:
-    explicit TInternalScope(bool &aFlag) : FFlag(aFlag), FOld(aFlag) { FFlag = true; }
-    ~TInternalScope() { FFlag = FOld; }
-    TInternalScope(const TInternalScope &) = delete;
-    TInternalScope &operator=(const TInternalScope &) = delete;
-
-private:
-    bool &FFlag;
-    bool FOld;
-};
 } // namespace
 
 TForm_ProcWin::TForm_ProcWin(TKGraph_Marker *aOwner) : TForm_HelpBase(aOwner), FGraph(aOwner)
@@ -261,7 +248,7 @@ bool TForm_ProcWin::IsBoundEdit(const QObject *aSender) const
 void TForm_ProcWin::SetParam(const TGraphViewRec &aGVR, bool aHasSelCurves,
                              const TGraphProcWin &aProcWin)
 {
-    TInternalScope internal(FIsInternal);
+    TFlagScope internal(FIsInternal);
     const QSignalBlocker b1(CheckBox_x1), b2(CheckBox_x2), b3(Check_OnlyPhase);
     StatusPane_Error->clear();
     const TGraphProcWinRec &P = aProcWin.ParamRec();
@@ -411,7 +398,7 @@ void TForm_ProcWin::Apply_ToGraph(bool aIsReplacement)
     // The graph may have gone while a timer was pending.
     if (!FGraph)
         return;
-    TInternalScope internal(FIsInternal);
+    TFlagScope internal(FIsInternal);
     FGraph->Set_ProcWinFromForm(this, aIsReplacement);
 }
 
@@ -419,7 +406,7 @@ void TForm_ProcWin::Checkbox_Handler(QObject *aSender)
 {
     if (FIsInternal)
         return;
-    TInternalScope internal(FIsInternal);
+    TFlagScope internal(FIsInternal);
     if (aSender == Radio_WinType1) {
         const QSignalBlocker blocker(CheckBox_x1);
         CheckBox_x1->setChecked(true);

@@ -2,6 +2,7 @@
 
 #include "MVLib/KI_Ctrls.h"
 #include "MVLib/K_Files.h"
+#include "MVLib/K_FlagScope.h"
 #include "MVLib/K_Format.h"
 #include "MVLib/K_Procs_Canvas.h"
 #include "MVLib/K_Procs_Deferred.h"
@@ -54,20 +55,6 @@ QPointer<TForm_Picture> &PictureForm()
     static QPointer<TForm_Picture> form;
     return form;
 }
-
-// Sets a flag for as long as it lives, the old value back afterwards.
-class TInternalScope
-{
-public:
-    explicit TInternalScope(bool &aFlag) : FFlag(aFlag), FOld(aFlag) { aFlag = true; }
-    ~TInternalScope() { FFlag = FOld; }
-    TInternalScope(const TInternalScope &) = delete;
-    TInternalScope &operator=(const TInternalScope &) = delete;
-
-private:
-    bool &FFlag;
-    bool FOld;
-};
 
 TWHRec Screen_Extent()
 {
@@ -682,7 +669,7 @@ void TForm_Picture::Store_MeasuredSize(TGraphSizingDirTypes aDir, const TWHRec &
 
 void TForm_Picture::Show_SizeInEdits(TGraphSizingDirTypes aType, const TWHRec &Size)
 {
-    TInternalScope internal(FIsInternal);
+    TFlagScope internal(FIsInternal);
     if (aType != gsd_Vert)
         NEd_GraphWidth->SetNumber(PixelsToMargin(Prg_MarginUnit, Size.W));
     if (aType != gsd_Horiz)
@@ -753,7 +740,7 @@ void TForm_Picture::Validate_Style()
 
 void TForm_Picture::StyleToControls()
 {
-    TInternalScope internal(FIsInternal);
+    TFlagScope internal(FIsInternal);
     Validate_Style();
     Form_Activate();
     const TGraphCopyPicRec &pic = FStylePic->FPic;

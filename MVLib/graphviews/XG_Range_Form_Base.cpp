@@ -1,7 +1,10 @@
 #include "MVLib/graphviews/XG_Range_Form_Base.h"
 
 #include "MVLib/KI_Ctrls.h"
+#include "MVLib/K_Procs_Deferred.h"
 #include "MVLib/graph/XG_Graph_Base.h"
+#include "MVLib/graph/XG_Utils_Procs.h"
+#include "MVLib/graphviews/XG_Layout_Form_Base.h"
 #include "MVLib/graphviews/XG_RangeForm_Utils.h"
 
 #include <QApplication>
@@ -15,6 +18,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 const QString cRangeRefusedText = QStringLiteral("The axis type does not allow this range");
@@ -217,6 +221,30 @@ void TForm_RangeBase::Apply_Pending()
         Report_RangeRefused(qobject_cast<TMVNEdit *>(sender.data()));
 }
 
+bool TForm_RangeBase::Read_StepEdit(const TGraphRangeRec &aRange, TMVNEdit *aEdit,
+                                    TGraphStepRec &aStep)
+{
+    double value = Get_StepLinRatio(aRange.AxisType, aRange.Step);
+    if (!aEdit->GetNumber(value, false))
+        return false;
+    aStep = aRange.Step;
+    Set_StepLinRatio(aRange.AxisType, aStep, value);
+    return true;
+}
+
+TGraphStepRec TForm_RangeBase::Read_StepLog(const TGraphRangeRec &aRange, QComboBox *aStepLog)
+{
+    TGraphStepRec step = aRange.Step;
+    Set_StepLogOct(aRange.AxisType, Get_LogStepComboSel(aStepLog), step);
+    return step;
+}
+
+TGraphStepRec TForm_RangeBase::Read_Rounding(TGraphStepRec aStep, const QComboBox *aRounding)
+{
+    aStep.RoundingMode = TRoundingModeTypes(std::max(0, aRounding->currentIndex()));
+    return aStep;
+}
+
 void TForm_RangeBase::Clear_Error()
 {
     if (Label_Err)
@@ -290,8 +318,30 @@ void TForm_RangeBase::Show_RangeDialog()
 
 void TForm_RangeBase::Form_Show()
 {
+    if (FLayoutForm)
+        PlaceFormBesideControl(this, FLayoutForm, FLayoutPosition);
     Stop_EditTimer();
     FIsInternal = false;
+}
+
+// ---------------------------------------------------------------------------
+// The layout dialog
+
+void TForm_RangeBase::Set_LayoutForm(TForm_LayoutBase *aForm,
+                                     std::vector<TGraphAxisTypes> aPageAxes, int32_t aPosition)
+{
+    FLayoutForm = aForm;
+    FPageAxes = std::move(aPageAxes);
+    FLayoutPosition = aPosition;
+}
+
+void TForm_RangeBase::Open_LayoutDialog()
+{
+    if (!FLayoutForm || FPageAxes.empty())
+        return;
+    const int32_t page = PageControl->currentIndex();
+    const bool listed = page >= 0 && page < static_cast<int32_t>(FPageAxes.size());
+    FLayoutForm->RangeDialog_Show(listed ? FPageAxes[static_cast<size_t>(page)] : FPageAxes[0]);
 }
 
 void TForm_RangeBase::showEvent(QShowEvent *aEvent)

@@ -16,6 +16,7 @@
 #include <initializer_list>
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
 class QDialogButtonBox;
 class QGroupBox;
@@ -23,6 +24,8 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 class QTimer;
+class QToolButton;
+class TForm_LayoutBase;
 class TKGraph_Base;
 class TMVNEdit;
 
@@ -75,6 +78,26 @@ public:
     QPushButton *Button_Layout = nullptr;
     QTimer *Timer_Edit = nullptr;
 
+    // The x axis' controls, the same in both dialogs (each dialog builds
+    // them on its x page).
+    QLabel *Label_XAxisType = nullptr;
+    QComboBox *Combo_XAxisType = nullptr;
+    TMVNEdit *NEd_xLigShift = nullptr;
+    TMVNEdit *NEd_XMin = nullptr;
+    TMVNEdit *NEd_XMax = nullptr;
+    QCheckBox *Check_XShift = nullptr;
+    QLabel *Label_xRange = nullptr;
+    QGroupBox *Group_xMaximizing = nullptr;
+    QPushButton *Button_xFull = nullptr;
+    QPushButton *Button_xMin = nullptr;
+    QPushButton *Button_xMax = nullptr;
+    QComboBox *Combo_xRoundingMode = nullptr;
+    QLabel *Label_XStep = nullptr;
+    TMVNEdit *NEd_XStep = nullptr;
+    QComboBox *Combo_XStepLog = nullptr;
+    QLabel *Label_GridError_xAxis = nullptr;
+    QToolButton *Button_xUndo = nullptr;
+
     // The step controls' state for an axis type and rounding list: the
     // log-step list for decade and band types, the step edit otherwise, and
     // the visible one enabled only when the step is not chosen automatically.
@@ -85,6 +108,13 @@ public:
                                         QPushButton *aFull, QPushButton *aFixed, bool aEnabled);
     // Whether two ranges are the same within rounding of the last digits.
     static bool SameRange(const TMinMaxRec &a, const TMinMaxRec &b);
+    // The axis' step with the linear step or ratio typed in aEdit; false when
+    // the edit holds no number.
+    static bool Read_StepEdit(const TGraphRangeRec &aRange, TMVNEdit *aEdit, TGraphStepRec &aStep);
+    // The axis' step with the log step chosen in aStepLog.
+    static TGraphStepRec Read_StepLog(const TGraphRangeRec &aRange, QComboBox *aStepLog);
+    // The step with the rounding chosen in aRounding (none chosen: the first).
+    static TGraphStepRec Read_Rounding(TGraphStepRec aStep, const QComboBox *aRounding);
 
 protected:
     // Holds FIsInternal set (and the given widgets' signals blocked) while
@@ -145,14 +175,25 @@ protected:
     // Shows the axis' values as the graph holds them (after an apply: the
     // spin settings stay while a spin goes on).
     virtual void Reload_AxisEdits(TGraphAxisLocTypes aAxis) = 0;
-    virtual void Open_LayoutDialog() = 0;
-    // The handlers go live: the timer stopped, FIsInternal cleared.
+    // "&Layout...": the layout dialog of Set_LayoutForm on the axis of the
+    // page shown.
+    virtual void Open_LayoutDialog();
+    // The layout dialog and the axis of each page (a page past the list
+    // opens the first axis); whenever this dialog shows, the layout dialog
+    // goes beside it at aPosition (as PlaceFormBesideControl takes it).
+    void Set_LayoutForm(TForm_LayoutBase *aForm, std::vector<TGraphAxisTypes> aPageAxes,
+                        int32_t aPosition);
+    // The handlers go live: the layout dialog placed beside this one, the
+    // timer stopped, FIsInternal cleared.
     virtual void Form_Show();
 
     void showEvent(QShowEvent *aEvent) override;
     void hideEvent(QHideEvent *aEvent) override;
 
     QPointer<TKGraph_Base> FBaseGraph;
+    QPointer<TForm_LayoutBase> FLayoutForm;
+    std::vector<TGraphAxisTypes> FPageAxes;
+    int32_t FLayoutPosition = 0;
     bool FIsInternal = true;
     QPointer<QObject> FChangeSender;
     bool FChangeBySpin = false;

@@ -2,6 +2,7 @@
 
 // A small real contour graph for the tests of the contour dialogs.
 
+#include "MVLib/graph/XG_CurveDataList.h"
 #include "MVLib/graphviews/XG_Graph_Contour.h"
 
 #include <memory>
@@ -27,6 +28,24 @@ inline std::unique_ptr<TKGraph_Contour> Make_ContourGraph()
     L.Check_Curves();
     G->UpdateGraph();
     return G;
+}
+
+// The y axis becomes an azimuth: each curve's parameter is its angle in
+// degrees, 75 apart, and the y axis shows degrees.
+inline void Make_AzimuthGraph(TKGraph_Contour &aGraph)
+{
+    TCurveDataListGraph &L = aGraph.CurveDataList();
+    for (int32_t k = 0; k < L.Get_NumCurves(); ++k) {
+        L.Get_Curve(k)->ExtParam.CoordType = gcs_Spherical;
+        L.Get_Curve(k)->ExtParam.AsYAxis = cpy_x3;
+        L.Get_Curve(k)->Set_yAxisOrgValue(75.0 * k);
+    }
+    L.Set_yUnit(ut_Degree);
+    L.Check_Curves();
+    TGraphLegendFormatRec F = aGraph.Get_LegendFormat(gar_yAxis, false);
+    F.DeciUnits.U = ut_Degree;
+    aGraph.Set_LegendFormat(gar_yAxis, F);
+    aGraph.UpdateGraph(TGraphAxisSet{gar_yAxis});
 }
 
 } // namespace dialoggraphs

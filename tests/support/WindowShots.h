@@ -7,7 +7,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QScreen>
+#include <QPoint>
 #include <QSet>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -43,4 +45,16 @@ inline void Expect_TextsWhole(QWidget &aWindow)
                 << button->objectName().toStdString();
         }
     }
+}
+
+// The window shown at aAt and exposed: its texts whole, its picture
+// (aName) more than a blank.
+inline void Expect_ShownWhole(QWidget &aWindow, const QPoint &aAt, const char *aName)
+{
+    aWindow.move(aAt);
+    aWindow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&aWindow));
+    QTest::qWait(100);
+    Expect_TextsWhole(aWindow);
+    EXPECT_GT(Shot_Colours(Window_Shot(aWindow, aName)), 4) << aName;
 }

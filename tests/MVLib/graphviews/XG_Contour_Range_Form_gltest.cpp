@@ -2,7 +2,6 @@
 // it edits: each page, a date y axis and the render level, with every text
 // whole.
 
-#include "MVLib/graph/XG_CurveDataList.h"
 #include "MVLib/graphviews/XG_Contour_Range_Form.h"
 #include "MVLib/graphviews/XG_Graph_Contour.h"
 #include "support/ContourDialogGraph.h"
@@ -26,31 +25,15 @@ protected:
         Graph = dialoggraphs::Make_ContourGraph();
         // Siblings and a degree parameter: every optional control shows.
         Graph->OnRangeSetForSibling = [](TSender, TGraphRangeTypes) {};
-        TCurveDataListGraph &L = Graph->CurveDataList();
-        for (int32_t k = 0; k < L.Get_NumCurves(); ++k) {
-            L.Get_Curve(k)->ExtParam.CoordType = gcs_Spherical;
-            L.Get_Curve(k)->ExtParam.AsYAxis = cpy_x3;
-            L.Get_Curve(k)->Set_yAxisOrgValue(75.0 * k);
-        }
-        L.Set_yUnit(ut_Degree);
-        L.Check_Curves();
-        TGraphLegendFormatRec F = Graph->Get_LegendFormat(gar_yAxis, false);
-        F.DeciUnits.U = ut_Degree;
-        Graph->Set_LegendFormat(gar_yAxis, F);
-        Graph->UpdateGraph(TGraphAxisSet{gar_yAxis});
+        dialoggraphs::Make_AzimuthGraph(*Graph);
         Graph->move(20, 20);
         Graph->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Graph.get()));
     }
-    void Look(TForm_ContourRange &aForm, int aPage, const char *aName)
+    static void Look(TForm_ContourRange &aForm, int aPage, const char *aName)
     {
         aForm.PageControl->setCurrentIndex(aPage);
-        aForm.move(440, 20);
-        aForm.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&aForm));
-        QTest::qWait(100);
-        Expect_TextsWhole(aForm);
-        EXPECT_GT(Shot_Colours(Window_Shot(aForm, aName)), 4) << aName;
+        Expect_ShownWhole(aForm, QPoint(440, 20), aName);
     }
 
     std::unique_ptr<TKGraph_Contour> Graph;

@@ -49,22 +49,6 @@ QStringList Items(const QComboBox &aCombo)
     return texts;
 }
 
-void Make_AzimuthGraph(TKGraph_Contour &aGraph)
-{
-    TCurveDataListGraph &L = aGraph.CurveDataList();
-    for (int32_t k = 0; k < L.Get_NumCurves(); ++k) {
-        L.Get_Curve(k)->ExtParam.CoordType = gcs_Spherical;
-        L.Get_Curve(k)->ExtParam.AsYAxis = cpy_x3;
-        L.Get_Curve(k)->Set_yAxisOrgValue(75.0 * k);
-    }
-    L.Set_yUnit(ut_Degree);
-    L.Check_Curves();
-    TGraphLegendFormatRec F = aGraph.Get_LegendFormat(gar_yAxis, false);
-    F.DeciUnits.U = ut_Degree;
-    aGraph.Set_LegendFormat(gar_yAxis, F);
-    aGraph.UpdateGraph(TGraphAxisSet{gar_yAxis});
-}
-
 class ContourRange : public testing::Test
 {
 protected:
@@ -111,7 +95,7 @@ protected:
         emit aCombo->activated(aIndex);
     }
     // The curves lie at azimuths 0 .. 300 degrees of a spherical system.
-    void Make_Azimuths() { Make_AzimuthGraph(*G); }
+    void Make_Azimuths() { dialoggraphs::Make_AzimuthGraph(*G); }
     void Give_Siblings()
     {
         G->OnRangeSetForSibling = [this](TSender, TGraphRangeTypes aType) {

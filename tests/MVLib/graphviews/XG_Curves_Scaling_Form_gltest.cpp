@@ -45,14 +45,9 @@ protected:
         Graph->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Graph.get()));
     }
-    void Look(QWidget &aForm, const char *aName)
+    static void Look(QWidget &aForm, const char *aName)
     {
-        aForm.move(560, 20);
-        aForm.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&aForm));
-        QTest::qWait(100);
-        Expect_TextsWhole(aForm);
-        EXPECT_GT(Shot_Colours(Window_Shot(aForm, aName)), 4) << aName;
+        Expect_ShownWhole(aForm, QPoint(560, 20), aName);
     }
 
     std::unique_ptr<TKGraph_Curves> Graph;

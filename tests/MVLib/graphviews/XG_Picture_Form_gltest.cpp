@@ -3,7 +3,6 @@
 // ORYX_PICTURES set to a folder, written there for looking at.
 
 #include "MVLib/K_Procs_SysInfo.h"
-#include "MVLib/SettingsSandbox.h"
 #include "MVLib/graph/XG_Graph_Base.h"
 #include "MVLib/graph/XG_Style_Object.h"
 #include "MVLib/graphviews/XG_Graph_Contour.h"
@@ -11,6 +10,7 @@
 #include "MVLib/graphviews/XG_Picture_Form.h"
 #include "support/ContourDialogGraph.h"
 #include "support/DialogGraphs.h"
+#include "support/PictureSandbox.h"
 #include "support/WindowShots.h"
 
 #include <QScrollArea>
@@ -19,24 +19,9 @@
 
 namespace {
 
-class PictureScreens : public SettingsSandbox
+class PictureScreens : public PictureSandbox
 {
 protected:
-    void SetUp() override
-    {
-        SettingsSandbox::SetUp();
-        GraphUnits_Startup();
-        FOldUnit = Prg_MarginUnit;
-        Prg_MarginUnit = mu_Millimeter;
-    }
-    void TearDown() override
-    {
-        delete Form_Picture();
-        Prg_MarginUnit = FOldUnit;
-        GraphUnits_Shutdown();
-        SettingsSandbox::TearDown();
-    }
-
     // The window shown with the graph loaded, 100 x 70 mm of graph area.
     TForm_Picture &Shown(TKGraph_Base &aGraph)
     {
@@ -60,8 +45,6 @@ protected:
         const QImage part = aShot.copy(QRect(g.topLeft() * scale, g.size() * scale));
         EXPECT_GT(Shot_Colours(part), 3);
     }
-
-    TMarginUnitTypes FOldUnit = mu_Millimeter;
 };
 
 TEST_F(PictureScreens, WindowWithACurveGraph)

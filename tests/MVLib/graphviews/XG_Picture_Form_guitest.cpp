@@ -11,7 +11,6 @@
 #include "MVLib/K_Procs_SysInfo.h"
 #include "MVLib/K_Streamer.h"
 #include "MVLib/MV.Vcl.Dialogs.h"
-#include "MVLib/SettingsSandbox.h"
 #include "MVLib/graph/XG_Graph_Base.h"
 #include "MVLib/graph/XG_IniFiles.h"
 #include "MVLib/graph/XG_Style_Object.h"
@@ -28,6 +27,7 @@
 #include "platform/P_PrinterDevice.h"
 #include "support/ContourDialogGraph.h"
 #include "support/DialogGraphs.h"
+#include "support/PictureSandbox.h"
 #include "support/StreamBytes.h"
 
 #include <QApplication>
@@ -112,15 +112,12 @@ QByteArray GraphBytes(const TKGraph_Base &aGraph)
     return streambytes::Written([&](TKStreamer &S) { aGraph.StreamWriter(S); });
 }
 
-class PictureForm : public SettingsSandbox
+class PictureForm : public PictureSandbox
 {
 protected:
     void SetUp() override
     {
-        SettingsSandbox::SetUp();
-        GraphUnits_Startup();
-        FOldUnit = Prg_MarginUnit;
-        Prg_MarginUnit = mu_Millimeter;
+        PictureSandbox::SetUp();
         Set_MarginDPI(96);
         FOldDisplay = Set_MessageBoxDisplay([this](const TMessageBoxRequest &aRequest) {
             FBoxes.append(aRequest.Text);
@@ -134,9 +131,7 @@ protected:
         Set_MessageBoxDisplay(FOldDisplay);
         Set_CurrentPrinter(nullptr);
         Register_ExportAsPicture(nullptr);
-        Prg_MarginUnit = FOldUnit;
-        GraphUnits_Shutdown();
-        SettingsSandbox::TearDown();
+        PictureSandbox::TearDown();
     }
 
     TForm_Picture &Window()
@@ -161,7 +156,6 @@ protected:
 
     static int PxOf(double aMillimetres) { return MarginToPixels(mu_Millimeter, aMillimetres); }
 
-    TMarginUnitTypes FOldUnit = mu_Millimeter;
     TMessageBoxDisplay FOldDisplay;
     QStringList FBoxes;
     QStringList FFilters;
