@@ -18,7 +18,7 @@ namespace {
 // Below this many pixels per thread, starting a thread costs more than it
 // gains.
 constexpr int64_t cPixelsPerThread = 200000;
-constexpr int32_t cMaxThreads = 6;
+constexpr int32_t cMaxThreads = 8;
 
 int32_t Thread_Count()
 {
