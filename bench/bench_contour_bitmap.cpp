@@ -5,7 +5,7 @@
 //     the same grid with a gradient of 20 levels replotted into an image of
 //     the same size (axes and margins switched off; its map picture made
 //     anew each time, as ours is). Target: a ratio of at most 1.0.
-// Ours paints a picture this large in bands of rows on up to four threads;
+// Ours paints a picture this large in bands of rows on up to eight threads;
 // both times are wall-clock times of the call. The ratio counter is our time
 // over the other's. Run a Release build:
 //   build-rel/bench/bench_contour_bitmap

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 TBitmap32::TBitmap32(int Width, int Height, TColor32 Fill)
     : FImage(std::max(Width, 0), std::max(Height, 0), QImage::Format_ARGB32)
 {
@@ -54,7 +58,7 @@ namespace {
 
 // A channel value 0 .. 255 rounded half to even, as std::nearbyint rounds
 // it, without a call per channel.
-int Round_Channel(double v)
+[[maybe_unused]] int Round_Channel(double v)
 {
     const int t = static_cast<int>(v);
     const double rest = v - t;
@@ -84,10 +88,46 @@ public:
             return;
         QRgb &dst = reinterpret_cast<QRgb *>(FBits + qsizetype(Y) * FStride)[X];
         const double a = std::min(Coverage, 1.0) * qAlpha(Color) / 255.0;
-        auto mix = [a](int s, int d) { return Round_Channel(s * a + d * (1 - a)); };
-        dst = qRgba(mix(qRed(Color), qRed(dst)), mix(qGreen(Color), qGreen(dst)),
-                    mix(qBlue(Color), qBlue(dst)), mix(255, qAlpha(dst)));
+        dst = Mix_Channels(Color, dst, a);
     }
+
+private:
+#if defined(__SSE2__)
+    // The four channels at once, two to a register: the same products and
+    // sums per channel, rounded half to even by the 1.5 * 2^52 trick (the
+    // sums lie in 0 .. 255, so the rounded value is in the low bits).
+    static QRgb Mix_Channels(TColor32 Color, QRgb Dst, double a)
+    {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i src = _mm_unpacklo_epi16(
+            _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(Color | 0xFF000000u)), zero), zero);
+        const __m128i dst =
+            _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(Dst)), zero), zero);
+        const __m128d va = _mm_set1_pd(a), vb = _mm_set1_pd(1 - a);
+        const __m128d magic = _mm_set1_pd(6755399441055744.0);
+        const __m128d lo = _mm_add_pd(
+            _mm_add_pd(_mm_mul_pd(_mm_cvtepi32_pd(src), va), _mm_mul_pd(_mm_cvtepi32_pd(dst), vb)),
+            magic);
+        const __m128d hi = _mm_add_pd(
+            _mm_add_pd(_mm_mul_pd(_mm_cvtepi32_pd(_mm_shuffle_epi32(src, 0x0E)), va),
+                       _mm_mul_pd(_mm_cvtepi32_pd(_mm_shuffle_epi32(dst, 0x0E)), vb)),
+            magic);
+        // The low 32 bits of each lane: channels 0, 1 of lo and 2, 3 of hi.
+        const __m128i l = _mm_shuffle_epi32(_mm_castpd_si128(lo), 0x08);
+        const __m128i h = _mm_shuffle_epi32(_mm_castpd_si128(hi), 0x08);
+        const __m128i words = _mm_packs_epi32(_mm_unpacklo_epi64(l, h), zero);
+        return QRgb(_mm_cvtsi128_si32(_mm_packus_epi16(words, zero)));
+    }
+#else
+    static QRgb Mix_Channels(TColor32 Color, QRgb Dst, double a)
+    {
+        auto mix = [a](int s, int d) { return Round_Channel(s * a + d * (1 - a)); };
+        return qRgba(mix(qRed(Color), qRed(Dst)), mix(qGreen(Color), qGreen(Dst)),
+                     mix(qBlue(Color), qBlue(Dst)), mix(255, qAlpha(Dst)));
+    }
+#endif
+
+public:
 
 private:
     uchar *FBits;

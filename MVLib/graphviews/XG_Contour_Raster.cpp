@@ -6,7 +6,9 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -16,13 +18,97 @@ namespace {
 // Below this many pixels per thread, starting a thread costs more than it
 // gains.
 constexpr int64_t cPixelsPerThread = 200000;
-constexpr int32_t cMaxThreads = 4;
+constexpr int32_t cMaxThreads = 8;
 
 int32_t Thread_Count()
 {
     const unsigned cores = std::thread::hardware_concurrency();
     return std::clamp(int32_t(cores), 1, cMaxThreads);
 }
+
+// Helper threads kept waiting between paintings: starting a thread costs
+// a good part of the painting of a large picture. One painting at a time has
+// them; another painting meanwhile paints on its own thread alone.
+class TBandHelpers
+{
+public:
+    static TBandHelpers &Instance()
+    {
+        static TBandHelpers helpers;
+        return helpers;
+    }
+
+    ~TBandHelpers()
+    {
+        {
+            const std::lock_guard<std::mutex> guard(FLock);
+            FStop = true;
+        }
+        FWake.notify_all();
+        for (std::thread &T : FThreads)
+            T.join();
+    }
+
+    // Runs aWork on the calling thread and on up to aHelpers helpers; it
+    // returns when every helper that took it has returned. A helper that
+    // wakes after the caller's own run has ended does not take it: aWork
+    // must share its work out, so that any number of runners does it all.
+    void Run(int32_t aHelpers, const std::function<void()> &aWork)
+    {
+        const std::unique_lock<std::mutex> turn(FTurn, std::try_to_lock);
+        if (!turn.owns_lock() || aHelpers <= 0) {
+            aWork();
+            return;
+        }
+        {
+            const std::lock_guard<std::mutex> guard(FLock);
+            while (int32_t(FThreads.size()) < aHelpers)
+                FThreads.emplace_back([this] { Serve(); });
+            FWork = &aWork;
+            ++FGeneration;
+            FWanted = aHelpers;
+        }
+        FWake.notify_all();
+        aWork();
+        std::unique_lock<std::mutex> lock(FLock);
+        FWanted = 0;
+        FDone.wait(lock, [this] { return FRunning == 0; });
+        FWork = nullptr;
+    }
+
+private:
+    TBandHelpers() = default;
+
+    void Serve()
+    {
+        uint64_t done = 0;
+        std::unique_lock<std::mutex> lock(FLock);
+        for (;;) {
+            FWake.wait(lock, [&] { return FStop || (FGeneration != done && FWanted > 0); });
+            if (FStop)
+                return;
+            done = FGeneration;
+            --FWanted;
+            ++FRunning;
+            const std::function<void()> *work = FWork;
+            lock.unlock();
+            (*work)();
+            lock.lock();
+            if (--FRunning == 0)
+                FDone.notify_all();
+        }
+    }
+
+    std::mutex FTurn;
+    std::mutex FLock;
+    std::condition_variable FWake, FDone;
+    std::vector<std::thread> FThreads;
+    const std::function<void()> *FWork = nullptr;
+    uint64_t FGeneration = 0;
+    int32_t FWanted = 0;
+    int32_t FRunning = 0;
+    bool FStop = false;
+};
 
 // The number of ascending levels at or below v (0 for NaN), found from the
 // neighbouring node's answer where it still holds.
@@ -387,13 +473,7 @@ void TContourRaster::Paint_Bands(const TPixels &aPixels, const TContourRasterJob
             next = FBands.size();
         }
     };
-    std::vector<std::thread> helpers;
-    helpers.reserve(std::size_t(std::max(threads - 1, 0)));
-    for (int32_t t = 1; t < threads; ++t)
-        helpers.emplace_back(work);
-    work();
-    for (std::thread &T : helpers)
-        T.join();
+    TBandHelpers::Instance().Run(threads - 1, work);
     if (failure)
         std::rethrow_exception(failure);
 }

@@ -15,8 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <thread>
 #include <vector>
 
 using namespace streambytes;
@@ -762,6 +764,36 @@ TEST_F(ContourBitmap, ALargePictureIsThePlainPictureToo)
     B.DrawContour(Linear_zRange(2.5), M, {}, L);
     ASSERT_EQ(L.N, 12);
     EXPECT_TRUE(B.Image() == TPlainContourPicture(B.Get_PaintSettings(), 900, 560).Draw(M, L));
+}
+
+// Large pictures painted at the same time on several threads share the
+// helper threads one painting at a time: each is still the plain picture.
+TEST_F(ContourBitmap, LargePicturesPaintedAtOnceAreEachThePlainPicture)
+{
+    const TContourMapRec M = Spread_Map(130, 90, 0, 899, 0, 559, [](int i, int j) {
+        return 15 + 12 * std::sin(i / 9.0) * std::cos(j / 6.0) + (i % 17 == 3 ? 2 : 0);
+    });
+    TContourBitmap First(nullptr);
+    First.SetSize(900, 560);
+    TContourLevelsRec L;
+    First.DrawContour(Linear_zRange(2.5), M, {}, L);
+    const QImage expected = TPlainContourPicture(First.Get_PaintSettings(), 900, 560).Draw(M, L);
+    ASSERT_TRUE(First.Image() == expected);
+    std::array<int, 3> same{};
+    std::vector<std::thread> painters;
+    for (std::size_t t = 0; t < same.size(); ++t)
+        painters.emplace_back([&, t] {
+            TContourBitmap B(nullptr);
+            B.SetSize(900, 560);
+            for (int round = 0; round < 4; ++round) {
+                TContourLevelsRec Lt;
+                B.DrawContour(Linear_zRange(2.5), M, {}, Lt);
+                same[t] += B.Image() == expected ? 1 : 0;
+            }
+        });
+    for (std::thread &T : painters)
+        T.join();
+    EXPECT_EQ(same, (std::array<int, 3>{4, 4, 4}));
 }
 
 } // namespace
