@@ -452,8 +452,9 @@ TEST_F(AnnotEditor, PastedPicturesAndTextAreChecked)
         EXPECT_EQ(E.Paste_MimeData(data), c.Taken) << c.Name;
         EXPECT_EQ(CountImages(*E.document()), c.Taken ? 1 : 0) << c.Name;
         EXPECT_EQ(Boxes.size(), c.Taken ? 0u : 1u) << c.Name;
-        if (!c.Taken && !Boxes.empty())
+        if (!c.Taken && !Boxes.empty()) {
             EXPECT_EQ(Boxes[0].Text, TAnnotRichViewEdit::PictureRefusedText());
+        }
     }
     // HTML is never read, not even for its text; plain text is.
     E.clear();

@@ -332,10 +332,11 @@ TEST_F(ContourGraph, EveryOlderVersionReadsWithItsConversions)
                 EXPECT_EQ(L.DeciUnits.U, ut_Level) << v;
                 EXPECT_EQ(L.LegendStr, "Sound level") << v;
             }
-            if (v <= 3)
+            if (v <= 3) {
                 EXPECT_EQ(L.DeciUnits.D, 3) << v;
-            else if (v <= 9)
+            } else if (v <= 9) {
                 EXPECT_EQ(L.DeciUnits.D, 1) << v;
+            }
         }
 }
 

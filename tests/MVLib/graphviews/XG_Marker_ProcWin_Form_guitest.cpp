@@ -202,9 +202,11 @@ TEST_F(ProcWinDialog, ValidationReportsTheFirstFailingCheck)
         EXPECT_EQ(edit->Error(), if_RangeErr) << c.Text;
         EXPECT_TRUE(F->StatusPane_Error->text().endsWith(QString::fromLatin1(c.Text)))
             << F->StatusPane_Error->text().toStdString();
-        for (TMVNEdit *other : {F->NEd_x11, F->NEd_x10, F->NEd_x20})
-            if (other != edit)
+        for (TMVNEdit *other : {F->NEd_x11, F->NEd_x10, F->NEd_x20}) {
+            if (other != edit) {
                 EXPECT_NE(other->Error(), if_RangeErr) << c.Text;
+            }
+        }
     }
 }
 
