@@ -2,7 +2,7 @@
 
 // Pictures of the graph dialogs for a look at them: the screen around a
 // dialog and its graph, and a sheet of every page of a dialog. They are
-// written to the folder ORYX_SHOT_DIR, under a real X server only.
+// written to the folder ORYX_PICTURES, under a real X server only.
 
 #include <QApplication>
 #include <QDir>
@@ -20,7 +20,7 @@ namespace dialogshots {
 // The folder to write to, or empty when no pictures are wanted.
 inline QString Shot_Dir()
 {
-    const QString dir = qEnvironmentVariable("ORYX_SHOT_DIR");
+    const QString dir = qEnvironmentVariable("ORYX_PICTURES");
     if (dir.isEmpty() || QGuiApplication::platformName() != QStringLiteral("xcb"))
         return QString();
     QDir().mkpath(dir);

@@ -563,7 +563,7 @@ TEST(DialogPictures, MarkerWindowAndAnnotationDialogsBesideASmallGraph)
 {
     const QString dir = dialogshots::Shot_Dir();
     if (dir.isEmpty())
-        GTEST_SKIP() << "set ORYX_SHOT_DIR and run under X";
+        GTEST_SKIP() << "set ORYX_PICTURES and run under X";
     GraphUnits_Startup();
     {
         QWidget host;

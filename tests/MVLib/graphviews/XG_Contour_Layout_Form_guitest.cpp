@@ -229,7 +229,7 @@ TEST(DialogPictures, ContourDialogsBesideASmallMap)
 {
     const QString dir = dialogshots::Shot_Dir();
     if (dir.isEmpty())
-        GTEST_SKIP() << "set ORYX_SHOT_DIR and run under X";
+        GTEST_SKIP() << "set ORYX_PICTURES and run under X";
     // A contour map.
     std::unique_ptr<TKGraph_Contour> contour = Make_ContourGraph();
     contour->setWindowTitle(QStringLiteral("Contour graph"));

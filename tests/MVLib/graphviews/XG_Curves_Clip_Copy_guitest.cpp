@@ -791,7 +791,7 @@ TEST_F(ClipCurvesTest, PasteDialogShowsTheTwelveCurveColours)
     F.show();
     QApplication::processEvents();
     const QImage Shot = F.grab().toImage();
-    if (const QByteArray Dir = qgetenv("ORYX_SHOT_DIR"); !Dir.isEmpty())
+    if (const QByteArray Dir = qgetenv("ORYX_PICTURES"); !Dir.isEmpty())
         Shot.save(QString::fromLocal8Bit(Dir) + "/paste_curves_dialog.png");
     for (int i = 0; i < 12; ++i) {
         const QRect R = F.ListBox_Color->visualItemRect(F.ListBox_Color->item(i));

@@ -381,7 +381,7 @@ TEST(DialogPictures, CurveDialogsBesideASmallGraph)
 {
     const QString dir = dialogshots::Shot_Dir();
     if (dir.isEmpty())
-        GTEST_SKIP() << "set ORYX_SHOT_DIR and run under X";
+        GTEST_SKIP() << "set ORYX_PICTURES and run under X";
 
     // A curve graph with its legend list in one window.
     QWidget host;

@@ -699,7 +699,7 @@ namespace {
 
 // The picture a user sees: the graph with its legend list beside it, two
 // rows selected, one curve hidden, and the hint of a legend too long for the
-// list. With ORYX_SHOT_DIR set the picture is saved there.
+// list. With ORYX_PICTURES set the picture is saved there.
 TEST_F(LegendList, AGraphWithItsLegendListSelectionHiddenCurveAndHint)
 {
     G->resize(520, 360);
@@ -754,7 +754,7 @@ TEST_F(LegendList, AGraphWithItsLegendListSelectionHiddenCurveAndHint)
     };
     EXPECT_EQ(distinct(curves[2]), 1);
     EXPECT_GT(distinct(curves[0]), 1);
-    if (const QByteArray dir = qgetenv("ORYX_SHOT_DIR"); !dir.isEmpty())
+    if (const QByteArray dir = qgetenv("ORYX_PICTURES"); !dir.isEmpty())
         all.save(QString::fromLocal8Bit(dir) + "/legend_list.png");
     L->HideItemHint();
 }

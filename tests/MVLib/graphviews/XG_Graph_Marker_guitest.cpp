@@ -989,10 +989,10 @@ TEST_F(Layer, PicturesDrawProjectionsEvenWhileMarkersAreHidden)
 
 namespace {
 
-// ORYX_SHOT_DIR=<folder> keeps the screen pictures for a look.
+// ORYX_PICTURES=<folder> keeps the screen pictures for a look.
 void Keep_Shot(const QImage &aImage, const char *aName)
 {
-    const QByteArray dir = qgetenv("ORYX_SHOT_DIR");
+    const QByteArray dir = qgetenv("ORYX_PICTURES");
     if (!dir.isEmpty())
         aImage.save(QString::fromLocal8Bit(dir) + "/" + aName + ".png");
 }
