@@ -423,25 +423,26 @@ void TGraphAnnot::Calc_AnnotRelSize()
                   : 0.1;
 }
 
-void TGraphAnnot::ResizeAnnot()
+// A layout only places the box: taken back from whole pixels, the relative
+// values would drift with every resize and keep the clamp of a small plot.
+// Moving, sizing and placing the box write them.
+void TGraphAnnot::Place_Annot()
 {
     Limit_AnnotRelSize();
     Calc_AnnotOuterRect();
     Keep_AnnotInParent();
-    Calc_AnnotRelPos();
-    Calc_AnnotRelSize();
+}
+
+void TGraphAnnot::ResizeAnnot()
+{
+    Place_Annot();
     Update_Annot();
 }
 
 TWHRec TGraphAnnot::Get_Size(bool UpdateCalcs)
 {
-    if (UpdateCalcs) {
-        Limit_AnnotRelSize();
-        Calc_AnnotOuterRect();
-        Keep_AnnotInParent();
-        Calc_AnnotRelPos();
-        Calc_AnnotRelSize();
-    }
+    if (UpdateCalcs)
+        Place_Annot();
     return {WidthOf(FOuterRect), HeightOf(FOuterRect)};
 }
 

@@ -77,7 +77,8 @@ public:
     // Places a new box by the number of boxes already there, in steps of the
     // spacer, cascading within the parent.
     void Offset_Annot(int32_t NumItems);
-    // The box from its relative position and size in the current parent.
+    // The box from its relative position and size in the current parent; the
+    // relative values stay as they are stored.
     void ResizeAnnot();
     void Draw_Copy(QPainter &aCanvas, bool aHide);
     // For print and export: no handles.
@@ -101,6 +102,7 @@ public:
 private:
     const TRichTextGraph *RichTextGraph() const;
     TRect ClientRect() const;
+    void Place_Annot();
     void Limit_AnnotRelSize();
     void Calc_AnnotOuterRect();
     void Keep_AnnotInParent();

@@ -98,9 +98,41 @@ TEST_F(TOwnerFixture, ANewBoxSitsAtItsRelativePlaceInTheParent)
     EXPECT_EQ(A->Get_HandleSize(), 5);
     EXPECT_EQ(A->Get_Spacer(), 10);
     EXPECT_EQ(A->SuitableFor(), (TGraphSet{gt_Cartesian, gt_Polar, gt_Contour}));
-    // The size is kept relative to the owner's client rectangle, in whole percents.
-    EXPECT_DOUBLE_EQ(A->RelSize().W, 0.13); // 81 of 601 pixels
+    // The layout keeps the stored size; a move takes it from the box, relative
+    // to the owner's client rectangle, in whole percents.
+    EXPECT_DOUBLE_EQ(A->RelSize().W, 0.16);
     EXPECT_EQ(A->Get_Size(false), (TWHRec{81, 49}));
+    MoveTo(*A, 72, 72);
+    EXPECT_DOUBLE_EQ(A->RelSize().W, 0.13); // 81 of 601 pixels
+}
+
+TEST_F(TOwnerFixture, LayoutsInOtherParentsKeepTheStoredPlace)
+{
+    const struct
+    {
+        const char *Name;
+        void (*Layout)(TGraphAnnot &);
+    } Layouts[] = {{"ResizeAnnot", [](TGraphAnnot &A) { A.ResizeAnnot(); }},
+                   {"Get_Size", [](TGraphAnnot &A) { A.Get_Size(true); }}};
+    // Lower, tiny, and beyond the envelope, where the box is cut and pulled in.
+    const TRect Others[] = {{20, 40, 519, 84}, {20, 40, 79, 79}, {0, 0, 3, 3}, {900, 700, 2899, 1899}};
+    for (const auto &L : Layouts) {
+        auto A = NewAnnot();
+        MoveTo(*A, 100, 120);
+        A->ResizeAnnot();
+        const T2Vector Pos = A->RelPos();
+        const T2DimRec Size = A->RelSize();
+        const TRect Box = A->OuterRect();
+        for (const TRect &O : Others) {
+            A->Set_ParentRectSpec(O);
+            L.Layout(*A);
+            A->Set_ParentRectSpec(Parent);
+            L.Layout(*A);
+            EXPECT_EQ(A->RelPos(), Pos) << L.Name << " " << O.Right;
+            EXPECT_EQ(A->RelSize(), Size) << L.Name << " " << O.Right;
+            EXPECT_EQ(A->OuterRect(), Box) << L.Name << " " << O.Right;
+        }
+    }
 }
 
 TEST_F(TOwnerFixture, WithoutAParentSpecTheOwnersClientRectangleIsTheParent)

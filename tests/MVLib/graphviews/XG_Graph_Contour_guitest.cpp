@@ -7,6 +7,7 @@
 #include "MVLib/graph/XG_Marker_Items.h"
 #include "MVLib/graph/XG_Style_Contours.h"
 #include "MVLib/graph/XG_Style_Object.h"
+#include "support/AnnotResizes.h"
 #include "support/ContourGraphBytes.h"
 #include "support/StreamBytes.h"
 
@@ -693,4 +694,12 @@ TEST_F(ContourGraph, LevelIsoLinesFollowMovedAndSelectedMarkers)
     auto CD1 = std::make_unique<TCurveDataGraph>(nullptr), CD2 = std::make_unique<TCurveDataGraph>(nullptr);
     G.MarkerOutLines_Get_CDs({cmz_First, 45, true}, *CD1, *CD2);
     EXPECT_GT(CD1->NumPoints(), 0);
+}
+
+TEST_F(ContourGraph, AnAnnotationKeepsItsPlaceThroughAShrinkAndRestore)
+{
+    TContourTestGraph G;
+    Fill_Plane(G);
+    Show(G);
+    annotresizes::Expect_AnnotKeptThroughResizes(G);
 }

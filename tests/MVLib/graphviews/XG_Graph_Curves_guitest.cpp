@@ -9,13 +9,16 @@
 #include "MVLib/K_Streamer.h"
 #include "platform/P_Keys.h"
 #include "platform/P_MessageBox.h"
+#include "support/AnnotResizes.h"
 #include "support/ModalAnswer.h"
 #include "support/StreamBytes.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTest>
 #include <QDir>
 #include <QWidget>
 
@@ -1207,3 +1210,51 @@ TEST_F(CurvesGraph, TheLastXNumberIsWholeAtTheRightEdge)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// Annotations through resizes
+
+TEST_F(CurvesGraph, AnAnnotationKeepsItsPlaceThroughAShrinkAndRestore)
+{
+    Left("a");
+    G->UpdateGraph(TGraphAxisSet{gar_xAxis, gar_zLAxis});
+    annotresizes::Expect_AnnotKeptThroughResizes(*G);
+}
+
+// The window as the user resizes it: every resize lays the graph out on its
+// own event. With ORYX_PICTURES set, the pictures are kept there.
+TEST_F(CurvesGraph, AnAnnotationLooksTheSameAfterTheWindowShrankAndGrewBack)
+{
+    const auto Shot = [&](const char *aName) {
+        QCoreApplication::sendPostedEvents(G.get());
+        const QImage image = G->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QString folder = qEnvironmentVariable("ORYX_PICTURES");
+        if (!folder.isEmpty())
+            image.save(QDir(folder).filePath(QString::fromLatin1(aName)));
+        return image;
+    };
+    Left("a");
+    G->UpdateGraph(TGraphAxisSet{gar_xAxis, gar_zLAxis});
+    G->resize(500, 300);
+    G->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(G.get()));
+    G->Execute_Annot_New(nullptr);
+    G->Annot(0)->Set_Selected(false);
+    const QImage Before = Shot("annotation_before_shrink.png");
+    const TRect Box = G->Annot(0)->OuterRect();
+
+    for (const QSize small : {QSize(500, 45), QSize(60, 40)}) {
+        G->resize(small);
+        Shot(small.width() == 60 ? "annotation_at_60x40.png" : "annotation_at_500x45.png");
+        G->resize(500, 300);
+        const QImage After = Shot("annotation_after_restore.png");
+        ASSERT_EQ(After.size(), Before.size());
+        EXPECT_EQ(G->Annot(0)->OuterRect(), Box);
+        // The box and a margin round it show what they showed.
+        const QRect Around = QRect(Box.Left - 4, Box.Top - 4, Box.Right - Box.Left + 40,
+                                   Box.Bottom - Box.Top + 40)
+                                 .intersected(Before.rect());
+        EXPECT_EQ(After.copy(Around), Before.copy(Around)) << small.width();
+    }
+    G->hide();
+}

@@ -9,6 +9,7 @@
 #include "platform/P_Cursors.h"
 #include "platform/P_Keys.h"
 #include "platform/P_MessageBox.h"
+#include "support/AnnotResizes.h"
 #include "support/StreamBytes.h"
 
 #include <QApplication>
@@ -1295,4 +1296,53 @@ TEST(GraphDragObj, WithoutAGraphItsTypeIsASystemError)
     QMimeData foreign;
     foreign.setData(QString::fromLatin1(cMime_MVLibDragObject), "1");
     EXPECT_EQ(DragObjectOf(&foreign), nullptr) << "a drag from elsewhere carries no object";
+}
+
+// ---------------------------------------------------------------------------
+// Annotations through resizes
+
+TEST_F(Layer, AnAnnotationKeepsItsPlaceThroughAShrinkAndRestore)
+{
+    annotresizes::Expect_AnnotKeptThroughResizes(*G);
+}
+
+TEST_F(Layer, MovingAndSizingAnAnnotationWriteItsRelativePlace)
+{
+    using namespace annotresizes;
+    G->Execute_Annot_New(nullptr);
+    G->Layout();
+    TGraphAnnot *A = G->Annot(0);
+    const TRect P = G->GraphRect();
+    const double PW = P.Right - P.Left + 1, PH = P.Bottom - P.Top + 1;
+    const TAnnotPlace New = PlaceOf(*A);
+
+    // Dragged by its middle.
+    const TPoint mid{(New.Box.Left + New.Box.Right) / 2, (New.Box.Top + New.Box.Bottom) / 2};
+    Press(mid);
+    Drag({mid.X + 10, mid.Y + 5});
+    Drag({mid.X + 40, mid.Y + 20});
+    Release();
+    const TRect Moved = A->OuterRect();
+    ASSERT_NE(Moved.Left, New.Box.Left);
+    EXPECT_DOUBLE_EQ(A->RelPos().x, (Moved.Left - P.Left) / PW);
+    EXPECT_DOUBLE_EQ(A->RelPos().y, (Moved.Top - P.Top) / PH);
+
+    // Sized by its bottom-right handle, in whole percents of the plot.
+    const TRect H = A->Get_AnnotHandlesRect();
+    const TPoint corner{Moved.Left + H.Right, Moved.Top + H.Bottom};
+    Press(corner);
+    Drag({corner.X + 10, corner.Y + 10});
+    Drag({corner.X + 60, corner.Y + 40});
+    Release();
+    const TRect Sized = A->OuterRect();
+    ASSERT_GT(Sized.Right - Sized.Left, Moved.Right - Moved.Left);
+    EXPECT_DOUBLE_EQ(A->RelSize().W, std::floor((Sized.Right - Sized.Left + 1) * 100 / PW) * 0.01);
+    EXPECT_DOUBLE_EQ(A->RelSize().H, std::floor((Sized.Bottom - Sized.Top + 1) * 100 / PH) * 0.01);
+    EXPECT_GT(A->RelSize().W, New.Size.W);
+
+    // The layouts that follow keep what the user made.
+    const TAnnotPlace User = PlaceOf(*A);
+    Layout_At(*G, 500, 45);
+    Layout_At(*G, 500, 300);
+    Expect_SameStored(PlaceOf(*A), User, "after the user's move and size");
 }
