@@ -932,6 +932,14 @@ void TRtfReader::Insert_Picture()
 void TRtfReader::Emit(QTextDocument &aDoc) const
 {
     aDoc.clear();
+    // The writer puts the document's default font first in its table; taking
+    // it back as the default lets a text read and written again keep its bytes.
+    const auto DefFont = FFonts.find(FDefFont);
+    if (DefFont != FFonts.end() && !DefFont->second.isEmpty()) {
+        QFont Default = aDoc.defaultFont();
+        Default.setFamilies(QStringList{DefFont->second});
+        aDoc.setDefaultFont(Default);
+    }
     QTextCursor C(&aDoc);
     C.beginEditBlock();
     for (size_t I = 0; I < FParas.size(); ++I) {

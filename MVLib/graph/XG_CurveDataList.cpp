@@ -1063,8 +1063,10 @@ void TCurveDataListBase::StreamReader(TKStreamer &S, bool WithID)
                 throw EBrokenStream();
             cd->AfterLoad_SetSharedXAxis(FSharedxAxis);
         }
+        // Older blocks hold no link string: the family keeps its own.
         QString linkIDStr = FLinkIDStr;
-        S.ReadString(linkIDStr, 4, 0, 0);
+        if (v >= 4)
+            S.ReadString(linkIDStr, 4, 0, 0);
         S.ReadZahl(FMergeAngle, 7, 0);
         S.ReadEnd();
 

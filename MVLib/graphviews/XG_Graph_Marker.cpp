@@ -804,7 +804,9 @@ void TKGraph_Marker::StreamReader(TKStreamer &S, bool WithID)
     }
     S.ReadBoolean(hideMarkers, 4, 0);
     S.ReadBoolean(hideAnnots, 4, 0);
-    S.ReadString(stylename, 5, 0, 0);
+    // Older blocks hold no style name: the graph keeps its own.
+    if (version >= 5)
+        S.ReadString(stylename, 5, 0, 0);
     S.ReadEnd();
 
     Append_All(markers, FMarkers);

@@ -161,6 +161,36 @@ TEST(RtfWriter, WrittenDocumentReadsBack)
     EXPECT_EQ(Get_LegendRefTags(Back), QStringList{QStringLiteral("CDID=77")});
 }
 
+// What the writer made is what it makes again once read, into a document
+// whose own font is another: texts in the document's font, in other fonts,
+// and texts stored with a first font that no run uses.
+TEST(RtfWriter, WrittenTextReadIntoAnotherDocumentIsWrittenAlike)
+{
+    QTextDocument SampleDoc;
+    QTextDocument Other;
+    Other.setDefaultFont(QFont(QStringLiteral("Liberation Sans"), 11));
+    QTextCursor C(&Other);
+    C.insertText(QStringLiteral("serif "), Look("Liberation Serif", 12));
+    Insert_LegendRefObject(C, QStringLiteral("CDID=5"), Look("Liberation Mono", 8));
+    const QByteArray Unused = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n"
+                              "{\\fonttbl{\\f0\\fnil Sans Serif;}{\\f1\\fnil Verdana;}}\n"
+                              "{\\colortbl;}\n"
+                              "\\pard\\ql {\\f1\\fs16\\b Hall}{\\f1\\fs16  B}}\n";
+    const struct
+    {
+        const char *What;
+        QByteArray Rtf;
+    } Cases[] = {{"sample", Write_RTF(*Sample(SampleDoc))},
+                 {"other fonts", Write_RTF(Other)},
+                 {"unused first font", Unused}};
+    for (const auto &Case : Cases) {
+        QTextDocument Back;
+        Back.setDefaultFont(QFont(QStringLiteral("DejaVu Serif"), 7));
+        ASSERT_TRUE(Read_RTF(Case.Rtf, Back)) << Case.What;
+        EXPECT_EQ(Write_RTF(Back).toStdString(), Case.Rtf.toStdString()) << Case.What;
+    }
+}
+
 TEST(RtfWriter, LegendReferenceIsAFieldWithTheSampleOnlyWhereTheGraphShowsIt)
 {
     FakeCurveGraph Graph;

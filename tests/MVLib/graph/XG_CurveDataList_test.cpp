@@ -750,6 +750,26 @@ TEST(CurveFamilyStream, IdentityIsTakenOnlyWithTheID)
     EXPECT_EQ(with.Get_NumCurves(), 2);
 }
 
+// The link string came with version 4: an older block leaves the family's own
+// in place, whether or not the identity is taken.
+TEST(CurveFamilyStream, BlocksOlderThanTheLinkStringKeepTheFamilysOwn)
+{
+    for (int32_t v = 1; v <= 7; ++v) {
+        for (bool withID : {true, false}) {
+            TFamilyBlockRec r;
+            r.Version = v;
+            r.LinkID = QStringLiteral("Link");
+            TCurveDataListGraph L(nullptr);
+            L.FLinkIDStr = QStringLiteral("keep");
+            Read(L, FamilyBlock(r), withID);
+            EXPECT_EQ(L.FLinkIDStr,
+                      withID && v >= 4 ? QStringLiteral("Link") : QStringLiteral("keep"))
+                << "version " << v << (withID ? " with ID" : " without ID");
+            EXPECT_EQ(L.NameStr(), QStringLiteral("Fam")) << "version " << v;
+        }
+    }
+}
+
 TEST(CurveFamilyStream, DamagedCountsAreABrokenStream)
 {
     TCurveDataListGraph shared(nullptr);

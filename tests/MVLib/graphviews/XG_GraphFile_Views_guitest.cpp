@@ -8,6 +8,8 @@
 #include "MVLib/MV.Vcl.Dialogs.h"
 #include "MVLib/SettingsSandbox.h"
 #include "MVLib/graph/XG_CurveDataList.h"
+#include "MVLib/graph/XG_Annotation_Draw.h"
+#include "MVLib/graph/XG_Annotation_RichView.h"
 #include "MVLib/graph/XG_Graph_Base.h"
 #include "MVLib/graphviews/XG_Graph_Contour.h"
 #include "MVLib/graphviews/XG_Graph_Curves.h"
@@ -19,6 +21,8 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -169,6 +173,75 @@ TEST_F(GraphFileViewsTest, ContourGraphRoundTripGivesTheSameBytes)
     Answer = Path("again.grf");
     ASSERT_TRUE(SaveGraphFile(H));
     Expect_SameBytes(Read_All(Path("again.grf")), First);
+}
+
+// Annotations whose rich text was edited, as the annotation editor stores it:
+// its document formatted for the editor, in the annotation's own font.
+void Add_EditedAnnots(TKGraph_Curves &G)
+{
+    const struct
+    {
+        const char *Font;
+        const char *Bold;
+        const char *Plain;
+    } Texts[] = {{"Liberation Serif", "Hall", " B, row 12"}, {"Liberation Mono", "x", " = 3 m"}};
+    for (int32_t i = 0; i < 2; ++i)
+        G.Execute_Annot_New(nullptr);
+    for (int32_t i = 0; i < 2; ++i) {
+        const auto &T = Texts[i];
+        TGraphAnnot *A = G.Annot(i);
+        TAnnotParamClass P;
+        A->Get_Param(P);
+        P.FTextIndivFont = true;
+        P.FTextFontName = QString::fromLatin1(T.Font);
+        QTextDocument Editor;
+        RichView_GetRTF(P, &Editor);
+        RichView_FormatText(P, &Editor, nullptr, true, true);
+        QTextCursor C(&Editor);
+        C.select(QTextCursor::Document);
+        QTextCharFormat Bold;
+        Bold.setFontWeight(QFont::Bold);
+        C.mergeCharFormat(Bold);
+        C.insertText(QString::fromLatin1(T.Bold));
+        QTextCharFormat Plain;
+        Plain.setFontWeight(QFont::Normal);
+        C.mergeCharFormat(Plain);
+        C.insertText(QString::fromLatin1(T.Plain));
+        RichView_SetRTF(P, &Editor);
+        A->Set_Param(P);
+    }
+}
+
+// A graph file opened and saved without a change is the file it was, its
+// annotations' rich texts included, however often it goes round.
+TEST_F(GraphFileViewsTest, CurveGraphWithAnnotationsOpenedAndSavedGivesTheSameBytes)
+{
+    QByteArray First;
+    {
+        TKGraph_Curves G;
+        Fill_CurveGraph(G);
+        Add_EditedAnnots(G);
+        Answer = Path("annotated.grf");
+        ASSERT_TRUE(SaveGraphFile(G));
+        First = Read_All(Path("annotated.grf"));
+    }
+    ASSERT_TRUE(First.contains("Liberation Serif")) << "no rich text stored";
+    // Each round opens the file the last one saved.
+    const std::pair<const char *, const char *> Rounds[] = {{"annotated.grf", "again.grf"},
+                                                            {"again.grf", "third.grf"}};
+    for (const auto &[From, To] : Rounds) {
+        SCOPED_TRACE(To);
+        TKGraph_Curves H;
+        Answer = Path(QString::fromLatin1(From));
+        ASSERT_TRUE(OpenGraphFile(H));
+        ASSERT_EQ(H.AnnotList().Count(), 2);
+        EXPECT_EQ(H.Annot(0)->AnnotParam().FText, "Hall B, row 12");
+        EXPECT_EQ(H.Annot(1)->AnnotParam().FText, "x = 3 m");
+        Answer = Path(QString::fromLatin1(To));
+        ASSERT_TRUE(SaveGraphFile(H));
+        Expect_SameBytes(Read_All(Path(QString::fromLatin1(To))), First);
+    }
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join('|').toStdString();
 }
 
 TEST_F(GraphFileViewsTest, CurveAndContourGraphsRefuseEachOthersFiles)

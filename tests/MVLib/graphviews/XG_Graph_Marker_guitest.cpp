@@ -244,8 +244,10 @@ TEST_F(Layer, OlderBlocksReadTheFieldsOfTheirVersion)
     for (const TCase &c : cases) {
         TLayerGraph B;
         B.ProcWin().SetAbsc1(8, 9);
+        B.Execute_Annots_AssignStyle(TGraphStyle_Annot(QStringLiteral("Kept")), true);
         B.Execute_Annots_ShowHide(); // hidden; older blocks leave it so
         const QString keep = B.Stylename_Annot();
+        ASSERT_EQ(keep, QStringLiteral("Kept"));
         const int blocks = c.Made == mt_Line ? 1 : c.Made == mt_Projection ? 3 : 2;
         TBytes T;
         T.Append(base).Block(c.Version, [&] {
