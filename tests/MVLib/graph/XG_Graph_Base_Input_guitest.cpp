@@ -7,6 +7,7 @@
 #include "MVLib/graph/XG_CurveDataList.h"
 #include "MVLib/graph/XG_Graph_Axis_Utils.h"
 #include "MVLib/graph/XG_Utils_Procs.h"
+#include "support/MarkerGraph.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -464,6 +465,54 @@ TEST_F(InputFixture, TransposingTheSphericalAnglesOfTheFamily)
     G.Family = &family;
     G.TransposeSphAngles();
     EXPECT_EQ(c->ExtParam.Coord, (T3Vector{1, 60, 30}));
+}
+
+// ---------------------------------------------------------------------------
+// Snapping to grid lines
+
+// Main grid lines every 2 on x (columns 100 .. 600 for 0 .. 10) and on y
+// (rows 320 .. 80 for -4 .. 4).
+void Add_TestGrid(TMarkerTestGraph &G)
+{
+    for (int v = 0; v <= 10; v += 2)
+        G.DrawGridList_Main().Add_Line(double(v), 100 + 50 * v, 50, 100 + 50 * v, 350, gtt_Line,
+                                       false);
+    for (int v = -4; v <= 4; v += 2)
+        G.DrawGridList_Main().Add_Line(double(v), 100, 200 - 30 * v, 600, 200 - 30 * v, gtt_Line,
+                                       false);
+}
+
+TEST_F(InputFixture, AStepAnswersForTheValueItLeavesNotTheOneItWasGiven)
+{
+    TMarkerTestGraph G;
+    Add_TestGrid(G);
+    struct Case
+    {
+        const char *Name;
+        TDirTypes Dir;
+        bool Large;
+        double Given;
+        int32_t Pixel; // where the caller shows the value: clamped into the plot
+        double Result;
+    };
+    // A bracket of 100 of 500 pixels (60 of 300 rows) steps by a tenth of its
+    // span with the large step, by a hundredth without.
+    const Case cases[] = {
+        {"inside, right, large", dtRight, true, 5, 350, 5.2},
+        {"inside, left, small", dtLeft, false, 5, 350, 4.98},
+        {"inside, a step beyond the end stays", dtRight, true, 9.9, 595, 9.9},
+        {"above, left, large", dtLeft, true, 15, 600, 9.8},
+        {"above, right: to the end", dtRight, true, 15, 600, 10},
+        {"below, right, small", dtRight, false, -3, 100, 0.02},
+        {"below, left: to the end", dtLeft, true, -3, 100, 0},
+        {"above the ordinate, down", dtBottom, true, 7, 50, 4.99},
+        {"below the ordinate, up", dtTop, false, -8, 350, -4.999},
+    };
+    for (const Case &c : cases) {
+        double v = c.Given;
+        EXPECT_TRUE(G.RoundToGridLines(c.Dir, c.Pixel, c.Large, v)) << c.Name;
+        EXPECT_NEAR(v, c.Result, 1e-12) << c.Name;
+    }
 }
 
 // ---------------------------------------------------------------------------
