@@ -515,6 +515,40 @@ TEST_F(InputFixture, AStepAnswersForTheValueItLeavesNotTheOneItWasGiven)
     }
 }
 
+// Where two grid levels have a line on the same pixel, the lists go to the
+// bracket search as main, first sub and second sub grid: the later level is
+// the line below the pixel, the earlier the line above it.
+TEST_F(InputFixture, SnappingTakesTheGridLevelsInTheirOrder)
+{
+    struct Case
+    {
+        const char *Name;
+        TGraphGridLevelTypes Level; // the level of the line on a main line
+        double Value;
+        int32_t Column;
+        double Snapped, StepRight;
+    };
+    // Between the main lines 4 and 6 (columns 300 and 400): a span of 1.996
+    // snaps by 0.1996, one of 2 by 0.2.
+    const Case cases[] = {
+        {"second sub level below", glt_Sub2, 4.004, 300, 4.99, 5.3892},
+        {"first sub level below", glt_Sub1, 4.004, 300, 4.99, 5.3892},
+        {"second sub level above", glt_Sub2, 6.004, 400, 5, 5.2},
+    };
+    for (const Case &c : cases) {
+        TMarkerTestGraph G;
+        Add_TestGrid(G);
+        TDrawGridList &L = c.Level == glt_Sub1 ? G.DrawGridList_Sub1() : G.DrawGridList_Sub2();
+        L.Add_Line(c.Value, c.Column, 50, c.Column, 350, gtt_Line, false);
+        double v = 5;
+        G.RoundToGridLines(hv_Horiz, 350, true, v);
+        EXPECT_NEAR(v, c.Snapped, 1e-12) << c.Name;
+        v = 5;
+        EXPECT_TRUE(G.RoundToGridLines(dtRight, 350, true, v)) << c.Name;
+        EXPECT_NEAR(v, c.StepRight, 1e-12) << c.Name;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Keys
 
