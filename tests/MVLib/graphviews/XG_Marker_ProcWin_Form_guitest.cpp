@@ -291,7 +291,11 @@ TEST_F(ProcWinDialog, OnlyAChangeOfTheFocusedEditStartsTheTimer)
     F->CheckBox_x1->click();
     F->CheckBox_x2->click();
     Show();
-    enum TChange { Written, Spun };
+    enum TChange
+    {
+        Written,
+        Spun
+    };
     const struct
     {
         const char *Name;
