@@ -711,30 +711,31 @@ bool TMainFiler::SaveAs()
     }
 
     bool result = false;
+    bool saved = false;
     if (!HasFileExt(chosen, ext) && FForm_Main->IsForeignFile(chosen)) {
         FForm_Main->SaveForeignFile(chosen);
+        saved = true;
     } else {
         // A name such as "Hall 2.5m" or "Hall.bak" is a project all the same.
         const QString target = HasFileExt(chosen, ext) ? chosen : chosen + u'.' + ext;
         if (target == chosen || Ask_Replace(target)) {
+            // Written under the new name, which the project (caption, recent
+            // files) takes only once the file is there: a failed write leaves
+            // the project as it was.
             const QString oldName = FProjectFilename;
-            const QString oldFolder = FProjectInitialDir;
-            const TDateTime oldStamp = FProjectFile_TimeStamp;
-            SetFilename(target, true);
+            FProjectFilename = target;
             result = WriteProject();
-            if (!result) {
-                // The project keeps its name; the file it names is untouched.
-                FProjectFilename = oldName;
-                FProjectInitialDir = oldFolder;
-                FProjectFile_TimeStamp = oldStamp;
-                PostToForm(MVM_Caption, 1);
+            FProjectFilename = oldName;
+            if (result)
+                SetFilename(target, true);
+            else
                 putGuardBack();
-            }
+            saved = result;
         } else {
             putGuardBack();
         }
     }
-    if (FOnFileSaveEvent)
+    if (saved && FOnFileSaveEvent)
         FOnFileSaveEvent(FForm_Main, FProjectFilename, true);
     return result;
 }

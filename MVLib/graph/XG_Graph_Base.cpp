@@ -927,8 +927,8 @@ void TKGraph_Base::RoundToGridLines(THorizVertTypes aDirection, int32_t aMousePo
                                     bool aIsLargeStep, double &aValue)
 {
     const TGraphRangeRec RE = aDirection == hv_Horiz ? Get_xRangeEx() : Get_yRangeEx();
-    RoundToGridLines_HV(RE.GR, RE.R, aMousePos, aValue, aIsLargeStep, *FDrawGridList_Sub2,
-                        *FDrawGridList_Sub1, *FDrawGridList_Main, aDirection);
+    RoundToGridLines_HV(RE.GR, RE.R, aMousePos, aValue, aIsLargeStep, *FDrawGridList_Main,
+                        *FDrawGridList_Sub1, *FDrawGridList_Sub2, aDirection);
 }
 
 bool TKGraph_Base::RoundToGridLines(TDirTypes aDirType, int32_t aMousePos, bool aIsLargeStep,
@@ -937,11 +937,12 @@ bool TKGraph_Base::RoundToGridLines(TDirTypes aDirType, int32_t aMousePos, bool 
     const bool horiz = aDirType == dtLeft || aDirType == dtRight;
     const TGraphRangeRec RE = horiz ? Get_xRangeEx() : Get_yRangeEx();
     const double lo = std::min(RE.R.min, RE.R.max), hi = std::max(RE.R.min, RE.R.max);
-    const bool inside = aValue >= lo && aValue <= hi;
+    // A value beyond the range (a marker left outside by a zoom) comes back
+    // to the range's end first, so a key brings it in.
     aValue = std::clamp(aValue, lo, hi);
-    RoundToGridLines_Dir(RE.GR, RE.R, aMousePos, aValue, aIsLargeStep, *FDrawGridList_Sub2,
-                         *FDrawGridList_Sub1, *FDrawGridList_Main, aDirType);
-    return inside;
+    RoundToGridLines_Dir(RE.GR, RE.R, aMousePos, aValue, aIsLargeStep, *FDrawGridList_Main,
+                         *FDrawGridList_Sub1, *FDrawGridList_Sub2, aDirType);
+    return aValue >= lo && aValue <= hi;
 }
 
 // ---------------------------------------------------------------------------

@@ -356,7 +356,8 @@ bool TForm_ProcWin::Validate()
 
 void TForm_ProcWin::Edit_Change(TMVNEdit *aEdit, bool aBySpin)
 {
-    if (FIsInternal)
+    // Only what the user types or spins in the edit waits to be applied.
+    if (FIsInternal || !aEdit->hasFocus())
         return;
     FChangeSender = aEdit;
     FChangeBySpin = aBySpin;

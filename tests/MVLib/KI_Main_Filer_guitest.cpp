@@ -410,6 +410,65 @@ TEST_F(MainFilerTest, FailedSaveLosesNothing)
     EXPECT_TRUE(FileBytes(Path("Direct.oryn")).contains("new value"));
 }
 
+// A Save As that cannot write its file leaves the project's name, caption and
+// modified mark as they were, puts nothing on the recent files and reports no
+// save; one that writes does both.
+TEST_F(MainFilerTest, FailedSaveAsNamesNoRecentFileAndReportsNoSave)
+{
+    TKFileRecentMenu2 Recent;
+    QMenu Menu;
+    Recent.Set_FileMenu(&Menu);
+    const QString Hall = Project("Hall.oryn", "hall");
+    Start();
+    Filer().Set_FileRecentMenu(&Recent);
+    ASSERT_TRUE(Filer().OpenDirect(Hall));
+    Pump();
+    ASSERT_EQ(Recent.Filenames1(), QStringList{Hall});
+    QStringList Saves;
+    Form->Set_OnFileSaveEvent([&](TSender, const QString &aFilename, bool aIsSaveAs) {
+        Saves << QStringLiteral("%1|%2").arg(aFilename).arg(aIsSaveAs);
+    });
+    QFile Plain(Path("Plain"));
+    ASSERT_TRUE(Plain.open(QIODevice::WriteOnly));
+    Plain.close();
+    Type("changed");
+    ASSERT_TRUE(Filer().NeedsSaving());
+
+    const struct
+    {
+        const char *Name;
+        QString Chosen;
+    } Cases[] = {
+        {"a missing folder", Path("Missing/Club")},
+        // The process file system takes no new files, not even from root.
+        {"a place nobody can write", QStringLiteral("/proc/Club")},
+        {"below a plain file", Path("Plain/Club")},
+    };
+    for (const auto &C : Cases) {
+        FErrors.clear();
+        DialogAnswers = {C.Chosen};
+        EXPECT_FALSE(Filer().SaveAs()) << C.Name;
+        ASSERT_EQ(FErrors.size(), 1) << C.Name;
+        EXPECT_TRUE(FErrors[0].startsWith("Unable to save file \r\n" + C.Chosen + ".oryn"))
+            << FErrors[0].toStdString();
+        EXPECT_FALSE(QFileInfo::exists(C.Chosen + ".oryn")) << C.Name;
+        EXPECT_EQ(Filer().ProjectFilename(), Hall) << C.Name;
+        EXPECT_TRUE(Filer().NeedsSaving()) << C.Name;
+        EXPECT_EQ(Recent.Filenames1(), QStringList{Hall}) << C.Name;
+        EXPECT_TRUE(Saves.isEmpty()) << C.Name;
+        Pump();
+        EXPECT_EQ(Form->windowTitle(), "Oryx Layout Advisor - Hall") << C.Name;
+    }
+
+    DialogAnswers = {Path("Club")};
+    EXPECT_TRUE(Filer().SaveAs());
+    EXPECT_EQ(Filer().ProjectFilename(), Path("Club.oryn"));
+    EXPECT_EQ(Recent.Filenames1(), (QStringList{Path("Club.oryn"), Hall}));
+    EXPECT_EQ(Saves, QStringList{Path("Club.oryn") + "|1"});
+    Pump();
+    EXPECT_EQ(Form->windowTitle(), "Oryx Layout Advisor - Club");
+}
+
 // Names with another extension are projects all the same.
 TEST_F(MainFilerTest, SaveAsAppendsTheOwnExtension)
 {

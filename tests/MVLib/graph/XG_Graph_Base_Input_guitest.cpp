@@ -7,6 +7,7 @@
 #include "MVLib/graph/XG_CurveDataList.h"
 #include "MVLib/graph/XG_Graph_Axis_Utils.h"
 #include "MVLib/graph/XG_Utils_Procs.h"
+#include "support/MarkerGraph.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -464,6 +465,88 @@ TEST_F(InputFixture, TransposingTheSphericalAnglesOfTheFamily)
     G.Family = &family;
     G.TransposeSphAngles();
     EXPECT_EQ(c->ExtParam.Coord, (T3Vector{1, 60, 30}));
+}
+
+// ---------------------------------------------------------------------------
+// Snapping to grid lines
+
+// Main grid lines every 2 on x (columns 100 .. 600 for 0 .. 10) and on y
+// (rows 320 .. 80 for -4 .. 4).
+void Add_TestGrid(TMarkerTestGraph &G)
+{
+    for (int v = 0; v <= 10; v += 2)
+        G.DrawGridList_Main().Add_Line(double(v), 100 + 50 * v, 50, 100 + 50 * v, 350, gtt_Line,
+                                       false);
+    for (int v = -4; v <= 4; v += 2)
+        G.DrawGridList_Main().Add_Line(double(v), 100, 200 - 30 * v, 600, 200 - 30 * v, gtt_Line,
+                                       false);
+}
+
+TEST_F(InputFixture, AStepAnswersForTheValueItLeavesNotTheOneItWasGiven)
+{
+    TMarkerTestGraph G;
+    Add_TestGrid(G);
+    struct Case
+    {
+        const char *Name;
+        TDirTypes Dir;
+        bool Large;
+        double Given;
+        int32_t Pixel; // where the caller shows the value: clamped into the plot
+        double Result;
+    };
+    // A bracket of 100 of 500 pixels (60 of 300 rows) steps by a tenth of its
+    // span with the large step, by a hundredth without.
+    const Case cases[] = {
+        {"inside, right, large", dtRight, true, 5, 350, 5.2},
+        {"inside, left, small", dtLeft, false, 5, 350, 4.98},
+        {"inside, a step beyond the end stays", dtRight, true, 9.9, 595, 9.9},
+        {"above, left, large", dtLeft, true, 15, 600, 9.8},
+        {"above, right: to the end", dtRight, true, 15, 600, 10},
+        {"below, right, small", dtRight, false, -3, 100, 0.02},
+        {"below, left: to the end", dtLeft, true, -3, 100, 0},
+        {"above the ordinate, down", dtBottom, true, 7, 50, 4.99},
+        {"below the ordinate, up", dtTop, false, -8, 350, -4.999},
+    };
+    for (const Case &c : cases) {
+        double v = c.Given;
+        EXPECT_TRUE(G.RoundToGridLines(c.Dir, c.Pixel, c.Large, v)) << c.Name;
+        EXPECT_NEAR(v, c.Result, 1e-12) << c.Name;
+    }
+}
+
+// Where two grid levels have a line on the same pixel, the lists go to the
+// bracket search as main, first sub and second sub grid: the later level is
+// the line below the pixel, the earlier the line above it.
+TEST_F(InputFixture, SnappingTakesTheGridLevelsInTheirOrder)
+{
+    struct Case
+    {
+        const char *Name;
+        TGraphGridLevelTypes Level; // the level of the line on a main line
+        double Value;
+        int32_t Column;
+        double Snapped, StepRight;
+    };
+    // Between the main lines 4 and 6 (columns 300 and 400): a span of 1.996
+    // snaps by 0.1996, one of 2 by 0.2.
+    const Case cases[] = {
+        {"second sub level below", glt_Sub2, 4.004, 300, 4.99, 5.3892},
+        {"first sub level below", glt_Sub1, 4.004, 300, 4.99, 5.3892},
+        {"second sub level above", glt_Sub2, 6.004, 400, 5, 5.2},
+    };
+    for (const Case &c : cases) {
+        TMarkerTestGraph G;
+        Add_TestGrid(G);
+        TDrawGridList &L = c.Level == glt_Sub1 ? G.DrawGridList_Sub1() : G.DrawGridList_Sub2();
+        L.Add_Line(c.Value, c.Column, 50, c.Column, 350, gtt_Line, false);
+        double v = 5;
+        G.RoundToGridLines(hv_Horiz, 350, true, v);
+        EXPECT_NEAR(v, c.Snapped, 1e-12) << c.Name;
+        v = 5;
+        EXPECT_TRUE(G.RoundToGridLines(dtRight, 350, true, v)) << c.Name;
+        EXPECT_NEAR(v, c.StepRight, 1e-12) << c.Name;
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -964,6 +964,37 @@ TEST_F(Layer, KeysMoveTheSelectedPairAndRespectTheSwitches)
     EXPECT_EQ(G->NumSelectedMarkers(), 2);
 }
 
+// A zoom can leave a line marker outside the x range: an arrow key brings it
+// back, to the range's end or a grid step inside it.
+TEST_F(Layer, AnArrowKeyBringsALineMarkerLeftOutsideByAZoomBackInside)
+{
+    const struct
+    {
+        const char *Name;
+        double x;
+        int32_t Key;
+    } cases[] = {{"above, left", 8, Qt::Key_Left},
+                 {"above, right", 8, Qt::Key_Right},
+                 {"below, right", 0.5, Qt::Key_Right},
+                 {"below, left", 0.5, Qt::Key_Left}};
+    for (const auto &c : cases) {
+        G = std::make_unique<TLayerGraph>();
+        G->Layout();
+        TGraphMarkerLine *M = Line(c.x);
+        M->Set_Selected(true);
+        G->Set_xRange({2, 6});
+        G->Layout();
+        ASSERT_EQ(G->Get_xRangeEx().R, (TMinMaxRec{2, 6})) << c.Name;
+        int32_t key = c.Key;
+        G->KeyDown(key, {});
+        EXPECT_EQ(key, 0) << c.Name;
+        EXPECT_GE(M->Absc().x, 2) << c.Name;
+        EXPECT_LE(M->Absc().x, 6) << c.Name;
+        EXPECT_EQ(M->Position().X, PixelOf(M->Absc().x)) << c.Name;
+        G->KeyUp(key, {});
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Painting
 

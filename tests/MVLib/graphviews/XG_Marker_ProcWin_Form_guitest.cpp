@@ -283,6 +283,57 @@ TEST_F(ProcWinDialog, LiveApplyTimers)
     EXPECT_FALSE(F->Timer->isActive());
 }
 
+// Only a change the user makes in the edit that has the focus waits for the
+// timer; a value written into another edit starts nothing and leaves a
+// waiting change as it was.
+TEST_F(ProcWinDialog, OnlyAChangeOfTheFocusedEditStartsTheTimer)
+{
+    F->CheckBox_x1->click();
+    F->CheckBox_x2->click();
+    Show();
+    enum TChange
+    {
+        Written,
+        Spun
+    };
+    const struct
+    {
+        const char *Name;
+        QWidget *Focus;
+        TMVNEdit *Changed;
+        TChange How;
+        int Interval; // 0: no timer
+    } cases[] = {
+        {"written, focused", F->NEd_x11, F->NEd_x11, Written, 1000},
+        {"spun, focused", F->NEd_x21, F->NEd_x21, Spun, 500},
+        {"written, focus on a check box", F->CheckBox_x2, F->NEd_x11, Written, 0},
+        {"written, focus in another edit", F->NEd_x21, F->NEd_x11, Written, 0},
+        {"spun, focus in another edit", F->NEd_x11, F->NEd_x21, Spun, 0},
+    };
+    double value = 1;
+    for (const auto &c : cases) {
+        F->Timer->stop();
+        c.Focus->setFocus();
+        ASSERT_TRUE(c.Focus->hasFocus()) << c.Name;
+        if (c.How == Written)
+            c.Changed->SetNumber(value += 0.5);
+        else
+            c.Changed->SpinTheValue(c.Changed == F->NEd_x11 ? 1 : -1, false, true);
+        EXPECT_EQ(F->Timer->isActive(), c.Interval != 0) << c.Name;
+        if (c.Interval != 0)
+            EXPECT_EQ(F->Timer->interval(), c.Interval) << c.Name;
+    }
+
+    // A typed change waits; a spin of another edit does not restart its timer.
+    F->Timer->stop();
+    Type(F->NEd_x21, QStringLiteral("8"));
+    ASSERT_TRUE(F->Timer->isActive());
+    F->NEd_x11->SpinTheValue(1, false, true);
+    EXPECT_EQ(F->Timer->interval(), 1000);
+    F->Timer_Timer();
+    EXPECT_EQ(Rec().v2main, 8);
+}
+
 TEST_F(ProcWinDialog, ClosingAppliesATypedNumberAndALateTimerDoesNothing)
 {
     F->CheckBox_x1->click();
@@ -294,7 +345,8 @@ TEST_F(ProcWinDialog, ClosingAppliesATypedNumberAndALateTimerDoesNothing)
     EXPECT_FALSE(F->Timer->isActive());
 
     // The graph goes while a change waits: the timer finds nothing to do.
-    F->show();
+    // (Typing needs the dialog active again.)
+    Show();
     Type(F->NEd_x11, QStringLiteral("2.5"));
     ASSERT_TRUE(F->Timer->isActive());
     F->setParent(nullptr);
