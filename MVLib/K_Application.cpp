@@ -31,7 +31,8 @@ bool TKApplication::notify(QObject *aReceiver, QEvent *aEvent)
             Report(msg);
         else
             // A box belongs to the user-interface thread.
-            QMetaObject::invokeMethod(this, [this, msg] { Report(msg); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, msg] { Report(msg); }, Qt::QueuedConnection);
         return true;
     }
 }

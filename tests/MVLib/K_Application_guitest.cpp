@@ -258,7 +258,8 @@ TEST_F(Application, InTheTestProgramsItFailsTheRunningTest)
 {
     TKApplication::Set_DispatchErrorReport(TestReport);
     W->Arm("key", "Raised in a test");
-    EXPECT_NONFATAL_FAILURE(Deliver(*W, "key"), "Exception out of an event handler: Raised in a test");
+    EXPECT_NONFATAL_FAILURE(Deliver(*W, "key"),
+                            "Exception out of an event handler: Raised in a test");
     EXPECT_TRUE(Boxes.empty());
     Deliver(*W, "key");
     EXPECT_EQ(W->Delivered["key"], 2);
