@@ -2,6 +2,7 @@
 // main form with its action module, and the event loop.
 
 #include "MVLib/KI_Main_Filer.h"
+#include "MVLib/K_Application.h"
 #include "MVLib/K_OpenGL.h"
 #include "MVLib/K_Procs_Deferred.h"
 #include "MVLib/K_Procs_Help.h"
@@ -18,8 +19,6 @@
 #include "app/Oryx_Main_Actions.h"
 #include "app/Oryx_Main_Form.h"
 
-#include <QApplication>
-
 #ifndef ORYX_PROGRAM_VERSION
 #define ORYX_PROGRAM_VERSION "2.0.0.0"
 #endif
@@ -32,7 +31,7 @@ int main(int argc, char **argv)
     Prg_IniFileName = QStringLiteral("Oryx.ini");
     Prg_HtmlHelpFile = QStringLiteral("Oryx.chm");
 
-    QApplication app(argc, argv);
+    TKApplication app(argc, argv);
     QApplication::setApplicationName(Prg_Title);
     QApplication::setOrganizationName(Prg_CompanyName);
     QApplication::setApplicationVersion(QStringLiteral(ORYX_PROGRAM_VERSION));

@@ -354,14 +354,19 @@ TCurveDataGraph *TCurveDataListBase::Add_Curve(std::unique_ptr<TCurveDataGraph> 
     TCurveDataLock lock;
     if (Has_Curve(aCD.get()))
         return aCD.release();
-    if (HasSharedxAxis() || aCD->xAxisShared()) {
-        if (!HasSharedxAxis() || !aCD->IsSameSharedAbsc(FSharedxAxis))
-            throw EMVSystem(359);
-    }
+    if (!CanAdd_Curve(*aCD))
+        throw EMVSystem(359);
     TCurveDataGraph *result = aCD.get();
     Append_Curve(std::move(aCD));
     Check_YRange();
     return result;
+}
+
+bool TCurveDataListBase::CanAdd_Curve(const TCurveDataGraph &aCD) const
+{
+    if (!HasSharedxAxis() && !aCD.xAxisShared())
+        return true;
+    return HasSharedxAxis() && aCD.IsSameSharedAbsc(FSharedxAxis);
 }
 
 TCurveDataGraph *TCurveDataListBase::Add_Curve(int32_t aNumPoints, bool aIsVector,

@@ -102,6 +102,9 @@ public:
     // that array, and a shared family takes only such curves (EMVSystem 359);
     // a refused curve is freed.
     TCurveDataGraph *Add_Curve(std::unique_ptr<TCurveDataGraph> aCD);
+    // Whether Add_Curve would take aCD, for callers that must refuse before
+    // they change anything.
+    bool CanAdd_Curve(const TCurveDataGraph &aCD) const;
     // EMVSystem 370 on a shared family.
     TCurveDataGraph *Add_Curve(int32_t aNumPoints, bool aIsVector, const QString &aLegendStr);
     bool Has_Curve(const TCurveDataBase *aCD) const;

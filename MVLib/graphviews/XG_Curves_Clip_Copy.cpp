@@ -411,6 +411,15 @@ void TClipCurvesBase::ReadGraphProperties(TKGraph_Base &aTargetGraph)
 void TClipCurvesBase::ClipCurvesToGraph(TKGraph_Base &aTargetGraph, TOrdiLocTypes OrdiLoc)
 {
     TKGraph_Curves &Target = AsCurveGraph(aTargetGraph);
+    const auto FamilyOf = [&](const TCurveDataGraph &CD) {
+        const TOrdiLocTypes Side = OrdiLoc == olt_Both ? CD.OrdiLocation() : OrdiLoc;
+        return Side == olt_Right ? Target.zRCurveDataList() : Target.zLCurveDataList();
+    };
+    // A family that cannot take one of the curves (one on a shared abscissa)
+    // refuses the whole paste while the target is still as it was.
+    for (const TCurveDataGraph *CD : FCDs)
+        if (!FamilyOf(*CD)->CanAdd_Curve(*CD))
+            throw EMVSystem(359);
     const bool a = Target.HasValuesLeft(false);
     const bool b = Target.HasValuesRight(false);
     if (!a && !b) {
@@ -446,12 +455,10 @@ void TClipCurvesBase::ClipCurvesToGraph(TKGraph_Base &aTargetGraph, TOrdiLocType
         break;
     }
     for (TCurveDataGraph *&CD : FCDs) {
-        const TOrdiLocTypes Side = OrdiLoc == olt_Both ? CD->OrdiLocation() : OrdiLoc;
-        CD->Set_OrdiLocation(Side == olt_Right ? olt_Right : olt_Left);
+        TCurveDataListGraph *Family = FamilyOf(*CD);
+        CD->Set_OrdiLocation(Family == Target.zRCurveDataList() ? olt_Right : olt_Left);
         std::unique_ptr<TCurveDataGraph> Owned(CD);
         CD = nullptr;
-        TCurveDataListGraph *Family = Owned->OrdiLocation() == olt_Right ? Target.zRCurveDataList()
-                                                                         : Target.zLCurveDataList();
         Family->Add_Curve(std::move(Owned));
     }
     std::erase(FCDs, nullptr);

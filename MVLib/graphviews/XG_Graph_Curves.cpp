@@ -1215,6 +1215,21 @@ void TKGraph_Curves::AssignToCurveDataLists(TObjList &aCDs1, TObjList &aCDs2)
 // ---------------------------------------------------------------------------
 // Marker read-outs and other hooks
 
+namespace {
+
+// Every curve of the family takes its read-out. The family refuses to forward
+// it when its curves share one abscissa; a read-out only reads the curves, so
+// each is asked itself and a shared family shows its values like any other.
+void Setup_CurveMarkerStrings(TCurveDataListGraph &aCDs, bool aShowMarker, bool aShowDiff,
+                              double ax1, double ax2, TBodeTypes aBodeType, int32_t aDeci)
+{
+    const TCurveDataLock lock;
+    for (int32_t i = 0; i < aCDs.Get_NumCurves(); ++i)
+        aCDs.Get_Curve(i)->Setup_MarkerStrings(aShowMarker, aShowDiff, ax1, ax2, aBodeType, aDeci);
+}
+
+} // namespace
+
 void TKGraph_Curves::Set_MarkerLegend(TGraphMarkerLine *M1, TGraphMarkerLine *M2)
 {
     Set_MarkerStr(QString());
@@ -1234,10 +1249,10 @@ void TKGraph_Curves::Set_MarkerLegend(TGraphMarkerLine *M1, TGraphMarkerLine *M2
     }
     Paint_MarkerLegend(nullptr);
     if (HasLegends(true)) {
-        zLCurveDataList()->Setup_MarkerStrings(M1 != nullptr, two, x1, x2, zLBodeType(),
-                                               Get_Decimals(gar_zLAxis));
-        zRCurveDataList()->Setup_MarkerStrings(M1 != nullptr, two, x1, x2, zRBodeType(),
-                                               Get_Decimals(gar_zRAxis));
+        Setup_CurveMarkerStrings(*zLCurveDataList(), M1 != nullptr, two, x1, x2, zLBodeType(),
+                                 Get_Decimals(gar_zLAxis));
+        Setup_CurveMarkerStrings(*zRCurveDataList(), M1 != nullptr, two, x1, x2, zRBodeType(),
+                                 Get_Decimals(gar_zRAxis));
         RedrawLegends();
     }
 }

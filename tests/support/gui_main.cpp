@@ -1,3 +1,7 @@
+#ifdef ORYX_TEST_APPLICATION
+#include "MVLib/K_Application.h"
+#endif
+
 #include <QApplication>
 #include <QLibraryInfo>
 #include <gtest/gtest.h>
@@ -49,6 +53,16 @@ int main(int argc, char **argv)
     if (qgetenv("QT_QPA_PLATFORM") == "xcb")
         KeepGLDriverLoaded();
     KeepPrintSupportLoaded();
+#ifdef ORYX_TEST_APPLICATION
+    // The program's application object, so that an exception out of an event
+    // handler ends at the dispatch as in the program. There it fails the
+    // running test: a box would wait for a click that never comes.
+    TKApplication app(argc, argv);
+    TKApplication::Set_DispatchErrorReport([](const QString &aMsg) {
+        ADD_FAILURE() << "Exception out of an event handler: " << aMsg.toStdString();
+    });
+#else
     QApplication app(argc, argv);
+#endif
     return RUN_ALL_TESTS();
 }

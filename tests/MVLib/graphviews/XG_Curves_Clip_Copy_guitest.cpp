@@ -685,6 +685,69 @@ TEST_F(ClipCurvesTest, CancelledPasteCommandChangesNothingAndPastesNoItems)
     EXPECT_EQ(Events.Pasted + Events.Modified, 0);
 }
 
+// A family on one shared abscissa takes no curve from outside. A paste that
+// would put a curve there is refused before the graph changes: no ordinate
+// takes the source's look, no curve lands, no event fires. A paste onto the
+// other side lands with its events while the legends show the family.
+TEST_F(ClipCurvesTest, PasteOntoASharedFamilyIsRefusedWholeAndBesideItLands)
+{
+    const struct
+    {
+        const char *What;
+        int Left, Right;      // source curves per side
+        TOrdiLocTypes Answer; // the side chosen in the dialog; olt_Both: no dialog
+        bool Lands;
+    } Cases[] = {
+        {"one curve onto the family", 1, 0, olt_Left, false},
+        {"curves of both sides", 1, 1, olt_Both, false},
+        {"one curve onto the other side", 1, 0, olt_Right, true},
+    };
+    for (const auto &C : Cases) {
+        SCOPED_TRACE(C.What);
+        auto Source = Make_Graph(C.Left, C.Right, "S");
+        Source->Set_zRBodeType(btPhase);
+        Source->Set_zRAxisType(dat_log);
+        Copy_ToClipboard(*Source, Curves(*Source));
+
+        auto Target = Make_Graph(0, 0);
+        TCreateSharedCurveRec Shared;
+        Shared.NumAbscPoints = 5;
+        Shared.NumCurves = 2;
+        TCurveDataListGraph &Family = *Target->zLCurveDataList();
+        Family.Create_SharedCurves(Shared);
+        for (int32_t k = 0; k < 2; ++k)
+            for (int i = 0; i < 5; ++i)
+                Family.Get_Curve(k)->Point_Add(100.0 * (i + 1), 1.0 + k + i, 0);
+        Family.Check_Curves();
+        TFakeLegendLink Legend(*Target);
+        const QByteArray Before = OwnStream(*Target);
+        TEventCount Events(*Target);
+        if (C.Answer != olt_Both)
+            Answer_NextModal<TForm_PasteCurves>([&C](TForm_PasteCurves *F) {
+                (C.Answer == olt_Right ? F->Radio_Right : F->Radio_Left)->setChecked(true);
+                F->accept();
+            });
+        int32_t Code = 0;
+        try {
+            Target->Execute_Paste(false, TPoint{0, 0});
+        } catch (const EMVSystem &E) {
+            Code = E.code();
+        }
+        EXPECT_EQ(Family.Get_NumCurves(), 2);
+        if (C.Lands) {
+            EXPECT_EQ(Code, 0);
+            EXPECT_EQ(Target->zRCurveDataList()->Get_NumCurves(), 1);
+            EXPECT_EQ(Events.Pasted, 1);
+            EXPECT_EQ(Events.SelChanged, 1);
+            EXPECT_GE(Events.Modified, 1);
+        } else {
+            EXPECT_EQ(Code, 359);
+            EXPECT_TRUE(OwnStream(*Target) == Before) << "the target changed";
+            EXPECT_EQ(Events.Pasted + Events.SelChanged + Events.Modified, 0);
+        }
+    }
+}
+
 TEST_F(ClipCurvesTest, CopyObjectIsClearedWhenTheClipboardPassesOn)
 {
     auto G = Make_Graph(1, 0);

@@ -902,6 +902,66 @@ TEST_F(CurvesGraph, RangeRecordsCarryEachSidesSettings)
 }
 
 // ---------------------------------------------------------------------------
+// Marker read-outs
+
+// The family on one shared abscissa will not forward the read-out to its
+// curves, yet each of them reads its values as any other curve does: the
+// legend shows the value at the marker for every curve, through a new marker,
+// a click on it, a re-layout and a repaint.
+TEST_F(CurvesGraph, EveryCurveOfASharedFamilyShowsItsValueAtTheMarker)
+{
+    TCreateSharedCurveRec shared;
+    shared.NumAbscPoints = 11;
+    shared.NumCurves = 2;
+    TCurveDataListGraph &L = *G->zLCurveDataList();
+    L.Create_SharedCurves(shared);
+    for (int32_t k = 0; k < 2; ++k)
+        for (int i = 0; i <= 10; ++i)
+            L.Get_Curve(k)->Point_Add(i, (k + 1) * 0.5 * i, 0);
+    L.Check_Curves();
+    TCurveDataGraph *r = Right("r");
+    TFakeLegend box;
+    Attach(box);
+    G->show();
+    G->SizeAll();
+
+    // What an ordinary curve with the same points reads at x = 5.
+    const auto Expected = [&](const TCurveDataGraph &aCD, TGraphAxisTypes aAxis, TBodeTypes aView) {
+        TCurveDataGraph twin(nullptr, 11, false, QString());
+        for (int i = 0; i < aCD.NumPoints(); ++i)
+            twin.Point_Add(aCD.Get_xAxisValue(i), aCD.Get_Value(i, false));
+        twin.Check_Curve();
+        twin.Setup_MarkerStrings(true, false, 5, 0, aView, G->Get_Decimals(aAxis));
+        return twin.MarkerStr();
+    };
+    const auto ExpectReadOuts = [&](const char *aWhen) {
+        for (int32_t k = 0; k < 2; ++k) {
+            const TCurveDataGraph &CD = *L.Get_Curve(k);
+            EXPECT_FALSE(CD.MarkerStr().isEmpty()) << aWhen << ", curve " << k;
+            EXPECT_EQ(CD.MarkerStr(), Expected(CD, gar_zLAxis, G->zLBodeType()))
+                << aWhen << ", curve " << k;
+        }
+        EXPECT_EQ(r->MarkerStr(), Expected(*r, gar_zRAxis, G->zRBodeType())) << aWhen;
+    };
+
+    G->New_Marker(mt_Line, {5, 0});
+    ExpectReadOuts("new marker");
+    const QPoint at(ValueToPixel_X(G->Get_xRangeEx(), 5),
+                    (G->GraphRect().Top + G->GraphRect().Bottom) / 2);
+    QTest::mouseClick(G.get(), Qt::LeftButton, {}, at);
+    ExpectReadOuts("click");
+    G->resize(600, 400);
+    QCoreApplication::sendPostedEvents(G.get());
+    G->repaint();
+    ExpectReadOuts("repaint");
+
+    // Without a marker no curve keeps a stale read-out.
+    G->Execute_Markers_Delete();
+    for (const TCurveDataGraph *CD : {L.Get_Curve(0), L.Get_Curve(1), r})
+        EXPECT_TRUE(CD->MarkerStr().isEmpty());
+}
+
+// ---------------------------------------------------------------------------
 // Layout: value axes, phase scale and legends
 
 std::vector<const TAxisLegend *> Texts(const TKGraph_Base &g, const QString &aText)
