@@ -1948,7 +1948,9 @@ void TKGraph_Base::ExternalPaint(QPainter &aCanvas, TBitmap32 *aBmp,
 
 TWHRec TKGraph_Base::Get_PictureSize(TGraphDoExtPaintSet DoItems)
 {
-    const TWHRec E = Rect_Size(FGraphRects.Env);
+    // The outer frame, not Env: an aspect ratio narrows or shortens Env, yet
+    // the picture must be the frame that was sized and is shown.
+    const TWHRec E = OuterRectSize();
     TWHRec size{Int_Add(E.W, FExternalDrawOffset.X), Int_Add(E.H, FExternalDrawOffset.Y)};
     TRect legend;
     int32_t legendHeight = 0, columns = 0;
@@ -1959,10 +1961,11 @@ TWHRec TKGraph_Base::Get_PictureSize(TGraphDoExtPaintSet DoItems)
 
 void TKGraph_Base::Set_PictureOrigin(QPainter &aCanvas) const
 {
-    // The window origin: the Env rectangle's corner plus the draw offset
-    // lands on the picture's corner.
-    aCanvas.translate(-(double(FExternalDrawOffset.X) + FGraphRects.Env.Left),
-                      -(double(FExternalDrawOffset.Y) + FGraphRects.Env.Top));
+    // The window origin: the outer frame's corner plus the draw offset lands
+    // on the picture's corner.
+    const TRect outer = Get_OuterRect();
+    aCanvas.translate(-(double(FExternalDrawOffset.X) + outer.Left),
+                      -(double(FExternalDrawOffset.Y) + outer.Top));
 }
 
 void TKGraph_Base::Picture_Metafile(QPicture &MF, TGraphDoExtPaintSet DoItems,
