@@ -2037,8 +2037,31 @@ void TKGraph_Base::Picture_Bitmap(QImage &BM, TPixelFormat PixelFormat, TGraphDo
         f = QImage::Format_RGB555;
     else if (PixelFormat == pf16bit)
         f = QImage::Format_RGB16;
+    if (f == QImage::Format_RGB32 && Has_TransparentPicture()) {
+        // Only the 32-bit picture carries transparency; the pixels keep their
+        // colour, so that a format without alpha shows the background.
+        BM = src.convertToFormat(QImage::Format_ARGB32);
+        const QRgb key = Picture_TransparentColor() & RGB_MASK;
+        for (int y = 0; y < BM.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(BM.scanLine(y));
+            for (int x = 0; x < BM.width(); ++x)
+                if ((line[x] & RGB_MASK) == key)
+                    line[x] = key;
+        }
+        return;
+    }
     BM = src.convertToFormat(f, f == QImage::Format_Mono ? Qt::MonoOnly | Qt::ThresholdDither
                                                          : Qt::AutoColor);
+}
+
+bool TKGraph_Base::Has_TransparentPicture() const
+{
+    return Get_BkGroundColor(gbk_BkGround).PaintType == bp_Transparent;
+}
+
+QRgb TKGraph_Base::Picture_TransparentColor() const
+{
+    return Color_ToQColor(ColorToRGB(Get_BkGroundColor(gbk_BkGround).C)).rgb();
 }
 
 QList<QRgb> Standard16Colors()

@@ -359,6 +359,10 @@ public:
                         TGraphCtrlExtPaintSet Ctrl);
     // The PDF form of a recorded picture, for files and the clipboard.
     QByteArray Picture_Pdf(TGraphDoExtPaintSet DoItems, TGraphCtrlExtPaintSet Ctrl);
+    // With a transparent background (bp_Transparent), Picture_Bitmap's
+    // 32-bit picture has the pixels of the background colour transparent.
+    bool Has_TransparentPicture() const;
+    QRgb Picture_TransparentColor() const;
     // The picture size rule: the outer frame's inclusive size plus the draw
     // offset, and the legend block's height when legends are drawn.
     TWHRec Get_PictureSize(TGraphDoExtPaintSet DoItems);
