@@ -140,7 +140,7 @@ QImage Opaque_Image(const QImage &aImage)
 {
     if (aImage.format() != QImage::Format_ARGB32)
         return aImage;
-    QImage image = aImage.convertToFormat(QImage::Format_ARGB32);
+    QImage image = aImage;
     for (int y = 0; y < image.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x)
