@@ -85,7 +85,8 @@ TEST_F(PictureScreens, AnOuterFrameAndItsPngsWithAndWithoutTransparency)
     W.Radio_SizingMode->Button(1)->click();
     QTest::qWait(200);
     const TWHRec frame = W.GraphBase()->OuterRectSize();
-    EXPECT_EQ(frame, (TWHRec{MarginToPixels(mu_Millimeter, 80), MarginToPixels(mu_Millimeter, 50)}));
+    EXPECT_EQ(frame,
+              (TWHRec{MarginToPixels(mu_Millimeter, 80), MarginToPixels(mu_Millimeter, 50)}));
     ASSERT_FALSE(W.DrawLegends()->isHidden());
     const int32_t strip = W.DrawLegends()->height();
     const QImage shot = Window_Shot(W, "picture_window_outer_frame.png");

@@ -866,9 +866,9 @@ TEST_F(PictureForm, EveryExportHasTheSizeTheWindowShowsInBothSizingModes)
                                {"SVG copy", copy(cpf_WMF, cMime_Svg), 0.05},
                                {"PDF copy", copy(cpf_WMF, cMime_Pdf), 0.7}};
     for (const TMode &m : modes) {
-        SCOPED_TRACE(testing::Message() << (m.Mode == gsm_GraphArea ? "graph area " : "outer frame ")
-                                        << m.WidthMM << " x " << m.HeightMM << " mm"
-                                        << (m.Legends ? " with legends" : ""));
+        SCOPED_TRACE(testing::Message()
+                     << (m.Mode == gsm_GraphArea ? "graph area " : "outer frame ") << m.WidthMM
+                     << " x " << m.HeightMM << " mm" << (m.Legends ? " with legends" : ""));
         Pic().SizingMode = m.Mode;
         Pic().GraphWidth = m.WidthMM;
         Pic().GraphHeight = m.HeightMM;

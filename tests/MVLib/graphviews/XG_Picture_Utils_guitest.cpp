@@ -754,7 +754,8 @@ TEST_F(PictureUtils, ATransparentBackgroundIsTransparentInThePngAndKeepsItsColou
     const QRgb key = Graph.G->Picture_TransparentColor();
     ASSERT_EQ(key, qRgb(255, 255, 255));
 
-    const auto saved = [this](TSavePicFormatTypes aFormat, TPixelFormat aPixels, const char *aName) {
+    const auto saved = [this](TSavePicFormatTypes aFormat, TPixelFormat aPixels,
+                              const char *aName) {
         return [this, aFormat, aPixels, aName] {
             Style.FPic.Bmp_PixelFormat = aPixels;
             SavePicture_Bitmap(aFormat, Style, *Graph.G, Path(aName));
