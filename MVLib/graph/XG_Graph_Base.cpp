@@ -1949,7 +1949,9 @@ void TKGraph_Base::ExternalPaint(QPainter &aCanvas, TBitmap32 *aBmp,
 
 TWHRec TKGraph_Base::Get_PictureSize(TGraphDoExtPaintSet DoItems)
 {
-    const TWHRec E = Rect_Size(FGraphRects.Env);
+    // The outer frame, not Env: an aspect ratio narrows or shortens Env, yet
+    // the picture must be the frame that was sized and is shown.
+    const TWHRec E = OuterRectSize();
     TWHRec size{Int_Add(E.W, FExternalDrawOffset.X), Int_Add(E.H, FExternalDrawOffset.Y)};
     TRect legend;
     int32_t legendHeight = 0, columns = 0;
@@ -1960,10 +1962,11 @@ TWHRec TKGraph_Base::Get_PictureSize(TGraphDoExtPaintSet DoItems)
 
 void TKGraph_Base::Set_PictureOrigin(QPainter &aCanvas) const
 {
-    // The window origin: the Env rectangle's corner plus the draw offset
-    // lands on the picture's corner.
-    aCanvas.translate(-(double(FExternalDrawOffset.X) + FGraphRects.Env.Left),
-                      -(double(FExternalDrawOffset.Y) + FGraphRects.Env.Top));
+    // The window origin: the outer frame's corner plus the draw offset lands
+    // on the picture's corner.
+    const TRect outer = Get_OuterRect();
+    aCanvas.translate(-(double(FExternalDrawOffset.X) + outer.Left),
+                      -(double(FExternalDrawOffset.Y) + outer.Top));
 }
 
 void TKGraph_Base::Picture_Metafile(QPicture &MF, TGraphDoExtPaintSet DoItems,
@@ -2035,8 +2038,31 @@ void TKGraph_Base::Picture_Bitmap(QImage &BM, TPixelFormat PixelFormat, TGraphDo
         f = QImage::Format_RGB555;
     else if (PixelFormat == pf16bit)
         f = QImage::Format_RGB16;
+    if (f == QImage::Format_RGB32 && Has_TransparentPicture()) {
+        // Only the 32-bit picture carries transparency; the pixels keep their
+        // colour, so that a format without alpha shows the background.
+        BM = src.convertToFormat(QImage::Format_ARGB32);
+        const QRgb key = Picture_TransparentColor() & RGB_MASK;
+        for (int y = 0; y < BM.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(BM.scanLine(y));
+            for (int x = 0; x < BM.width(); ++x)
+                if ((line[x] & RGB_MASK) == key)
+                    line[x] = key;
+        }
+        return;
+    }
     BM = src.convertToFormat(f, f == QImage::Format_Mono ? Qt::MonoOnly | Qt::ThresholdDither
                                                          : Qt::AutoColor);
+}
+
+bool TKGraph_Base::Has_TransparentPicture() const
+{
+    return Get_BkGroundColor(gbk_BkGround).PaintType == bp_Transparent;
+}
+
+QRgb TKGraph_Base::Picture_TransparentColor() const
+{
+    return Color_ToQColor(ColorToRGB(Get_BkGroundColor(gbk_BkGround).C)).rgb();
 }
 
 QList<QRgb> Standard16Colors()

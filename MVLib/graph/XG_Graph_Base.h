@@ -350,8 +350,8 @@ public:
     void Draw_FocusRect(bool Force);
     // The canvas of the paint or grid picture being drawn, else null.
     QPainter *Canvas() const { return FCanvas; }
-    // Pictures of the graph: a recorded picture and bitmaps of the Env
-    // rectangle's size plus the external draw offset.
+    // Pictures of the graph: a recorded picture and bitmaps of the outer
+    // frame's size plus the external draw offset.
     void Picture_Metafile(QPicture &MF, TGraphDoExtPaintSet DoItems, TGraphCtrlExtPaintSet Ctrl);
     void Picture_Bitmap32(TBitmap32 &Bmp32, TGraphDoExtPaintSet DoItems,
                           TGraphCtrlExtPaintSet Ctrl);
@@ -359,7 +359,12 @@ public:
                         TGraphCtrlExtPaintSet Ctrl);
     // The PDF form of a recorded picture, for files and the clipboard.
     QByteArray Picture_Pdf(TGraphDoExtPaintSet DoItems, TGraphCtrlExtPaintSet Ctrl);
-    // The picture size rule: Env's inclusive size plus the draw offset.
+    // With a transparent background (bp_Transparent), Picture_Bitmap's
+    // 32-bit picture has the pixels of the background colour transparent.
+    bool Has_TransparentPicture() const;
+    QRgb Picture_TransparentColor() const;
+    // The picture size rule: the outer frame's inclusive size plus the draw
+    // offset, and the legend block's height when legends are drawn.
     TWHRec Get_PictureSize(TGraphDoExtPaintSet DoItems);
 
     // --- virtual hooks (in the order of the original table)

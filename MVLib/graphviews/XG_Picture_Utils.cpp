@@ -134,6 +134,22 @@ QByteArray Write_Image(const QImage &aImage, const char *aFormat, int aQuality)
     return bytes;
 }
 
+// The image without its transparency: a transparent pixel shows its colour,
+// which is the background's.
+QImage Opaque_Image(const QImage &aImage)
+{
+    if (aImage.format() != QImage::Format_ARGB32)
+        return aImage;
+    QImage image = aImage;
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] |= 0xFF000000u;
+    }
+    image.reinterpretAsFormat(QImage::Format_RGB32);
+    return image;
+}
+
 void Check_VectorSize(const QRect &aBox)
 {
     if (aBox.width() < 1 || aBox.height() < 1)
@@ -418,7 +434,7 @@ void CopyPicture_ToClipboard(const TGraphStyle_Picture &Style, TKGraph_Base &Gra
         else if (format == cpf_JPG)
             data->setData(Text(cMime_Jpeg), Image_FileBytes(image, spf_JPG, P.Bmp_PixelFormat));
         else
-            data->setImageData(image);
+            data->setImageData(Opaque_Image(image));
     }
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (clipboard == nullptr)

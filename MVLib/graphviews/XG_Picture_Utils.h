@@ -99,7 +99,8 @@ QByteArray Picture_PdfBytes(TKGraph_Base &Graph, TGraphDoExtPaintSet DoItems,
                             TGraphCtrlExtPaintSet Ctrl);
 // A bitmap in a bitmap file format (spf_PNG, spf_JPG at quality 50, spf_BMP).
 // BMP files keep the pixel format's depth: 1, 4, 8, 16 (5-5-5 for 15 bit,
-// 5-6-5 for 16 bit), 24 or 32 bits; Device gives 24.
+// 5-6-5 for 16 bit), 24 or 32 bits; Device gives 24. Only PNG keeps the
+// image's transparency; JPEG and BMP show the colours of transparent pixels.
 QByteArray Image_FileBytes(const QImage &aImage, TSavePicFormatTypes aFormat,
                            TPixelFormat aPixelFormat);
 // A BMP file of the image at 1, 4, 8, 15, 16, 24 or 32 bits per pixel, rows
@@ -117,7 +118,8 @@ void Write_PictureFile(const QString &aFileName, const QByteArray &aBytes);
 // The picture routines
 
 // The style's copy format: cpf_WMF puts SVG and PDF beside each other, the
-// others PNG, JPEG or the image itself (in the style's pixel format).
+// others PNG, JPEG or the image itself (in the style's pixel format; as a
+// bitmap without transparency).
 void CopyPicture_ToClipboard(const TGraphStyle_Picture &Style, TKGraph_Base &Graph);
 // spf_WMF writes SVG, spf_EMF PDF; a bitmap format goes to SavePicture_Bitmap.
 void SavePicture_Metafile(TSavePicFormatTypes Format, const TGraphStyle_Picture &Style,

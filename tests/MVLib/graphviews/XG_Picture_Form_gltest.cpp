@@ -2,17 +2,22 @@
 // contour graph loaded: shown, its texts whole, the graph drawn, and with
 // ORYX_PICTURES set to a folder, written there for looking at.
 
+#include "MVLib/KI_Ctrls.h"
 #include "MVLib/K_Procs_SysInfo.h"
 #include "MVLib/graph/XG_Graph_Base.h"
 #include "MVLib/graph/XG_Style_Object.h"
+#include "MVLib/graphviews/XG_Dialog_Utils.h"
 #include "MVLib/graphviews/XG_Graph_Contour.h"
 #include "MVLib/graphviews/XG_Graph_Curves.h"
 #include "MVLib/graphviews/XG_Picture_Form.h"
+#include "MVLib/graphviews/XG_Picture_Utils.h"
 #include "support/ContourDialogGraph.h"
 #include "support/DialogGraphs.h"
 #include "support/PictureSandbox.h"
 #include "support/WindowShots.h"
 
+#include <QDir>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -67,6 +72,39 @@ TEST_F(PictureScreens, WindowWithAContourGraph)
     const QImage shot = Window_Shot(W, "picture_window_contour.png");
     EXPECT_GT(Shot_Colours(shot), 8);
     Expect_GraphDrawn(W, shot);
+}
+
+TEST_F(PictureScreens, AnOuterFrameAndItsPngsWithAndWithoutTransparency)
+{
+    dialoggraphs::TCurveGraph source(3);
+    TForm_Picture &W = Shown(*source.G);
+    // The user sizes the outer frame to 80 x 50 mm.
+    TGraphCopyPicRec &pic = W.StyleManager_Get_StylePic().FPic;
+    pic.GraphWidth = 80;
+    pic.GraphHeight = 50;
+    W.Radio_SizingMode->Button(1)->click();
+    QTest::qWait(200);
+    const TWHRec frame = W.GraphBase()->OuterRectSize();
+    EXPECT_EQ(frame,
+              (TWHRec{MarginToPixels(mu_Millimeter, 80), MarginToPixels(mu_Millimeter, 50)}));
+    ASSERT_FALSE(W.DrawLegends()->isHidden());
+    const int32_t strip = W.DrawLegends()->height();
+    const QImage shot = Window_Shot(W, "picture_window_outer_frame.png");
+    Expect_GraphDrawn(W, shot);
+
+    const QString folder = qEnvironmentVariable("ORYX_PICTURES");
+    TBkGroundHSLRec &bk = W.GraphBase()->StyleLayout().FGrid.BkGroundHSLs[gbk_BkGround];
+    for (const auto type : {bp_Transparent, bp_Opaque}) {
+        bk.PaintType = type;
+        W.GraphBase()->LayoutChanged();
+        QImage png;
+        W.GraphBase()->Picture_Bitmap(png, pfDevice, pic.DoItems, {cxp_Copy, cxp_Bitmap});
+        EXPECT_EQ(png.size(), QSize(frame.W, frame.H + strip));
+        EXPECT_EQ(png.hasAlphaChannel(), type == bp_Transparent);
+        if (!folder.isEmpty())
+            png.save(QDir(folder).filePath(type == bp_Transparent ? "picture_export_80x50_clear.png"
+                                                                  : "picture_export_80x50.png"));
+    }
 }
 
 } // namespace

@@ -50,6 +50,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -110,6 +112,55 @@ std::optional<QImage> Pdf_Page(const QString &aPdf, const QString &aOut, int aDp
 QByteArray GraphBytes(const TKGraph_Base &aGraph)
 {
     return streambytes::Written([&](TKStreamer &S) { aGraph.StreamWriter(S); });
+}
+
+// The size of a picture read back, in pixels at the margin resolution.
+struct TReadSize
+{
+    QSizeF Size;     // NaN when the picture could not be read
+    QString ViewBox; // SVG only
+};
+
+QSizeF Svg_Pixels(const QByteArray &aSvg, QString *aViewBox)
+{
+    static const QRegularExpression root(
+        R"re(<svg[^>]*width="([0-9.]+)mm"[^>]*height="([0-9.]+)mm"[^>]*viewBox="([^"]+)")re");
+    const QRegularExpressionMatch m = root.match(QString::fromUtf8(aSvg));
+    if (!m.hasMatch())
+        return {std::nan(""), std::nan("")};
+    if (aViewBox != nullptr)
+        *aViewBox = m.captured(3).simplified();
+    const double perMM = Get_MarginDPI() / 25.4;
+    return {m.captured(1).toDouble() * perMM, m.captured(2).toDouble() * perMM};
+}
+
+QSizeF Pdf_Pixels(const QByteArray &aPdf)
+{
+    static const QRegularExpression box(
+        R"(/MediaBox\s*\[\s*([-\d.]+)\s+([-\d.]+)\s+([-\d.]+)\s+([-\d.]+)\s*\])");
+    const QRegularExpressionMatch m = box.match(QString::fromLatin1(aPdf));
+    if (!m.hasMatch())
+        return {std::nan(""), std::nan("")};
+    const double perPt = Get_MarginDPI() / 72.0;
+    return {(m.captured(3).toDouble() - m.captured(1).toDouble()) * perPt,
+            (m.captured(4).toDouble() - m.captured(2).toDouble()) * perPt};
+}
+
+QSizeF Image_Pixels(const QImage &aImage)
+{
+    if (aImage.isNull())
+        return {std::nan(""), std::nan("")};
+    return QSizeF(aImage.size());
+}
+
+// What the window shows of the picture: the graph's outer frame and the
+// legend strip under it.
+TWHRec Shown_Size(const TForm_Picture &W)
+{
+    TWHRec size = W.GraphBase()->OuterRectSize();
+    if (!W.DrawLegends()->isHidden())
+        size.H += W.DrawLegends()->height();
+    return size;
 }
 
 class PictureForm : public PictureSandbox
@@ -749,6 +800,99 @@ TEST_F(PictureForm, TheCopyButtonPutsThePictureOnTheClipboard)
     EXPECT_EQ(png.height(), PxOf(40));
     EXPECT_GT(InkShare(png), 0.02);
     EXPECT_TRUE(FBoxes.isEmpty());
+}
+
+TEST_F(PictureForm, EveryExportHasTheSizeTheWindowShowsInBothSizingModes)
+{
+    // The graph keeps the style's aspect ratio: its layout does not fill the
+    // outer frame, but the picture is the frame the window shows.
+    TCurveGraph source(2);
+    ASSERT_EQ(source.G->StyleLayout().FGrid.SizingType, gsz_AspectRatio);
+    struct TMode
+    {
+        TGraphSizingModeTypes Mode;
+        double WidthMM, HeightMM;
+        bool Legends;
+    } modes[] = {{gsm_GraphArea, 70, 45, false},
+                 {gsm_OuterFrame, 80, 50, false},
+                 {gsm_OuterFrame, 85, 55, true}};
+    struct TExport
+    {
+        const char *Name;
+        std::function<TReadSize(TKGraph_Base &G, TGraphStyle_Picture &S)> Read;
+        double Tolerance; // pixels: SVG writes hundredths of a millimetre, PDF whole points
+    };
+    const auto file = [this](TSavePicFormatTypes aFormat, const char *aName) {
+        return [this, aFormat, aName](TKGraph_Base &G, TGraphStyle_Picture &S) {
+            const QString name = FRoot + "/" + aName;
+            SavePicture_File(aFormat, S, G, name);
+            TReadSize r;
+            if (aFormat == spf_WMF)
+                r.Size = Svg_Pixels(Read_File(name), &r.ViewBox);
+            else if (aFormat == spf_EMF)
+                r.Size = Pdf_Pixels(Read_File(name));
+            else
+                r.Size = Image_Pixels(QImage(name));
+            return r;
+        };
+    };
+    const auto copy = [](TCopyPicFormatTypes aFormat, const char *aMime) {
+        return [aFormat, aMime](TKGraph_Base &G, TGraphStyle_Picture &S) {
+            S.FPic.CopyFormat = aFormat;
+            CopyPicture_ToClipboard(S, G);
+            const QMimeData *mime = QApplication::clipboard()->mimeData();
+            TReadSize r;
+            if (mime == nullptr)
+                r.Size = {std::nan(""), std::nan("")};
+            else if (*aMime == 0)
+                r.Size = Image_Pixels(qvariant_cast<QImage>(mime->imageData()));
+            else if (QLatin1String(aMime) == QLatin1String(cMime_Svg))
+                r.Size = Svg_Pixels(mime->data(aMime), &r.ViewBox);
+            else if (QLatin1String(aMime) == QLatin1String(cMime_Pdf))
+                r.Size = Pdf_Pixels(mime->data(aMime));
+            else
+                r.Size = Image_Pixels(QImage::fromData(mime->data(aMime)));
+            return r;
+        };
+    };
+    const TExport exports[] = {{"PNG file", file(spf_PNG, "s.png"), 0},
+                               {"JPEG file", file(spf_JPG, "s.jpg"), 0},
+                               {"BMP file", file(spf_BMP, "s.bmp"), 0},
+                               {"SVG file", file(spf_WMF, "s.svg"), 0.05},
+                               {"PDF file", file(spf_EMF, "s.pdf"), 0.7},
+                               {"PNG copy", copy(cpf_PNG, cMime_Png), 0},
+                               {"JPEG copy", copy(cpf_JPG, cMime_Jpeg), 0},
+                               {"bitmap copy", copy(cpf_BMP, ""), 0},
+                               {"SVG copy", copy(cpf_WMF, cMime_Svg), 0.05},
+                               {"PDF copy", copy(cpf_WMF, cMime_Pdf), 0.7}};
+    for (const TMode &m : modes) {
+        SCOPED_TRACE(testing::Message()
+                     << (m.Mode == gsm_GraphArea ? "graph area " : "outer frame ") << m.WidthMM
+                     << " x " << m.HeightMM << " mm" << (m.Legends ? " with legends" : ""));
+        Pic().SizingMode = m.Mode;
+        Pic().GraphWidth = m.WidthMM;
+        Pic().GraphHeight = m.HeightMM;
+        Pic().DoItems = m.Legends ? TGraphDoExtPaintSet{dxp_DrawLegends} : TGraphDoExtPaintSet{};
+        Window().Load_Graph(source.G.get());
+        TForm_Picture &W = Window();
+        TKGraph_Base &G = *W.GraphBase();
+        // The premise: the frame is the size asked for.
+        if (m.Mode == gsm_OuterFrame) {
+            EXPECT_EQ(G.OuterRectSize(), (TWHRec{PxOf(m.WidthMM), PxOf(m.HeightMM)}));
+        }
+        EXPECT_EQ(!W.DrawLegends()->isHidden(), m.Legends);
+        const TWHRec shown = Shown_Size(W);
+        for (const TExport &e : exports) {
+            const TReadSize r = e.Read(G, W.StyleManager_Get_StylePic());
+            EXPECT_NEAR(r.Size.width(), shown.W, e.Tolerance) << e.Name;
+            EXPECT_NEAR(r.Size.height(), shown.H, e.Tolerance) << e.Name;
+            if (!r.ViewBox.isEmpty()) {
+                EXPECT_EQ(r.ViewBox, QStringLiteral("0 0 %1 %2").arg(shown.W).arg(shown.H))
+                    << e.Name;
+            }
+        }
+    }
+    EXPECT_TRUE(FBoxes.isEmpty()) << FBoxes.join('\n').toStdString();
 }
 
 TEST_F(PictureForm, APrintToAPdfFileHoldsThePicture)

@@ -26,7 +26,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -719,6 +721,132 @@ TEST_F(PictureUtils, AnExportWithLegendsHoldsTheLegendBlockUnderTheGraph)
     EXPECT_GT(Dark_Pixels(block), 40) << "the legend texts";
     EXPECT_GT(Coloured_Pixels(block), 20) << "the curves' line samples";
     Save_Shot(image, "picture_export_legends.png");
+}
+
+// ---------------------------------------------------------------------------
+// A transparent background
+
+// The mean difference of the colour channels over the pixels of the mask.
+double Mean_ColourDifference(const QImage &aImage, const std::vector<bool> &aMask, QRgb aColour)
+{
+    const QImage img = aImage.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    int64_t n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (aMask[size_t(y) * img.width() + x]) {
+                const QRgb c = img.pixel(x, y);
+                sum += std::abs(qRed(c) - qRed(aColour)) + std::abs(qGreen(c) - qGreen(aColour)) +
+                       std::abs(qBlue(c) - qBlue(aColour));
+                ++n;
+            }
+    return n == 0 ? 255 : sum / (3.0 * double(n));
+}
+
+TEST_F(PictureUtils, ATransparentBackgroundIsTransparentInThePngAndKeepsItsColourElsewhere)
+{
+    // As the picture window shows it: the background is the white paper.
+    Graph.G->Set_ThemePortType(gtp_Copy);
+    TBkGroundHSLRec &bk = Graph.G->StyleLayout().FGrid.BkGroundHSLs[gbk_BkGround];
+    bk.PaintType = bp_Transparent;
+    Size_Graph(Requested_Pixels());
+    ASSERT_TRUE(Graph.G->Has_TransparentPicture());
+    const QRgb key = Graph.G->Picture_TransparentColor();
+    ASSERT_EQ(key, qRgb(255, 255, 255));
+
+    const auto saved = [this](TSavePicFormatTypes aFormat, TPixelFormat aPixels,
+                              const char *aName) {
+        return [this, aFormat, aPixels, aName] {
+            Style.FPic.Bmp_PixelFormat = aPixels;
+            SavePicture_Bitmap(aFormat, Style, *Graph.G, Path(aName));
+            return QImage(Path(aName));
+        };
+    };
+    const auto copied = [this](TCopyPicFormatTypes aFormat, const char *aMime) {
+        return [this, aFormat, aMime] {
+            Style.FPic.Bmp_PixelFormat = pfDevice;
+            Style.FPic.CopyFormat = aFormat;
+            CopyPicture_ToClipboard(Style, *Graph.G);
+            const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+            if (data == nullptr)
+                return QImage();
+            return *aMime == 0 ? qvariant_cast<QImage>(data->imageData())
+                               : QImage::fromData(data->data(aMime));
+        };
+    };
+
+    // The lossless picture without transparency: where it has the background
+    // colour, the background was.
+    const QImage plain = saved(spf_BMP, pfDevice, "plain.bmp")();
+    ASSERT_EQ(plain.size(), QSize(Requested_Pixels().W, Requested_Pixels().H));
+    std::vector<bool> background(size_t(plain.width()) * plain.height());
+    int64_t backgroundPixels = 0;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x) {
+            const bool b = (plain.pixel(x, y) & RGB_MASK) == (key & RGB_MASK);
+            background[size_t(y) * plain.width() + x] = b;
+            backgroundPixels += b ? 1 : 0;
+        }
+    const int64_t all = int64_t(plain.width()) * plain.height();
+    EXPECT_GT(backgroundPixels, all / 4) << "the background keeps its colour in a BMP";
+    EXPECT_LT(backgroundPixels, all - 300) << "the graph is drawn over it";
+
+    struct TCase
+    {
+        const char *Name;
+        std::function<QImage()> Make;
+        bool Transparent;
+        double Tolerance; // of the background's colour where it has no alpha (5-6-5 truncates)
+    } cases[] = {{"PNG", saved(spf_PNG, pfDevice, "t.png"), true, 0},
+                 {"PNG 32 bit", saved(spf_PNG, pf32bit, "t32.png"), true, 0},
+                 {"PNG copy", copied(cpf_PNG, cMime_Png), true, 0},
+                 {"PNG 24 bit", saved(spf_PNG, pf24bit, "t24.png"), false, 0},
+                 {"JPEG", saved(spf_JPG, pfDevice, "t.jpg"), false, 6},
+                 {"BMP", saved(spf_BMP, pfDevice, "t.bmp"), false, 0},
+                 {"BMP 32 bit", saved(spf_BMP, pf32bit, "t32.bmp"), false, 0},
+                 {"BMP 16 bit", saved(spf_BMP, pf16bit, "t16.bmp"), false, 8},
+                 {"JPEG copy", copied(cpf_JPG, cMime_Jpeg), false, 6},
+                 {"bitmap copy", copied(cpf_BMP, ""), false, 0}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QImage image = c.Make();
+        ASSERT_EQ(image.size(), plain.size());
+        const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+        int64_t clear = 0, misplaced = 0, changed = 0;
+        for (int y = 0; y < argb.height(); ++y)
+            for (int x = 0; x < argb.width(); ++x) {
+                const QRgb p = argb.pixel(x, y);
+                const bool b = background[size_t(y) * argb.width() + x];
+                clear += qAlpha(p) == 0 ? 1 : 0;
+                misplaced += (qAlpha(p) == 0) != b ? 1 : 0;
+                if (qAlpha(p) != 0 && !b)
+                    changed += (p & RGB_MASK) != (plain.pixel(x, y) & RGB_MASK) ? 1 : 0;
+            }
+        if (c.Transparent) {
+            EXPECT_EQ(clear, backgroundPixels);
+            EXPECT_EQ(misplaced, 0) << "transparent exactly where the background was";
+            EXPECT_EQ(changed, 0) << "the graph opaque and unchanged";
+        } else {
+            EXPECT_EQ(clear, 0);
+            EXPECT_LE(Mean_ColourDifference(image, background, key), c.Tolerance)
+                << "the background keeps its colour";
+        }
+    }
+    Save_Shot(QImage(Path("t.png")), "picture_export_transparent.png");
+
+    // Without a transparent background every pixel is opaque.
+    bk.PaintType = bp_Opaque;
+    Size_Graph(Requested_Pixels());
+    EXPECT_FALSE(Graph.G->Has_TransparentPicture());
+    for (TPixelFormat pixels : {pfDevice, pf32bit}) {
+        const QImage png =
+            saved(spf_PNG, pixels, "opaque.png")().convertToFormat(QImage::Format_ARGB32);
+        int64_t clear = 0;
+        for (int y = 0; y < png.height(); ++y)
+            for (int x = 0; x < png.width(); ++x)
+                clear += qAlpha(png.pixel(x, y)) < 255 ? 1 : 0;
+        EXPECT_EQ(clear, 0) << pixels;
+    }
 }
 
 } // namespace
