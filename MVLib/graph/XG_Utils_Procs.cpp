@@ -504,6 +504,10 @@ TWHRec Get_AspectExtent(const TWHRec &aSize, int32_t aMode, double aRatio)
         fromHeight();
     else if (mode == 2)
         fromWidth();
+    // A size that already has the ratio to the pixel stays: a fitted size
+    // fits again unchanged, whichever side was rounded.
+    else if (std::nearbyint(aRatio * wh.W) == wh.H || std::nearbyint(wh.H / aRatio) == wh.W)
+        return wh;
     else if (aRatio <= double(wh.H) / wh.W)
         fromWidth();
     else

@@ -277,6 +277,35 @@ TEST(GraphLayout, ResizeMovesRightAndBottomEdgesAndCentresARatio)
     EXPECT_EQ(rects.Graph.Left, 10 + (1000 - 80) / 2);
 }
 
+// A size the ratio fit gave keeps it when fitted again: the layout refits
+// the graph area that a wanted size produced, and must not lose a pixel of
+// a width whose height was rounded down.
+TEST(GraphLayout, AFittedSizeFitsAgainUnchanged)
+{
+    struct TCase
+    {
+        TWHRec Size;
+        int32_t Mode;
+        double Ratio;
+    } cases[] = {{{265, 0}, 2, 0.5}, {{101, 0}, 2, 0.3}, {{0, 133}, 1, 0.75},
+                 {{0, 61}, 1, 2},    {{400, 0}, 2, 0.5}, {{0, 99}, 1, 1.5}};
+    for (const TCase &c : cases)
+        for (int32_t step = 0; step < 40; ++step) {
+            TWHRec asked = c.Size;
+            (asked.W > 0 ? asked.W : asked.H) += step;
+            const TWHRec fitted = Get_AspectExtent(asked, c.Mode, c.Ratio);
+            SCOPED_TRACE(testing::Message() << fitted.W << " x " << fitted.H << " ratio "
+                                            << c.Ratio);
+            EXPECT_EQ(Get_AspectExtent(fitted, 0, c.Ratio), fitted);
+        }
+    // 265 wide at half its width: the height rounds down to 132.
+    EXPECT_EQ(Get_AspectExtent({265, 132}, 0, 0.5), (TWHRec{265, 132}));
+    EXPECT_EQ(Get_AspectExtent({265, 131}, 0, 0.5), (TWHRec{262, 131}));
+    // 61 high at twice its width: the width rounds down to 30.
+    EXPECT_EQ(Get_AspectExtent({30, 61}, 0, 2), (TWHRec{30, 61}));
+    EXPECT_EQ(Get_AspectExtent({30, 62}, 0, 2), (TWHRec{30, 60}));
+}
+
 TEST(CurveParams, NamesUnitsAndTexts)
 {
     EXPECT_EQ(Get_CurveParamName(cpy_x2, gcs_Spherical, false), "Polar angle");
