@@ -1627,8 +1627,11 @@ void TKGraph_Base::SizeLayout_CalcOnly(TGraphSizingDirTypes CalcDir, const TWHRe
     }
     const TRect outer = Get_OuterRect();
     const bool dyn = FStyleLayout->FFont.SizeGraphDyn;
-    int32_t base = Calc_FontSizes(NewEnvSize);
-    for (int32_t pass = 0; pass < 2; ++pass) {
+    // The graph lays itself out with the fonts of its outer size: the size
+    // found is only right when it was laid out with its own fonts. The passes
+    // go on while the fonts change; a base size met twice ends them.
+    std::vector<int32_t> tried{Calc_FontSizes(NewEnvSize)};
+    for (;;) {
         const TRect R{outer.Left, outer.Top, Int_Sub(Int_Add(outer.Left, NewEnvSize.W), 1),
                       Int_Sub(Int_Add(outer.Top, NewEnvSize.H), 1)};
         TGraphRectRec G;
@@ -1637,9 +1640,9 @@ void TKGraph_Base::SizeLayout_CalcOnly(TGraphSizingDirTypes CalcDir, const TWHRe
         if (!dyn)
             break;
         const int32_t next = Calc_FontSizes(NewEnvSize);
-        if (next == base)
+        if (std::find(tried.begin(), tried.end(), next) != tried.end())
             break;
-        base = next;
+        tried.push_back(next);
     }
 }
 

@@ -895,6 +895,112 @@ TEST_F(PictureForm, EveryExportHasTheSizeTheWindowShowsInBothSizingModes)
     EXPECT_TRUE(FBoxes.isEmpty()) << FBoxes.join('\n').toStdString();
 }
 
+// In graph-area mode the graph area is the size asked for, to the pixel, on
+// the fonts the graph takes at the outer size this gives, with the header
+// and the level legend beside it too. With an aspect ratio the side asked
+// for is reached and the other follows; sizes asked for at load are whole
+// millimetres whose pixels already have the ratio.
+TEST_F(PictureForm, TheGraphAreaIsTheSizeAskedFor)
+{
+    enum TAsk { ask_Load, ask_TypeWidth, ask_TypeHeight, ask_DragWidth };
+    struct TCase
+    {
+        bool Contour, Ratio, Legends;
+        double WidthMM, HeightMM;
+        TAsk Ask;
+        double Value; // millimetres typed, pixels dragged
+    } cases[] = {
+        {false, true, false, 70, 35, ask_Load, 0},
+        {false, true, true, 76, 38, ask_Load, 0},
+        {false, true, false, 70, 35, ask_TypeWidth, 93},
+        {false, true, true, 70, 35, ask_TypeWidth, 61},
+        {false, true, false, 70, 35, ask_TypeHeight, 41},
+        {false, true, false, 70, 35, ask_DragWidth, 301},
+        {false, false, false, 70, 45, ask_Load, 0},
+        {false, false, true, 97, 52, ask_Load, 0},
+        {false, false, false, 70, 45, ask_TypeWidth, 83},
+        {false, false, true, 70, 45, ask_TypeHeight, 61},
+        {true, true, true, 70, 35, ask_Load, 0},
+        {true, true, true, 70, 35, ask_TypeWidth, 89},
+        {true, false, true, 81, 47, ask_Load, 0},
+        {true, false, false, 81, 47, ask_TypeHeight, 39},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << (c.Contour ? "contour " : "curves ") << (c.Ratio ? "ratio " : "free ")
+                     << (c.Legends ? "legends " : "") << c.WidthMM << " x " << c.HeightMM
+                     << " mm, ask " << int(c.Ask) << " " << c.Value);
+        TCurveGraph curves(2);
+        auto contour = dialoggraphs::Make_ContourGraph();
+        TKGraph_Base &source =
+            c.Contour ? static_cast<TKGraph_Base &>(*contour) : *curves.G;
+        source.StyleLayout().FGrid.SizingType = c.Ratio ? gsz_AspectRatio : gsz_Window;
+        Pic().SizingMode = gsm_GraphArea;
+        Pic().GraphWidth = c.WidthMM;
+        Pic().GraphHeight = c.HeightMM;
+        Pic().DoItems = c.Legends ? TGraphDoExtPaintSet{dxp_DrawLegends, dxp_ShowHeader}
+                                  : TGraphDoExtPaintSet{};
+        Window().Load_Graph(&source);
+        TForm_Picture &W = Window();
+        TKGraph_Base &G = *W.GraphBase();
+        ASSERT_EQ(G.Get_AspectRatioEnabled(), c.Ratio);
+        ASSERT_TRUE(G.StyleLayout().FFont.SizeGraphDyn);
+        const double ratio = G.Get_AspectRatio();
+
+        TWHRec asked{PxOf(c.WidthMM), PxOf(c.HeightMM)};
+        bool byWidth = true, byHeight = true; // which sides are asked for
+        switch (c.Ask) {
+        case ask_Load:
+            break;
+        case ask_TypeWidth:
+            W.NEd_GraphWidth->SetNumber(c.Value);
+            W.NEd_GraphSize_OnReturnPressed(W.NEd_GraphWidth);
+            asked.W = PxOf(c.Value);
+            byHeight = !c.Ratio;
+            break;
+        case ask_TypeHeight:
+            W.NEd_GraphHeight->SetNumber(c.Value);
+            W.NEd_GraphSize_OnReturnPressed(W.NEd_GraphHeight);
+            asked.H = PxOf(c.Value);
+            byWidth = !c.Ratio;
+            break;
+        case ask_DragWidth:
+            G.OnOuterSizing(&G, gsd_Horiz, false, {int32_t(c.Value), G.GraphRectHeight()});
+            asked.W = int32_t(c.Value);
+            byHeight = !c.Ratio;
+            break;
+        }
+        const TWHRec area = G.GraphRectSize();
+        if (byWidth)
+            EXPECT_EQ(area.W, asked.W);
+        if (byHeight)
+            EXPECT_EQ(area.H, asked.H);
+        if (c.Ratio)
+            EXPECT_LE(std::abs(area.H - ratio * area.W), 0.5);
+        // The layout fills the frame: nothing left over to centre.
+        EXPECT_EQ(Rect_Size(G.GraphRects().Env), G.OuterRectSize());
+
+        // The edits show what was asked for and what followed from it.
+        const double shownW = W.NEd_GraphWidth->GetZahl(), shownH = W.NEd_GraphHeight->GetZahl();
+        if (c.Ask == ask_Load || c.Ask == ask_TypeWidth)
+            EXPECT_EQ(shownW, c.Ask == ask_Load ? c.WidthMM : c.Value);
+        if (c.Ask == ask_Load || c.Ask == ask_TypeHeight)
+            EXPECT_EQ(shownH, c.Ask == ask_Load ? c.HeightMM : c.Value);
+        EXPECT_EQ(shownW, PixelsToMargin(mu_Millimeter, area.W));
+        EXPECT_EQ(shownH, PixelsToMargin(mu_Millimeter, area.H));
+        EXPECT_EQ(Pic().GraphWidth, shownW);
+        EXPECT_EQ(Pic().GraphHeight, shownH);
+
+        // The picture is what the window shows.
+        const QString name = FRoot + "/area.png";
+        SavePicture_File(spf_PNG, W.StyleManager_Get_StylePic(), G, name);
+        const TWHRec shown = Shown_Size(W);
+        EXPECT_EQ(QImage(name).size(), QSize(shown.W, shown.H));
+        Window().Load_Graph(nullptr);
+    }
+    EXPECT_TRUE(FBoxes.isEmpty()) << FBoxes.join('\n').toStdString();
+}
+
 TEST_F(PictureForm, APrintToAPdfFileHoldsThePicture)
 {
     TPrinterCaps caps;
