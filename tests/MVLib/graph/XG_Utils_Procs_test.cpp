@@ -294,8 +294,8 @@ TEST(GraphLayout, AFittedSizeFitsAgainUnchanged)
             TWHRec asked = c.Size;
             (asked.W > 0 ? asked.W : asked.H) += step;
             const TWHRec fitted = Get_AspectExtent(asked, c.Mode, c.Ratio);
-            SCOPED_TRACE(testing::Message() << fitted.W << " x " << fitted.H << " ratio "
-                                            << c.Ratio);
+            SCOPED_TRACE(testing::Message()
+                         << fitted.W << " x " << fitted.H << " ratio " << c.Ratio);
             EXPECT_EQ(Get_AspectExtent(fitted, 0, c.Ratio), fitted);
         }
     // 265 wide at half its width: the height rounds down to 132.

@@ -107,4 +107,19 @@ TEST_F(PictureScreens, AnOuterFrameAndItsPngsWithAndWithoutTransparency)
     }
 }
 
+TEST_F(PictureScreens, AGraphAreaOfTheWidthTyped)
+{
+    dialoggraphs::TCurveGraph source(3);
+    TForm_Picture &W = Shown(*source.G);
+    ASSERT_TRUE(W.GraphBase()->Get_AspectRatioEnabled());
+    // The user types 70 mm of graph area; the height follows the ratio.
+    W.NEd_GraphWidth->SetNumber(70.0);
+    W.NEd_GraphSize_OnReturnPressed(W.NEd_GraphWidth);
+    QTest::qWait(200);
+    EXPECT_EQ(W.GraphBase()->GraphRectWidth(), MarginToPixels(mu_Millimeter, 70));
+    EXPECT_EQ(W.NEd_GraphWidth->GetZahl(), 70);
+    const QImage shot = Window_Shot(W, "picture_window_graph_area_70mm.png");
+    Expect_GraphDrawn(W, shot);
+}
+
 } // namespace

@@ -902,7 +902,13 @@ TEST_F(PictureForm, EveryExportHasTheSizeTheWindowShowsInBothSizingModes)
 // millimetres whose pixels already have the ratio.
 TEST_F(PictureForm, TheGraphAreaIsTheSizeAskedFor)
 {
-    enum TAsk { ask_Load, ask_TypeWidth, ask_TypeHeight, ask_DragWidth };
+    enum TAsk
+    {
+        ask_Load,
+        ask_TypeWidth,
+        ask_TypeHeight,
+        ask_DragWidth
+    };
     struct TCase
     {
         bool Contour, Ratio, Legends;
@@ -932,8 +938,7 @@ TEST_F(PictureForm, TheGraphAreaIsTheSizeAskedFor)
                      << " mm, ask " << int(c.Ask) << " " << c.Value);
         TCurveGraph curves(2);
         auto contour = dialoggraphs::Make_ContourGraph();
-        TKGraph_Base &source =
-            c.Contour ? static_cast<TKGraph_Base &>(*contour) : *curves.G;
+        TKGraph_Base &source = c.Contour ? static_cast<TKGraph_Base &>(*contour) : *curves.G;
         source.StyleLayout().FGrid.SizingType = c.Ratio ? gsz_AspectRatio : gsz_Window;
         Pic().SizingMode = gsm_GraphArea;
         Pic().GraphWidth = c.WidthMM;
