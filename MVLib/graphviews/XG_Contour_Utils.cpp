@@ -232,16 +232,19 @@ int32_t Crossed_Edges(const std::array<double, 4> &z, double aLevel)
 {
     int32_t bits = 0;
     for (int32_t e = 0; e < 4; ++e)
-        if ((z[cEdgeLow[e]] - aLevel) * (z[cEdgeHigh[e]] - aLevel) < 0)
-            bits |= 1 << e;
+        bits |= int32_t((z[cEdgeLow[e]] - aLevel) * (z[cEdgeHigh[e]] - aLevel) < 0) << e;
     return bits;
+}
+
+int32_t Corner_States(const std::array<double, 4> &z, double aLevel)
+{
+    return Corner_State(z[0], aLevel) + 3 * Corner_State(z[1], aLevel) +
+           9 * Corner_State(z[2], aLevel) + 27 * Corner_State(z[3], aLevel);
 }
 
 int32_t Shape_Index(const std::array<double, 4> &z, double aLevel)
 {
-    return Corner_State(z[0], aLevel) + 3 * Corner_State(z[1], aLevel) +
-           9 * Corner_State(z[2], aLevel) + 27 * Corner_State(z[3], aLevel) +
-           cCornerMixes * Crossed_Edges(z, aLevel);
+    return Corner_States(z, aLevel) + cCornerMixes * Crossed_Edges(z, aLevel);
 }
 
 // The shapes are read off the walk itself, on a cell whose corners and edge
@@ -339,31 +342,44 @@ int32_t Calc_ContourCellPix(const std::array<double, 4> &z, const std::array<int
                             const std::array<int32_t, 2> &Yp, double aLevel,
                             TContourCellPixels &aIso, TContourCellPolygon &aPoly)
 {
-    const TCellShape &S = Cell_Shapes()[std::size_t(Shape_Index(z, aLevel))];
+    const int32_t crossed = Crossed_Edges(z, aLevel);
+    const TCellShape &S =
+        Cell_Shapes()[std::size_t(Corner_States(z, aLevel) + cCornerMixes * crossed)];
     if (S.Known && S.N <= 0)
         return S.N;
-    TCellNodes C;
-    C.Xp = Xp;
-    C.Yp = Yp;
-    C.z = z;
-    if (!S.Known) {
+    // The fractions of the level along e1 .. e4, for every edge at once: the
+    // ones of edges it does not cross are never read, and held in 0 .. 1 so
+    // that their pixels stay in range.
+    const std::array<double, 4> t{(aLevel - z[0]) / (z[1] - z[0]), (aLevel - z[1]) / (z[2] - z[1]),
+                                  (aLevel - z[3]) / (z[2] - z[3]), (aLevel - z[0]) / (z[3] - z[0])};
+    bool finite = true;
+    std::array<double, 4> f{};
+    for (std::size_t e = 0; e < 4; ++e) {
+        finite &= !((crossed >> e) & 1) || std::isfinite(t[e]);
+        f[e] = t[e] >= 0 ? (t[e] <= 1 ? t[e] : 1) : 0;
+    }
+    if (!S.Known || !finite) {
+        TCellNodes C;
+        C.Xp = Xp;
+        C.Yp = Yp;
+        C.z = z;
         const int32_t reaching = Reaching_Corners(z, aLevel);
         if (reaching == 0 || reaching == 4)
             return reaching == 0 ? 0 : -1;
         return TCellWalk<TContourCellPixels>(C, aLevel, aIso, aPoly).Run();
     }
-    std::array<TPoint, 8> points;
-    for (int32_t c = 0; c < 4; ++c)
-        points[std::size_t(c)] = C.Pixel(c);
-    for (int32_t e = 0; e < 4; ++e) {
-        const int32_t lo = cEdgeLow[e], hi = cEdgeHigh[e];
-        const double a = z[std::size_t(lo)], b = z[std::size_t(hi)];
-        if (!((a - aLevel) * (b - aLevel) < 0))
-            continue;
-        const double t = Crossing_Fraction(a, b, aLevel);
-        const TPoint p0 = C.Pixel(lo), p1 = C.Pixel(hi);
-        points[std::size_t(4 + e)] = {Round_Pixel(p0.X, p1.X, t), Round_Pixel(p0.Y, p1.Y, t)};
-    }
+    // A crossing's pixel along its edge, as Round_Pixel gives it: between
+    // equal ends the sum is the end itself.
+    const double dx = double(Xp[1] - Xp[0]), dy = double(Yp[1] - Yp[0]);
+    const std::array<TPoint, 8> points{
+        TPoint{Xp[0], Yp[0]},
+        TPoint{Xp[1], Yp[0]},
+        TPoint{Xp[1], Yp[1]},
+        TPoint{Xp[0], Yp[1]},
+        TPoint{Round_Bounded(Xp[0] + dx * f[0]), Yp[0]},
+        TPoint{Xp[1], Round_Bounded(Yp[0] + dy * f[1])},
+        TPoint{Round_Bounded(Xp[0] + dx * f[2]), Yp[1]},
+        TPoint{Xp[0], Round_Bounded(Yp[0] + dy * f[3])}};
     for (int32_t v = 0; v < S.N; ++v)
         aPoly[std::size_t(v)] = points[S.Poly[std::size_t(v)]];
     for (int32_t p = 0; p < S.M; ++p)
