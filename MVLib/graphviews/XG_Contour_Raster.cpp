@@ -240,10 +240,7 @@ struct TContourRaster::TCellSort
         // Each list's size first, one place further on.
         Start.assign(levels * rows + 1, 0);
         UpperRow = -1;
-        // Counts of levels are held in 16 bits.
-        const bool ascending =
-            levels <= 0xFFFF && std::is_sorted(J.Ls, J.Ls + levels) &&
-            std::none_of(J.Ls, J.Ls + levels, [](double v) { return std::isnan(v); });
+        const bool ascending = Ascending(J);
         for (std::size_t r = 0; r < rows; ++r) {
             if (ascending)
                 Sort_RowAscending(J, aSpread, aRows[r], uint32_t(r), uint32_t(rows));
@@ -256,6 +253,15 @@ struct TContourRaster::TCellSort
         Entries.resize(Listed.size());
         for (const TListed &L : Listed)
             Entries[Next[L.List]++] = L.E;
+    }
+
+    // Levels whose counts at or below a value tell the cells' levels: in
+    // ascending order, and few enough for counts in 16 bits.
+    static bool Ascending(const TContourRasterJob &J)
+    {
+        const std::size_t levels = std::size_t(J.Levels);
+        return levels <= 0xFFFF && std::is_sorted(J.Ls, J.Ls + levels) &&
+               std::none_of(J.Ls, J.Ls + levels, [](double v) { return std::isnan(v); });
     }
 
     void List(uint32_t aList, TCellEntry aEntry)
@@ -271,8 +277,8 @@ struct TContourRaster::TCellSort
         aSpread.Count_Row(J.Map->z[std::size_t(aRow)].data(), std::size_t(J.Cols), aLevels.data());
     }
 
-    void Sort_RowAscending(const TContourRasterJob &J, const TLevelSpread &aSpread, int32_t j,
-                           uint32_t aRow, uint32_t aRows)
+    // W and T of the cells of row j.
+    void Row_Counts(const TContourRasterJob &J, const TLevelSpread &aSpread, int32_t j)
     {
         if (UpperRow == j) {
             std::swap(Lower, Upper);
@@ -291,6 +297,13 @@ struct TContourRaster::TCellSort
             W[i] = std::min(std::min(lo[i], lo[i + 1]), std::min(hi[i], hi[i + 1]));
             T[i] = std::max(std::max(lo[i], lo[i + 1]), std::max(hi[i], hi[i + 1]));
         }
+    }
+
+    void Sort_RowAscending(const TContourRasterJob &J, const TLevelSpread &aSpread, int32_t j,
+                           uint32_t aRow, uint32_t aRows)
+    {
+        Row_Counts(J, aSpread, j);
+        const std::size_t cells = std::size_t(J.Cols - 1);
         // Cells that end where their left neighbour ends and cross no level
         // are passed four at a time.
         int32_t runLevel = -1;
@@ -361,32 +374,60 @@ struct TContourRaster::TPixels
 // What one band of rows needs while it is painted.
 // Each on a cache line of its own: the threads painting neighbouring bands
 // do not share one.
+//
+// Every fill of one level is in that level's colour, so the order of the
+// fills within a level does not change the picture: a pixel shows the last
+// level, in list order, whose fills reach it. The band keeps that level per
+// pixel while it walks its cells once, row by row, and writes the colours
+// at the end; only the band edges, blended one over the other, are drawn in
+// the order of the rule.
 struct alignas(64) TContourRaster::TBand
 {
     int32_t Top = 0;
     int32_t Bottom = 0; // exclusive
     int32_t Index = 0;
-    // The cell rows that reach into the band, in ascending order, and
-    // their cells.
+    // The cell rows that reach into the band, in ascending order.
     std::vector<int32_t> CellRows;
     TCellSort Cells;
+    // Per pixel of the band, row by row: 1 + the list index of the last level
+    // painted on it, or 0 where none is.
+    std::vector<uint32_t> Painted;
+    // The segments as the rows give them, with their level's list index,
+    // and then level by level.
+    struct TListed
+    {
+        TContourRasterSegment S;
+        uint32_t Level;
+    };
+    std::vector<TListed> Listed;
+    std::vector<uint32_t> LevelStart;
     std::vector<TContourRasterSegment> Segments;
+    std::vector<QRgb> Colors;
     int32_t SegmentCells = 0;
 
-    // The exclusive rectangle, clipped to the band and the picture.
-    void Fill_Rect(const TPixels &P, int32_t aLeft, int32_t aTop, int32_t aRight,
-                   int32_t aBottom, QRgb c) const
+    // Level aPainted on the exclusive rectangle, clipped to the band and the
+    // picture.
+    void Paint_Rect(const TPixels &P, int32_t aLeft, int32_t aTop, int32_t aRight,
+                    int32_t aBottom, uint32_t aPainted)
     {
         const int32_t l = std::max(aLeft, 0), r = std::min(aRight, P.W);
         const int32_t t = std::max(aTop, Top), b = std::min(aBottom, Bottom);
         for (int32_t y = t; y < b && l < r; ++y)
-            std::fill_n(P.Row(y) + l, r - l, c);
+            Paint_Span(P, y, l, r, aPainted);
+    }
+
+    void Paint_Span(const TPixels &P, int32_t y, int32_t l, int32_t r, uint32_t aPainted)
+    {
+        uint32_t *p = Painted.data() + std::size_t(y - Top) * std::size_t(P.W);
+        for (int32_t x = l; x < r; ++x)
+            p[x] = std::max(p[x], aPainted);
     }
 
     // Every pixel whose centre lies inside the polygon (odd-even rule), a
     // centre on a left or right edge included, as the platform fills a
     // polygon without a pen.
-    void Fill_Polygon(const TPixels &P, const TContourCellPolygon &V, int32_t n, QRgb c) const
+    void Paint_Polygon(const TPixels &P, const TContourCellPolygon &V, int32_t n,
+                       uint32_t aPainted)
     {
         if (n < 3)
             return;
@@ -397,11 +438,11 @@ struct alignas(64) TContourRaster::TBand
         }
         // Centres y + 0.5 in [yMin, yMax): rows yMin .. yMax - 1.
         for (int32_t y = std::max(yMin, Top); y < std::min(yMax, Bottom); ++y)
-            Fill_PolygonRow(P, V, n, y, c);
+            Paint_PolygonRow(P, V, n, y, aPainted);
     }
 
-    static void Fill_PolygonRow(const TPixels &P, const TContourCellPolygon &V, int32_t n,
-                                int32_t y, QRgb c)
+    void Paint_PolygonRow(const TPixels &P, const TContourCellPolygon &V, int32_t n, int32_t y,
+                          uint32_t aPainted)
     {
         const double yc = y + 0.5;
         std::array<double, 8> xs{};
@@ -421,7 +462,7 @@ struct alignas(64) TContourRaster::TBand
             const int32_t x0 = std::max(int32_t(std::ceil(xs[k] - 0.5)), 0);
             const int32_t x1 = std::min(int32_t(std::floor(xs[k + 1] - 0.5)) + 1, P.W);
             if (x0 < x1)
-                std::fill_n(P.Row(y) + x0, x1 - x0, c);
+                Paint_Span(P, y, x0, x1, aPainted);
         }
     }
 };
@@ -452,6 +493,7 @@ void TContourRaster::Paint(QImage &aImage, const TContourRasterJob &aJob)
         FRowBottom[std::size_t(j)] = std::max(a, b);
     }
     *FSpread = TLevelSpread(aJob.Ls, aJob.Levels);
+    FAscending = TCellSort::Ascending(aJob);
     FXpAscending = std::is_sorted(M.Xp.begin(), M.Xp.begin() + aJob.Cols);
     const int32_t bands = (P.H + FBandHeight - 1) / FBandHeight;
     FBands.resize(std::size_t(bands));
@@ -509,76 +551,147 @@ void TContourRaster::Paint_Bands(const TPixels &aPixels, const TContourRasterJob
 void TContourRaster::Paint_Band(const TPixels &aPixels, const TContourRasterJob &J,
                                 TBand &B) const
 {
-    // The band's cells are sorted just before they are painted, while their
-    // values are still in the cache.
-    B.Cells.Sort(J, *FSpread, B.CellRows);
-    for (int32_t y = B.Top; y < B.Bottom; ++y)
-        std::fill_n(aPixels.Row(y), aPixels.W, J.Background);
-    B.Segments.clear();
+    const TContourMapRec &M = *J.Map;
+    const std::size_t width = std::size_t(aPixels.W);
+    B.Painted.assign(std::size_t(B.Bottom - B.Top) * width, 0);
+    B.Listed.clear();
     B.SegmentCells = 0;
-    Paint_Cells(aPixels, J, B);
+    TCellSort &C = B.Cells;
+    C.UpperRow = -1;
+    const int32_t lastRow = aPixels.H - 1;
+    TContourCellPixels iso;
+    TContourCellPolygon poly;
+    for (const int32_t j : B.CellRows) {
+        const std::size_t row = std::size_t(j);
+        const int32_t top = M.Yp[row + 1], bottom = M.Yp[row] + 1;
+        const bool counted = J.Lines != crl_Kept &&
+                             std::clamp(FRowTop[row], 0, lastRow) / FBandHeight == B.Index;
+        const double *z0 = M.z[row].data(), *z1 = M.z[row + 1].data();
+        const auto wholeCells = [&](std::size_t i, std::size_t aCount, uint32_t aPainted) {
+            if (!J.ColorsDrawn)
+                return;
+            if (FXpAscending) {
+                B.Paint_Rect(aPixels, M.Xp[i], top, M.Xp[i + aCount] + 1, bottom, aPainted);
+            } else {
+                for (std::size_t c = i; c < i + aCount; ++c)
+                    B.Paint_Rect(aPixels, M.Xp[c], top, M.Xp[c + 1] + 1, bottom, aPainted);
+            }
+        };
+        const auto crossedCell = [&](std::size_t i, std::size_t k) {
+            iso.m = 0;
+            const int32_t n = Calc_ContourCellPix({z0[i], z0[i + 1], z1[i + 1], z1[i]},
+                                                  {M.Xp[i], M.Xp[i + 1]},
+                                                  {M.Yp[row], M.Yp[row + 1]}, J.Ls[k], iso, poly);
+            if (n > 0 && J.ColorsDrawn)
+                B.Paint_Polygon(aPixels, poly, n, uint32_t(k) + 1);
+            if (iso.m != 2 && iso.m != 4)
+                return;
+            B.SegmentCells += counted ? 1 : 0;
+            if (J.Lines == crl_Kept)
+                return;
+            const TColor32 lineColor = J.Lines == crl_OneColor ? J.LineColor : J.Cs[k];
+            for (std::size_t s = 0; s < std::size_t(iso.m); s += 2)
+                B.Listed.push_back({{iso.PixPos[s], iso.PixPos[s + 1], lineColor}, uint32_t(k)});
+        };
+        if (FAscending)
+            Walk_RowAscending(J, C, j, wholeCells, crossedCell);
+        else
+            Walk_RowAnyOrder(J, C, j, wholeCells, crossedCell);
+    }
+    // The colours, in place of the levels.
+    B.Colors.resize(std::size_t(J.Levels) + 1);
+    B.Colors[0] = J.Background;
+    for (std::size_t k = 0; k < std::size_t(J.Levels); ++k)
+        B.Colors[k + 1] = J.Cs[k];
+    for (int32_t y = B.Top; y < B.Bottom; ++y) {
+        QRgb *out = aPixels.Row(y);
+        if (!J.ColorsDrawn) {
+            std::fill_n(out, aPixels.W, J.Background);
+            continue;
+        }
+        const uint32_t *painted = B.Painted.data() + std::size_t(y - B.Top) * width;
+        for (std::size_t x = 0; x < width; ++x)
+            out[x] = B.Colors[painted[x]];
+    }
+    // The segments level by level, each level's in row order.
+    B.LevelStart.assign(std::size_t(J.Levels) + 1, 0);
+    for (const TBand::TListed &L : B.Listed)
+        ++B.LevelStart[L.Level + 1];
+    for (std::size_t k = 1; k < B.LevelStart.size(); ++k)
+        B.LevelStart[k] += B.LevelStart[k - 1];
+    B.Segments.resize(B.Listed.size());
+    for (const TBand::TListed &L : B.Listed)
+        B.Segments[B.LevelStart[L.Level]++] = L.S;
     const TImageRows rows{aPixels.Bits, aPixels.Stride, aPixels.W, aPixels.H, B.Top, B.Bottom};
     for (const TContourRasterSegment &S : B.Segments)
         LineFS_RowsPix(rows, S.P0.X, S.P0.Y, S.P1.X, S.P1.Y, S.Color);
 }
 
-void TContourRaster::Paint_Cells(const TPixels &aPixels, const TContourRasterJob &J,
-                                 TBand &B) const
+// The cells of row j of ascending levels: runs of whole cells that end at the
+// same level, and each crossed cell at each level it crosses.
+template <class TWhole, class TCrossed>
+void TContourRaster::Walk_RowAscending(const TContourRasterJob &J, TCellSort &C, int32_t j,
+                                       TWhole &aWhole, TCrossed &aCrossed) const
 {
-    const TContourMapRec &M = *J.Map;
-    const std::size_t levels = std::size_t(J.Levels);
-    const int32_t lastRow = aPixels.H - 1;
-    const TCellSort &cells = B.Cells;
-    std::vector<TContourRasterSegment> &segments = B.Segments;
-    int32_t segmentCells = 0;
-    TContourCellPixels iso;
-    TContourCellPolygon poly;
-    for (std::size_t k = 0; k < levels; ++k) {
-        const double L = J.Ls[k];
-        const TColor32 color = J.Cs[k];
-        const TColor32 lineColor = J.Lines == crl_OneColor ? J.LineColor : color;
-        for (std::size_t r = 0; r < B.CellRows.size(); ++r) {
-            const std::size_t list = k * B.CellRows.size() + r;
-            const std::size_t from = cells.Start[list], to = cells.Start[list + 1];
-            if (from == to)
+    C.Row_Counts(J, *FSpread, j);
+    const std::size_t cells = std::size_t(J.Cols - 1);
+    const uint16_t *W = C.W.data(), *T = C.T.data();
+    // Cells that end where their left neighbour ends and cross no level are
+    // passed four at a time.
+    int32_t runLevel = -1;
+    std::size_t runStart = 0;
+    uint64_t runLevel4 = ~uint64_t(0);
+    const auto endRun = [&](std::size_t aEnd) {
+        if (runLevel > 0)
+            aWhole(runStart, aEnd - runStart, uint32_t(runLevel));
+    };
+    for (std::size_t i = 0; i < cells;) {
+        if (i + 4 <= cells) {
+            uint64_t w4, t4;
+            std::memcpy(&w4, W + i, sizeof w4);
+            std::memcpy(&t4, T + i, sizeof t4);
+            if (w4 == runLevel4 && t4 == w4) {
+                i += 4;
                 continue;
-            const std::size_t row = std::size_t(B.CellRows[r]);
-            const int32_t top = M.Yp[row + 1], bottom = M.Yp[row] + 1;
-            const bool counted = J.Lines != crl_Kept &&
-                                 std::clamp(FRowTop[row], 0, lastRow) / FBandHeight == B.Index;
-            const double *z0 = M.z[row].data(), *z1 = M.z[row + 1].data();
-            for (std::size_t e = from; e < to; ++e) {
-                const TCellEntry &E = cells.Entries[e];
-                const std::size_t i = std::size_t(E.Col);
-                if (E.Count > 0) {
-                    if (!J.ColorsDrawn)
-                        continue;
-                    if (FXpAscending) {
-                        B.Fill_Rect(aPixels, M.Xp[i], top, M.Xp[i + std::size_t(E.Count)] + 1,
-                                    bottom, color);
-                    } else {
-                        for (std::size_t c = i; c < i + std::size_t(E.Count); ++c)
-                            B.Fill_Rect(aPixels, M.Xp[c], top, M.Xp[c + 1] + 1, bottom, color);
-                    }
-                    continue;
-                }
-                iso.m = 0;
-                const int32_t n = Calc_ContourCellPix({z0[i], z0[i + 1], z1[i + 1], z1[i]},
-                                                      {M.Xp[i], M.Xp[i + 1]},
-                                                      {M.Yp[row], M.Yp[row + 1]}, L, iso, poly);
-                if (n > 0 && J.ColorsDrawn)
-                    B.Fill_Polygon(aPixels, poly, n, color);
-                if (iso.m != 2 && iso.m != 4)
-                    continue;
-                segmentCells += counted ? 1 : 0;
-                if (J.Lines == crl_Kept)
-                    continue;
-                for (std::size_t s = 0; s < std::size_t(iso.m); s += 2)
-                    segments.push_back({iso.PixPos[s], iso.PixPos[s + 1], lineColor});
             }
         }
+        const int32_t w = W[i], top = T[i];
+        if (w != runLevel) {
+            endRun(i);
+            runLevel = w;
+            runStart = i;
+            runLevel4 = uint64_t(uint16_t(w)) * 0x0001000100010001ull;
+        }
+        for (int32_t k = w; k < top; ++k)
+            aCrossed(i, std::size_t(k));
+        ++i;
     }
-    B.SegmentCells = segmentCells;
+    endRun(cells);
+}
+
+// The cells of row j of levels in any order: each cell whole at the last
+// level, in list order, that all its corners reach, and crossed at every
+// level that some of them reach and some not.
+template <class TWhole, class TCrossed>
+void TContourRaster::Walk_RowAnyOrder(const TContourRasterJob &J, TCellSort &C, int32_t j,
+                                      TWhole &aWhole, TCrossed &aCrossed) const
+{
+    const TContourMapRec &M = *J.Map;
+    Calc_ColumnBounds(M.z[std::size_t(j)], M.z[std::size_t(j) + 1], J.Cols, C.ColMin, C.ColMax);
+    for (int32_t i = 0; i + 1 < J.Cols; ++i) {
+        const double m0 = C.ColMin[std::size_t(i)], m1 = C.ColMin[std::size_t(i) + 1];
+        const double mn = std::isnan(m0) || std::isnan(m1) ? NAN : std::min(m0, m1);
+        const double mx = std::max(C.ColMax[std::size_t(i)], C.ColMax[std::size_t(i) + 1]);
+        int32_t lastWhole = -1;
+        for (int32_t k = 0; k < J.Levels; ++k) {
+            if (mn >= J.Ls[k])
+                lastWhole = k;
+            else if (mx >= J.Ls[k])
+                aCrossed(std::size_t(i), std::size_t(k));
+        }
+        if (lastWhole >= 0)
+            aWhole(std::size_t(i), 1, uint32_t(lastWhole) + 1);
+    }
 }
 
 // The segments in the order the plain rule draws them: level by level, cell
