@@ -82,40 +82,13 @@ public:
     int Width() const { return FW; }
     int Height() const { return FH; }
 
-    // A colour as the blend takes it, made ready once for all the pixels of
-    // a line.
-#if defined(__SSE2__)
-    struct TInk
-    {
-        explicit TInk(TColor32 Color) : Alpha(qAlpha(Color))
-        {
-            const __m128i zero = _mm_setzero_si128();
-            const __m128i src = _mm_unpacklo_epi16(
-                _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(Color | 0xFF000000u)), zero), zero);
-            Lo = _mm_cvtepi32_pd(src);
-            Hi = _mm_cvtepi32_pd(_mm_shuffle_epi32(src, 0x0E));
-        }
-        double Alpha;
-        __m128d Lo, Hi;
-    };
-#else
-    struct TInk
-    {
-        explicit TInk(TColor32 aColor) : Alpha(qAlpha(aColor)), Color(aColor) {}
-        double Alpha;
-        TColor32 Color;
-    };
-#endif
-
-    void Blend(int X, int Y, TColor32 Color, double Coverage) { Blend(X, Y, TInk(Color), Coverage); }
-
-    void Blend(int X, int Y, const TInk &Ink, double Coverage)
+    void Blend(int X, int Y, TColor32 Color, double Coverage)
     {
         if (X < 0 || Y < FRowFrom || X >= FW || Y >= FRowTo || Coverage <= 0)
             return;
         QRgb &dst = reinterpret_cast<QRgb *>(FBits + qsizetype(Y) * FStride)[X];
-        const double a = std::min(Coverage, 1.0) * Ink.Alpha / 255.0;
-        dst = Mix_Channels(Ink, dst, a);
+        const double a = std::min(Coverage, 1.0) * qAlpha(Color) / 255.0;
+        dst = Mix_Channels(Color, dst, a);
     }
 
 private:
@@ -123,17 +96,20 @@ private:
     // The four channels at once, two to a register: the same products and
     // sums per channel, rounded half to even by the 1.5 * 2^52 trick (the
     // sums lie in 0 .. 255, so the rounded value is in the low bits).
-    static QRgb Mix_Channels(const TInk &Ink, QRgb Dst, double a)
+    static QRgb Mix_Channels(TColor32 Color, QRgb Dst, double a)
     {
         const __m128i zero = _mm_setzero_si128();
+        const __m128i src = _mm_unpacklo_epi16(
+            _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(Color | 0xFF000000u)), zero), zero);
         const __m128i dst =
             _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(Dst)), zero), zero);
         const __m128d va = _mm_set1_pd(a), vb = _mm_set1_pd(1 - a);
         const __m128d magic = _mm_set1_pd(6755399441055744.0);
         const __m128d lo = _mm_add_pd(
-            _mm_add_pd(_mm_mul_pd(Ink.Lo, va), _mm_mul_pd(_mm_cvtepi32_pd(dst), vb)), magic);
+            _mm_add_pd(_mm_mul_pd(_mm_cvtepi32_pd(src), va), _mm_mul_pd(_mm_cvtepi32_pd(dst), vb)),
+            magic);
         const __m128d hi = _mm_add_pd(
-            _mm_add_pd(_mm_mul_pd(Ink.Hi, va),
+            _mm_add_pd(_mm_mul_pd(_mm_cvtepi32_pd(_mm_shuffle_epi32(src, 0x0E)), va),
                        _mm_mul_pd(_mm_cvtepi32_pd(_mm_shuffle_epi32(dst, 0x0E)), vb)),
             magic);
         // The low 32 bits of each lane: channels 0, 1 of lo and 2, 3 of hi.
@@ -143,9 +119,8 @@ private:
         return QRgb(_mm_cvtsi128_si32(_mm_packus_epi16(words, zero)));
     }
 #else
-    static QRgb Mix_Channels(const TInk &Ink, QRgb Dst, double a)
+    static QRgb Mix_Channels(TColor32 Color, QRgb Dst, double a)
     {
-        const TColor32 Color = Ink.Color;
         auto mix = [a](int s, int d) { return Round_Channel(s * a + d * (1 - a)); };
         return qRgba(mix(qRed(Color), qRed(Dst)), mix(qGreen(Color), qGreen(Dst)),
                      mix(qBlue(Color), qBlue(Dst)), mix(255, qAlpha(Dst)));
@@ -297,7 +272,6 @@ void LineFS_RowsPix(const TImageRows &Rows, int X1, int Y1, int X2, int Y2, TCol
         return;
     const int majorFirst = major1 + majorStep * first;
     const double minorFirst = double(minor1) + minorStep * double(first);
-    const TPixels::TInk ink(Value);
     for (int j = 0; j <= count; ++j) {
         const int m = majorFirst + majorStep * j;
         const double minor = minorFirst + minorStep * static_cast<double>(j);
@@ -307,11 +281,11 @@ void LineFS_RowsPix(const TImageRows &Rows, int X1, int Y1, int X2, int Y2, TCol
             continue;
         const int n = static_cast<int>(lower);
         if (xMajor) {
-            pixels.Blend(m, n, ink, 1 - share);
-            pixels.Blend(m, n + 1, ink, share);
+            pixels.Blend(m, n, Value, 1 - share);
+            pixels.Blend(m, n + 1, Value, share);
         } else {
-            pixels.Blend(n, m, ink, 1 - share);
-            pixels.Blend(n + 1, m, ink, share);
+            pixels.Blend(n, m, Value, 1 - share);
+            pixels.Blend(n + 1, m, Value, share);
         }
     }
 }
