@@ -210,20 +210,50 @@ struct TCellEntry
 // the overdraw. Whole cells side by side that end at the same level go into
 // their level's list as one run. The rows give their entries in column
 // order; one counting pass then places them level by level, row by row.
+// Every fill of a level is in its colour, so the whole cells and the
+// crossed ones of a level are kept apart: which of them is filled first
+// does not change the picture.
 struct TContourRaster::TCellSort
 {
-    // The entries of listed row r at level k, of R listed rows:
+    // The entries of one kind of listed row r at level k, of R listed rows:
     // Entries[Start[k * R + r] .. Start[k * R + r + 1]).
-    std::vector<TCellEntry> Entries;
-    std::vector<uint32_t> Start;
-    // The entries as the rows give them, with the place of their list.
-    struct TListed
+    struct TLists
     {
-        uint32_t List;
-        TCellEntry E;
+        std::vector<TCellEntry> Entries;
+        std::vector<uint32_t> Start;
+        // The entries as the rows give them, with the place of their list.
+        struct TListed
+        {
+            uint32_t List;
+            TCellEntry E;
+        };
+        std::vector<TListed> Listed;
+        std::vector<uint32_t> Next;
+
+        void Reset(std::size_t aLists)
+        {
+            Listed.clear();
+            // Each list's size first, one place further on.
+            Start.assign(aLists + 1, 0);
+        }
+
+        void Add(uint32_t aList, TCellEntry aEntry)
+        {
+            Listed.push_back({aList, aEntry});
+            ++Start[aList + 1];
+        }
+
+        void Place()
+        {
+            for (std::size_t l = 1; l < Start.size(); ++l)
+                Start[l] += Start[l - 1];
+            Next.assign(Start.begin(), Start.end() - 1);
+            Entries.resize(Listed.size());
+            for (const TListed &L : Listed)
+                Entries[Next[L.List]++] = L.E;
+        }
     };
-    std::vector<TListed> Listed;
-    std::vector<uint32_t> Next;
+    TLists Whole, Crossed;
     // Per node of the two node rows of the cell row being sorted: the number
     // of levels at or below it.
     std::vector<uint16_t> Lower, Upper;
@@ -236,38 +266,21 @@ struct TContourRaster::TCellSort
               const std::vector<int32_t> &aRows)
     {
         const std::size_t levels = std::size_t(J.Levels), rows = aRows.size();
-        Listed.clear();
-        // Each list's size first, one place further on.
-        Start.assign(levels * rows + 1, 0);
+        Whole.Reset(levels * rows);
+        Crossed.Reset(levels * rows);
         UpperRow = -1;
-        const bool ascending = Ascending(J);
+        // Counts of levels are held in 16 bits.
+        const bool ascending =
+            levels <= 0xFFFF && std::is_sorted(J.Ls, J.Ls + levels) &&
+            std::none_of(J.Ls, J.Ls + levels, [](double v) { return std::isnan(v); });
         for (std::size_t r = 0; r < rows; ++r) {
             if (ascending)
                 Sort_RowAscending(J, aSpread, aRows[r], uint32_t(r), uint32_t(rows));
             else
                 Sort_RowAnyOrder(J, aRows[r], uint32_t(r), uint32_t(rows));
         }
-        for (std::size_t l = 1; l < Start.size(); ++l)
-            Start[l] += Start[l - 1];
-        Next.assign(Start.begin(), Start.end() - 1);
-        Entries.resize(Listed.size());
-        for (const TListed &L : Listed)
-            Entries[Next[L.List]++] = L.E;
-    }
-
-    // Levels whose counts at or below a value tell the cells' levels: in
-    // ascending order, and few enough for counts in 16 bits.
-    static bool Ascending(const TContourRasterJob &J)
-    {
-        const std::size_t levels = std::size_t(J.Levels);
-        return levels <= 0xFFFF && std::is_sorted(J.Ls, J.Ls + levels) &&
-               std::none_of(J.Ls, J.Ls + levels, [](double v) { return std::isnan(v); });
-    }
-
-    void List(uint32_t aList, TCellEntry aEntry)
-    {
-        Listed.push_back({aList, aEntry});
-        ++Start[aList + 1];
+        Whole.Place();
+        Crossed.Place();
     }
 
     void Node_Levels(const TContourRasterJob &J, const TLevelSpread &aSpread, int32_t aRow,
@@ -277,8 +290,8 @@ struct TContourRaster::TCellSort
         aSpread.Count_Row(J.Map->z[std::size_t(aRow)].data(), std::size_t(J.Cols), aLevels.data());
     }
 
-    // W and T of the cells of row j.
-    void Row_Counts(const TContourRasterJob &J, const TLevelSpread &aSpread, int32_t j)
+    void Sort_RowAscending(const TContourRasterJob &J, const TLevelSpread &aSpread, int32_t j,
+                           uint32_t aRow, uint32_t aRows)
     {
         if (UpperRow == j) {
             std::swap(Lower, Upper);
@@ -297,13 +310,6 @@ struct TContourRaster::TCellSort
             W[i] = std::min(std::min(lo[i], lo[i + 1]), std::min(hi[i], hi[i + 1]));
             T[i] = std::max(std::max(lo[i], lo[i + 1]), std::max(hi[i], hi[i + 1]));
         }
-    }
-
-    void Sort_RowAscending(const TContourRasterJob &J, const TLevelSpread &aSpread, int32_t j,
-                           uint32_t aRow, uint32_t aRows)
-    {
-        Row_Counts(J, aSpread, j);
-        const std::size_t cells = std::size_t(J.Cols - 1);
         // Cells that end where their left neighbour ends and cross no level
         // are passed four at a time.
         int32_t runLevel = -1;
@@ -311,8 +317,8 @@ struct TContourRaster::TCellSort
         uint64_t runLevel4 = ~uint64_t(0);
         const auto endRun = [&](std::size_t aEnd) {
             if (runLevel > 0)
-                List(uint32_t(runLevel - 1) * aRows + aRow,
-                     {int32_t(runStart), int32_t(aEnd - runStart)});
+                Whole.Add(uint32_t(runLevel - 1) * aRows + aRow,
+                          {int32_t(runStart), int32_t(aEnd - runStart)});
         };
         for (std::size_t i = 0; i < cells;) {
             if (i + 4 <= cells) {
@@ -332,7 +338,7 @@ struct TContourRaster::TCellSort
                 runLevel4 = uint64_t(uint16_t(w)) * 0x0001000100010001ull;
             }
             for (int32_t k = w; k < top; ++k)
-                List(uint32_t(k) * aRows + aRow, {int32_t(i), 0});
+                Crossed.Add(uint32_t(k) * aRows + aRow, {int32_t(i), 0});
             ++i;
         }
         endRun(cells);
@@ -352,9 +358,9 @@ struct TContourRaster::TCellSort
                     lastWhole = k;
             for (int32_t k = 0; k < J.Levels; ++k) {
                 if (k == lastWhole)
-                    List(uint32_t(k) * aRows + aRow, {i, 1});
+                    Whole.Add(uint32_t(k) * aRows + aRow, {i, 1});
                 else if (mx >= J.Ls[k] && !(mn >= J.Ls[k]))
-                    List(uint32_t(k) * aRows + aRow, {i, 0});
+                    Crossed.Add(uint32_t(k) * aRows + aRow, {i, 0});
             }
         }
     }
@@ -374,60 +380,32 @@ struct TContourRaster::TPixels
 // What one band of rows needs while it is painted.
 // Each on a cache line of its own: the threads painting neighbouring bands
 // do not share one.
-//
-// Every fill of one level is in that level's colour, so the order of the
-// fills within a level does not change the picture: a pixel shows the last
-// level, in list order, whose fills reach it. The band keeps that level per
-// pixel while it walks its cells once, row by row, and writes the colours
-// at the end; only the band edges, blended one over the other, are drawn in
-// the order of the rule.
 struct alignas(64) TContourRaster::TBand
 {
     int32_t Top = 0;
     int32_t Bottom = 0; // exclusive
     int32_t Index = 0;
-    // The cell rows that reach into the band, in ascending order.
+    // The cell rows that reach into the band, in ascending order, and
+    // their cells.
     std::vector<int32_t> CellRows;
     TCellSort Cells;
-    // Per pixel of the band, row by row: 1 + the list index of the last level
-    // painted on it, or 0 where none is.
-    std::vector<uint32_t> Painted;
-    // The segments as the rows give them, with their level's list index,
-    // and then level by level.
-    struct TListed
-    {
-        TContourRasterSegment S;
-        uint32_t Level;
-    };
-    std::vector<TListed> Listed;
-    std::vector<uint32_t> LevelStart;
     std::vector<TContourRasterSegment> Segments;
-    std::vector<QRgb> Colors;
     int32_t SegmentCells = 0;
 
-    // Level aPainted on the exclusive rectangle, clipped to the band and the
-    // picture.
-    void Paint_Rect(const TPixels &P, int32_t aLeft, int32_t aTop, int32_t aRight,
-                    int32_t aBottom, uint32_t aPainted)
+    // The exclusive rectangle, clipped to the band and the picture.
+    void Fill_Rect(const TPixels &P, int32_t aLeft, int32_t aTop, int32_t aRight,
+                   int32_t aBottom, QRgb c) const
     {
         const int32_t l = std::max(aLeft, 0), r = std::min(aRight, P.W);
         const int32_t t = std::max(aTop, Top), b = std::min(aBottom, Bottom);
         for (int32_t y = t; y < b && l < r; ++y)
-            Paint_Span(P, y, l, r, aPainted);
-    }
-
-    void Paint_Span(const TPixels &P, int32_t y, int32_t l, int32_t r, uint32_t aPainted)
-    {
-        uint32_t *p = Painted.data() + std::size_t(y - Top) * std::size_t(P.W);
-        for (int32_t x = l; x < r; ++x)
-            p[x] = std::max(p[x], aPainted);
+            std::fill_n(P.Row(y) + l, r - l, c);
     }
 
     // Every pixel whose centre lies inside the polygon (odd-even rule), a
     // centre on a left or right edge included, as the platform fills a
     // polygon without a pen.
-    void Paint_Polygon(const TPixels &P, const TContourCellPolygon &V, int32_t n,
-                       uint32_t aPainted)
+    void Fill_Polygon(const TPixels &P, const TContourCellPolygon &V, int32_t n, QRgb c) const
     {
         if (n < 3)
             return;
@@ -438,11 +416,11 @@ struct alignas(64) TContourRaster::TBand
         }
         // Centres y + 0.5 in [yMin, yMax): rows yMin .. yMax - 1.
         for (int32_t y = std::max(yMin, Top); y < std::min(yMax, Bottom); ++y)
-            Paint_PolygonRow(P, V, n, y, aPainted);
+            Fill_PolygonRow(P, V, n, y, c);
     }
 
-    void Paint_PolygonRow(const TPixels &P, const TContourCellPolygon &V, int32_t n, int32_t y,
-                          uint32_t aPainted)
+    static void Fill_PolygonRow(const TPixels &P, const TContourCellPolygon &V, int32_t n,
+                                int32_t y, QRgb c)
     {
         const double yc = y + 0.5;
         std::array<double, 8> xs{};
@@ -462,7 +440,7 @@ struct alignas(64) TContourRaster::TBand
             const int32_t x0 = std::max(int32_t(std::ceil(xs[k] - 0.5)), 0);
             const int32_t x1 = std::min(int32_t(std::floor(xs[k + 1] - 0.5)) + 1, P.W);
             if (x0 < x1)
-                Paint_Span(P, y, x0, x1, aPainted);
+                std::fill_n(P.Row(y) + x0, x1 - x0, c);
         }
     }
 };
@@ -493,7 +471,6 @@ void TContourRaster::Paint(QImage &aImage, const TContourRasterJob &aJob)
         FRowBottom[std::size_t(j)] = std::max(a, b);
     }
     *FSpread = TLevelSpread(aJob.Ls, aJob.Levels);
-    FAscending = TCellSort::Ascending(aJob);
     FXpAscending = std::is_sorted(M.Xp.begin(), M.Xp.begin() + aJob.Cols);
     const int32_t bands = (P.H + FBandHeight - 1) / FBandHeight;
     FBands.resize(std::size_t(bands));
@@ -551,147 +528,79 @@ void TContourRaster::Paint_Bands(const TPixels &aPixels, const TContourRasterJob
 void TContourRaster::Paint_Band(const TPixels &aPixels, const TContourRasterJob &J,
                                 TBand &B) const
 {
-    const TContourMapRec &M = *J.Map;
-    const std::size_t width = std::size_t(aPixels.W);
-    B.Painted.assign(std::size_t(B.Bottom - B.Top) * width, 0);
-    B.Listed.clear();
+    // The band's cells are sorted just before they are painted, while their
+    // values are still in the cache.
+    B.Cells.Sort(J, *FSpread, B.CellRows);
+    for (int32_t y = B.Top; y < B.Bottom; ++y)
+        std::fill_n(aPixels.Row(y), aPixels.W, J.Background);
+    B.Segments.clear();
     B.SegmentCells = 0;
-    TCellSort &C = B.Cells;
-    C.UpperRow = -1;
-    const int32_t lastRow = aPixels.H - 1;
-    TContourCellPixels iso;
-    TContourCellPolygon poly;
-    for (const int32_t j : B.CellRows) {
-        const std::size_t row = std::size_t(j);
-        const int32_t top = M.Yp[row + 1], bottom = M.Yp[row] + 1;
-        const bool counted = J.Lines != crl_Kept &&
-                             std::clamp(FRowTop[row], 0, lastRow) / FBandHeight == B.Index;
-        const double *z0 = M.z[row].data(), *z1 = M.z[row + 1].data();
-        const auto wholeCells = [&](std::size_t i, std::size_t aCount, uint32_t aPainted) {
-            if (!J.ColorsDrawn)
-                return;
-            if (FXpAscending) {
-                B.Paint_Rect(aPixels, M.Xp[i], top, M.Xp[i + aCount] + 1, bottom, aPainted);
-            } else {
-                for (std::size_t c = i; c < i + aCount; ++c)
-                    B.Paint_Rect(aPixels, M.Xp[c], top, M.Xp[c + 1] + 1, bottom, aPainted);
-            }
-        };
-        const auto crossedCell = [&](std::size_t i, std::size_t k) {
-            iso.m = 0;
-            const int32_t n = Calc_ContourCellPix({z0[i], z0[i + 1], z1[i + 1], z1[i]},
-                                                  {M.Xp[i], M.Xp[i + 1]},
-                                                  {M.Yp[row], M.Yp[row + 1]}, J.Ls[k], iso, poly);
-            if (n > 0 && J.ColorsDrawn)
-                B.Paint_Polygon(aPixels, poly, n, uint32_t(k) + 1);
-            if (iso.m != 2 && iso.m != 4)
-                return;
-            B.SegmentCells += counted ? 1 : 0;
-            if (J.Lines == crl_Kept)
-                return;
-            const TColor32 lineColor = J.Lines == crl_OneColor ? J.LineColor : J.Cs[k];
-            for (std::size_t s = 0; s < std::size_t(iso.m); s += 2)
-                B.Listed.push_back({{iso.PixPos[s], iso.PixPos[s + 1], lineColor}, uint32_t(k)});
-        };
-        if (FAscending)
-            Walk_RowAscending(J, C, j, wholeCells, crossedCell);
-        else
-            Walk_RowAnyOrder(J, C, j, wholeCells, crossedCell);
-    }
-    // The colours, in place of the levels.
-    B.Colors.resize(std::size_t(J.Levels) + 1);
-    B.Colors[0] = J.Background;
-    for (std::size_t k = 0; k < std::size_t(J.Levels); ++k)
-        B.Colors[k + 1] = J.Cs[k];
-    for (int32_t y = B.Top; y < B.Bottom; ++y) {
-        QRgb *out = aPixels.Row(y);
-        if (!J.ColorsDrawn) {
-            std::fill_n(out, aPixels.W, J.Background);
-            continue;
-        }
-        const uint32_t *painted = B.Painted.data() + std::size_t(y - B.Top) * width;
-        for (std::size_t x = 0; x < width; ++x)
-            out[x] = B.Colors[painted[x]];
-    }
-    // The segments level by level, each level's in row order.
-    B.LevelStart.assign(std::size_t(J.Levels) + 1, 0);
-    for (const TBand::TListed &L : B.Listed)
-        ++B.LevelStart[L.Level + 1];
-    for (std::size_t k = 1; k < B.LevelStart.size(); ++k)
-        B.LevelStart[k] += B.LevelStart[k - 1];
-    B.Segments.resize(B.Listed.size());
-    for (const TBand::TListed &L : B.Listed)
-        B.Segments[B.LevelStart[L.Level]++] = L.S;
+    Paint_Cells(aPixels, J, B);
     const TImageRows rows{aPixels.Bits, aPixels.Stride, aPixels.W, aPixels.H, B.Top, B.Bottom};
     for (const TContourRasterSegment &S : B.Segments)
         LineFS_RowsPix(rows, S.P0.X, S.P0.Y, S.P1.X, S.P1.Y, S.Color);
 }
 
-// The cells of row j of ascending levels: runs of whole cells that end at the
-// same level, and each crossed cell at each level it crosses.
-template <class TWhole, class TCrossed>
-void TContourRaster::Walk_RowAscending(const TContourRasterJob &J, TCellSort &C, int32_t j,
-                                       TWhole &aWhole, TCrossed &aCrossed) const
-{
-    C.Row_Counts(J, *FSpread, j);
-    const std::size_t cells = std::size_t(J.Cols - 1);
-    const uint16_t *W = C.W.data(), *T = C.T.data();
-    // Cells that end where their left neighbour ends and cross no level are
-    // passed four at a time.
-    int32_t runLevel = -1;
-    std::size_t runStart = 0;
-    uint64_t runLevel4 = ~uint64_t(0);
-    const auto endRun = [&](std::size_t aEnd) {
-        if (runLevel > 0)
-            aWhole(runStart, aEnd - runStart, uint32_t(runLevel));
-    };
-    for (std::size_t i = 0; i < cells;) {
-        if (i + 4 <= cells) {
-            uint64_t w4, t4;
-            std::memcpy(&w4, W + i, sizeof w4);
-            std::memcpy(&t4, T + i, sizeof t4);
-            if (w4 == runLevel4 && t4 == w4) {
-                i += 4;
-                continue;
-            }
-        }
-        const int32_t w = W[i], top = T[i];
-        if (w != runLevel) {
-            endRun(i);
-            runLevel = w;
-            runStart = i;
-            runLevel4 = uint64_t(uint16_t(w)) * 0x0001000100010001ull;
-        }
-        for (int32_t k = w; k < top; ++k)
-            aCrossed(i, std::size_t(k));
-        ++i;
-    }
-    endRun(cells);
-}
-
-// The cells of row j of levels in any order: each cell whole at the last
-// level, in list order, that all its corners reach, and crossed at every
-// level that some of them reach and some not.
-template <class TWhole, class TCrossed>
-void TContourRaster::Walk_RowAnyOrder(const TContourRasterJob &J, TCellSort &C, int32_t j,
-                                      TWhole &aWhole, TCrossed &aCrossed) const
+void TContourRaster::Paint_Cells(const TPixels &aPixels, const TContourRasterJob &J,
+                                 TBand &B) const
 {
     const TContourMapRec &M = *J.Map;
-    Calc_ColumnBounds(M.z[std::size_t(j)], M.z[std::size_t(j) + 1], J.Cols, C.ColMin, C.ColMax);
-    for (int32_t i = 0; i + 1 < J.Cols; ++i) {
-        const double m0 = C.ColMin[std::size_t(i)], m1 = C.ColMin[std::size_t(i) + 1];
-        const double mn = std::isnan(m0) || std::isnan(m1) ? NAN : std::min(m0, m1);
-        const double mx = std::max(C.ColMax[std::size_t(i)], C.ColMax[std::size_t(i) + 1]);
-        int32_t lastWhole = -1;
-        for (int32_t k = 0; k < J.Levels; ++k) {
-            if (mn >= J.Ls[k])
-                lastWhole = k;
-            else if (mx >= J.Ls[k])
-                aCrossed(std::size_t(i), std::size_t(k));
+    const std::size_t levels = std::size_t(J.Levels);
+    const int32_t lastRow = aPixels.H - 1;
+    const TCellSort &cells = B.Cells;
+    std::vector<TContourRasterSegment> &segments = B.Segments;
+    int32_t segmentCells = 0;
+    TContourCellPixels iso;
+    TContourCellPolygon poly;
+    for (std::size_t k = 0; k < levels; ++k) {
+        const double L = J.Ls[k];
+        const TColor32 color = J.Cs[k];
+        const TColor32 lineColor = J.Lines == crl_OneColor ? J.LineColor : color;
+        const std::size_t first = k * B.CellRows.size();
+        for (std::size_t r = 0; r < B.CellRows.size() && J.ColorsDrawn; ++r) {
+            const std::size_t row = std::size_t(B.CellRows[r]);
+            const int32_t top = M.Yp[row + 1], bottom = M.Yp[row] + 1;
+            for (std::size_t e = cells.Whole.Start[first + r]; e < cells.Whole.Start[first + r + 1];
+                 ++e) {
+                const TCellEntry &E = cells.Whole.Entries[e];
+                const std::size_t i = std::size_t(E.Col);
+                if (FXpAscending) {
+                    B.Fill_Rect(aPixels, M.Xp[i], top, M.Xp[i + std::size_t(E.Count)] + 1, bottom,
+                                color);
+                } else {
+                    for (std::size_t c = i; c < i + std::size_t(E.Count); ++c)
+                        B.Fill_Rect(aPixels, M.Xp[c], top, M.Xp[c + 1] + 1, bottom, color);
+                }
+            }
         }
-        if (lastWhole >= 0)
-            aWhole(std::size_t(i), 1, uint32_t(lastWhole) + 1);
+        for (std::size_t r = 0; r < B.CellRows.size(); ++r) {
+            const std::size_t from = cells.Crossed.Start[first + r];
+            const std::size_t to = cells.Crossed.Start[first + r + 1];
+            if (from == to)
+                continue;
+            const std::size_t row = std::size_t(B.CellRows[r]);
+            const bool counted = J.Lines != crl_Kept &&
+                                 std::clamp(FRowTop[row], 0, lastRow) / FBandHeight == B.Index;
+            const double *z0 = M.z[row].data(), *z1 = M.z[row + 1].data();
+            for (std::size_t e = from; e < to; ++e) {
+                const std::size_t i = std::size_t(cells.Crossed.Entries[e].Col);
+                iso.m = 0;
+                const int32_t n = Calc_ContourCellPix({z0[i], z0[i + 1], z1[i + 1], z1[i]},
+                                                      {M.Xp[i], M.Xp[i + 1]},
+                                                      {M.Yp[row], M.Yp[row + 1]}, L, iso, poly);
+                if (n > 0 && J.ColorsDrawn)
+                    B.Fill_Polygon(aPixels, poly, n, color);
+                if (iso.m != 2 && iso.m != 4)
+                    continue;
+                segmentCells += counted ? 1 : 0;
+                if (J.Lines == crl_Kept)
+                    continue;
+                for (std::size_t s = 0; s < std::size_t(iso.m); s += 2)
+                    segments.push_back({iso.PixPos[s], iso.PixPos[s + 1], lineColor});
+            }
+        }
     }
+    B.SegmentCells = segmentCells;
 }
 
 // The segments in the order the plain rule draws them: level by level, cell
@@ -710,11 +619,9 @@ void TContourRaster::Keep_Segments(const TContourRasterJob &J)
     for (std::size_t k = 0; k < levels; ++k)
         for (std::size_t row = 0; row < rows.size(); ++row) {
             const double *z0 = M.z[row].data(), *z1 = M.z[row + 1].data();
-            for (std::size_t e = cells.Start[k * rows.size() + row];
-                 e < cells.Start[k * rows.size() + row + 1]; ++e) {
-                const std::size_t i = std::size_t(cells.Entries[e].Col);
-                if (cells.Entries[e].Count > 0)
-                    continue;
+            for (std::size_t e = cells.Crossed.Start[k * rows.size() + row];
+                 e < cells.Crossed.Start[k * rows.size() + row + 1]; ++e) {
+                const std::size_t i = std::size_t(cells.Crossed.Entries[e].Col);
                 iso.m = 0;
                 Calc_ContourCellPix({z0[i], z0[i + 1], z1[i + 1], z1[i]}, {M.Xp[i], M.Xp[i + 1]},
                                     {M.Yp[row], M.Yp[row + 1]}, J.Ls[k], iso, poly);

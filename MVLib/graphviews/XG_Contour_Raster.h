@@ -67,18 +67,12 @@ private:
 
     void Paint_Bands(const TPixels &aPixels, const TContourRasterJob &J);
     void Paint_Band(const TPixels &aPixels, const TContourRasterJob &J, TBand &B) const;
-    template <class TWhole, class TCrossed>
-    void Walk_RowAscending(const TContourRasterJob &J, TCellSort &C, int32_t j, TWhole &aWhole,
-                           TCrossed &aCrossed) const;
-    template <class TWhole, class TCrossed>
-    void Walk_RowAnyOrder(const TContourRasterJob &J, TCellSort &C, int32_t j, TWhole &aWhole,
-                          TCrossed &aCrossed) const;
+    void Paint_Cells(const TPixels &aPixels, const TContourRasterJob &J, TBand &B) const;
     void Keep_Segments(const TContourRasterJob &J);
 
     // The pixel rows each cell row covers.
     std::vector<int32_t> FRowTop, FRowBottom;
     bool FXpAscending = true;
-    bool FAscending = true;
     int32_t FBandHeight = 16;
     std::vector<TBand> FBands;
     std::unique_ptr<TCellSort> FAllRows;
