@@ -4,11 +4,20 @@
 //     bands and their smoothed edges), beside QCustomPlot's QCPColorMap of
 //     the same grid with a gradient of 20 levels replotted into an image of
 //     the same size (axes and margins switched off; its map picture made
-//     anew each time, as ours is). Target: a ratio of at most 1.0.
+//     anew each time, as ours is). Targets: a ratio of at most 1.0 on all
+//     cores and on two, of at most 1.5 on one.
+// The grid is one the contour graph would hand its picture as it stands: it
+// keeps at most a node per pixel column and row (and a border), and both
+// plots are given the same nodes.
 // Ours paints a picture this large in bands of rows on up to eight threads;
 // both times are wall-clock times of the call. The ratio counter is our time
-// over the other's. Run a Release build:
-//   build-rel/bench/bench_contour_bitmap
+// over the other's. Run a Release build on all cores, on two and on one, the
+// ratio the median of five runs or more:
+//   build-rel/bench/bench_contour_bitmap --benchmark_repetitions=5
+//   taskset -c 2,3 build-rel/bench/bench_contour_bitmap --benchmark_repetitions=5
+//   taskset -c 2 build-rel/bench/bench_contour_bitmap --benchmark_repetitions=5
+// On one core the threads share it: the ratio there is the cost of the work
+// itself.
 
 #include "MVLib/graphviews/XG_Contour_Bitmap.h"
 #include "bench/BenchSupport.h"

@@ -110,55 +110,6 @@ private:
     bool FStop = false;
 };
 
-// The number of ascending levels at or below v (0 for NaN), found from the
-// neighbouring node's answer where it still holds.
-uint16_t Levels_AtOrBelow(const double *Ls, int32_t n, double v, uint16_t aHint)
-{
-    if (!(v >= Ls[0]))
-        return 0;
-    if ((aHint == 0 || Ls[aHint - 1] <= v) && (aHint == n || v < Ls[aHint]))
-        return aHint;
-    return uint16_t(std::upper_bound(Ls, Ls + n, v) - Ls);
-}
-
-// Levels spread evenly, or nearly so: the count at or below a value is
-// guessed from its distance to the first level and then made exact, so that
-// no node waits for the answer of its neighbour.
-class TLevelSpread
-{
-public:
-    TLevelSpread() = default;
-    TLevelSpread(const double *Ls, int32_t n) : FLs(Ls), FN(n)
-    {
-        if (n < 2)
-            return;
-        const double span = Ls[n - 1] - Ls[0];
-        FScale = double(n - 1) / span;
-        Usable = std::isfinite(Ls[0]) && std::isfinite(span) && span > 0 && std::isfinite(FScale);
-    }
-
-    // The number of ascending levels at or below v (0 for NaN).
-    uint16_t Levels_AtOrBelow(double v) const
-    {
-        if (!(v >= FLs[0]))
-            return 0;
-        // Not negative here, so truncation is the floor.
-        int32_t k = int32_t(std::min((v - FLs[0]) * FScale, double(FN - 1))) + 1;
-        while (k < FN && FLs[k] <= v)
-            ++k;
-        while (k > 1 && !(FLs[k - 1] <= v))
-            --k;
-        return uint16_t(k);
-    }
-
-    bool Usable = false;
-
-private:
-    const double *FLs = nullptr;
-    int32_t FN = 0;
-    double FScale = 0;
-};
-
 // The smallest and largest of the two values of each column of a pair of
 // rows: a cell's bounds are then those of its two columns. A missing value
 // makes the smallest NaN (such a cell is never whole) and is left out of the
@@ -178,6 +129,73 @@ void Calc_ColumnBounds(const TZahlVector &lo, const TZahlVector &hi, int32_t aCo
 
 } // namespace
 
+// The number of ascending levels at or below each value of a row. Values
+// side by side mostly lie between the same two levels: a value between the
+// levels of its left neighbour takes its count, with two comparisons and no
+// wait for the neighbour's answer; the others are counted anew, from their
+// distance to the first level where the levels are spread evenly, or nearly
+// so, and by a search where they are not.
+class TContourRaster::TLevelSpread
+{
+public:
+    TLevelSpread() = default;
+    TLevelSpread(const double *Ls, int32_t n) : FLs(Ls), FN(n)
+    {
+        // The levels between a lower and an upper guard: count c holds the
+        // values from FPadded[c] up to, without, FPadded[c + 1].
+        FPadded.resize(std::size_t(n) + 2);
+        FPadded[0] = -INFINITY;
+        std::copy(Ls, Ls + n, FPadded.begin() + 1);
+        FPadded[std::size_t(n) + 1] = INFINITY;
+        if (n < 2)
+            return;
+        const double span = Ls[n - 1] - Ls[0];
+        FScale = double(n - 1) / span;
+        FSpread = std::isfinite(Ls[0]) && std::isfinite(span) && span > 0 && std::isfinite(FScale);
+    }
+
+    void Count_Row(const double *z, std::size_t n, uint16_t *aCounts) const
+    {
+        if (n == 0)
+            return;
+        const double *Q = FPadded.data();
+        uint16_t c = Count(z[0]);
+        double lo = Q[c], hi = Q[c + 1];
+        for (std::size_t i = 0; i < n; ++i) {
+            const double v = z[i];
+            if (!(v >= lo && v < hi)) {
+                c = Count(v);
+                lo = Q[c];
+                hi = Q[c + 1];
+            }
+            aCounts[i] = c;
+        }
+    }
+
+private:
+    // 0 for NaN.
+    uint16_t Count(double v) const
+    {
+        if (!(v >= FLs[0]))
+            return 0;
+        if (!FSpread)
+            return uint16_t(std::upper_bound(FLs, FLs + FN, v) - FLs);
+        // Not negative here, so truncation is the floor.
+        int32_t k = int32_t(std::min((v - FLs[0]) * FScale, double(FN - 1))) + 1;
+        while (k < FN && FLs[k] <= v)
+            ++k;
+        while (k > 1 && !(FLs[k - 1] <= v))
+            --k;
+        return uint16_t(k);
+    }
+
+    std::vector<double> FPadded;
+    const double *FLs = nullptr;
+    int32_t FN = 0;
+    double FScale = 0;
+    bool FSpread = false;
+};
+
 struct TCellEntry
 {
     int32_t Col;
@@ -190,71 +208,97 @@ struct TCellEntry
 // higher level at which it is whole, so it is painted once, at the last of
 // them: the picture is the same, cell for cell and in the same order, without
 // the overdraw. Whole cells side by side that end at the same level go into
-// their level's list as one run.
+// their level's list as one run. The rows give their entries in column
+// order; one counting pass then places them level by level, row by row.
+// Every fill of a level is in its colour, so the whole cells and the
+// crossed ones of a level are kept apart: which of them is filled first
+// does not change the picture.
 struct TContourRaster::TCellSort
 {
-    // The entries of listed row r at level k:
-    // Entries[Start[r * levels + k] .. Start[r * levels + k + 1]).
-    std::vector<TCellEntry> Entries;
-    std::vector<std::size_t> Start;
-    std::vector<std::vector<TCellEntry>> RowLevels;
+    // The entries of one kind of listed row r at level k, of R listed rows:
+    // Entries[Start[k * R + r] .. Start[k * R + r + 1]).
+    struct TLists
+    {
+        std::vector<TCellEntry> Entries;
+        std::vector<uint32_t> Start;
+        // The entries as the rows give them, with the place of their list.
+        struct TListed
+        {
+            uint32_t List;
+            TCellEntry E;
+        };
+        std::vector<TListed> Listed;
+        std::vector<uint32_t> Next;
+
+        void Reset(std::size_t aLists)
+        {
+            Listed.clear();
+            // Each list's size first, one place further on.
+            Start.assign(aLists + 1, 0);
+        }
+
+        void Add(uint32_t aList, TCellEntry aEntry)
+        {
+            Listed.push_back({aList, aEntry});
+            ++Start[aList + 1];
+        }
+
+        void Place()
+        {
+            for (std::size_t l = 1; l < Start.size(); ++l)
+                Start[l] += Start[l - 1];
+            Next.assign(Start.begin(), Start.end() - 1);
+            Entries.resize(Listed.size());
+            for (const TListed &L : Listed)
+                Entries[Next[L.List]++] = L.E;
+        }
+    };
+    TLists Whole, Crossed;
     // Per node of the two node rows of the cell row being sorted: the number
     // of levels at or below it.
     std::vector<uint16_t> Lower, Upper;
     int32_t UpperRow = -1;
     // Per cell of the row: the counts of its lowest and highest corner.
     std::vector<uint16_t> W, T;
-    TLevelSpread Spread;
     std::vector<double> ColMin, ColMax;
 
-    void Sort(const TContourRasterJob &J, const std::vector<int32_t> &aRows)
+    void Sort(const TContourRasterJob &J, const TLevelSpread &aSpread,
+              const std::vector<int32_t> &aRows)
     {
-        const std::size_t levels = std::size_t(J.Levels);
-        Entries.clear();
-        Start.assign(aRows.size() * levels + 1, 0);
-        RowLevels.resize(levels);
+        const std::size_t levels = std::size_t(J.Levels), rows = aRows.size();
+        Whole.Reset(levels * rows);
+        Crossed.Reset(levels * rows);
         UpperRow = -1;
-        Spread = TLevelSpread(J.Ls, J.Levels);
         // Counts of levels are held in 16 bits.
         const bool ascending =
             levels <= 0xFFFF && std::is_sorted(J.Ls, J.Ls + levels) &&
             std::none_of(J.Ls, J.Ls + levels, [](double v) { return std::isnan(v); });
-        for (std::size_t r = 0; r < aRows.size(); ++r) {
+        for (std::size_t r = 0; r < rows; ++r) {
             if (ascending)
-                Sort_RowAscending(J, aRows[r]);
+                Sort_RowAscending(J, aSpread, aRows[r], uint32_t(r), uint32_t(rows));
             else
-                Sort_RowAnyOrder(J, aRows[r]);
-            for (std::size_t k = 0; k < levels; ++k) {
-                Start[r * levels + k] = Entries.size();
-                Entries.insert(Entries.end(), RowLevels[k].begin(), RowLevels[k].end());
-                RowLevels[k].clear();
-            }
+                Sort_RowAnyOrder(J, aRows[r], uint32_t(r), uint32_t(rows));
         }
-        Start.back() = Entries.size();
+        Whole.Place();
+        Crossed.Place();
     }
 
-    void Node_Levels(const TContourRasterJob &J, int32_t aRow, std::vector<uint16_t> &aLevels)
+    void Node_Levels(const TContourRasterJob &J, const TLevelSpread &aSpread, int32_t aRow,
+                     std::vector<uint16_t> &aLevels)
     {
-        const TZahlVector &z = J.Map->z[std::size_t(aRow)];
         aLevels.resize(std::size_t(J.Cols));
-        if (Spread.Usable) {
-            for (std::size_t i = 0; i < std::size_t(J.Cols); ++i)
-                aLevels[i] = Spread.Levels_AtOrBelow(z[i]);
-            return;
-        }
-        uint16_t hint = 0;
-        for (std::size_t i = 0; i < std::size_t(J.Cols); ++i)
-            aLevels[i] = hint = Levels_AtOrBelow(J.Ls, J.Levels, z[i], hint);
+        aSpread.Count_Row(J.Map->z[std::size_t(aRow)].data(), std::size_t(J.Cols), aLevels.data());
     }
 
-    void Sort_RowAscending(const TContourRasterJob &J, int32_t j)
+    void Sort_RowAscending(const TContourRasterJob &J, const TLevelSpread &aSpread, int32_t j,
+                           uint32_t aRow, uint32_t aRows)
     {
         if (UpperRow == j) {
             std::swap(Lower, Upper);
         } else {
-            Node_Levels(J, j, Lower);
+            Node_Levels(J, aSpread, j, Lower);
         }
-        Node_Levels(J, j + 1, Upper);
+        Node_Levels(J, aSpread, j + 1, Upper);
         UpperRow = j + 1;
         // A cell is whole below level w, the least of its corners' counts, and
         // crossed from w up to top - 1, top the greatest of them.
@@ -273,8 +317,8 @@ struct TContourRaster::TCellSort
         uint64_t runLevel4 = ~uint64_t(0);
         const auto endRun = [&](std::size_t aEnd) {
             if (runLevel > 0)
-                RowLevels[std::size_t(runLevel) - 1].push_back(
-                    {int32_t(runStart), int32_t(aEnd - runStart)});
+                Whole.Add(uint32_t(runLevel - 1) * aRows + aRow,
+                          {int32_t(runStart), int32_t(aEnd - runStart)});
         };
         for (std::size_t i = 0; i < cells;) {
             if (i + 4 <= cells) {
@@ -294,13 +338,13 @@ struct TContourRaster::TCellSort
                 runLevel4 = uint64_t(uint16_t(w)) * 0x0001000100010001ull;
             }
             for (int32_t k = w; k < top; ++k)
-                RowLevels[std::size_t(k)].push_back({int32_t(i), 0});
+                Crossed.Add(uint32_t(k) * aRows + aRow, {int32_t(i), 0});
             ++i;
         }
         endRun(cells);
     }
 
-    void Sort_RowAnyOrder(const TContourRasterJob &J, int32_t j)
+    void Sort_RowAnyOrder(const TContourRasterJob &J, int32_t j, uint32_t aRow, uint32_t aRows)
     {
         const TContourMapRec &M = *J.Map;
         Calc_ColumnBounds(M.z[std::size_t(j)], M.z[std::size_t(j) + 1], J.Cols, ColMin, ColMax);
@@ -314,9 +358,9 @@ struct TContourRaster::TCellSort
                     lastWhole = k;
             for (int32_t k = 0; k < J.Levels; ++k) {
                 if (k == lastWhole)
-                    RowLevels[std::size_t(k)].push_back({i, 1});
+                    Whole.Add(uint32_t(k) * aRows + aRow, {i, 1});
                 else if (mx >= J.Ls[k] && !(mn >= J.Ls[k]))
-                    RowLevels[std::size_t(k)].push_back({i, 0});
+                    Crossed.Add(uint32_t(k) * aRows + aRow, {i, 0});
             }
         }
     }
@@ -401,7 +445,9 @@ struct alignas(64) TContourRaster::TBand
     }
 };
 
-TContourRaster::TContourRaster() : FAllRows(std::make_unique<TCellSort>()) {}
+TContourRaster::TContourRaster()
+    : FAllRows(std::make_unique<TCellSort>()), FSpread(std::make_unique<TLevelSpread>())
+{}
 TContourRaster::~TContourRaster() = default;
 
 void TContourRaster::Paint(QImage &aImage, const TContourRasterJob &aJob)
@@ -424,6 +470,7 @@ void TContourRaster::Paint(QImage &aImage, const TContourRasterJob &aJob)
         FRowTop[std::size_t(j)] = std::min(a, b);
         FRowBottom[std::size_t(j)] = std::max(a, b);
     }
+    *FSpread = TLevelSpread(aJob.Ls, aJob.Levels);
     FXpAscending = std::is_sorted(M.Xp.begin(), M.Xp.begin() + aJob.Cols);
     const int32_t bands = (P.H + FBandHeight - 1) / FBandHeight;
     FBands.resize(std::size_t(bands));
@@ -483,7 +530,7 @@ void TContourRaster::Paint_Band(const TPixels &aPixels, const TContourRasterJob 
 {
     // The band's cells are sorted just before they are painted, while their
     // values are still in the cache.
-    B.Cells.Sort(J, B.CellRows);
+    B.Cells.Sort(J, *FSpread, B.CellRows);
     for (int32_t y = B.Top; y < B.Bottom; ++y)
         std::fill_n(aPixels.Row(y), aPixels.W, J.Background);
     B.Segments.clear();
@@ -509,30 +556,34 @@ void TContourRaster::Paint_Cells(const TPixels &aPixels, const TContourRasterJob
         const double L = J.Ls[k];
         const TColor32 color = J.Cs[k];
         const TColor32 lineColor = J.Lines == crl_OneColor ? J.LineColor : color;
+        const std::size_t first = k * B.CellRows.size();
+        for (std::size_t r = 0; r < B.CellRows.size() && J.ColorsDrawn; ++r) {
+            const std::size_t row = std::size_t(B.CellRows[r]);
+            const int32_t top = M.Yp[row + 1], bottom = M.Yp[row] + 1;
+            for (std::size_t e = cells.Whole.Start[first + r]; e < cells.Whole.Start[first + r + 1];
+                 ++e) {
+                const TCellEntry &E = cells.Whole.Entries[e];
+                const std::size_t i = std::size_t(E.Col);
+                if (FXpAscending) {
+                    B.Fill_Rect(aPixels, M.Xp[i], top, M.Xp[i + std::size_t(E.Count)] + 1, bottom,
+                                color);
+                } else {
+                    for (std::size_t c = i; c < i + std::size_t(E.Count); ++c)
+                        B.Fill_Rect(aPixels, M.Xp[c], top, M.Xp[c + 1] + 1, bottom, color);
+                }
+            }
+        }
         for (std::size_t r = 0; r < B.CellRows.size(); ++r) {
-            const std::size_t from = cells.Start[r * levels + k], to = cells.Start[r * levels + k + 1];
+            const std::size_t from = cells.Crossed.Start[first + r];
+            const std::size_t to = cells.Crossed.Start[first + r + 1];
             if (from == to)
                 continue;
             const std::size_t row = std::size_t(B.CellRows[r]);
-            const int32_t top = M.Yp[row + 1], bottom = M.Yp[row] + 1;
             const bool counted = J.Lines != crl_Kept &&
                                  std::clamp(FRowTop[row], 0, lastRow) / FBandHeight == B.Index;
             const double *z0 = M.z[row].data(), *z1 = M.z[row + 1].data();
             for (std::size_t e = from; e < to; ++e) {
-                const TCellEntry &E = cells.Entries[e];
-                const std::size_t i = std::size_t(E.Col);
-                if (E.Count > 0) {
-                    if (!J.ColorsDrawn)
-                        continue;
-                    if (FXpAscending) {
-                        B.Fill_Rect(aPixels, M.Xp[i], top, M.Xp[i + std::size_t(E.Count)] + 1,
-                                    bottom, color);
-                    } else {
-                        for (std::size_t c = i; c < i + std::size_t(E.Count); ++c)
-                            B.Fill_Rect(aPixels, M.Xp[c], top, M.Xp[c + 1] + 1, bottom, color);
-                    }
-                    continue;
-                }
+                const std::size_t i = std::size_t(cells.Crossed.Entries[e].Col);
                 iso.m = 0;
                 const int32_t n = Calc_ContourCellPix({z0[i], z0[i + 1], z1[i + 1], z1[i]},
                                                       {M.Xp[i], M.Xp[i + 1]},
@@ -562,17 +613,15 @@ void TContourRaster::Keep_Segments(const TContourRasterJob &J)
     for (std::size_t j = 0; j < rows.size(); ++j)
         rows[j] = int32_t(j);
     TCellSort &cells = *FAllRows;
-    cells.Sort(J, rows);
+    cells.Sort(J, *FSpread, rows);
     TContourCellPixels iso;
     TContourCellPolygon poly;
     for (std::size_t k = 0; k < levels; ++k)
         for (std::size_t row = 0; row < rows.size(); ++row) {
             const double *z0 = M.z[row].data(), *z1 = M.z[row + 1].data();
-            for (std::size_t e = cells.Start[row * levels + k];
-                 e < cells.Start[row * levels + k + 1]; ++e) {
-                const std::size_t i = std::size_t(cells.Entries[e].Col);
-                if (cells.Entries[e].Count > 0)
-                    continue;
+            for (std::size_t e = cells.Crossed.Start[k * rows.size() + row];
+                 e < cells.Crossed.Start[k * rows.size() + row + 1]; ++e) {
+                const std::size_t i = std::size_t(cells.Crossed.Entries[e].Col);
                 iso.m = 0;
                 Calc_ContourCellPix({z0[i], z0[i + 1], z1[i + 1], z1[i]}, {M.Xp[i], M.Xp[i + 1]},
                                     {M.Yp[row], M.Yp[row + 1]}, J.Ls[k], iso, poly);

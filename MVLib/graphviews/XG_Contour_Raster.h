@@ -61,6 +61,7 @@ public:
 
 private:
     struct TCellSort;
+    class TLevelSpread;
     struct TBand;
     struct TPixels;
 
@@ -75,6 +76,7 @@ private:
     int32_t FBandHeight = 16;
     std::vector<TBand> FBands;
     std::unique_ptr<TCellSort> FAllRows;
+    std::unique_ptr<TLevelSpread> FSpread;
     int32_t FSegmentCells = 0;
     std::vector<TContourRasterSegment> FKept;
 };

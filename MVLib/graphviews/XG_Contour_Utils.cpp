@@ -6,6 +6,10 @@
 #include <cmath>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Column and row offset of each corner from node (i, j).
@@ -232,16 +236,19 @@ int32_t Crossed_Edges(const std::array<double, 4> &z, double aLevel)
 {
     int32_t bits = 0;
     for (int32_t e = 0; e < 4; ++e)
-        if ((z[cEdgeLow[e]] - aLevel) * (z[cEdgeHigh[e]] - aLevel) < 0)
-            bits |= 1 << e;
+        bits |= int32_t((z[cEdgeLow[e]] - aLevel) * (z[cEdgeHigh[e]] - aLevel) < 0) << e;
     return bits;
+}
+
+int32_t Corner_States(const std::array<double, 4> &z, double aLevel)
+{
+    return Corner_State(z[0], aLevel) + 3 * Corner_State(z[1], aLevel) +
+           9 * Corner_State(z[2], aLevel) + 27 * Corner_State(z[3], aLevel);
 }
 
 int32_t Shape_Index(const std::array<double, 4> &z, double aLevel)
 {
-    return Corner_State(z[0], aLevel) + 3 * Corner_State(z[1], aLevel) +
-           9 * Corner_State(z[2], aLevel) + 27 * Corner_State(z[3], aLevel) +
-           cCornerMixes * Crossed_Edges(z, aLevel);
+    return Corner_States(z, aLevel) + cCornerMixes * Crossed_Edges(z, aLevel);
 }
 
 // The shapes are read off the walk itself, on a cell whose corners and edge
@@ -335,35 +342,28 @@ int32_t Calc_ContourCell(const TContourMapRec &aMap, int32_t i, int32_t j, TRect
     return TCellWalk<TContourOutlineVertices>(C, aLevel, aIso, aPoly).Run();
 }
 
-int32_t Calc_ContourCellPix(const std::array<double, 4> &z, const std::array<int32_t, 2> &Xp,
-                            const std::array<int32_t, 2> &Yp, double aLevel,
-                            TContourCellPixels &aIso, TContourCellPolygon &aPoly)
+namespace {
+
+// The painter's cell by the walk itself: for mixes the shapes do not know,
+// and for crossings an infinite value places.
+int32_t Walk_CellPix(const std::array<double, 4> &z, const std::array<int32_t, 2> &Xp,
+                     const std::array<int32_t, 2> &Yp, double aLevel, TContourCellPixels &aIso,
+                     TContourCellPolygon &aPoly)
 {
-    const TCellShape &S = Cell_Shapes()[std::size_t(Shape_Index(z, aLevel))];
-    if (S.Known && S.N <= 0)
-        return S.N;
+    const int32_t reaching = Reaching_Corners(z, aLevel);
+    if (reaching == 0 || reaching == 4)
+        return reaching == 0 ? 0 : -1;
     TCellNodes C;
     C.Xp = Xp;
     C.Yp = Yp;
     C.z = z;
-    if (!S.Known) {
-        const int32_t reaching = Reaching_Corners(z, aLevel);
-        if (reaching == 0 || reaching == 4)
-            return reaching == 0 ? 0 : -1;
-        return TCellWalk<TContourCellPixels>(C, aLevel, aIso, aPoly).Run();
-    }
-    std::array<TPoint, 8> points;
-    for (int32_t c = 0; c < 4; ++c)
-        points[std::size_t(c)] = C.Pixel(c);
-    for (int32_t e = 0; e < 4; ++e) {
-        const int32_t lo = cEdgeLow[e], hi = cEdgeHigh[e];
-        const double a = z[std::size_t(lo)], b = z[std::size_t(hi)];
-        if (!((a - aLevel) * (b - aLevel) < 0))
-            continue;
-        const double t = Crossing_Fraction(a, b, aLevel);
-        const TPoint p0 = C.Pixel(lo), p1 = C.Pixel(hi);
-        points[std::size_t(4 + e)] = {Round_Pixel(p0.X, p1.X, t), Round_Pixel(p0.Y, p1.Y, t)};
-    }
+    return TCellWalk<TContourCellPixels>(C, aLevel, aIso, aPoly).Run();
+}
+
+// The polygon and iso-line of a known shape from its eight points.
+int32_t Shape_Pixels(const TCellShape &S, const std::array<TPoint, 8> &points,
+                     TContourCellPixels &aIso, TContourCellPolygon &aPoly)
+{
     for (int32_t v = 0; v < S.N; ++v)
         aPoly[std::size_t(v)] = points[S.Poly[std::size_t(v)]];
     for (int32_t p = 0; p < S.M; ++p)
@@ -371,6 +371,114 @@ int32_t Calc_ContourCellPix(const std::array<double, 4> &z, const std::array<int
     aIso.m = S.M;
     return S.N;
 }
+
+} // namespace
+
+#if defined(__SSE2__)
+
+// Two corners or two edges to a register: the same comparisons, quotients,
+// products and sums as one at a time, so the same pixels.
+int32_t Calc_ContourCellPix(const std::array<double, 4> &z, const std::array<int32_t, 2> &Xp,
+                            const std::array<int32_t, 2> &Yp, double aLevel,
+                            TContourCellPixels &aIso, TContourCellPolygon &aPoly)
+{
+    // The corner mix of the corners at or above (ge) and above (gt) the
+    // level: a corner's state is ge + gt, weighted 3^c.
+    static constexpr std::array<int8_t, 16> cWeights{0, 1, 3, 4, 9, 10, 12, 13,
+                                                     27, 28, 30, 31, 36, 37, 39, 40};
+    const __m128d level = _mm_set1_pd(aLevel);
+    const __m128d z01 = _mm_loadu_pd(&z[0]), z23 = _mm_loadu_pd(&z[2]);
+    const int32_t ge = _mm_movemask_pd(_mm_cmpge_pd(z01, level)) |
+                       (_mm_movemask_pd(_mm_cmpge_pd(z23, level)) << 2);
+    const int32_t gt = _mm_movemask_pd(_mm_cmpgt_pd(z01, level)) |
+                       (_mm_movemask_pd(_mm_cmpgt_pd(z23, level)) << 2);
+    // Edges e1, e2 run from corners 0, 1 to 1, 2; e3, e4 from 3, 0 to 2, 3.
+    const __m128d lo12 = z01, hi12 = _mm_shuffle_pd(z01, z23, 1);
+    const __m128d lo34 = _mm_shuffle_pd(z23, z01, 1), hi34 = z23;
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d p12 = _mm_mul_pd(_mm_sub_pd(lo12, level), _mm_sub_pd(hi12, level));
+    const __m128d p34 = _mm_mul_pd(_mm_sub_pd(lo34, level), _mm_sub_pd(hi34, level));
+    const int32_t crossed = _mm_movemask_pd(_mm_cmplt_pd(p12, zero)) |
+                            (_mm_movemask_pd(_mm_cmplt_pd(p34, zero)) << 2);
+    const TCellShape &S = Cell_Shapes()[std::size_t(cWeights[std::size_t(ge)] +
+                                                    cWeights[std::size_t(gt)] +
+                                                    cCornerMixes * crossed)];
+    if (S.Known && S.N <= 0)
+        return S.N;
+    const __m128d t12 = _mm_div_pd(_mm_sub_pd(level, lo12), _mm_sub_pd(hi12, lo12));
+    const __m128d t34 = _mm_div_pd(_mm_sub_pd(level, lo34), _mm_sub_pd(hi34, lo34));
+    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
+    const __m128d inf = _mm_set1_pd(INFINITY);
+    const int32_t finite =
+        _mm_movemask_pd(_mm_cmplt_pd(_mm_and_pd(t12, magnitude), inf)) |
+        (_mm_movemask_pd(_mm_cmplt_pd(_mm_and_pd(t34, magnitude), inf)) << 2);
+    if (!S.Known || (crossed & ~finite) != 0)
+        return Walk_CellPix(z, Xp, Yp, aLevel, aIso, aPoly);
+    // The fractions held in 0 .. 1 (NaN, of an edge the level does not
+    // cross, as 0), and each crossing's pixel along its edge as Round_Pixel
+    // gives it.
+    const __m128d one = _mm_set1_pd(1.0);
+    const __m128d f12 = _mm_min_pd(_mm_max_pd(t12, zero), one);
+    const __m128d f34 = _mm_min_pd(_mm_max_pd(t34, zero), one);
+    const __m128d base = _mm_set_pd(double(Yp[0]), double(Xp[0]));
+    const __m128d span = _mm_set_pd(double(Yp[1] - Yp[0]), double(Xp[1] - Xp[0]));
+    const __m128d shift = _mm_set1_pd(6755399441055744.0);
+    const auto round = [&](__m128d f) {
+        const __m128d v = _mm_add_pd(base, _mm_mul_pd(span, f));
+        return _mm_cvttpd_epi32(_mm_sub_pd(_mm_add_pd(v, shift), shift));
+    };
+    const __m128i r12 = round(f12), r34 = round(f34);
+    const std::array<TPoint, 8> points{TPoint{Xp[0], Yp[0]},
+                                       TPoint{Xp[1], Yp[0]},
+                                       TPoint{Xp[1], Yp[1]},
+                                       TPoint{Xp[0], Yp[1]},
+                                       TPoint{_mm_cvtsi128_si32(r12), Yp[0]},
+                                       TPoint{Xp[1], _mm_cvtsi128_si32(_mm_srli_si128(r12, 4))},
+                                       TPoint{_mm_cvtsi128_si32(r34), Yp[1]},
+                                       TPoint{Xp[0], _mm_cvtsi128_si32(_mm_srli_si128(r34, 4))}};
+    return Shape_Pixels(S, points, aIso, aPoly);
+}
+
+#else
+
+int32_t Calc_ContourCellPix(const std::array<double, 4> &z, const std::array<int32_t, 2> &Xp,
+                            const std::array<int32_t, 2> &Yp, double aLevel,
+                            TContourCellPixels &aIso, TContourCellPolygon &aPoly)
+{
+    const int32_t crossed = Crossed_Edges(z, aLevel);
+    const TCellShape &S =
+        Cell_Shapes()[std::size_t(Corner_States(z, aLevel) + cCornerMixes * crossed)];
+    if (S.Known && S.N <= 0)
+        return S.N;
+    // The fractions of the level along e1 .. e4, for every edge at once: the
+    // ones of edges it does not cross are never read, and held in 0 .. 1 so
+    // that their pixels stay in range.
+    const std::array<double, 4> t{(aLevel - z[0]) / (z[1] - z[0]), (aLevel - z[1]) / (z[2] - z[1]),
+                                  (aLevel - z[3]) / (z[2] - z[3]), (aLevel - z[0]) / (z[3] - z[0])};
+    bool finite = true;
+    std::array<double, 4> f{};
+    for (std::size_t e = 0; e < 4; ++e) {
+        finite &= !((crossed >> e) & 1) || std::isfinite(t[e]);
+        f[e] = t[e] >= 0 ? (t[e] <= 1 ? t[e] : 1) : 0;
+    }
+    if (!S.Known || !finite)
+        return Walk_CellPix(z, Xp, Yp, aLevel, aIso, aPoly);
+    // A crossing's pixel along its edge, as Round_Pixel gives it: between
+    // equal ends the sum is the end itself.
+    const double dx = double(Xp[1] - Xp[0]), dy = double(Yp[1] - Yp[0]);
+    const std::array<TPoint, 8> points{
+        TPoint{Xp[0], Yp[0]},
+        TPoint{Xp[1], Yp[0]},
+        TPoint{Xp[1], Yp[1]},
+        TPoint{Xp[0], Yp[1]},
+        TPoint{Round_Bounded(Xp[0] + dx * f[0]), Yp[0]},
+        TPoint{Xp[1], Round_Bounded(Yp[0] + dy * f[1])},
+        TPoint{Round_Bounded(Xp[0] + dx * f[2]), Yp[1]},
+        TPoint{Xp[0], Round_Bounded(Yp[0] + dy * f[3])}};
+    return Shape_Pixels(S, points, aIso, aPoly);
+}
+
+#endif
 
 int32_t Get_OutlineSegmentCount(const TContourOutlineVertices *P)
 {
