@@ -596,7 +596,7 @@ void StreamReader_OldLayoutRec(TKStreamer &S, TStyleOldLayoutRec &R)
     S.ReadInt(R.ContourYDecimals, 0, 0);
     S.ReadInt(R.ValueDecimals, 0, 0);
     for (int32_t D : {R.AbscDecimals, R.ContourYDecimals, R.ValueDecimals})
-        if (std::abs(int64_t(D)) > cStyleMaxDecimals)
+        if (!Style_DecimalsFit(D))
             throw EBrokenStream();
     S.ReadEnd();
 }
@@ -669,7 +669,7 @@ void StreamReader_GraphLegendFormatRec(TKStreamer &S, TGraphLegendFormatRec &R)
     Read_Enum(S, R.DeciUnits.U);
     S.ReadInt(R.DeciUnits.D, 0, 0);
     // The number zones are as wide as their decimals.
-    if (std::abs(int64_t(R.DeciUnits.D)) > cStyleMaxDecimals)
+    if (!Style_DecimalsFit(R.DeciUnits.D))
         throw EBrokenStream();
     S.ReadString(R.LegendStr, 0, 0, 0);
     S.ReadBoolean(R.DefRangeActive, 0, 0);
@@ -871,7 +871,7 @@ void StreamReader_StyleGraphFontSubRec(TKStreamer &S, TStyleGraphFontSubRec &R)
     S.ReadInt(R.SizeDiff, 0, 0);
     if (R.SizeDiff >= 100)
         R.SizeDiff = 0;
-    if (!Style_FontSubFits(R))
+    if (!Style_FontSizeFits(R.SizeDiff))
         throw EBrokenStream();
     ReadFontStyleSet(S, R.StyleSet);
     S.ReadBoolean(R.ColorAuto, 0, 0);
@@ -896,7 +896,7 @@ void StreamReader_StyleGraphFontRec(TKStreamer &S, TStyleGraphFontRec &R)
     const int32_t version = S.ReadBegin(cFontVersion);
     S.ReadString(R.Name, 0, 0, 0);
     S.ReadInt(R.Size, 0, 0);
-    if (!Style_FontFits(R))
+    if (!Style_FontSizeFits(R.Size))
         throw EBrokenStream();
     S.ReadBoolean(R.SizeGraphDyn, 0, 0);
     S.ReadBoolean(R.SizeLegendDyn, 0, 0);

@@ -573,19 +573,14 @@ bool Style_SpacingFits(const TStyleSpacingRec &aRec)
     return Style_LengthFits(mu_Pixel, aRec.BallonGridSpacing);
 }
 
-bool Style_FontSubFits(const TStyleGraphFontSubRec &aRec)
+bool Style_FontSizeFits(int32_t aPoints)
 {
-    return std::abs(int64_t(aRec.SizeDiff)) <= cStyleMaxFontSize;
+    return std::abs(int64_t(aPoints)) <= cStyleMaxFontSize;
 }
 
-bool Style_FontFits(const TStyleGraphFontRec &aRec)
+bool Style_DecimalsFit(int32_t aDecimals)
 {
-    if (std::abs(int64_t(aRec.Size)) > cStyleMaxFontSize)
-        return false;
-    for (const TStyleGraphFontSubRec &F : aRec.Fonts)
-        if (!Style_FontSubFits(F))
-            return false;
-    return true;
+    return std::abs(int64_t(aDecimals)) <= cStyleMaxDecimals;
 }
 
 bool Style_LineWidthFits(int32_t aWidth)

@@ -212,9 +212,10 @@ inline constexpr double cStyleMaxAspectRatio = 1000;
 
 // A finite length in aUnits that stays within the pixel bound.
 bool Style_LengthFits(TMarginUnitTypes aUnits, double aValue);
+// Every length of the record, and the balloon grid spacing in pixels.
 bool Style_SpacingFits(const TStyleSpacingRec &aRec);
-bool Style_FontFits(const TStyleGraphFontRec &aRec);
-bool Style_FontSubFits(const TStyleGraphFontSubRec &aRec);
+bool Style_FontSizeFits(int32_t aPoints);
+bool Style_DecimalsFit(int32_t aDecimals);
 bool Style_LineWidthFits(int32_t aWidth);
 bool Style_AspectRatioFits(double aRatio);
 
