@@ -1,8 +1,9 @@
-// Arbitrary bytes read as a graph file, as the open command reads it without
-// its dialog, into a fresh curve graph and a fresh contour graph. Reading may
+// Arbitrary bytes read as a graph file from memory, as the open command reads
+// it without its dialog, into a curve graph and a contour graph. Reading may
 // only fail with the library's own exceptions, no allocation may exceed what
 // the input can account for, and a refused file leaves the graph's own stream
-// as it was. A file that was taken is written back and read again.
+// as it was. A file that was taken is written back and read again. The path
+// through a file on disk is the graph-file tests' to cover.
 //
 // ORYX_WRITE_SEEDS=<folder> writes the seed corpus there and exits.
 
@@ -78,19 +79,57 @@ void Write_Seeds(const QString &aDir)
     Write_Seed(aDir, QStringLiteral("contour"), FileBytes(C));
 }
 
-// Reads the file into the graph; true when it was taken.
-bool Read_Into(TKGraph_Base &G, const QByteArray &aBytes, size_t aInputSize, const char *aKind)
+// A graph of that kind that notes whether anything could have changed it: a
+// read reaches a graph only through these, the rest of it takes the graph as
+// const.
+template <typename TBase>
+class TNoted : public TBase
+{
+public:
+    void Clear() override
+    {
+        Touched = true;
+        TBase::Clear();
+    }
+    void StreamReader(TKStreamer &S, bool WithID = true) override
+    {
+        Touched = true;
+        TBase::StreamReader(S, WithID);
+    }
+    void AfterLoad() override
+    {
+        Touched = true;
+        TBase::AfterLoad();
+    }
+    using TBase::UpdateGraph;
+    void UpdateGraph(TGraphAxisSet AutoRangeSet) override
+    {
+        Touched = true;
+        TBase::UpdateGraph(AutoRangeSet);
+    }
+    bool Touched = false;
+};
+
+// Reads the file into the graph, whose own stream was aBefore; true when it
+// was taken.
+template <typename TBase>
+bool Read_Into(TNoted<TBase> &G, const QByteArray &aBefore, int64_t aBeforeID,
+               const QByteArray &aBytes, size_t aInputSize, const char *aKind)
 {
     fuzzsupport::gReading = aKind;
-    const QByteArray Before = OwnStream(G);
     // The layout after a read draws the graph's picture, whatever the input.
     const size_t Picture = 4 * size_t(G.width() + 2) * size_t(G.height() + 2);
+    G.Touched = false;
     try {
         fuzzsupport::TAllocWatch Watch(aInputSize, fuzzsupport::cFixedBuffers + Picture);
         auto S = Reader(aBytes);
         ReadGraphFile(G, *S);
     } catch (const EMVException &) {
-        Require(OwnStream(G) == Before);
+        // Most files are refused before the graph is reached; writing the
+        // graph's stream again would cost more than their reading.
+        Require(G.ID() == aBeforeID && G.InfoStr().isEmpty());
+        if (G.Touched)
+            Require(OwnStream(G) == aBefore);
         return false;
     }
     return true;
@@ -108,6 +147,35 @@ void Check_WritesBack(TKGraph_Base &G)
     }
 }
 
+// One graph of each kind serves every input, as making one costs more than
+// most reads: a refused file leaves it as it was, which Read_Into requires,
+// and a graph that took a file is made anew. The last one stays: the
+// application outlives the inputs.
+template <typename TBase>
+struct TGraphSlot
+{
+    TNoted<TBase> *G = nullptr;
+    QByteArray Before;
+    int64_t BeforeID = 0;
+
+    void Run(const QByteArray &aBytes, size_t aInputSize, const char *aKind)
+    {
+        if (G == nullptr) {
+            G = new TNoted<TBase>;
+            Before = OwnStream(*G);
+            BeforeID = G->ID();
+        }
+        if (!Read_Into(*G, Before, BeforeID, aBytes, aInputSize, aKind))
+            return;
+        Check_WritesBack(*G);
+        delete G;
+        G = nullptr;
+    }
+};
+
+TGraphSlot<TKGraph_Curves> gCurves;
+TGraphSlot<TKGraph_Contour> gContour;
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -120,16 +188,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
 {
     const QByteArray Bytes(reinterpret_cast<const char *>(aData), qsizetype(aSize));
-    {
-        TKGraph_Curves Curves;
-        if (Read_Into(Curves, Bytes, aSize, "curve graph"))
-            Check_WritesBack(Curves);
-    }
-    {
-        TKGraph_Contour Contour;
-        if (Read_Into(Contour, Bytes, aSize, "contour graph"))
-            Check_WritesBack(Contour);
-    }
+    gCurves.Run(Bytes, aSize, "curve graph");
+    gContour.Run(Bytes, aSize, "contour graph");
     fuzzsupport::gReading = "";
     return 0;
 }

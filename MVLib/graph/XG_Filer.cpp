@@ -530,6 +530,8 @@ void StreamReader_StyleGridStyleRec(TKStreamer &S, TStyleGridStyleRec &R)
     S.ReadZahl(R.AspectRatio, 0, 0);
     Read_Enum(S, R.GraphFrameType);
     S.ReadInt(R.GraphLineWidth, 0, 0);
+    if (!Style_AspectRatioFits(R.AspectRatio) || !Style_LineWidthFits(R.GraphLineWidth))
+        throw EBrokenStream();
     Read_Enum(S, R.LegendLayout);
     Read_Enum(S, R.HeaderAlign);
     Read_BkGroundHSLs(S, R.BkGroundHSLs);
@@ -593,6 +595,9 @@ void StreamReader_OldLayoutRec(TKStreamer &S, TStyleOldLayoutRec &R)
     S.ReadInt(R.AbscDecimals, 0, 0);
     S.ReadInt(R.ContourYDecimals, 0, 0);
     S.ReadInt(R.ValueDecimals, 0, 0);
+    for (int32_t D : {R.AbscDecimals, R.ContourYDecimals, R.ValueDecimals})
+        if (!Style_DecimalsFit(D))
+            throw EBrokenStream();
     S.ReadEnd();
 }
 
@@ -663,6 +668,9 @@ void StreamReader_GraphLegendFormatRec(TKStreamer &S, TGraphLegendFormatRec &R)
     S.ReadBegin(cLegendFormatVersion);
     Read_Enum(S, R.DeciUnits.U);
     S.ReadInt(R.DeciUnits.D, 0, 0);
+    // The number zones are as wide as their decimals.
+    if (!Style_DecimalsFit(R.DeciUnits.D))
+        throw EBrokenStream();
     S.ReadString(R.LegendStr, 0, 0, 0);
     S.ReadBoolean(R.DefRangeActive, 0, 0);
     S.ReadEnd();
@@ -842,6 +850,8 @@ void StreamReader_StyleSpacingRec(TKStreamer &S, TStyleSpacingRec &R)
     S.ReadZahl(R.Bottom, 0, 0);
     S.ReadZahl(R.ContourLevelLegendWidth, 0, 0);
     S.ReadInt(R.BallonGridSpacing, 2, 0);
+    if (!Style_SpacingFits(R))
+        throw EBrokenStream();
     S.ReadEnd();
 }
 
@@ -861,6 +871,8 @@ void StreamReader_StyleGraphFontSubRec(TKStreamer &S, TStyleGraphFontSubRec &R)
     S.ReadInt(R.SizeDiff, 0, 0);
     if (R.SizeDiff >= 100)
         R.SizeDiff = 0;
+    if (!Style_FontSizeFits(R.SizeDiff))
+        throw EBrokenStream();
     ReadFontStyleSet(S, R.StyleSet);
     S.ReadBoolean(R.ColorAuto, 0, 0);
     S.ReadColor(R.Color, 0, 0);
@@ -884,6 +896,8 @@ void StreamReader_StyleGraphFontRec(TKStreamer &S, TStyleGraphFontRec &R)
     const int32_t version = S.ReadBegin(cFontVersion);
     S.ReadString(R.Name, 0, 0, 0);
     S.ReadInt(R.Size, 0, 0);
+    if (!Style_FontSizeFits(R.Size))
+        throw EBrokenStream();
     S.ReadBoolean(R.SizeGraphDyn, 0, 0);
     S.ReadBoolean(R.SizeLegendDyn, 0, 0);
     for (TGraphLegendTypes t : {glg_Numbers, glg_Header, glg_Legends, glg_Marker})
@@ -1004,6 +1018,8 @@ void StreamReader_GraphCopyPicRec(TKStreamer &S, TGraphCopyPicRec &R)
     Read_Enum(S, R.Units);
     S.ReadZahl(R.GraphWidth, 0, 0);
     S.ReadZahl(R.GraphHeight, 0, 0);
+    if (!Style_LengthFits(R.Units, R.GraphWidth) || !Style_LengthFits(R.Units, R.GraphHeight))
+        throw EBrokenStream();
     StreamReader_GraphDoExtPaintSet(S, R.DoItems);
     Read_Enum(S, R.UserIconPos);
     Read_Enum(S, R.Bmp_PixelFormat);

@@ -53,12 +53,19 @@ std::unique_ptr<TKStreamer> Keep_Graph(const TKGraph_Base &aGraph)
     return Kept;
 }
 
+// The graph's own stream back, laid out again: clearing dropped its grid. A
+// graph that could not be laid out before cannot now either, and that failure
+// is not the open's to report.
 void Restore_Graph(TKGraph_Base &aGraph, TKStreamer &aKept)
 {
     aKept.Reset();
     aGraph.Clear();
     aGraph.StreamReader(aKept, true);
     aGraph.AfterLoad();
+    try {
+        aGraph.UpdateGraph({});
+    } catch (const std::exception &) {
+    }
 }
 
 QString ErrorText(const std::exception &aError, const char *aFallback)
@@ -113,16 +120,18 @@ void ReadGraphFile(TKGraph_Base &aGraph, TKStreamer &S)
             throw EGraphTypeOpen();
     }
     // The bytes read in full: the same reading again, now into the graph.
+    // The layout belongs to the open: a file whose graph cannot be laid out
+    // is refused like one that cannot be read.
     const std::unique_ptr<TKStreamer> Kept = Keep_Graph(aGraph);
     try {
         ReadGraphFileHead(aGraph, S);
         aGraph.Clear();
         ReadGraphFileBody(aGraph, S);
+        aGraph.UpdateGraph({});
     } catch (...) {
         Restore_Graph(aGraph, *Kept);
         throw;
     }
-    aGraph.UpdateGraph({});
 }
 
 bool SaveGraphFile(TKGraph_Base &aGraph)

@@ -33,7 +33,9 @@ void WriteGraphFile(const TKGraph_Base &aGraph, TKStreamer &S);
 // in full into a fresh graph of aGraph's kind first; only then is aGraph
 // cleared and filled, laid out and updated. Raises EFileVersion for a foreign
 // or newer signature, EGraphTypeOpen for the other kind, the streamer's errors
-// for a damaged file; aGraph is then exactly as it was and heard nothing.
+// for a damaged file; aGraph is then exactly as it was and heard nothing. A
+// failure in the layout after the reading puts aGraph's own stream back and
+// lays it out again before the error goes on.
 void ReadGraphFile(TKGraph_Base &aGraph, TKStreamer &S);
 
 // The graph's save and open commands: the dialog, the file and the boxes.

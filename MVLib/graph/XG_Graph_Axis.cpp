@@ -311,6 +311,9 @@ void TKAxisBase::StreamReader(TKStreamer &S)
     StreamReader_Enum(S, FPolarType, 0, 0);
     S.ReadInt(logFlag, 0, 0);
     S.ReadInt(decimals, 0, 0);
+    // The older blocks' own decimals go into the style's legend format.
+    if (version <= 2 && !Style_DecimalsFit(decimals))
+        throw EBrokenStream();
     S.ReadBoolean(FRangeShifting, 0, 0);
     S.ReadInt(unit, 0, 0);
     S.ReadDummyBytes(1, 2, 0);

@@ -1072,6 +1072,8 @@ void TKGraph_Base::StreamReader(TKStreamer &S, bool WithID)
     S.ReadType(graphType, 4, 0);
     if (graphType < gt_Cartesian || graphType > gt_Ballon)
         throw EBrokenStream();
+    if (version <= 2 && !Style_AspectRatioFits(aspect))
+        throw EBrokenStream();
     S.ReadEnd();
     const TKGraph_Base *holder = GraphServer ? GraphServer->Get_GraphOnID(id) : nullptr;
     if (WithID && (!holder || holder == this))

@@ -8,6 +8,9 @@
 
 #include <QFileInfo>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 const TContourColor *Map_At(const TObjList &aList, int32_t aIndex)
@@ -157,8 +160,16 @@ bool TStyleContours::HasSameValues(const TStyleContours &P2) const
 
 void Fill_BuildInContourColors(TObjList &List)
 {
-    for (int32_t I = 0; I < TContourColor::NumBuildIns; ++I)
-        List.Add(TContourColor::Create_BuildIn(I).release());
+    // Parsed once: every layout style and every copy of one carries these
+    // maps, and they never change.
+    static const std::vector<std::unique_ptr<TContourColor>> BuildIns = [] {
+        std::vector<std::unique_ptr<TContourColor>> Maps;
+        for (int32_t I = 0; I < TContourColor::NumBuildIns; ++I)
+            Maps.push_back(TContourColor::Create_BuildIn(I));
+        return Maps;
+    }();
+    for (const std::unique_ptr<TContourColor> &Map : BuildIns)
+        List.Add(Map->Clone().release());
 }
 
 bool Read_ContourColorFile(const QString &FileName, TObjList &List)

@@ -3,6 +3,8 @@
 #include "MVLib/K_Procs_SysInfo.h"
 #include "MVLib/K_Strings.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <initializer_list>
 
 namespace {
@@ -544,4 +546,51 @@ void AssignCompare_GraphDoItems(TGraphDoExtPaintSet New, TGraphDoExtPaintSet Old
         else
             Self.exclude(T);
     }
+}
+
+// ---------------------------------------------------------------------------
+// Bounds
+
+bool Style_LengthFits(TMarginUnitTypes aUnits, double aValue)
+{
+    if (!std::isfinite(aValue))
+        return false;
+    // As MarginToPixels converts, without its rounding, which could raise.
+    double Pixels = aValue;
+    if (aUnits == mu_Millimeter)
+        Pixels = aValue * 100 * Get_MarginDPI() / 2540;
+    else if (aUnits == mu_Inch)
+        Pixels = aValue * Get_MarginDPI();
+    return std::fabs(Pixels) <= cStyleMaxLengthPixels;
+}
+
+bool Style_SpacingFits(const TStyleSpacingRec &aRec)
+{
+    for (double L : {aRec.Spacer, aRec.NumLegLeft, aRec.NumLegRight, aRec.ContourLevelLegendWidth,
+                     aRec.Top, aRec.Bottom})
+        if (!Style_LengthFits(aRec.Units, L))
+            return false;
+    return Style_LengthFits(mu_Pixel, aRec.BallonGridSpacing);
+}
+
+bool Style_FontSizeFits(int32_t aPoints)
+{
+    return std::abs(int64_t(aPoints)) <= cStyleMaxFontSize;
+}
+
+bool Style_DecimalsFit(int32_t aDecimals)
+{
+    return std::abs(int64_t(aDecimals)) <= cStyleMaxDecimals;
+}
+
+bool Style_LineWidthFits(int32_t aWidth)
+{
+    return std::abs(int64_t(aWidth)) <= cStyleMaxLineWidth;
+}
+
+bool Style_AspectRatioFits(double aRatio)
+{
+    if (!std::isfinite(aRatio) || std::fabs(aRatio) > cStyleMaxAspectRatio)
+        return false;
+    return aRatio <= 0 || aRatio >= 1 / cStyleMaxAspectRatio;
 }

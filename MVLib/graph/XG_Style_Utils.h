@@ -194,6 +194,32 @@ struct TStyleBallonRec
 };
 
 // ---------------------------------------------------------------------------
+// What the layout can take from a style. Its sums and products of spaces, font
+// heights and widths must stay inside the pixel range, so the stored values
+// are bounded; the readers take a value beyond these for a damaged record.
+
+// Spaces, in pixels at the margin resolution, either way.
+inline constexpr double cStyleMaxLengthPixels = 100000;
+// Font sizes and their differences, in points, either way.
+inline constexpr int32_t cStyleMaxFontSize = 1000;
+// Decimals of a legend format, either way.
+inline constexpr int32_t cStyleMaxDecimals = 1000;
+// Frame and line widths, in pixels, either way.
+inline constexpr int32_t cStyleMaxLineWidth = 1000;
+// A fixed aspect ratio lies in 1/cStyleMaxAspectRatio .. cStyleMaxAspectRatio;
+// zero or below means none, down to -cStyleMaxAspectRatio.
+inline constexpr double cStyleMaxAspectRatio = 1000;
+
+// A finite length in aUnits that stays within the pixel bound.
+bool Style_LengthFits(TMarginUnitTypes aUnits, double aValue);
+// Every length of the record, and the balloon grid spacing in pixels.
+bool Style_SpacingFits(const TStyleSpacingRec &aRec);
+bool Style_FontSizeFits(int32_t aPoints);
+bool Style_DecimalsFit(int32_t aDecimals);
+bool Style_LineWidthFits(int32_t aWidth);
+bool Style_AspectRatioFits(double aRatio);
+
+// ---------------------------------------------------------------------------
 // The inheritance rule for one field: Self takes New's value where it still
 // holds Old's; names compare as the user sees them, ignoring case.
 template <typename T>

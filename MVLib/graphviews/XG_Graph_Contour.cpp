@@ -830,6 +830,9 @@ void TKGraph_Contour::StreamReader_Block(TKStreamer &S, bool WithID)
     S.ReadInt(outlines, 3, 0);
     S.ReadInt(outlinesOnly, 6, 0);
     S.ReadInt(decimals, 4, 0);
+    // The older blocks' own decimals go into the style's legend format.
+    if (version <= 9 && !Style_DecimalsFit(decimals))
+        throw EBrokenStream();
     S.ReadDummyBytes(1, 4, 0);
     S.ReadDummyBytes(48, 5, 6);
     bool userRead = false;

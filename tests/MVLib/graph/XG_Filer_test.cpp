@@ -1,12 +1,15 @@
 #include "MVLib/graph/XG_Filer.h"
 
+#include "MVLib/K_Procs_SysInfo.h"
 #include "MVLib/K_Streamer.h"
 #include "MVLib/graph/XG_Utils_Procs.h"
 #include "support/StreamBytes.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -1545,4 +1548,135 @@ TEST(LayoutRecordStream, IconSizesTheStreamCannotHoldAreABrokenStream)
         // Nothing was sized for the bad icon.
         EXPECT_TRUE(c.Size1 == 2 ? R.Stream2.isEmpty() : R.Stream1.isEmpty()) << c.Name;
     }
+}
+
+namespace {
+
+// Reads aRec back through its record reader: true when it was taken, false
+// when it was refused as a broken stream.
+template <typename Rec>
+bool Takes(const Rec &aRec, void (*aWrite)(const Rec &, TKStreamer &),
+           void (*aRead)(TKStreamer &, Rec &))
+{
+    auto S = streambytes::Reader(Written([&](TKStreamer &W) { aWrite(aRec, W); }));
+    Rec R{};
+    try {
+        aRead(*S, R);
+    } catch (const EBrokenStream &) {
+        return false;
+    }
+    return true;
+}
+
+// The margin resolution the pixel bound of a length is measured at.
+class LayoutBounds : public testing::Test
+{
+protected:
+    void SetUp() override { Set_MarginDPI(96); }
+    void TearDown() override { Set_MarginDPI(FKept); }
+    const int32_t FKept = Get_MarginDPI();
+};
+
+} // namespace
+
+// Values a layout cannot be built from are a damaged record; the largest ones
+// it can take still read.
+TEST_F(LayoutBounds, StyleValuesBeyondWhatTheLayoutTakesAreABrokenStream)
+{
+    const double Inf = std::numeric_limits<double>::infinity();
+    const double NaN = std::numeric_limits<double>::quiet_NaN();
+    const auto Spacing = [](TMarginUnitTypes aUnits, double TStyleSpacingRec::*aField,
+                            double aValue) {
+        TStyleSpacingRec R;
+        R.Units = aUnits;
+        R.*aField = aValue;
+        return Takes(R, StreamWriter_StyleSpacingRec, StreamReader_StyleSpacingRec);
+    };
+    const auto Balloon = [](int32_t aValue) {
+        TStyleSpacingRec R;
+        R.BallonGridSpacing = aValue;
+        return Takes(R, StreamWriter_StyleSpacingRec, StreamReader_StyleSpacingRec);
+    };
+    const auto Font = [](int32_t aSize, TGraphLegendTypes aSub, int32_t aSizeDiff) {
+        TStyleGraphFontRec R;
+        Init_StyleGraphFontRec(R);
+        R.Size = aSize;
+        R.Fonts[aSub].SizeDiff = aSizeDiff;
+        return Takes(R, StreamWriter_StyleGraphFontRec, StreamReader_StyleGraphFontRec);
+    };
+    const auto Grid = [](int32_t aLineWidth, double aRatio) {
+        TStyleGridStyleRec R;
+        Init_StyleGridStyleRec(R);
+        R.GraphLineWidth = aLineWidth;
+        R.AspectRatio = aRatio;
+        return Takes(R, StreamWriter_StyleGridStyleRec, StreamReader_StyleGridStyleRec);
+    };
+    const auto Decimals = [](int32_t aDecimals) {
+        TGraphLegendFormatRec R;
+        R.DeciUnits.D = aDecimals;
+        return Takes(R, StreamWriter_GraphLegendFormatRec, StreamReader_GraphLegendFormatRec);
+    };
+    const auto OldDecimals = [](int32_t TStyleOldLayoutRec::*aField, int32_t aDecimals) {
+        TStyleOldLayoutRec R;
+        R.*aField = aDecimals;
+        return Takes(R, StreamWriter_OldLayoutRec, StreamReader_OldLayoutRec);
+    };
+    const auto Picture = [](TMarginUnitTypes aUnits, double aWidth, double aHeight) {
+        TGraphCopyPicRec R;
+        R.Units = aUnits;
+        R.GraphWidth = aWidth;
+        R.GraphHeight = aHeight;
+        return Takes(R, StreamWriter_GraphCopyPicRec, StreamReader_GraphCopyPicRec);
+    };
+    using S = TStyleSpacingRec;
+    using O = TStyleOldLayoutRec;
+    const struct
+    {
+        const char *Name;
+        bool Taken;
+        bool Read;
+    } Cases[] = {
+        {"spacer of 100000 pixels", true, Spacing(mu_Pixel, &S::Spacer, 100000)},
+        {"spacer beyond 100000 pixels", false, Spacing(mu_Pixel, &S::Spacer, 100000.5)},
+        {"negative spacer at the bound", true, Spacing(mu_Pixel, &S::Spacer, -100000)},
+        {"top space of 26458 mm", true, Spacing(mu_Millimeter, &S::Top, 26458)},
+        {"top space of 26459 mm", false, Spacing(mu_Millimeter, &S::Top, 26459)},
+        {"top space of 1e10 mm", false, Spacing(mu_Millimeter, &S::Top, 1e10)},
+        {"bottom space of 1041 inches", true, Spacing(mu_Inch, &S::Bottom, 1041)},
+        {"bottom space of 1042 inches", false, Spacing(mu_Inch, &S::Bottom, 1042)},
+        {"left number zone not a number", false, Spacing(mu_Pixel, &S::NumLegLeft, NaN)},
+        {"right number zone infinite", false, Spacing(mu_Inch, &S::NumLegRight, Inf)},
+        {"level legend of minus 1e300", false,
+         Spacing(mu_Millimeter, &S::ContourLevelLegendWidth, -1e300)},
+        {"balloon grid spacing at the bound", true, Balloon(100000)},
+        {"balloon grid spacing beyond", false, Balloon(-100001)},
+        {"font of 1000 points", true, Font(1000, glg_Header, 2)},
+        {"font beyond 1000 points", false, Font(1001, glg_Header, 2)},
+        {"font of the lowest integer", false, Font(INT32_MIN, glg_Header, 2)},
+        {"size difference of minus 1000", true, Font(8, glg_Marker, -1000)},
+        {"size difference below minus 1000", false, Font(8, glg_CurveLegends, -1001)},
+        {"size difference of the highest integer reads as none", true,
+         Font(8, glg_Numbers, INT32_MAX)},
+        {"frame line of 1000 pixels", true, Grid(1000, 0)},
+        {"frame line beyond 1000 pixels", false, Grid(1001, 0)},
+        {"frame line of the lowest integer", false, Grid(INT32_MIN, 0)},
+        {"aspect ratio of 1000", true, Grid(1, 1000)},
+        {"aspect ratio beyond 1000", false, Grid(1, 1000.5)},
+        {"aspect ratio of a thousandth", true, Grid(1, 0.001)},
+        {"aspect ratio below a thousandth", false, Grid(1, 0.0009)},
+        {"no aspect ratio", true, Grid(1, 0)},
+        {"negative aspect ratio", true, Grid(1, -1)},
+        {"aspect ratio infinite", false, Grid(1, Inf)},
+        {"aspect ratio not a number", false, Grid(1, NaN)},
+        {"1000 decimals", true, Decimals(1000)},
+        {"decimals beyond 1000", false, Decimals(1001)},
+        {"decimals of the lowest integer", false, Decimals(INT32_MIN)},
+        {"legacy abscissa decimals beyond", false, OldDecimals(&O::AbscDecimals, 5000)},
+        {"legacy value decimals beyond", false, OldDecimals(&O::ValueDecimals, -5000)},
+        {"picture of 1000 inches", true, Picture(mu_Inch, 1000, 1000)},
+        {"picture 1e10 mm wide", false, Picture(mu_Millimeter, 1e10, 100)},
+        {"picture of infinite height", false, Picture(mu_Pixel, 100, Inf)},
+    };
+    for (const auto &C : Cases)
+        EXPECT_EQ(C.Read, C.Taken) << C.Name;
 }

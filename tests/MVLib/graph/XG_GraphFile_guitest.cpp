@@ -21,6 +21,8 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -345,6 +347,59 @@ TEST_F(GraphFileTest, ForeignNewerAndDamagedFilesAreRefusedAndChangeNothing)
         EXPECT_EQ(StoredFolder(), FFiles); // a confirmed run stores the folder first
     }
     EXPECT_TRUE(Infos.isEmpty());
+}
+
+// A style value that no layout can be built from, whether stored so or made
+// so by one damaged byte, is a damaged block: the file is refused on reading.
+TEST_F(GraphFileTest, StyleValuesBeyondWhatTheLayoutTakesAreRefusedOnReading)
+{
+    const auto Damaged = [](const std::function<void(TGraphStyle_Layout &)> &aDamage) {
+        auto G = Sample_Graph(gt_Cartesian, "File");
+        aDamage(G->StyleLayout());
+        return FileBytes(*G);
+    };
+    // An ordinary file whose top space is 3.25 mm; its top byte turned over
+    // makes it about 1e307 mm.
+    auto Ordinary = Sample_Graph(gt_Cartesian, "File");
+    Ordinary->StyleLayout().FSpacing.Units = mu_Millimeter;
+    Ordinary->StyleLayout().FSpacing.Top = 3.25;
+    QByteArray Flipped = FileBytes(*Ordinary);
+    const QByteArray Top = TBytes().F64(3.25).B;
+    const qsizetype At = Flipped.indexOf(Top);
+    ASSERT_GE(At, 0);
+    ASSERT_EQ(Flipped.lastIndexOf(Top), At);
+    Flipped[At + 7] = char(Flipped[At + 7] ^ 0x3f);
+    const struct
+    {
+        const char *Name;
+        QByteArray Bytes;
+    } Cases[] = {
+        {"top space of 1e10 mm", Damaged([](TGraphStyle_Layout &L) {
+             L.FSpacing.Units = mu_Millimeter;
+             L.FSpacing.Top = 1e10;
+         })},
+        {"one byte turned over in the spacing", Flipped},
+        {"a font of 100000 points",
+         Damaged([](TGraphStyle_Layout &L) { L.FFont.Size = 100000; })},
+        {"an infinite aspect ratio", Damaged([](TGraphStyle_Layout &L) {
+             L.FGrid.AspectRatio = std::numeric_limits<double>::infinity();
+         })},
+    };
+    const QString Broken = EBrokenStream().message();
+    for (const auto &C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const QString File = Path("layout.grf");
+        Write_All(File, C.Bytes);
+        auto G = Sample_Graph(gt_Polar, "Own");
+        const QByteArray Before = OwnStream(*G);
+        TGraphEvents Events(*G);
+        FErrors.clear();
+        Answer = File;
+        EXPECT_FALSE(OpenGraphFile(*G));
+        EXPECT_EQ(FErrors, QStringList{OpenError(File, Broken)});
+        EXPECT_EQ(OwnStream(*G), Before);
+        EXPECT_EQ(Events.Modified + Events.Updated, 0);
+    }
 }
 
 TEST_F(GraphFileTest, EveryTruncationIsRefusedAndLeavesTheGraphAsItWas)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -269,6 +270,34 @@ TEST(AxisXStream, OlderBaseBlocksFillTheGraphAndTheStyle)
         }
         EXPECT_EQ(f.Link.Grid.GridStyles[gt_Contour],
                   c.TakesDecimalsAndGrid ? gs_Inside : gridBefore.GridStyles[gt_Contour]);
+    }
+}
+
+// The decimals an older base block gives the style's legend format are
+// bounded as the format's own; later blocks leave the field unread.
+TEST(AxisXStream, OlderBaseBlocksDecimalsBeyondTheLayoutAreABrokenStream)
+{
+    const struct
+    {
+        int32_t Version, Decimals;
+        bool Taken;
+    } cases[] = {{1, 1001, false}, {2, -1001, false}, {2, INT32_MAX, false},
+                 {2, 1000, true},  {3, 1001, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Version << ' ' << c.Decimals);
+        XFixture f;
+        TBaseFields B;
+        B.Decimals = c.Decimals;
+        TBytes T;
+        BaseBytes(T, c.Version, B);
+        T.Block(5, [&] { RangeBytes(T, 5, {}); });
+        const TStyleLegendsRec legendsBefore = f.Link.Legends;
+        if (c.Taken) {
+            EXPECT_NO_THROW(Read(f.X, T.B));
+        } else {
+            EXPECT_THROW(Read(f.X, T.B), EBrokenStream);
+            EXPECT_EQ(f.Link.Legends, legendsBefore);
+        }
     }
 }
 

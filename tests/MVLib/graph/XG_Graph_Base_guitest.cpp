@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <thread>
 
@@ -476,6 +477,37 @@ TEST_F(GraphFixture, DamagedOrdinalsAreBrokenStreamsAndNeverStored)
     const QByteArray good = Written([&](TKStreamer &S) { Src.StreamWriter(S); });
     for (int cut : {3, 20, int(good.size()) / 2, int(good.size()) - 1})
         EXPECT_ANY_THROW(G.StreamReader(*Reader(good.left(cut)), false)) << cut;
+}
+
+// The aspect ratio that older blocks carry themselves is bounded as the
+// style's own; from version 3 on the field is not read.
+TEST_F(GraphFixture, AnOlderBlocksAspectRatioBeyondTheLayoutIsABrokenStream)
+{
+    TKGraph_Base Src;
+    const struct
+    {
+        int32_t Version;
+        double Aspect;
+        bool Taken;
+    } cases[] = {{1, 1e6, false},
+                 {2, std::numeric_limits<double>::infinity(), false},
+                 {2, std::numeric_limits<double>::quiet_NaN(), false},
+                 {2, 0.0001, false},
+                 {2, 1000, true},
+                 {3, 1e6, true}};
+    for (const auto &c : cases) {
+        TKGraph_Base G;
+        G.StyleLayout().FGrid.AspectRatio = 0.3;
+        const QByteArray bytes = GraphBlock(c.Version, Src, 1, gsz_AspectRatio, c.Aspect, "",
+                                            true, c.Version >= 3, 0);
+        if (c.Taken) {
+            EXPECT_NO_THROW(G.StreamReader(*Reader(bytes), false)) << c.Version << c.Aspect;
+        } else {
+            EXPECT_THROW(G.StreamReader(*Reader(bytes), false), EBrokenStream)
+                << c.Version << ' ' << c.Aspect;
+            EXPECT_EQ(G.StyleLayout().FGrid.AspectRatio, 0.3);
+        }
+    }
 }
 
 TEST_F(GraphFixture, AFailedPropertiesReadReleasesTheCurveDataLock)

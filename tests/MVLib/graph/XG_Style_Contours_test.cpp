@@ -96,6 +96,30 @@ TEST(StyleContours, StartsWithTheBuiltInMaps)
     EXPECT_EQ(C.FOutlineHSLs[cou_LevelMarker], (TContourOutlineHSLRec{1, coup_Opaque, 0}));
 }
 
+// The maps are made once and handed out as copies: each style gets maps of
+// its own, equal to freshly made ones, that it may change alone.
+TEST(StyleContours, EveryStyleGetsItsOwnCopiesOfTheBuiltInMaps)
+{
+    TStyleContours A, B;
+    for (int32_t i = 0; i < TContourColor::NumBuildIns; ++i) {
+        SCOPED_TRACE(i);
+        const auto Made = TContourColor::Create_BuildIn(i);
+        const TContourColor *Got = MapAt(A.FColors_BuildIn, i);
+        EXPECT_NE(Got, MapAt(B.FColors_BuildIn, i));
+        EXPECT_EQ(Got->IsInternal(), Made->IsInternal());
+        EXPECT_EQ(Got->NumColors(), Made->NumColors());
+        EXPECT_EQ(Written([&](TKStreamer &S) { Got->StreamWriter(S); }),
+                  Written([&](TKStreamer &S) { Made->StreamWriter(S); }));
+        for (double x : {0.0, 0.3, 0.77, 1.0})
+            EXPECT_EQ(Got->Get_Color({0, 1}, x), Made->Get_Color({0, 1}, x)) << x;
+    }
+    const int32_t Colors = TContourColor::Create_BuildIn(0)->NumColors();
+    const_cast<TContourColor *>(MapAt(A.FColors_BuildIn, 0))->Set_NumColors(Colors + 3);
+    const TStyleContours Later;
+    EXPECT_EQ(MapAt(B.FColors_BuildIn, 0)->NumColors(), Colors);
+    EXPECT_EQ(MapAt(Later.FColors_BuildIn, 0)->NumColors(), Colors);
+}
+
 std::unique_ptr<TStyleContours> Sample()
 {
     auto C = std::make_unique<TStyleContours>();

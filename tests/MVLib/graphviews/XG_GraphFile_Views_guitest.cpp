@@ -21,6 +21,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -98,6 +99,35 @@ public:
     std::optional<int64_t> Limit;
     rlimit Kept{};
 };
+
+// Reads a file as the curve graph does, but its next layout fails after it
+// has done its work, as a layout that runs out of pixels would.
+class TFailingLayoutCurves : public TKGraph_Curves
+{
+public:
+    void UpdateGraph(TGraphAxisSet AutoRangeSet) override
+    {
+        TKGraph_Curves::UpdateGraph(AutoRangeSet);
+        if (FailNext) {
+            FailNext = false;
+            throw ERangeError();
+        }
+    }
+    using TKGraph_Curves::UpdateGraph;
+    bool FailNext = false;
+};
+
+// Whether anything but the background shows in the graph's picture.
+bool Shows_Graph(TKGraph_Base &G)
+{
+    const QImage Shot = G.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb Back = Shot.pixel(0, 0);
+    for (int y = 0; y < Shot.height(); ++y)
+        for (int x = 0; x < Shot.width(); ++x)
+            if (Shot.pixel(x, y) != Back)
+                return true;
+    return false;
+}
 
 using GraphFileViewsTest = TGraphFileTest;
 
@@ -279,6 +309,64 @@ TEST_F(GraphFileViewsTest, CurveAndContourGraphsRefuseEachOthersFiles)
     EXPECT_TRUE(Curves.Execute_Open());
     EXPECT_EQ(Curves.Get_GraphType(), gt_Polar);
     EXPECT_EQ(Events.Modified, 1);
+}
+
+// A file whose layout fails after it was read is refused like a damaged one:
+// the graph keeps its content, hears of no change, lays out and saves as
+// before.
+TEST_F(GraphFileViewsTest, AFailingLayoutAfterTheReadLeavesTheGraphAsItWas)
+{
+    TKGraph_Curves Source;
+    Fill_CurveGraph(Source, gt_Polar);
+    Source.Set_InfoStr("From the file");
+    const QString File = Path("other.grf");
+    Write_All(File, FileBytes(Source));
+
+    TFailingLayoutCurves G;
+    G.resize(480, 320);
+    Fill_CurveGraph(G);
+    const QByteArray Before = OwnStream(G);
+    const QByteArray BeforeFile = FileBytes(G);
+    TGraphEvents Events(G);
+    G.FailNext = true;
+    Answer = File;
+    EXPECT_FALSE(G.Execute_Open());
+    EXPECT_EQ(FErrors, QStringList{OpenError(File, ERangeError().message())});
+    EXPECT_EQ(OwnStream(G), Before);
+    EXPECT_EQ(G.InfoStr(), "Hall B");
+    EXPECT_EQ(Events.Modified, 0);
+    EXPECT_NO_THROW(G.UpdateGraph(TGraphAxisSet{}));
+    G.resize(520, 360);
+    EXPECT_TRUE(Shows_Graph(G));
+    const QString Saved = Path("saved.grf");
+    EXPECT_TRUE(SaveGraphFileTo(G, Saved));
+    EXPECT_EQ(Read_All(Saved), BeforeFile);
+}
+
+// A curve graph's file whose spacing is too large for pixels is refused on
+// reading; the graph it was opened into still lays out.
+TEST_F(GraphFileViewsTest, ASpacingTooLargeForPixelsIsRefusedAndTheGraphStillLaysOut)
+{
+    TKGraph_Curves Source;
+    Fill_CurveGraph(Source);
+    Source.StyleLayout().FSpacing.Units = mu_Millimeter;
+    Source.StyleLayout().FSpacing.Top = 1e10;
+    const QString File = Path("spacing.grf");
+    Write_All(File, FileBytes(Source));
+
+    TKGraph_Curves G;
+    G.resize(480, 320);
+    Fill_CurveGraph(G, gt_Polar);
+    const QByteArray Before = OwnStream(G);
+    TGraphEvents Events(G);
+    Answer = File;
+    EXPECT_FALSE(G.Execute_Open());
+    EXPECT_EQ(FErrors, QStringList{OpenError(File, EBrokenStream().message())});
+    EXPECT_EQ(OwnStream(G), Before);
+    EXPECT_EQ(Events.Modified + Events.Updated, 0);
+    EXPECT_NO_THROW(G.UpdateGraph(TGraphAxisSet{}));
+    G.resize(520, 360);
+    EXPECT_TRUE(Shows_Graph(G));
 }
 
 // Every truncation of a curve graph's file, and bytes turned over in its

@@ -384,6 +384,17 @@ TEST_F(ContourGraph, DamagedSizesCountsAndOrdinalsAreRefused)
     EXPECT_FALSE(ReadsBroken(F));
     F.ColorMapCount = 3;
     EXPECT_FALSE(ReadsBroken(F));
+    // The z decimals of blocks up to version 9 go into the style's legend.
+    const auto ReadsBrokenAt = [&](int32_t aVersion, const TOldFields &aF) {
+        TContourTestGraph H;
+        return IsBrokenStream([&] { Read(H, contourbytes::OldGraph(G, aVersion, aF)); });
+    };
+    F = {};
+    F.Decimals = 1001;
+    EXPECT_TRUE(ReadsBrokenAt(9, F));
+    EXPECT_FALSE(ReadsBrokenAt(10, F));
+    F.Decimals = -1000;
+    EXPECT_FALSE(ReadsBrokenAt(4, F));
 
     // A view that names nothing leaves the view; a stored log type is linear.
     TContourTestGraph H;

@@ -1147,6 +1147,41 @@ TEST_F(Layer, APastedLayoutIsOfferedAndADeclineStillEndsThePaste)
     }
 }
 
+// A layout the graph could not be laid out with is refused as it is read,
+// before the question and before the graph's own layout changes.
+TEST_F(Layer, APastedLayoutWithValuesBeyondPixelsIsRefusedBeforeAnythingChanges)
+{
+    const struct
+    {
+        const char *Name;
+        std::function<void(TGraphStyle_Layout &)> Damage;
+    } cases[] = {
+        {"top space", [](TGraphStyle_Layout &L) { L.FSpacing.Top = 1e10; }},
+        {"spacer", [](TGraphStyle_Layout &L) { L.FSpacing.Spacer = -1e12; }},
+        {"font size", [](TGraphStyle_Layout &L) { L.FFont.Size = 2000000000; }},
+    };
+    for (const auto &c : cases) {
+        TGraphStyle_Layout style("Pasted");
+        style.Init_Base();
+        style.FSpacing.Units = mu_Millimeter;
+        c.Damage(style);
+        CopyToClipboard(style);
+        const QByteArray own = Written([&](TKStreamer &S) { G->StyleLayout().StreamWriter(S); });
+        int asked = 0;
+        const TMessageBoxDisplay before = Set_MessageBoxDisplay([&](const TMessageBoxRequest &) {
+            ++asked;
+            return QMessageBox::Ok;
+        });
+        EXPECT_THROW(G->Paste_GraphItems(), EBrokenStream) << c.Name;
+        Set_MessageBoxDisplay(before);
+        EXPECT_EQ(asked, 0) << c.Name;
+        EXPECT_EQ(Written([&](TKStreamer &S) { G->StyleLayout().StreamWriter(S); }), own)
+            << c.Name;
+        EXPECT_EQ(G->Modified, 0) << c.Name;
+        EXPECT_NO_THROW(G->Layout()) << c.Name;
+    }
+}
+
 TEST_F(Layer, AnAnnotationIsPressedDraggedAndReported)
 {
     G->Execute_Annot_New(nullptr);
