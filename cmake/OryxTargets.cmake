@@ -8,9 +8,10 @@ endfunction()
 # The folders' layers, from the bottom up: an include never names a folder
 # above its own.
 set(ORYX_ABOVE_PLATFORM "MVLib/" "app/")
-set(ORYX_ABOVE_MVLIB "MVLib/graph/" "MVLib/graphviews/" "app/")
-set(ORYX_ABOVE_GRAPH "MVLib/graphviews/" "app/")
-set(ORYX_ABOVE_GRAPHVIEWS "app/")
+set(ORYX_ABOVE_MVLIB "MVLib/graph/" "MVLib/graphviews/" "MVLib/graphforms/" "app/")
+set(ORYX_ABOVE_GRAPH "MVLib/graphviews/" "MVLib/graphforms/" "app/")
+set(ORYX_ABOVE_GRAPHVIEWS "MVLib/graphforms/" "app/")
+set(ORYX_ABOVE_GRAPHFORMS "app/")
 
 # Stops the configuration when one of the files includes from a folder above.
 function(oryx_check_includes)

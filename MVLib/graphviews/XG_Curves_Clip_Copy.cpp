@@ -7,7 +7,7 @@
 #include "MVLib/graph/KI_RichView_Utils.h"
 #include "MVLib/graph/XG_CurveDataList.h"
 #include "MVLib/graph/XG_Graph_Base.h"
-#include "MVLib/graphviews/XG_Curves_PasteForm.h"
+#include "MVLib/graphforms/XG_Curves_PasteForm.h"
 #include "MVLib/graphviews/XG_Graph_Curves.h"
 
 #include <QBuffer>

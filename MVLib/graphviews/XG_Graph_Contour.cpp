@@ -15,11 +15,11 @@
 #include "MVLib/graph/XG_Style_Utils.h"
 #include "MVLib/graph/XG_Utils_Draw.h"
 #include "MVLib/graph/XG_Utils_Procs.h"
-#include "MVLib/graphviews/XG_Contour_Layout_Form.h"
-#include "MVLib/graphviews/XG_Contour_Legends_Form.h"
-#include "MVLib/graphviews/XG_Contour_Property_Form.h"
-#include "MVLib/graphviews/XG_Contour_Range_Form.h"
-#include "MVLib/graphviews/XG_Curves_Scaling_Form.h"
+#include "MVLib/graphforms/XG_Contour_Layout_Form.h"
+#include "MVLib/graphforms/XG_Contour_Legends_Form.h"
+#include "MVLib/graphforms/XG_Contour_Property_Form.h"
+#include "MVLib/graphforms/XG_Contour_Range_Form.h"
+#include "MVLib/graphforms/XG_Curves_Scaling_Form.h"
 
 #include <QPainter>
 

@@ -4,7 +4,7 @@
 #include "MVLib/graph/XG_CurveDataList.h"
 #include "MVLib/graphviews/XG_Curves_Clip_Copy.h"
 #include "MVLib/graphviews/XG_Curves_LegendTree.h"
-#include "MVLib/graphviews/XG_Curves_PasteForm.h"
+#include "MVLib/graphforms/XG_Curves_PasteForm.h"
 #include "platform/P_Keys.h"
 #include "support/LegendControlFixture.h"
 #include "support/ModalAnswer.h"
