@@ -821,3 +821,12 @@ void TForm_Annot::done(int aResult)
     GRememberedPage = PageControl->currentIndex();
     TForm_HelpBase::done(aResult);
 }
+
+void Execute_AnnotsDialog(TKGraph_Marker &aGraph, const std::vector<TGraphAnnot *> &aAnnots)
+{
+    auto *form = new TForm_Annot(&aGraph, &aGraph);
+    QPointer<TForm_Annot> guard(form);
+    form->Set_Param(aAnnots);
+    form->exec();
+    delete guard.data();
+}

@@ -159,3 +159,7 @@ private:
 // The page shown when an editor was last closed.
 int32_t AnnotForm_RememberedPage();
 void Set_AnnotForm_RememberedPage(int32_t aPage);
+
+// The marker layer's annotation command: the editor of the annotations,
+// modal, freed after it closed.
+void Execute_AnnotsDialog(TKGraph_Marker &aGraph, const std::vector<TGraphAnnot *> &aAnnots);

@@ -449,15 +449,12 @@ void TForm_ContourLayout::Store_Page(int32_t aIndex)
     LastContourLayoutPage = aIndex;
 }
 
-bool &ContourGraphDialogsInstalled()
-{
-    static bool installed = false;
-    return installed;
-}
-
 void Install_ContourGraphDialogs()
 {
-    ContourGraphDialogsInstalled() = true;
+    TContourGraphDialogHooks hooks = ContourGraphDialogHooks();
+    hooks.Layout = Execute_ContourLayoutDialog;
+    hooks.EditLegends = Execute_ContourLegendsDialog;
+    Set_ContourGraphDialogHooks(hooks);
 }
 
 void Execute_ContourLayoutDialog(TKGraph_Contour &aGraph, TGraphAxisTypes aGraphAxisType)

@@ -102,7 +102,7 @@ private:
 // modal, freed after it closed.
 void Execute_ContourLayoutDialog(TKGraph_Contour &aGraph, TGraphAxisTypes aGraphAxisType);
 
-// The contour graph's layout and legends commands open their dialogs only once
-// the program installed them, so that graphs in tests and tools stay modeless.
+// Makes the contour graph's layout and legends commands open these dialogs;
+// until then they open nothing, so that graphs in tests and tools stay
+// modeless.
 void Install_ContourGraphDialogs();
-bool &ContourGraphDialogsInstalled();

@@ -43,16 +43,8 @@ void TForm_ContourProperty::Fill_Memos()
     Memo_Int->setPlainText(cNotYetImplemented);
 }
 
-bool &ContourPropertyInstalled()
-{
-    static bool installed = false;
-    return installed;
-}
-
 void Execute_ContourPropertyDialog(TKGraph_Contour &aGraph, int32_t aX, int32_t aY)
 {
-    if (!ContourPropertyInstalled())
-        return;
     TForm_ContourProperty form(&aGraph);
     if (aX == -1 && aY == -1)
         PlaceFormBesideControl(&aGraph, &form, 0);

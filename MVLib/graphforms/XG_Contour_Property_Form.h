@@ -27,7 +27,5 @@ private:
 
 // The contour graph's property command: at the graph's client point (0, 30)
 // when aX and aY are -1, else at that screen point; shown modally, freed.
-// Nothing opens until Install_PropertyDialogs.
+// Install_PropertyDialogs makes it the graph's command.
 void Execute_ContourPropertyDialog(TKGraph_Contour &aGraph, int32_t aX, int32_t aY);
-// Set by Install_PropertyDialogs.
-bool &ContourPropertyInstalled();

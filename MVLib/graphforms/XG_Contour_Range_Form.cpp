@@ -1300,6 +1300,9 @@ void Execute_ContourRangeDialog(TKGraph_Contour &aGraph, TGraphAxisTypes aGraphA
 
 TContourRangeDialogFactory Install_ContourRangeDialog()
 {
+    TContourGraphDialogHooks hooks = ContourGraphDialogHooks();
+    hooks.Range = Execute_ContourRangeDialog;
+    Set_ContourGraphDialogHooks(hooks);
     return Register_ContourRangeDialog([](TKGraph_Contour &aGraph, TGraphAxisTypes aAxis) {
         return std::unique_ptr<QDialog>(new TForm_ContourRange(&aGraph, aAxis));
     });

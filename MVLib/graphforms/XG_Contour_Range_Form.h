@@ -219,6 +219,7 @@ private:
 // The contour graph's range command: the dialog at the graph's right edge,
 // modal, freed after it closed.
 void Execute_ContourRangeDialog(TKGraph_Contour &aGraph, TGraphAxisTypes aGraphAxisType);
-// Registers the dialog as the contour graphs' range dialog; returns the
-// factory registered before, for a caller that wants to restore it.
+// Registers the dialog as the contour graphs' range dialog and makes their
+// range command open it; returns the factory registered before, for a caller
+// that wants to restore it.
 TContourRangeDialogFactory Install_ContourRangeDialog();

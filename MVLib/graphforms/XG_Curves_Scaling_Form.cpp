@@ -31,12 +31,6 @@
 int32_t LastScalingPage = 0;
 bool LastScalingSiblings = false;
 
-bool &ContourScalingInstalled()
-{
-    static bool installed = false;
-    return installed;
-}
-
 
 namespace {
 
@@ -970,13 +964,13 @@ void Install_ScalingDialog()
     TCurveGraphDialogHooks hooks = CurveGraphDialogHooks();
     hooks.Scaling = Execute_ScalingDialog;
     Set_CurveGraphDialogHooks(hooks);
-    ContourScalingInstalled() = true;
+    TContourGraphDialogHooks contourHooks = ContourGraphDialogHooks();
+    contourHooks.Scaling = Execute_ContourScalingDialog;
+    Set_ContourGraphDialogHooks(contourHooks);
 }
 
 void Execute_ContourScalingDialog(TKGraph_Contour &aGraph)
 {
-    if (!ContourScalingInstalled())
-        return;
     TForm_Scaling form(&aGraph);
     PlaceFormBesideControl(&aGraph, &form, 3);
     form.exec();

@@ -181,8 +181,5 @@ void Execute_ScalingDialog(TKGraph_Curves &aGraph);
 // Makes the scaling commands of the curve and the contour graph open this
 // dialog; until then they open nothing.
 void Install_ScalingDialog();
-// The contour graph's scaling command: the dialog at the graph's right edge,
-// once installed.
+// The contour graph's scaling command: the dialog at the graph's right edge.
 void Execute_ContourScalingDialog(TKGraph_Contour &aGraph);
-// Set by Install_ScalingDialog.
-bool &ContourScalingInstalled();

@@ -4,6 +4,7 @@
 #include "MVLib/graph/XG_CurveDataList.h"
 #include "MVLib/graphforms/XG_Contour_Property_Form.h"
 #include "MVLib/graphforms/XG_Curves_Property_Form.h"
+#include "MVLib/graphviews/XG_Graph_Contour.h"
 #include "MVLib/graphviews/XG_Graph_Curves.h"
 
 #include <QDialogButtonBox>
@@ -145,5 +146,7 @@ void Install_PropertyDialogs()
     hooks.GraphProperty = Execute_GraphPropertyDialog;
     hooks.CurveProperty = Execute_CurvePropertyDialog;
     Set_CurveGraphDialogHooks(hooks);
-    ContourPropertyInstalled() = true;
+    TContourGraphDialogHooks contourHooks = ContourGraphDialogHooks();
+    contourHooks.GraphProperty = Execute_ContourPropertyDialog;
+    Set_ContourGraphDialogHooks(contourHooks);
 }

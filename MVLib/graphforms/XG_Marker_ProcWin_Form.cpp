@@ -2,6 +2,7 @@
 
 #include "MVLib/KI_Ctrls.h"
 #include "MVLib/K_FlagScope.h"
+#include "MVLib/K_Procs_Deferred.h"
 #include "MVLib/graph/XG_Marker_ProcWin.h"
 #include "MVLib/graphforms/XG_Dialog_Utils.h"
 #include "MVLib/graphviews/XG_Graph_Marker.h"
@@ -439,4 +440,14 @@ void TForm_ProcWin::done(int aResult)
         Timer_Timer();
     Timer->stop();
     TForm_HelpBase::done(aResult);
+}
+
+void Execute_ProcWinDialog(TKGraph_Marker &aGraph, const TGraphViewRec &aView, bool aHasSelCurves)
+{
+    auto *form = new TForm_ProcWin(&aGraph);
+    QPointer<TForm_ProcWin> guard(form);
+    PlaceFormBesideControl(&aGraph, form, 3);
+    form->SetParam(aView, aHasSelCurves, aGraph.ProcWin());
+    form->exec();
+    delete guard.data();
 }

@@ -5,6 +5,7 @@
 
 #include "MVLib/K_Procs_Help.h"
 #include "MVLib/graph/XG_Utils.h"
+#include "MVLib/graphviews/XG_Graph_Marker.h"
 
 #include <QPointer>
 
@@ -21,7 +22,7 @@ class TGraphProcWin;
 class TKGraph_Marker;
 class TMVNEdit;
 
-class TForm_ProcWin : public TForm_HelpBase
+class TForm_ProcWin : public TForm_HelpBase, public TProcWinParamSource
 {
     Q_OBJECT
 
@@ -30,7 +31,7 @@ public:
     explicit TForm_ProcWin(TKGraph_Marker *aOwner);
 
     void SetParam(const TGraphViewRec &aGVR, bool aHasSelCurves, const TGraphProcWin &aProcWin);
-    void GetParam(TGraphProcWin &aProcWin);
+    void GetParam(TGraphProcWin &aProcWin) override;
     // The first failing check is reported on its edit; false then.
     bool Validate();
 
@@ -101,3 +102,7 @@ private:
     bool FChangeBySpin = false;
     QButtonGroup *FWinTypes[2] = {nullptr, nullptr};
 };
+
+// The marker layer's processing-window command: the dialog beside the graph,
+// modal, freed after it closed.
+void Execute_ProcWinDialog(TKGraph_Marker &aGraph, const TGraphViewRec &aView, bool aHasSelCurves);

@@ -554,14 +554,14 @@ TEST_F(AnnotCurves, PickerListsTheCurvesAndInsertsTheirReferences)
 #include "MVLib/graphforms/XG_Marker_Graph_Form.h"
 #include "MVLib/graphforms/XG_Marker_ProcWin_Form.h"
 #include "MVLib/graphforms/XG_RangeForm_Utils.h"
-#include "support/DialogShots.h"
+#include "support/WindowShots.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
 
 TEST(DialogPictures, MarkerWindowAndAnnotationDialogsBesideASmallGraph)
 {
-    const QString dir = dialogshots::Shot_Dir();
+    const QString dir = Shot_Dir();
     if (dir.isEmpty())
         GTEST_SKIP() << "set ORYX_PICTURES and run under X";
     GraphUnits_Startup();
@@ -603,7 +603,7 @@ TEST(DialogPictures, MarkerWindowAndAnnotationDialogsBesideASmallGraph)
             TForm_MarkerGraph form(graph);
             form.Set_Value({4, 0}, graph->Get_GraphView());
             besideHost(form);
-            dialogshots::Save_Screen(dir + QStringLiteral("/marker_graph_screen.png"), dialogshots::Union_Frames({&host, &form}));
+            Save_Screen(dir + QStringLiteral("/marker_graph_screen.png"), Union_Frames({&host, &form}));
         }
         {
             TForm_MarkerContour form(graph);
@@ -614,7 +614,7 @@ TEST(DialogPictures, MarkerWindowAndAnnotationDialogsBesideASmallGraph)
             V.zBodeType = btLevel;
             form.Set_NewValue(V, 0, 0);
             besideHost(form);
-            dialogshots::Save_Screen(dir + QStringLiteral("/marker_contour_screen.png"), dialogshots::Union_Frames({&host, &form}));
+            Save_Screen(dir + QStringLiteral("/marker_contour_screen.png"), Union_Frames({&host, &form}));
         }
         {
             TForm_ProcWin form(graph);
@@ -622,20 +622,20 @@ TEST(DialogPictures, MarkerWindowAndAnnotationDialogsBesideASmallGraph)
             form.CheckBox_x1->click();
             form.WinTypeButton(0, pwt_Cos)->click();
             besideHost(form);
-            dialogshots::Save_Screen(dir + QStringLiteral("/procwin_screen.png"), dialogshots::Union_Frames({&host, &form}));
-            dialogshots::Pages_Sheet(form, *form.PageControl).save(dir + QStringLiteral("/procwin_pages.png"));
+            Save_Screen(dir + QStringLiteral("/procwin_screen.png"), Union_Frames({&host, &form}));
+            Pages_Sheet(form, *form.PageControl).save(dir + QStringLiteral("/procwin_pages.png"));
         }
         {
             TForm_Annot form(graph, graph);
             form.Set_Param({A});
             besideHost(form);
             form.PageControl->setCurrentIndex(0);
-            dialogshots::Save_Screen(dir + QStringLiteral("/annot_screen.png"), dialogshots::Union_Frames({&host, &form}));
-            dialogshots::Pages_Sheet(form, *form.PageControl).save(dir + QStringLiteral("/annot_pages.png"));
+            Save_Screen(dir + QStringLiteral("/annot_screen.png"), Union_Frames({&host, &form}));
+            Pages_Sheet(form, *form.PageControl).save(dir + QStringLiteral("/annot_pages.png"));
             TForm_AnnotCurves *picker = form.AnnotCurves();
             picker->ListBox_Curves->selectAll();
             besideHost(*picker);
-            dialogshots::Save_Screen(dir + QStringLiteral("/annot_curves_screen.png"), dialogshots::Union_Frames({&host, picker}));
+            Save_Screen(dir + QStringLiteral("/annot_curves_screen.png"), Union_Frames({&host, picker}));
             picker->hide();
         }
         {
@@ -648,7 +648,7 @@ TEST(DialogPictures, MarkerWindowAndAnnotationDialogsBesideASmallGraph)
             TForm_Annot form(graph, graph);
             form.Set_Param({A, B});
             besideHost(form);
-            dialogshots::Pages_Sheet(form, *form.PageControl).save(dir + QStringLiteral("/annot_multi_pages.png"));
+            Pages_Sheet(form, *form.PageControl).save(dir + QStringLiteral("/annot_multi_pages.png"));
         }
         graph->Set_LegendListbox(nullptr);
     }
@@ -680,10 +680,10 @@ TEST(DialogPictures, MarkerWindowAndAnnotationDialogsBesideASmallGraph)
         panel.show();
         QApplication::processEvents();
         level->showPopup();
-        dialogshots::Save_Screen(dir + QStringLiteral("/range_lists_level.png"), QRect(30, 30, 700, 420));
+        Save_Screen(dir + QStringLiteral("/range_lists_level.png"), QRect(30, 30, 700, 420));
         level->hidePopup();
         units->showPopup();
-        dialogshots::Save_Screen(dir + QStringLiteral("/range_lists_units.png"), QRect(30, 30, 700, 420));
+        Save_Screen(dir + QStringLiteral("/range_lists_units.png"), QRect(30, 30, 700, 420));
         units->hidePopup();
     }
     GraphUnits_Shutdown();

@@ -5,7 +5,7 @@
 #include "MVLib/graphforms/XG_Contour_Legends_Form.h"
 #include "MVLib/graphviews/XG_RangeDialog_Registry.h"
 #include "support/ContourDialogGraph.h"
-#include "support/DialogShots.h"
+#include "support/WindowShots.h"
 #include "support/ModalAnswer.h"
 
 #include <QButtonGroup>
@@ -209,6 +209,7 @@ TEST_F(ContourLayoutForm, TheGraphsCommandsOpenTheirDialogsOnceInstalled)
 {
     // Not installed: the commands open nothing.
     G->Execute_Layout(gar_xAxis);
+    const TContourGraphDialogHooks saved = ContourGraphDialogHooks();
     Install_ContourGraphDialogs();
     QStringList opened;
     Answer_NextModal<TForm>([&](TForm *aForm) {
@@ -221,13 +222,13 @@ TEST_F(ContourLayoutForm, TheGraphsCommandsOpenTheirDialogsOnceInstalled)
         aForm->reject();
     });
     G->Execute_EditLegends(glt_zAxis);
-    ContourGraphDialogsInstalled() = false;
+    Set_ContourGraphDialogHooks(saved);
     EXPECT_EQ(opened, (QStringList{"Contour Layout", "Edit Legends"}));
 }
 
 TEST(DialogPictures, ContourDialogsBesideASmallMap)
 {
-    const QString dir = dialogshots::Shot_Dir();
+    const QString dir = Shot_Dir();
     if (dir.isEmpty())
         GTEST_SKIP() << "set ORYX_PICTURES and run under X";
     // A contour map.
@@ -240,9 +241,9 @@ TEST(DialogPictures, ContourDialogsBesideASmallMap)
         form.move(contour->frameGeometry().right() + 12, contour->y());
         form.show();
         form.PageControl->setCurrentIndex(TForm_ContourLayout::pg_Colors);
-        dialogshots::Save_Screen(dir + QStringLiteral("/contour_layout_screen.png"),
-                                 dialogshots::Union_Frames({contour.get(), &form}));
-        dialogshots::Pages_Sheet(form, *form.PageControl)
+        Save_Screen(dir + QStringLiteral("/contour_layout_screen.png"),
+                                 Union_Frames({contour.get(), &form}));
+        Pages_Sheet(form, *form.PageControl)
             .save(dir + QStringLiteral("/contour_layout_pages.png"));
     }
     {
@@ -251,9 +252,9 @@ TEST(DialogPictures, ContourDialogsBesideASmallMap)
         form.SetParam();
         form.move(contour->frameGeometry().right() + 12, contour->y());
         form.show();
-        dialogshots::Save_Screen(dir + QStringLiteral("/contour_legends_screen.png"),
-                                 dialogshots::Union_Frames({contour.get(), &form}));
-        dialogshots::Pages_Sheet(form, *form.PageControl)
+        Save_Screen(dir + QStringLiteral("/contour_legends_screen.png"),
+                                 Union_Frames({contour.get(), &form}));
+        Pages_Sheet(form, *form.PageControl)
             .save(dir + QStringLiteral("/contour_legends_pages.png"));
     }
 }

@@ -728,9 +728,14 @@ TEST_F(ContourRange, TheGraphsRangeCommandOpensTheInstalledDialog)
     // Not installed: the command only marks the graph modified.
     struct TRestore
     {
+        TContourGraphDialogHooks Hooks;
         TContourRangeDialogFactory Factory;
-        ~TRestore() { Register_ContourRangeDialog(Factory); }
-    } restore{Register_ContourRangeDialog({})};
+        ~TRestore()
+        {
+            Set_ContourGraphDialogHooks(Hooks);
+            Register_ContourRangeDialog(Factory);
+        }
+    } restore{ContourGraphDialogHooks(), Register_ContourRangeDialog({})};
     G->Execute_Range(gar_zAxis);
     Install_ContourRangeDialog();
     ASSERT_TRUE(Has_ContourRangeDialog());

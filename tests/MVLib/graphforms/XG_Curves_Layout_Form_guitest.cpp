@@ -6,7 +6,7 @@
 #include "MVLib/graphforms/XG_Curves_SelColor_Form.h"
 #include "MVLib/graphviews/XG_RangeDialog_Registry.h"
 #include "support/DialogGraphs.h"
-#include "support/DialogShots.h"
+#include "support/WindowShots.h"
 #include "support/ModalAnswer.h"
 
 #include <QButtonGroup>
@@ -379,7 +379,7 @@ TEST_F(CurvesLayoutForm, LayoutCommandRunsTheDialogModally)
 
 TEST(DialogPictures, CurveDialogsBesideASmallGraph)
 {
-    const QString dir = dialogshots::Shot_Dir();
+    const QString dir = Shot_Dir();
     if (dir.isEmpty())
         GTEST_SKIP() << "set ORYX_PICTURES and run under X";
 
@@ -413,9 +413,9 @@ TEST(DialogPictures, CurveDialogsBesideASmallGraph)
         TForm_CurvesLayout form(graph, gar_DontCare, graph);
         form.move(host.frameGeometry().right() + 12, host.y());
         form.show();
-        dialogshots::Save_Screen(dir + QStringLiteral("/curves_layout_screen.png"),
-                                 dialogshots::Union_Frames({&host, &form}));
-        dialogshots::Pages_Sheet(form, *form.PageControl)
+        Save_Screen(dir + QStringLiteral("/curves_layout_screen.png"),
+                                 Union_Frames({&host, &form}));
+        Pages_Sheet(form, *form.PageControl)
             .save(dir + QStringLiteral("/curves_layout_pages.png"));
     }
     {
@@ -425,9 +425,9 @@ TEST(DialogPictures, CurveDialogsBesideASmallGraph)
         form.SetParam();
         form.move(host.frameGeometry().right() + 12, host.y());
         form.show();
-        dialogshots::Save_Screen(dir + QStringLiteral("/curve_legends_screen.png"),
-                                 dialogshots::Union_Frames({&host, &form}));
-        dialogshots::Pages_Sheet(form, *form.PageControl)
+        Save_Screen(dir + QStringLiteral("/curve_legends_screen.png"),
+                                 Union_Frames({&host, &form}));
+        Pages_Sheet(form, *form.PageControl)
             .save(dir + QStringLiteral("/curve_legends_pages.png"));
     }
     {
@@ -435,8 +435,8 @@ TEST(DialogPictures, CurveDialogsBesideASmallGraph)
         form.SetParam(3, true);
         legends->MoveFormToSelLegend(&form);
         form.show();
-        dialogshots::Save_Screen(dir + QStringLiteral("/curve_colors_screen.png"),
-                                 dialogshots::Union_Frames({&host, &form}));
+        Save_Screen(dir + QStringLiteral("/curve_colors_screen.png"),
+                                 Union_Frames({&host, &form}));
     }
     graph->Set_LegendListbox(nullptr);
 }

@@ -11,6 +11,7 @@
 #include "MVLib/graphviews/XG_Graph_Curves.h"
 #include "MVLib/graphforms/XG_RangeForm_Utils.h"
 #include "platform/P_MessageBox.h"
+#include "MVLib/graphviews/XG_Graph_Contour.h"
 #include "support/CurveLegendStub.h"
 #include "support/ModalAnswer.h"
 #include "support/QtPrinters.h"
@@ -357,6 +358,7 @@ TEST_F(Scaling, ThePageShownLastOpensAgainButNeverTheHiddenYPage)
 TEST_F(Scaling, TheGraphCommandOpensTheDialogAtTheLegend)
 {
     const TCurveGraphDialogHooks saved = CurveGraphDialogHooks();
+    const TContourGraphDialogHooks savedContour = ContourGraphDialogHooks();
     Install_ScalingDialog();
     Legend->Set_CurveSelected(A, true);
     bool opened = false;
@@ -366,7 +368,7 @@ TEST_F(Scaling, TheGraphCommandOpensTheDialogAtTheLegend)
     });
     Graph->Execute_CurvesScaling();
     Set_CurveGraphDialogHooks(saved);
-    ContourScalingInstalled() = false;
+    Set_ContourGraphDialogHooks(savedContour);
     EXPECT_TRUE(opened);
     EXPECT_EQ(Legend->FPlaced, 1);
 }

@@ -149,6 +149,7 @@ TEST_F(Properties, EachKindReopensOnItsLastPage)
 TEST_F(Properties, LookingAtPropertiesMarksNothingModified)
 {
     const TCurveGraphDialogHooks saved = CurveGraphDialogHooks();
+    const TContourGraphDialogHooks savedContour = ContourGraphDialogHooks();
     Install_PropertyDialogs();
     Legend->Set_CurveSelected(Curve, true);
     int shown = 0;
@@ -164,7 +165,7 @@ TEST_F(Properties, LookingAtPropertiesMarksNothingModified)
     });
     Graph->Execute_GraphProperty(-1, -1);
     Set_CurveGraphDialogHooks(saved);
-    ContourPropertyInstalled() = false;
+    Set_ContourGraphDialogHooks(savedContour);
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(Legend->FPlaced, 1);
     EXPECT_EQ(Modified, 0);
@@ -193,6 +194,8 @@ TEST_F(Properties, TheContourPopupShowsTheDataAndTheView)
     EXPECT_TRUE(data.back().startsWith("  Units = "));
 
     // Through the graph's command, once installed, and without marking it.
+    const TCurveGraphDialogHooks saved = CurveGraphDialogHooks();
+    const TContourGraphDialogHooks savedContour = ContourGraphDialogHooks();
     Install_PropertyDialogs();
     int modified = 0;
     contour->OnSetModified = [&](TSender) { ++modified; };
@@ -202,7 +205,8 @@ TEST_F(Properties, TheContourPopupShowsTheDataAndTheView)
         aForm->reject();
     });
     contour->Execute_GraphProperty(-1, -1);
-    ContourPropertyInstalled() = false;
+    Set_CurveGraphDialogHooks(saved);
+    Set_ContourGraphDialogHooks(savedContour);
     EXPECT_TRUE(shown);
     EXPECT_EQ(modified, 0);
 }

@@ -4,6 +4,7 @@
 #include "MVLib/XI_EditProp_Form.h"
 #include "MVLib/graphforms/XG_Marker_Contour_Form.h"
 #include "support/DialogGraph.h"
+#include "support/GraphFormsScope.h"
 #include "support/ModalAnswer.h"
 
 #include <QDialogButtonBox>
@@ -52,6 +53,8 @@ protected:
     static void SetUpTestSuite() { GraphUnits_Startup(); }
     static void TearDownTestSuite() { GraphUnits_Shutdown(); }
     void SetUp() override { G = std::make_unique<TDialogGraph>(); }
+    // The graph's commands open the dialogs the program's start-up installs.
+    TGraphFormsScope Forms;
     std::unique_ptr<TDialogGraph> G;
 };
 

@@ -4,6 +4,7 @@
 #include "MVLib/graph/XG_Marker_ProcWin.h"
 #include "platform/P_MessageBox.h"
 #include "support/DialogGraph.h"
+#include "support/GraphFormsScope.h"
 #include "support/ModalAnswer.h"
 
 #include <QCheckBox>
@@ -322,6 +323,7 @@ TEST_F(ProcWinDialog, ReplaceAsksAndCloses)
 TEST_F(ProcWinDialog, TheGraphOpensItModally)
 {
     delete F.data();
+    const TGraphFormsScope forms;
     bool seen = false;
     Answer_NextModal<TForm_ProcWin>([&](TForm_ProcWin *D) {
         seen = D->parent() == G.get();
