@@ -65,18 +65,18 @@ function(oryx_unit_library)
   endif()
 endfunction()
 
-# The Qt headers nearly every unit includes, compiled once per target. A
-# target that links QtGui gets the GUI set as well.
+# The Qt headers nearly every unit includes, compiled once per target, with
+# the further headers given. A target that links QtGui gets the GUI set as well.
 function(oryx_precompile target)
   if(NOT ORYX_PCH)
     return()
   endif()
   set(headers <QString> <QStringList> <QList> <QByteArray> <QObject> <QPointer>
-              <vector> <string> <functional> <memory> <cstdint> <cmath>)
+              <vector> <string> <functional> <memory> <cstdint> <cmath> ${ARGN})
   get_target_property(libs ${target} LINK_LIBRARIES)
   set(gui FALSE)
   foreach(lib IN LISTS libs)
-    if(lib MATCHES "Gui$|Qt6::Widgets|^Platform$|^OryxView3D$|^OryxPrinting$")
+    if(lib MATCHES "Gui$|Qt6::Widgets|^Platform$|^OryxView3D$|^OryxPrinting$|^TestMainGui$|^TestMainGl$")
       set(gui TRUE)
     endif()
   endforeach()
