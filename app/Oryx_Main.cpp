@@ -9,13 +9,7 @@
 #include "MVLib/K_Procs_Screen.h"
 #include "MVLib/K_Utils.h"
 #include "MVLib/graph/XG_Graph_Base.h"
-#include "MVLib/graphviews/XG_Contour_Layout_Form.h"
-#include "MVLib/graphviews/XG_Contour_Range_Form.h"
-#include "MVLib/graphviews/XG_Curves_Layout_Form.h"
-#include "MVLib/graphviews/XG_Curves_Range_Form.h"
-#include "MVLib/graphviews/XG_Curves_Scaling_Form.h"
-#include "MVLib/graphviews/XG_Graph_Property_Form.h"
-#include "MVLib/graphviews/XG_Picture_Form.h"
+#include "MVLib/graphforms/XG_GraphForms_Install.h"
 #include "app/Oryx_Main_Actions.h"
 #include "app/Oryx_Main_Form.h"
 
@@ -39,13 +33,7 @@ int main(int argc, char **argv)
     GL_LoadLibraries();
     Connect_FileMessageHooks();
     GraphUnits_Startup();
-    Install_CurveGraphDialogs();
-    Install_CurvesRangeDialog();
-    Install_ContourGraphDialogs();
-    Install_ContourRangeDialog();
-    Install_ScalingDialog();
-    Install_PropertyDialogs();
-    Install_PictureForm();
+    Install_GraphForms();
     try {
         Init_Printer();
     } catch (...) {

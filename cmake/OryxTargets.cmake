@@ -8,9 +8,10 @@ endfunction()
 # The folders' layers, from the bottom up: an include never names a folder
 # above its own.
 set(ORYX_ABOVE_PLATFORM "MVLib/" "app/")
-set(ORYX_ABOVE_MVLIB "MVLib/graph/" "MVLib/graphviews/" "app/")
-set(ORYX_ABOVE_GRAPH "MVLib/graphviews/" "app/")
-set(ORYX_ABOVE_GRAPHVIEWS "app/")
+set(ORYX_ABOVE_MVLIB "MVLib/graph/" "MVLib/graphviews/" "MVLib/graphforms/" "app/")
+set(ORYX_ABOVE_GRAPH "MVLib/graphviews/" "MVLib/graphforms/" "app/")
+set(ORYX_ABOVE_GRAPHVIEWS "MVLib/graphforms/" "app/")
+set(ORYX_ABOVE_GRAPHFORMS "app/")
 
 # Stops the configuration when one of the files includes from a folder above.
 function(oryx_check_includes)
@@ -64,18 +65,18 @@ function(oryx_unit_library)
   endif()
 endfunction()
 
-# The Qt headers nearly every unit includes, compiled once per target. A
-# target that links QtGui gets the GUI set as well.
+# The Qt headers nearly every unit includes, compiled once per target, with
+# the further headers given. A target that links QtGui gets the GUI set as well.
 function(oryx_precompile target)
   if(NOT ORYX_PCH)
     return()
   endif()
   set(headers <QString> <QStringList> <QList> <QByteArray> <QObject> <QPointer>
-              <vector> <string> <functional> <memory> <cstdint> <cmath>)
+              <vector> <string> <functional> <memory> <cstdint> <cmath> ${ARGN})
   get_target_property(libs ${target} LINK_LIBRARIES)
   set(gui FALSE)
   foreach(lib IN LISTS libs)
-    if(lib MATCHES "Gui$|Qt6::Widgets|^Platform$|^OryxView3D$|^OryxPrinting$")
+    if(lib MATCHES "Gui$|Qt6::Widgets|^Platform$|^OryxView3D$|^OryxPrinting$|^TestMainGui$|^TestMainGl$")
       set(gui TRUE)
     endif()
   endforeach()

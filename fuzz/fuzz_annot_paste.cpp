@@ -6,7 +6,7 @@
 // input can account for, where that is more).
 
 #include "MVLib/graph/KI_RichView_Utils.h"
-#include "MVLib/graphviews/XG_Annotation_Editor.h"
+#include "MVLib/graphforms/XG_Annotation_Editor.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/P_MessageBox.h"
 

@@ -11,7 +11,7 @@
 
 #include "MVLib/K_Streamer.h"
 #include "MVLib/graph/XG_Style_Object.h"
-#include "MVLib/graphviews/XG_Picture_Form.h"
+#include "MVLib/graphforms/XG_Picture_Form.h"
 #include "fuzz/FuzzGraphSupport.h"
 #include "tests/support/StreamBytes.h"
 

@@ -7,7 +7,6 @@
 #include "MVLib/graph/KI_RichView_Utils.h"
 #include "MVLib/graph/XG_CurveDataList.h"
 #include "MVLib/graph/XG_Graph_Base.h"
-#include "MVLib/graphviews/XG_Curves_PasteForm.h"
 #include "MVLib/graphviews/XG_Graph_Curves.h"
 
 #include <QBuffer>
@@ -645,9 +644,11 @@ void Paste_List(TKGraph_Curves &aGraph, bool aAsk, TClipCurvesPaste &aList,
         return;
     int32_t Color = -1;
     TOrdiLocTypes Side = olt_Both;
-    if (aAsk && !(aList.HasValuesL() && aList.HasValuesR())) {
+    // Without an installed dialog there is nothing to ask with.
+    const TCurveGraphDialogHooks &Hooks = CurveGraphDialogHooks();
+    if (aAsk && Hooks.PasteCurves && !(aList.HasValuesL() && aList.HasValuesR())) {
         Side = aAxisHint == gar_zRAxis ? olt_Right : olt_Left;
-        if (!ShowPasteCurvesDialog(&aGraph, aList.Get_NumCurves(), Color, Side))
+        if (!Hooks.PasteCurves(aGraph, aList.Get_NumCurves(), Color, Side))
             throw EAbort();
     }
     Prepare_PastedCurves(aGraph, aList.MarkAsCopy(), Color, aList.CDs());

@@ -15,11 +15,7 @@
 #include "MVLib/graph/XG_Style_Utils.h"
 #include "MVLib/graph/XG_Utils_Draw.h"
 #include "MVLib/graph/XG_Utils_Procs.h"
-#include "MVLib/graphviews/XG_Contour_Layout_Form.h"
-#include "MVLib/graphviews/XG_Contour_Legends_Form.h"
-#include "MVLib/graphviews/XG_Contour_Property_Form.h"
-#include "MVLib/graphviews/XG_Contour_Range_Form.h"
-#include "MVLib/graphviews/XG_Curves_Scaling_Form.h"
+#include "MVLib/graphviews/XG_RangeDialog_Registry.h"
 
 #include <QPainter>
 
@@ -110,7 +106,23 @@ void Read_Ordinal(TKStreamer &S, E &aValue, int32_t Vmin)
     StreamReader_Enum(S, aValue, Vmin, 0);
 }
 
+TContourGraphDialogHooks &DialogHooks()
+{
+    static TContourGraphDialogHooks hooks;
+    return hooks;
+}
+
 } // namespace
+
+void Set_ContourGraphDialogHooks(const TContourGraphDialogHooks &aHooks)
+{
+    DialogHooks() = aHooks;
+}
+
+const TContourGraphDialogHooks &ContourGraphDialogHooks()
+{
+    return DialogHooks();
+}
 
 // ---------------------------------------------------------------------------
 // Life cycle
@@ -1494,7 +1506,7 @@ void TKGraph_Contour::UpdateGraph(TGraphAxisSet AutoRangeSet)
 
 void TKGraph_Contour::Execute_Range(TGraphAxisTypes GraphAxisType)
 {
-    if (!NoDialogs() && Has_ContourRangeDialog()) {
+    if (!NoDialogs() && Has_ContourRangeDialog() && DialogHooks().Range) {
         // The graph draws without emphasis while the dialog is open.
         struct TNonBold
         {
@@ -1502,7 +1514,7 @@ void TKGraph_Contour::Execute_Range(TGraphAxisTypes GraphAxisType)
             ~TNonBold() { G.Set_DrawNonBold(false); }
         } nonBold{*this};
         Set_DrawNonBold(true);
-        Execute_ContourRangeDialog(*this, GraphAxisType);
+        DialogHooks().Range(*this, GraphAxisType);
     }
     update();
     Set_Modified();
@@ -1510,30 +1522,32 @@ void TKGraph_Contour::Execute_Range(TGraphAxisTypes GraphAxisType)
 
 void TKGraph_Contour::Execute_Layout(TGraphAxisTypes GraphAxisType)
 {
-    if (ContourGraphDialogsInstalled())
-        Execute_ContourLayoutDialog(*this, GraphAxisType);
+    if (DialogHooks().Layout)
+        DialogHooks().Layout(*this, GraphAxisType);
     update();
     Set_Modified();
 }
 
 void TKGraph_Contour::Execute_GraphProperty(int32_t aX, int32_t aY)
 {
-    Execute_ContourPropertyDialog(*this, aX, aY);
+    if (DialogHooks().GraphProperty)
+        DialogHooks().GraphProperty(*this, aX, aY);
 }
 
 void TKGraph_Contour::Execute_EditLegends(TGraphLegendItemTypes aLegendType)
 {
     if (NoDialogs())
         return;
-    if (ContourGraphDialogsInstalled())
-        Execute_ContourLegendsDialog(*this, aLegendType);
+    if (DialogHooks().EditLegends)
+        DialogHooks().EditLegends(*this, aLegendType);
     update();
     Set_Modified();
 }
 
 void TKGraph_Contour::Execute_CurvesScaling()
 {
-    Execute_ContourScalingDialog(*this);
+    if (DialogHooks().Scaling)
+        DialogHooks().Scaling(*this);
     update();
     Set_Modified();
 }

@@ -15,10 +15,28 @@
 #include <memory>
 
 class TKAxisY;
+class TKGraph_Contour;
 
 // The block version the contour graph writes after the marker layer's.
 inline constexpr int32_t cContourGraphVersion = 14;
 // Reset axis range (cMsg_ResetAxisRange): WParam the axis (0 x, 1 y, 4 z).
+
+// The dialogs the contour commands open; the dialog units install them, and
+// until then the commands open nothing, so that graphs in tests and tools
+// stay modeless. Each creates its dialog with the graph as owner, places and
+// shows it modally and frees it; the graph does the rest of its command
+// around the call.
+struct TContourGraphDialogHooks
+{
+    std::function<void(TKGraph_Contour &aGraph, TGraphAxisTypes aAxis)> Range;
+    std::function<void(TKGraph_Contour &aGraph, TGraphAxisTypes aAxis)> Layout;
+    std::function<void(TKGraph_Contour &aGraph, int32_t aX, int32_t aY)> GraphProperty;
+    std::function<void(TKGraph_Contour &aGraph)> Scaling;
+    // True on OK, after the dialog's settings were taken.
+    std::function<bool(TKGraph_Contour &aGraph, TGraphLegendItemTypes aLegendType)> EditLegends;
+};
+void Set_ContourGraphDialogHooks(const TContourGraphDialogHooks &aHooks);
+const TContourGraphDialogHooks &ContourGraphDialogHooks();
 
 class TKGraph_Contour : public TKGraph_Marker
 {

@@ -99,6 +99,11 @@ struct TCurveGraphDialogHooks
     std::function<bool(TKGraph_Curves &aGraph, TCurveDataGraph &aCurve, int32_t &aColorIndex,
                        bool &aHaveSymbols)>
         CurveColors;
+    // The curve clipboard's question before curves of one ordinate are
+    // pasted: true on OK, with the colour index (-1: none given) and the side.
+    std::function<bool(TKGraph_Curves &aGraph, int32_t aNumCurves, int32_t &aColorIndex,
+                       TOrdiLocTypes &aOrdiLoc)>
+        PasteCurves;
 };
 void Set_CurveGraphDialogHooks(const TCurveGraphDialogHooks &aHooks);
 const TCurveGraphDialogHooks &CurveGraphDialogHooks();

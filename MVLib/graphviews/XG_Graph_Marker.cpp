@@ -10,11 +10,7 @@
 #include "MVLib/graph/XG_Style_Object.h"
 #include "MVLib/graph/XG_Utils_Draw.h"
 #include "MVLib/graph/XG_Utils_Procs.h"
-#include "MVLib/graphviews/XG_Annotation_Form.h"
 #include "MVLib/graphviews/XG_DragObjs.h"
-#include "MVLib/graphviews/XG_Marker_Contour_Form.h"
-#include "MVLib/graphviews/XG_Marker_Graph_Form.h"
-#include "MVLib/graphviews/XG_Marker_ProcWin_Form.h"
 #include "platform/P_Cursors.h"
 #include "platform/P_MessageBox.h"
 
@@ -141,7 +137,23 @@ void Append_All(TObjList &aFrom, TObjList &aTo)
     aFrom.DeleteAll();
 }
 
+TMarkerGraphDialogHooks &DialogHooks()
+{
+    static TMarkerGraphDialogHooks hooks;
+    return hooks;
+}
+
 } // namespace
+
+void Set_MarkerGraphDialogHooks(const TMarkerGraphDialogHooks &aHooks)
+{
+    DialogHooks() = aHooks;
+}
+
+const TMarkerGraphDialogHooks &MarkerGraphDialogHooks()
+{
+    return DialogHooks();
+}
 
 // ---------------------------------------------------------------------------
 // Life cycle
@@ -848,8 +860,10 @@ void TKGraph_Marker::Execute_Marker_Edit(TGraphMarkerLine *aMarker)
     T2Vector absc = aMarker->Absc();
     const TMarkerTypes type = aMarker->MarkerType();
     Set_DrawNonBold(true);
-    const bool ok = IsContour() ? Edit_MarkerContour(this, type, view, absc)
-                                : Edit_MarkerGraph(this, view, absc);
+    const TMarkerGraphDialogHooks &hooks = MarkerGraphDialogHooks();
+    const bool ok = IsContour()
+                        ? hooks.EditContourMarker && hooks.EditContourMarker(this, type, view, absc)
+                        : hooks.EditGraphMarker && hooks.EditGraphMarker(this, view, absc);
     if (!self)
         return;
     Set_DrawNonBold(false);
@@ -871,11 +885,13 @@ void TKGraph_Marker::Execute_Marker_New()
     TMarkerTypes type = mt_Line;
     Set_DrawNonBold(true);
     bool ok = false;
+    const TMarkerGraphDialogHooks &hooks = MarkerGraphDialogHooks();
     if (IsContour())
-        ok = Edit_MarkerContour_New(this, view, NumMarkersOfType(mt_Cross), absc, type,
+        ok = hooks.NewContourMarker &&
+             hooks.NewContourMarker(this, view, NumMarkersOfType(mt_Cross), absc, type,
                                     NumMarkersOfType(mt_LevelLegend));
     else
-        ok = Edit_MarkerGraph_New(this, view, FMarkers.Count(), absc);
+        ok = hooks.NewGraphMarker && hooks.NewGraphMarker(this, view, FMarkers.Count(), absc);
     if (!self)
         return;
     Set_DrawNonBold(false);
@@ -894,14 +910,10 @@ void TKGraph_Marker::Execute_Annots_Edit(TGraphAnnot *A)
         annots.push_back(A);
     else
         Get_SelectedAnnots(FAnnots, annots);
-    if (annots.empty())
+    if (annots.empty() || !MarkerGraphDialogHooks().EditAnnots)
         return;
     QPointer<TKGraph_Marker> self(this);
-    auto *form = new TForm_Annot(this, this);
-    QPointer<TForm_Annot> guard(form);
-    form->Set_Param(annots);
-    form->exec();
-    delete guard.data();
+    MarkerGraphDialogHooks().EditAnnots(*this, annots);
     if (self)
         Repaint();
 }
@@ -909,21 +921,18 @@ void TKGraph_Marker::Execute_Annots_Edit(TGraphAnnot *A)
 void TKGraph_Marker::Execute_ProcWin()
 {
     Execute_GraphItems_UnSelAll(false);
+    if (!MarkerGraphDialogHooks().ProcWin)
+        return;
     QPointer<TKGraph_Marker> self(this);
     const TGraphViewRec view = Get_GraphView();
     const bool hasSelCurves = HasSelectedCurves(false);
-    auto *form = new TForm_ProcWin(this);
-    QPointer<TForm_ProcWin> guard(form);
-    PlaceFormBesideControl(this, form, 3);
     Set_DrawNonBold(true);
-    form->SetParam(view, hasSelCurves, *FProcWin);
-    form->exec();
-    delete guard.data();
+    MarkerGraphDialogHooks().ProcWin(*this, view, hasSelCurves);
     if (self)
         Set_DrawNonBold(false);
 }
 
-void TKGraph_Marker::Set_ProcWinFromForm(TForm_ProcWin *aForm, bool aIsReplacement)
+void TKGraph_Marker::Set_ProcWinFromForm(TProcWinParamSource *aForm, bool aIsReplacement)
 {
     if (!aForm)
         return;

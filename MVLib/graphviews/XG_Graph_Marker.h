@@ -17,10 +17,11 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
-class TForm_ProcWin;
 class TGraphDragObj;
 class TGraphStyle_Base;
+class TKGraph_Marker;
 
 // The block version the layer writes.
 inline constexpr int32_t cMarkerLayerVersion = 6;
@@ -28,6 +29,45 @@ inline constexpr int32_t cMarkerLayerVersion = 6;
 // axis (the graph axis type); on a contour graph LParam's low byte 1 keeps the
 // siblings uninformed.
 inline constexpr int cMsg_ResetAxisRange = 0x8806;
+
+// The dialogs the layer's commands open; the dialog units install them, and
+// without them the commands open nothing. Each creates its dialog with the
+// graph as owner, shows it modally and frees it; the layer does the rest of
+// its command around the call.
+struct TMarkerGraphDialogHooks
+{
+    // A marker of a curve graph: true on OK, with the abscissa typed.
+    std::function<bool(TKGraph_Base *aGraph, const TGraphViewRec &aView, int32_t aNumMarkers,
+                       T2Vector &aAbsc)>
+        NewGraphMarker;
+    std::function<bool(TKGraph_Base *aGraph, const TGraphViewRec &aView, T2Vector &aAbsc)>
+        EditGraphMarker;
+    // A marker of a contour graph: true on OK, with its place (and, when new,
+    // its type).
+    std::function<bool(TKGraph_Base *aGraph, const TGraphViewRec &aView, int32_t aNumCross,
+                       T2Vector &aAbsc, TMarkerTypes &aType, int32_t aNumLevel)>
+        NewContourMarker;
+    std::function<bool(TKGraph_Base *aGraph, TMarkerTypes aType, const TGraphViewRec &aView,
+                       T2Vector &aAbsc)>
+        EditContourMarker;
+    std::function<void(TKGraph_Marker &aGraph, const std::vector<TGraphAnnot *> &aAnnots)>
+        EditAnnots;
+    // Placed beside the graph; it applies its settings through
+    // Set_ProcWinFromForm while it is open.
+    std::function<void(TKGraph_Marker &aGraph, const TGraphViewRec &aView, bool aHasSelCurves)>
+        ProcWin;
+};
+void Set_MarkerGraphDialogHooks(const TMarkerGraphDialogHooks &aHooks);
+const TMarkerGraphDialogHooks &MarkerGraphDialogHooks();
+
+// What the processing-window dialog hands the layer: its settings, written
+// into the layer's window.
+class TProcWinParamSource
+{
+public:
+    virtual ~TProcWinParamSource() = default;
+    virtual void GetParam(TGraphProcWin &aProcWin) = 0;
+};
 
 class TKGraph_Marker : public TKGraph_Base
 {
@@ -131,7 +171,7 @@ public:
     virtual void Execute_Annots_Edit(TGraphAnnot *A);
     virtual void Execute_ProcWin();
     // The dialog's settings into the window; a replacement crops the data to it.
-    void Set_ProcWinFromForm(TForm_ProcWin *aForm, bool aIsReplacement);
+    void Set_ProcWinFromForm(TProcWinParamSource *aForm, bool aIsReplacement);
     void Execute_Marker_New_Auto();
     void Execute_Marker_New_Projection();
     void Execute_Annot_New(const TGraphStyle_Base *aStyle);

@@ -29,3 +29,21 @@ void Answer_NextModal(std::function<void(T *)> aAnswer)
     });
     timer->start(10);
 }
+
+// Runs aCommand and rejects every modal dialog it opens, as soon as it shows;
+// returns how many there were. Nothing is left pending for later tests.
+inline int Reject_ModalsOf(const std::function<void()> &aCommand)
+{
+    int opened = 0;
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [&opened] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            ++opened;
+            dialog->reject();
+        }
+    });
+    timer.start();
+    aCommand();
+    return opened;
+}

@@ -6,7 +6,7 @@
 #include "MVLib/K_Utils.h"
 #include "MVLib/SettingsSandbox.h"
 #include "MVLib/graph/XG_Graph_Base.h"
-#include "MVLib/graphviews/XG_Picture_Form.h"
+#include "MVLib/graphforms/XG_Picture_Form.h"
 
 class PictureSandbox : public SettingsSandbox
 {

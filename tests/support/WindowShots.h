@@ -1,22 +1,48 @@
 #pragma once
-// Pictures of windows on a real X server: taken, checked for texts that fit,
-// and with ORYX_PICTURES set to a folder, written there for looking at.
+// Pictures of windows on a real X server, for a look at them and for checks
+// that they show something whole: a window's own picture, the screen around a
+// dialog and its graph, and a sheet of every page of a dialog. With
+// ORYX_PICTURES set to a folder they are written there.
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
-#include <QScreen>
+#include <QPainter>
 #include <QPoint>
+#include <QScreen>
 #include <QSet>
+#include <QTabWidget>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+// The folder of ORYX_PICTURES, made when missing; empty when it is not set.
+inline QString Shot_Folder()
+{
+    const QString dir = qEnvironmentVariable("ORYX_PICTURES");
+    if (!dir.isEmpty())
+        QDir().mkpath(dir);
+    return dir;
+}
+
+// The folder to write screen pictures to, or empty when none are wanted: they
+// need a real X server.
+inline QString Shot_Dir()
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        return QString();
+    return Shot_Folder();
+}
+
 inline QImage Window_Shot(QWidget &aWindow, const char *aName)
 {
     const QImage image = aWindow.screen()->grabWindow(aWindow.winId()).toImage();
-    const QString folder = qEnvironmentVariable("ORYX_PICTURES");
+    const QString folder = Shot_Folder();
     if (!folder.isEmpty())
         image.save(QDir(folder).filePath(QString::fromLatin1(aName)));
     return image;
@@ -57,4 +83,45 @@ inline void Expect_ShownWhole(QWidget &aWindow, const QPoint &aAt, const char *a
     QTest::qWait(100);
     Expect_TextsWhole(aWindow);
     EXPECT_GT(Shot_Colours(Window_Shot(aWindow, aName)), 4) << aName;
+}
+
+// Every visible page of a dialog side by side, four to a row.
+inline QImage Pages_Sheet(QWidget &aForm, QTabWidget &aPages)
+{
+    std::vector<QImage> shots;
+    for (int i = 0; i < aPages.count(); ++i) {
+        if (!aPages.isTabVisible(i))
+            continue;
+        aPages.setCurrentIndex(i);
+        QApplication::processEvents();
+        shots.push_back(aForm.grab().toImage());
+    }
+    const int w = shots.empty() ? 1 : shots.front().width();
+    const int h = shots.empty() ? 1 : shots.front().height();
+    const int columns = 4;
+    const int rows = (int(shots.size()) + columns - 1) / columns;
+    QImage sheet(columns * (w + 8), std::max(rows, 1) * (h + 8), QImage::Format_RGB32);
+    sheet.fill(Qt::darkGray);
+    QPainter p(&sheet);
+    for (size_t k = 0; k < shots.size(); ++k)
+        p.drawImage(int(k % columns) * (w + 8) + 4, int(k / columns) * (h + 8) + 4, shots[k]);
+    return sheet;
+}
+
+// The screen within aArea, once what is pending was painted.
+inline void Save_Screen(const QString &aFile, const QRect &aArea)
+{
+    QApplication::processEvents();
+    QTest::qWait(200);
+    QScreen *screen = QGuiApplication::primaryScreen();
+    screen->grabWindow(0, aArea.x(), aArea.y(), aArea.width(), aArea.height()).save(aFile);
+}
+
+// The frames of the windows together, with a margin.
+inline QRect Union_Frames(const std::vector<QWidget *> &aWidgets)
+{
+    QRect r;
+    for (QWidget *w : aWidgets)
+        r = r.united(w->frameGeometry());
+    return r.adjusted(-10, -10, 10, 10);
 }

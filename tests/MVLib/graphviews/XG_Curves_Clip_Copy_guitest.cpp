@@ -7,10 +7,11 @@
 #include "MVLib/graph/KI_RichView_Utils.h"
 #include "MVLib/graph/XG_CurveDataList.h"
 #include "MVLib/graph/XG_Graph_Base.h"
-#include "MVLib/graphviews/XG_Curves_PasteForm.h"
+#include "MVLib/graphforms/XG_Curves_PasteForm.h"
 #include "MVLib/graphviews/XG_Graph_Curves.h"
 #include "platform/P_MessageBox.h"
 #include "support/FakeLegendLink.h"
+#include "support/GraphFormsScope.h"
 #include "support/ModalAnswer.h"
 #include "support/StreamBytes.h"
 
@@ -120,6 +121,8 @@ protected:
     }
     void TearDown() override { Set_MessageBoxDisplay({}); }
 
+    // The paste question comes from the dialog the program's start-up installs.
+    TGraphFormsScope Forms;
     QStringList Boxes;
 };
 
@@ -374,6 +377,27 @@ TEST_F(ClipCurvesTest, EmptyGraphTakesTheSourcesGraphProperties)
     EXPECT_EQ(Hex(GraphProps(*Empty)), Hex(GraphProps(*G)));
     ASSERT_EQ(Empty->zLCurveDataList()->Get_NumCurves(), 1);
     EXPECT_EQ(Empty->zLBodeType(), btLevel);
+}
+
+TEST_F(ClipCurvesTest, WithoutAnInstalledPasteDialogCurvesOfOneOrdinatePasteUnasked)
+{
+    TCurveGraphDialogHooks hooks = CurveGraphDialogHooks();
+    hooks.PasteCurves = nullptr;
+    Set_CurveGraphDialogHooks(hooks);
+    auto Source = Make_Graph(1, 0);
+    Copy_ToClipboard(*Source, Curves(*Source));
+    auto Target = Make_Graph(1, 0);
+    const int32_t Color = Target->zLCurveDataList()->Get_Curve(0)->ColorIndex();
+    bool pasted = false;
+    EXPECT_EQ(Reject_ModalsOf([&] { pasted = PasteCurves(Target.get(), true, nullptr, gar_zRAxis); }),
+              0);
+    EXPECT_TRUE(pasted);
+    // As a paste that asks nothing: on the curves' own side, in their colours.
+    ASSERT_EQ(Target->zLCurveDataList()->Get_NumCurves(), 2);
+    EXPECT_EQ(Target->zRCurveDataList()->Get_NumCurves(), 0);
+    EXPECT_EQ(Target->zLCurveDataList()->Get_Curve(1)->ColorIndex(),
+              Source->zLCurveDataList()->Get_Curve(0)->ColorIndex());
+    EXPECT_EQ(Target->zLCurveDataList()->Get_Curve(0)->ColorIndex(), Color);
 }
 
 TEST_F(ClipCurvesTest, GraphWithLeftCurvesGivesOnlyItsRightOrdinateTheSourcesLook)

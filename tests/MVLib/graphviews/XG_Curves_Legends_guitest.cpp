@@ -4,8 +4,9 @@
 #include "MVLib/graph/XG_CurveDataList.h"
 #include "MVLib/graphviews/XG_Curves_Clip_Copy.h"
 #include "MVLib/graphviews/XG_Curves_LegendTree.h"
-#include "MVLib/graphviews/XG_Curves_PasteForm.h"
+#include "MVLib/graphforms/XG_Curves_PasteForm.h"
 #include "platform/P_Keys.h"
+#include "support/GraphFormsScope.h"
 #include "support/LegendControlFixture.h"
 #include "support/ModalAnswer.h"
 
@@ -614,6 +615,7 @@ TEST_F(LegendDrag, CurvesOfBothOrdinatesArriveAsCopiesWithoutAQuestion)
 
 TEST_F(LegendDrag, CurvesOfOneOrdinateAreAskedForAndACancelChangesNothing)
 {
+    const TGraphFormsScope forms;
     L->Set_CurveSelected(A, true);
     {
         TDropOn drop(T2.get());
@@ -638,6 +640,7 @@ TEST_F(LegendDrag, CurvesOfOneOrdinateAreAskedForAndACancelChangesNothing)
 // left out, and a drag whose source graph went drops nothing.
 TEST_F(LegendDrag, ACurveFreedDuringTheDragIsLeftOut)
 {
+    const TGraphFormsScope forms;
     L->SelectAll();
     TDropOn drop(T2.get(), [this] { G->Delete_Curve(A, false); });
     // One ordinate is left: the question comes.

@@ -10,6 +10,7 @@
 #include "platform/P_Keys.h"
 #include "platform/P_MessageBox.h"
 #include "support/AnnotResizes.h"
+#include "support/ModalAnswer.h"
 #include "support/StreamBytes.h"
 
 #include <QApplication>
@@ -591,6 +592,75 @@ TEST_F(Layer, EditWithoutArgumentNeedsExactlyOneSelectedMarker)
     Line(4)->Set_Selected(true);
     G->Execute_Marker_Edit(nullptr);
     EXPECT_EQ(G->NumSelectedMarkers(), 2);
+}
+
+TEST_F(Layer, WithoutInstalledDialogsTheCommandsOpenNothing)
+{
+    // The dialogs live above the layer; until they are installed the
+    // commands leave everything as it was.
+    Set_MarkerGraphDialogHooks({});
+    TGraphMarkerLine *M = Line(3);
+    G->Execute_Annot_New(nullptr);
+    TGraphAnnot *A = G->Annot(0);
+    const int modified = G->Modified;
+    EXPECT_EQ(Reject_ModalsOf([&] { G->Execute_Marker_New(); }), 0);
+    EXPECT_EQ(Reject_ModalsOf([&] { G->Execute_Marker_Edit(M); }), 0);
+    EXPECT_EQ(Reject_ModalsOf([&] { G->Execute_Annots_Edit(A); }), 0);
+    EXPECT_EQ(Reject_ModalsOf([&] { G->Execute_ProcWin(); }), 0);
+    EXPECT_EQ(G->MarkerList().Count(), 1);
+    EXPECT_DOUBLE_EQ(M->Absc().x, 3);
+    EXPECT_EQ(G->Modified, modified);
+    EXPECT_FALSE(G->DrawNonBold());
+}
+
+TEST_F(Layer, TheCommandsReachTheInstalledDialogs)
+{
+    struct TAsked
+    {
+        int New = 0, Edit = 0, Annots = 0, ProcWin = 0;
+        std::vector<bool> NonBold;
+    } asked;
+    TMarkerGraphDialogHooks hooks;
+    hooks.NewGraphMarker = [&](TKGraph_Base *aGraph, const TGraphViewRec &, int32_t aNum,
+                               T2Vector &aAbsc) {
+        ++asked.New;
+        asked.NonBold.push_back(aGraph->DrawNonBold());
+        EXPECT_EQ(aNum, 1);
+        aAbsc = {6, 0};
+        return true;
+    };
+    hooks.EditGraphMarker = [&](TKGraph_Base *aGraph, const TGraphViewRec &, T2Vector &aAbsc) {
+        ++asked.Edit;
+        asked.NonBold.push_back(aGraph->DrawNonBold());
+        EXPECT_DOUBLE_EQ(aAbsc.x, 3);
+        aAbsc = {4, 0};
+        return true;
+    };
+    hooks.EditAnnots = [&](TKGraph_Marker &aGraph, const std::vector<TGraphAnnot *> &aAnnots) {
+        ++asked.Annots;
+        EXPECT_EQ(&aGraph, G.get());
+        EXPECT_EQ(aAnnots.size(), 1u);
+    };
+    hooks.ProcWin = [&](TKGraph_Marker &aGraph, const TGraphViewRec &, bool) {
+        ++asked.ProcWin;
+        asked.NonBold.push_back(aGraph.DrawNonBold());
+    };
+    Set_MarkerGraphDialogHooks(hooks);
+    TGraphMarkerLine *M = Line(3);
+    G->Execute_Marker_Edit(M);
+    EXPECT_DOUBLE_EQ(M->Absc().x, 4);
+    G->Execute_Marker_New();
+    ASSERT_EQ(G->MarkerList().Count(), 2);
+    EXPECT_DOUBLE_EQ(G->Marker(0)->Absc().x + G->Marker(1)->Absc().x, 4 + 6);
+    G->Execute_Annot_New(nullptr);
+    G->Execute_Annots_Edit(G->Annot(0));
+    G->Execute_ProcWin();
+    Set_MarkerGraphDialogHooks({});
+    EXPECT_EQ(asked.New + asked.Edit + asked.Annots + asked.ProcWin, 4);
+    // The graph is drawn without emphasis while a dialog is open, and again
+    // with it afterwards.
+    EXPECT_EQ(asked.NonBold, (std::vector<bool>{true, true, true}));
+    EXPECT_FALSE(G->DrawNonBold());
 }
 
 TEST_F(Layer, CopyAndPasteThroughTheGraphItemsClipboard)
