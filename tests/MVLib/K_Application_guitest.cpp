@@ -2,6 +2,7 @@
 
 #include "MVLib/K_Utils.h"
 #include "platform/P_MessageBox.h"
+#include "support/AsanBuild.h"
 #include "support/ModalAnswer.h"
 
 #include <QDropEvent>
@@ -23,14 +24,6 @@
 #include <stdexcept>
 #include <vector>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ORYX_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define ORYX_ASAN 1
-#endif
 #ifdef ORYX_ASAN
 #include <sanitizer/lsan_interface.h>
 #endif

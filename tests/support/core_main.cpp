@@ -3,19 +3,12 @@
 
 #include <sys/resource.h>
 
+#include "support/AsanBuild.h"
+
 // Tests of the out-of-memory paths ask for more than any test may have: the
 // allocator answers with null, as the C++ runtime would, instead of aborting.
 // The cap makes such a request fail on every machine, however much memory it
 // has, before a single page of it is touched.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ORYX_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define ORYX_ASAN 1
-#endif
-
 #ifdef ORYX_ASAN
 extern "C" const char *__asan_default_options()
 {

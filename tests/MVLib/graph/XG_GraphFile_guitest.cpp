@@ -135,6 +135,23 @@ protected:
         return Name;
     }
 
+    // Opens aBytes as a file into a graph of aType: refused for aReason, and
+    // the graph is as it was, with no event fired.
+    void Expect_OpenRefused(const QByteArray &aBytes, TGraphTypes aType, const QString &aReason)
+    {
+        const QString File = Path("damaged.grf");
+        Write_All(File, aBytes);
+        auto G = Sample_Graph(aType, "Own");
+        const QByteArray Before = OwnStream(*G);
+        TGraphEvents Events(*G);
+        FErrors.clear();
+        Answer = File;
+        EXPECT_FALSE(OpenGraphFile(*G));
+        EXPECT_EQ(FErrors, QStringList{OpenError(File, aReason)});
+        EXPECT_EQ(OwnStream(*G), Before);
+        EXPECT_EQ(Events.Modified + Events.Updated, 0);
+    }
+
     struct TWindow
     {
         QStringList Filters;
@@ -333,17 +350,7 @@ TEST_F(GraphFileTest, ForeignNewerAndDamagedFilesAreRefusedAndChangeNothing)
     };
     for (const TCase &C : Cases) {
         SCOPED_TRACE(C.Name);
-        const QString File = Path("damaged.grf");
-        Write_All(File, C.Bytes);
-        auto G = Sample_Graph(gt_Cartesian, "Own");
-        const QByteArray Before = OwnStream(*G);
-        TGraphEvents Events(*G);
-        FErrors.clear();
-        Answer = File;
-        EXPECT_FALSE(OpenGraphFile(*G));
-        EXPECT_EQ(FErrors, QStringList{OpenError(File, C.Reason)});
-        EXPECT_EQ(OwnStream(*G), Before);
-        EXPECT_EQ(Events.Modified + Events.Updated, 0);
+        Expect_OpenRefused(C.Bytes, gt_Cartesian, C.Reason);
         EXPECT_EQ(StoredFolder(), FFiles); // a confirmed run stores the folder first
     }
     EXPECT_TRUE(Infos.isEmpty());
@@ -388,17 +395,7 @@ TEST_F(GraphFileTest, StyleValuesBeyondWhatTheLayoutTakesAreRefusedOnReading)
     const QString Broken = EBrokenStream().message();
     for (const auto &C : Cases) {
         SCOPED_TRACE(C.Name);
-        const QString File = Path("layout.grf");
-        Write_All(File, C.Bytes);
-        auto G = Sample_Graph(gt_Polar, "Own");
-        const QByteArray Before = OwnStream(*G);
-        TGraphEvents Events(*G);
-        FErrors.clear();
-        Answer = File;
-        EXPECT_FALSE(OpenGraphFile(*G));
-        EXPECT_EQ(FErrors, QStringList{OpenError(File, Broken)});
-        EXPECT_EQ(OwnStream(*G), Before);
-        EXPECT_EQ(Events.Modified + Events.Updated, 0);
+        Expect_OpenRefused(C.Bytes, gt_Polar, Broken);
     }
 }
 
