@@ -648,9 +648,9 @@ void TContourRaster::Paint_Cells(const TPixels &aPixels, const TContourRasterJob
             for (std::size_t e = from; e < to; ++e) {
                 const std::size_t i = std::size_t(cells.Crossed.Entries[e].Col);
                 iso.m = 0;
-                const int32_t n = Calc_ContourCellPix({z0[i], z0[i + 1], z1[i + 1], z1[i]},
-                                                      {M.Xp[i], M.Xp[i + 1]},
-                                                      {M.Yp[row], M.Yp[row + 1]}, L, iso, poly);
+                const int32_t n = Calc_ContourCellPixRows(z0 + i, z1 + i, {M.Xp[i], M.Xp[i + 1]},
+                                                          {M.Yp[row], M.Yp[row + 1]}, L, iso,
+                                                          poly);
                 if (n > 0 && J.ColorsDrawn)
                     B.Fill_Polygon(aPixels, poly, n, color);
                 if (iso.m != 2 && iso.m != 4)
