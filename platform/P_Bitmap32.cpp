@@ -87,6 +87,11 @@ public:
         if (X < 0 || Y < FRowFrom || X >= FW || Y >= FRowTo || Coverage <= 0)
             return;
         QRgb &dst = reinterpret_cast<QRgb *>(FBits + qsizetype(Y) * FStride)[X];
+        // Full ink of an opaque colour: the mix gives the colour itself.
+        if (Coverage >= 1 && qAlpha(Color) == 255) {
+            dst = Color;
+            return;
+        }
         const double a = std::min(Coverage, 1.0) * qAlpha(Color) / 255.0;
         dst = Mix_Channels(Color, dst, a);
     }
@@ -275,10 +280,10 @@ void LineFS_RowsPix(const TImageRows &Rows, int X1, int Y1, int X2, int Y2, TCol
     for (int j = 0; j <= count; ++j) {
         const int m = majorFirst + majorStep * j;
         const double minor = minorFirst + minorStep * static_cast<double>(j);
-        const double lower = std::floor(minor);
+        // The ends lie near, so the floor is found in integers.
+        const int64_t whole = static_cast<int64_t>(minor);
+        const double lower = static_cast<double>(whole - (static_cast<double>(whole) > minor));
         const double share = minor - lower;
-        if (std::fabs(lower) > 1e9)
-            continue;
         const int n = static_cast<int>(lower);
         if (xMajor) {
             pixels.Blend(m, n, Value, 1 - share);

@@ -196,6 +196,106 @@ private:
     bool FSpread = false;
 };
 
+namespace {
+
+QRgb *Row_Of(const TContourPixelRows &R, int32_t y)
+{
+    return reinterpret_cast<QRgb *>(R.Bits + y * R.Stride);
+}
+
+// The one row y of a polygon whose vertices lie on rows y and y + 1, as
+// the general row fills it: an edge from one row to the other meets the
+// centre line halfway, at (a.X + b.X) / 2, so the bounds follow from the
+// sum of its ends in integers.
+void Fill_FlatPolygonRow(const TContourPixelRows &R, const TContourCellPolygon &V, int32_t n,
+                         int32_t y, QRgb c)
+{
+    std::array<int64_t, 8> sums{};
+    std::size_t m = 0;
+    for (int32_t v = 0; v < n; ++v) {
+        const TPoint &a = V[std::size_t(v)], &b = V[v + 1 < n ? std::size_t(v) + 1 : 0];
+        if (a.Y == b.Y)
+            continue;
+        const int64_t sum = int64_t(a.X) + b.X;
+        std::size_t at = m++;
+        for (; at > 0 && sums[at - 1] > sum; --at)
+            sums[at] = sums[at - 1];
+        sums[at] = sum;
+    }
+    for (std::size_t k = 0; k + 1 < m; k += 2) {
+        // ceil(s / 2 - 1/2) and floor(s / 2 - 1/2) + 1.
+        const int64_t x0 = std::max<int64_t>(sums[k] >> 1, 0);
+        const int64_t x1 = std::min<int64_t>(((sums[k + 1] - 1) >> 1) + 1, R.W);
+        if (x0 < x1)
+            std::fill_n(Row_Of(R, y) + x0, x1 - x0, c);
+    }
+}
+
+void Fill_PolygonRow(const TContourPixelRows &R, const TContourCellPolygon &V, int32_t n,
+                     int32_t y, QRgb c)
+{
+    const double yc = y + 0.5;
+    std::array<double, 8> xs{};
+    std::size_t m = 0;
+    for (int32_t v = 0; v < n && m < xs.size(); ++v) {
+        const TPoint &a = V[std::size_t(v)], &b = V[v + 1 < n ? std::size_t(v) + 1 : 0];
+        if ((a.Y <= yc) == (b.Y <= yc))
+            continue;
+        // Insertion keeps the few crossings of a row in order.
+        const double x = a.X + (yc - a.Y) * double(b.X - a.X) / double(b.Y - a.Y);
+        std::size_t at = m++;
+        for (; at > 0 && xs[at - 1] > x; --at)
+            xs[at] = xs[at - 1];
+        xs[at] = x;
+    }
+    for (std::size_t k = 0; k + 1 < m; k += 2) {
+        const int32_t x0 = std::max(int32_t(std::ceil(xs[k] - 0.5)), 0);
+        const int32_t x1 = std::min(int32_t(std::floor(xs[k + 1] - 0.5)) + 1, R.W);
+        if (x0 < x1)
+            std::fill_n(Row_Of(R, y) + x0, x1 - x0, c);
+    }
+}
+
+// The polygon's rows yMin .. yMax - 1 (centres y + 0.5 in [yMin, yMax)).
+void Polygon_Rows(const TContourCellPolygon &V, int32_t n, int32_t &yMin, int32_t &yMax)
+{
+    yMin = V[0].Y;
+    yMax = V[0].Y;
+    for (int32_t v = 1; v < n; ++v) {
+        yMin = std::min(yMin, V[std::size_t(v)].Y);
+        yMax = std::max(yMax, V[std::size_t(v)].Y);
+    }
+}
+
+} // namespace
+
+void Fill_ContourPolygon(const TContourPixelRows &R, const TContourCellPolygon &V, int32_t n,
+                         QRgb c)
+{
+    if (n < 3)
+        return;
+    int32_t yMin = 0, yMax = 0;
+    Polygon_Rows(V, n, yMin, yMax);
+    if (yMax - yMin == 1) {
+        if (yMin >= R.Top && yMin < R.Bottom)
+            Fill_FlatPolygonRow(R, V, n, yMin, c);
+        return;
+    }
+    for (int32_t y = std::max(yMin, R.Top); y < std::min(yMax, R.Bottom); ++y)
+        Fill_PolygonRow(R, V, n, y, c);
+}
+
+void Fill_ContourPolygonRows(const TContourPixelRows &R, const TContourCellPolygon &V, int32_t n,
+                             QRgb c)
+{
+    if (n < 3)
+        return;
+    int32_t yMin = 0, yMax = 0;
+    Polygon_Rows(V, n, yMin, yMax);
+    for (int32_t y = std::max(yMin, R.Top); y < std::min(yMax, R.Bottom); ++y)
+        Fill_PolygonRow(R, V, n, y, c);
+}
+
 struct TCellEntry
 {
     int32_t Col;
@@ -402,46 +502,9 @@ struct alignas(64) TContourRaster::TBand
             std::fill_n(P.Row(y) + l, r - l, c);
     }
 
-    // Every pixel whose centre lies inside the polygon (odd-even rule), a
-    // centre on a left or right edge included, as the platform fills a
-    // polygon without a pen.
     void Fill_Polygon(const TPixels &P, const TContourCellPolygon &V, int32_t n, QRgb c) const
     {
-        if (n < 3)
-            return;
-        int32_t yMin = V[0].Y, yMax = V[0].Y;
-        for (int32_t v = 1; v < n; ++v) {
-            yMin = std::min(yMin, V[std::size_t(v)].Y);
-            yMax = std::max(yMax, V[std::size_t(v)].Y);
-        }
-        // Centres y + 0.5 in [yMin, yMax): rows yMin .. yMax - 1.
-        for (int32_t y = std::max(yMin, Top); y < std::min(yMax, Bottom); ++y)
-            Fill_PolygonRow(P, V, n, y, c);
-    }
-
-    static void Fill_PolygonRow(const TPixels &P, const TContourCellPolygon &V, int32_t n,
-                                int32_t y, QRgb c)
-    {
-        const double yc = y + 0.5;
-        std::array<double, 8> xs{};
-        std::size_t m = 0;
-        for (int32_t v = 0; v < n && m < xs.size(); ++v) {
-            const TPoint &a = V[std::size_t(v)], &b = V[v + 1 < n ? std::size_t(v) + 1 : 0];
-            if ((a.Y <= yc) == (b.Y <= yc))
-                continue;
-            // Insertion keeps the few crossings of a row in order.
-            const double x = a.X + (yc - a.Y) * double(b.X - a.X) / double(b.Y - a.Y);
-            std::size_t at = m++;
-            for (; at > 0 && xs[at - 1] > x; --at)
-                xs[at] = xs[at - 1];
-            xs[at] = x;
-        }
-        for (std::size_t k = 0; k + 1 < m; k += 2) {
-            const int32_t x0 = std::max(int32_t(std::ceil(xs[k] - 0.5)), 0);
-            const int32_t x1 = std::min(int32_t(std::floor(xs[k + 1] - 0.5)) + 1, P.W);
-            if (x0 < x1)
-                std::fill_n(P.Row(y) + x0, x1 - x0, c);
-        }
+        Fill_ContourPolygon({P.Bits, P.Stride, P.W, Top, Bottom}, V, n, c);
     }
 };
 
@@ -585,9 +648,9 @@ void TContourRaster::Paint_Cells(const TPixels &aPixels, const TContourRasterJob
             for (std::size_t e = from; e < to; ++e) {
                 const std::size_t i = std::size_t(cells.Crossed.Entries[e].Col);
                 iso.m = 0;
-                const int32_t n = Calc_ContourCellPix({z0[i], z0[i + 1], z1[i + 1], z1[i]},
-                                                      {M.Xp[i], M.Xp[i + 1]},
-                                                      {M.Yp[row], M.Yp[row + 1]}, L, iso, poly);
+                const int32_t n = Calc_ContourCellPixRows(z0 + i, z1 + i, {M.Xp[i], M.Xp[i + 1]},
+                                                          {M.Yp[row], M.Yp[row + 1]}, L, iso,
+                                                          poly);
                 if (n > 0 && J.ColorsDrawn)
                     B.Fill_Polygon(aPixels, poly, n, color);
                 if (iso.m != 2 && iso.m != 4)

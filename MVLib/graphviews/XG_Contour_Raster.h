@@ -28,6 +28,27 @@ struct TContourRasterSegment
     TColor32 Color = 0;
 };
 
+// The rows Top .. Bottom - 1, within the picture, of a 32-bit picture W
+// pixels wide that a fill may write.
+struct TContourPixelRows
+{
+    uchar *Bits = nullptr;
+    qsizetype Stride = 0;
+    int32_t W = 0;
+    int32_t Top = 0;
+    int32_t Bottom = 0;
+};
+
+// Every pixel of the rows whose centre lies inside the polygon of n vertices
+// (odd-even rule), a centre on a left or right edge included, as the
+// platform fills a polygon without a pen: the fill of a crossed cell. A
+// polygon within one row of pixels takes a shorter way to the same pixels.
+void Fill_ContourPolygon(const TContourPixelRows &R, const TContourCellPolygon &V, int32_t n,
+                         QRgb c);
+// The same pixels found row by row, the way any polygon takes.
+void Fill_ContourPolygonRows(const TContourPixelRows &R, const TContourCellPolygon &V, int32_t n,
+                             QRgb c);
+
 struct TContourRasterJob
 {
     const TContourMapRec *Map = nullptr;

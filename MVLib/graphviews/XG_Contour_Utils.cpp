@@ -3,7 +3,10 @@
 #include "MVLib/graph/XG_Ranging.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <type_traits>
 
 #if defined(__SSE2__)
@@ -360,14 +363,28 @@ int32_t Walk_CellPix(const std::array<double, 4> &z, const std::array<int32_t, 2
     return TCellWalk<TContourCellPixels>(C, aLevel, aIso, aPoly).Run();
 }
 
+// A point held as one word, X in the low half as in memory: the eight
+// points are written and read a word at a time, so that reading one does
+// not wait for two halves written apart.
+using TPointWord = uint64_t;
+static_assert(sizeof(TPoint) == sizeof(TPointWord) && offsetof(TPoint, Y) == 4);
+static_assert(std::endian::native == std::endian::little);
+
+TPointWord Point_Word(int32_t x, int32_t y)
+{
+    return TPointWord(uint32_t(x)) | (TPointWord(uint32_t(y)) << 32);
+}
+
 // The polygon and iso-line of a known shape from its eight points.
-int32_t Shape_Pixels(const TCellShape &S, const std::array<TPoint, 8> &points,
+int32_t Shape_Pixels(const TCellShape &S, const std::array<TPointWord, 8> &points,
                      TContourCellPixels &aIso, TContourCellPolygon &aPoly)
 {
-    for (int32_t v = 0; v < S.N; ++v)
-        aPoly[std::size_t(v)] = points[S.Poly[std::size_t(v)]];
-    for (int32_t p = 0; p < S.M; ++p)
-        aIso.PixPos[std::size_t(p)] = points[S.Iso[std::size_t(p)]];
+    // Every place is written, the ones beyond the shape's points too: a
+    // loop of fixed length leaves the processor no exit to guess.
+    for (std::size_t v = 0; v < aPoly.size(); ++v)
+        std::memcpy(&aPoly[v], &points[S.Poly[v]], sizeof(TPointWord));
+    for (std::size_t p = 0; p < aIso.PixPos.size(); ++p)
+        std::memcpy(&aIso.PixPos[p], &points[S.Iso[p]], sizeof(TPointWord));
     aIso.m = S.M;
     return S.N;
 }
@@ -376,18 +393,20 @@ int32_t Shape_Pixels(const TCellShape &S, const std::array<TPoint, 8> &points,
 
 #if defined(__SSE2__)
 
+namespace {
+
 // Two corners or two edges to a register: the same comparisons, quotients,
-// products and sums as one at a time, so the same pixels.
-int32_t Calc_ContourCellPix(const std::array<double, 4> &z, const std::array<int32_t, 2> &Xp,
-                            const std::array<int32_t, 2> &Yp, double aLevel,
-                            TContourCellPixels &aIso, TContourCellPolygon &aPoly)
+// products and sums as one at a time, so the same pixels. z01 holds corners
+// c0, c1 and z23 corners c2, c3.
+int32_t Cell_Pix(__m128d z01, __m128d z23, const std::array<int32_t, 2> &Xp,
+                 const std::array<int32_t, 2> &Yp, double aLevel, TContourCellPixels &aIso,
+                 TContourCellPolygon &aPoly)
 {
     // The corner mix of the corners at or above (ge) and above (gt) the
     // level: a corner's state is ge + gt, weighted 3^c.
     static constexpr std::array<int8_t, 16> cWeights{0, 1, 3, 4, 9, 10, 12, 13,
                                                      27, 28, 30, 31, 36, 37, 39, 40};
     const __m128d level = _mm_set1_pd(aLevel);
-    const __m128d z01 = _mm_loadu_pd(&z[0]), z23 = _mm_loadu_pd(&z[2]);
     const int32_t ge = _mm_movemask_pd(_mm_cmpge_pd(z01, level)) |
                        (_mm_movemask_pd(_mm_cmpge_pd(z23, level)) << 2);
     const int32_t gt = _mm_movemask_pd(_mm_cmpgt_pd(z01, level)) |
@@ -412,8 +431,12 @@ int32_t Calc_ContourCellPix(const std::array<double, 4> &z, const std::array<int
     const int32_t finite =
         _mm_movemask_pd(_mm_cmplt_pd(_mm_and_pd(t12, magnitude), inf)) |
         (_mm_movemask_pd(_mm_cmplt_pd(_mm_and_pd(t34, magnitude), inf)) << 2);
-    if (!S.Known || (crossed & ~finite) != 0)
+    if (!S.Known || (crossed & ~finite) != 0) {
+        std::array<double, 4> z{};
+        _mm_storeu_pd(&z[0], z01);
+        _mm_storeu_pd(&z[2], z23);
         return Walk_CellPix(z, Xp, Yp, aLevel, aIso, aPoly);
+    }
     // The fractions held in 0 .. 1 (NaN, of an edge the level does not
     // cross, as 0), and each crossing's pixel along its edge as Round_Pixel
     // gives it.
@@ -428,15 +451,35 @@ int32_t Calc_ContourCellPix(const std::array<double, 4> &z, const std::array<int
         return _mm_cvttpd_epi32(_mm_sub_pd(_mm_add_pd(v, shift), shift));
     };
     const __m128i r12 = round(f12), r34 = round(f34);
-    const std::array<TPoint, 8> points{TPoint{Xp[0], Yp[0]},
-                                       TPoint{Xp[1], Yp[0]},
-                                       TPoint{Xp[1], Yp[1]},
-                                       TPoint{Xp[0], Yp[1]},
-                                       TPoint{_mm_cvtsi128_si32(r12), Yp[0]},
-                                       TPoint{Xp[1], _mm_cvtsi128_si32(_mm_srli_si128(r12, 4))},
-                                       TPoint{_mm_cvtsi128_si32(r34), Yp[1]},
-                                       TPoint{Xp[0], _mm_cvtsi128_si32(_mm_srli_si128(r34, 4))}};
+    const std::array<TPointWord, 8> points{
+        Point_Word(Xp[0], Yp[0]),
+        Point_Word(Xp[1], Yp[0]),
+        Point_Word(Xp[1], Yp[1]),
+        Point_Word(Xp[0], Yp[1]),
+        Point_Word(_mm_cvtsi128_si32(r12), Yp[0]),
+        Point_Word(Xp[1], _mm_cvtsi128_si32(_mm_srli_si128(r12, 4))),
+        Point_Word(_mm_cvtsi128_si32(r34), Yp[1]),
+        Point_Word(Xp[0], _mm_cvtsi128_si32(_mm_srli_si128(r34, 4)))};
     return Shape_Pixels(S, points, aIso, aPoly);
+}
+
+} // namespace
+
+int32_t Calc_ContourCellPix(const std::array<double, 4> &z, const std::array<int32_t, 2> &Xp,
+                            const std::array<int32_t, 2> &Yp, double aLevel,
+                            TContourCellPixels &aIso, TContourCellPolygon &aPoly)
+{
+    return Cell_Pix(_mm_loadu_pd(&z[0]), _mm_loadu_pd(&z[2]), Xp, Yp, aLevel, aIso, aPoly);
+}
+
+int32_t Calc_ContourCellPixRows(const double *aLow, const double *aHigh,
+                                const std::array<int32_t, 2> &Xp, const std::array<int32_t, 2> &Yp,
+                                double aLevel, TContourCellPixels &aIso,
+                                TContourCellPolygon &aPoly)
+{
+    const __m128d high = _mm_loadu_pd(aHigh);
+    return Cell_Pix(_mm_loadu_pd(aLow), _mm_shuffle_pd(high, high, 1), Xp, Yp, aLevel, aIso,
+                    aPoly);
 }
 
 #else
@@ -466,16 +509,25 @@ int32_t Calc_ContourCellPix(const std::array<double, 4> &z, const std::array<int
     // A crossing's pixel along its edge, as Round_Pixel gives it: between
     // equal ends the sum is the end itself.
     const double dx = double(Xp[1] - Xp[0]), dy = double(Yp[1] - Yp[0]);
-    const std::array<TPoint, 8> points{
-        TPoint{Xp[0], Yp[0]},
-        TPoint{Xp[1], Yp[0]},
-        TPoint{Xp[1], Yp[1]},
-        TPoint{Xp[0], Yp[1]},
-        TPoint{Round_Bounded(Xp[0] + dx * f[0]), Yp[0]},
-        TPoint{Xp[1], Round_Bounded(Yp[0] + dy * f[1])},
-        TPoint{Round_Bounded(Xp[0] + dx * f[2]), Yp[1]},
-        TPoint{Xp[0], Round_Bounded(Yp[0] + dy * f[3])}};
+    const std::array<TPointWord, 8> points{
+        Point_Word(Xp[0], Yp[0]),
+        Point_Word(Xp[1], Yp[0]),
+        Point_Word(Xp[1], Yp[1]),
+        Point_Word(Xp[0], Yp[1]),
+        Point_Word(Round_Bounded(Xp[0] + dx * f[0]), Yp[0]),
+        Point_Word(Xp[1], Round_Bounded(Yp[0] + dy * f[1])),
+        Point_Word(Round_Bounded(Xp[0] + dx * f[2]), Yp[1]),
+        Point_Word(Xp[0], Round_Bounded(Yp[0] + dy * f[3]))};
     return Shape_Pixels(S, points, aIso, aPoly);
+}
+
+int32_t Calc_ContourCellPixRows(const double *aLow, const double *aHigh,
+                                const std::array<int32_t, 2> &Xp, const std::array<int32_t, 2> &Yp,
+                                double aLevel, TContourCellPixels &aIso,
+                                TContourCellPolygon &aPoly)
+{
+    return Calc_ContourCellPix({aLow[0], aLow[1], aHigh[1], aHigh[0]}, Xp, Yp, aLevel, aIso,
+                               aPoly);
 }
 
 #endif

@@ -54,11 +54,17 @@ struct TContourCellPixels
 // Calc_ContourCell for the painter, from the corner values z (c0 .. c3) and
 // the pixel columns Xp (i, i+1) and rows Yp (j, j+1) of a cell: the same
 // result, polygon and iso-line pixels, without data coordinates; a whole
-// cell gives -1 and nothing else, and the polygon's places beyond its n
-// vertices are left as they were.
+// cell gives -1 and nothing else, and the places of the polygon beyond its
+// n vertices and of the iso-line beyond its m points hold nothing of meaning.
 int32_t Calc_ContourCellPix(const std::array<double, 4> &z, const std::array<int32_t, 2> &Xp,
                             const std::array<int32_t, 2> &Yp, double aLevel,
                             TContourCellPixels &aIso, TContourCellPolygon &aPoly);
+// The same with the corner values read from the cell's two node rows: aLow
+// holds c0, c1 and aHigh c3, c2, side by side as a row holds them.
+int32_t Calc_ContourCellPixRows(const double *aLow, const double *aHigh,
+                                const std::array<int32_t, 2> &Xp, const std::array<int32_t, 2> &Yp,
+                                double aLevel, TContourCellPixels &aIso,
+                                TContourCellPolygon &aPoly);
 
 // The number of segments the record holds: 1 for two points, 2 for four,
 // else 0 (also for null).

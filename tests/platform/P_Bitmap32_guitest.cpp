@@ -35,6 +35,21 @@ TEST(Bitmap32, BlendedChannelsRoundHalvesToEven)
     EXPECT_EQ(white.Pixel(1, 1), qRgba(4, 0, 254, 255));
 }
 
+// A pixel a line covers fully takes an opaque colour as it is, whatever lay
+// below, and mixes a translucent one by its alpha.
+TEST(Bitmap32, FullInkTakesAnOpaqueColourAndMixesATranslucentOne)
+{
+    QImage I(4, 1, QImage::Format_ARGB32_Premultiplied);
+    I.fill(0x00000000u);
+    const TImageRows rows{I.bits(), I.bytesPerLine(), 4, 1, 0, 1};
+    LineFS_RowsPix(rows, 0, 0, 1, 0, 0xFF123456u);
+    LineFS_RowsPix(rows, 2, 0, 3, 0, qRgba(200, 100, 51, 51));
+    EXPECT_EQ(I.pixel(0, 0), 0xFF123456u);
+    EXPECT_EQ(I.pixel(1, 0), 0xFF123456u);
+    // A fifth of the ink over transparent black: 40, 20, 10.2 and alpha 51.
+    EXPECT_EQ(QRgb(reinterpret_cast<const QRgb *>(I.constScanLine(0))[2]), qRgba(40, 20, 10, 51));
+}
+
 TEST(Bitmap32, LineBetweenPixelRowsSharesItsInk)
 {
     TBitmap32 bmp(6, 4, cBlack);

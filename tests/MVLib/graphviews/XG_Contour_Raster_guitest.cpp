@@ -3,8 +3,11 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace {
@@ -85,6 +88,90 @@ TEST(ContourRaster, AWholeCellShowsTheLastLevelItsCornersReach)
             const QRgb expected = C.Shown[c] < 0 ? kBackground : kColors[C.Shown[c]];
             EXPECT_EQ(I.pixel(int(10 * c + 5), 10), expected) << C.Name << ", cell " << c;
         }
+    }
+}
+
+// A picture of W x H pixels in one colour, and the rows of it a fill may
+// write.
+struct TFillPicture
+{
+    QImage Image;
+    TContourPixelRows Rows;
+
+    TFillPicture(int W, int H, int aTop, int aBottom)
+        : Image(W, H, QImage::Format_ARGB32_Premultiplied)
+    {
+        Image.fill(kBackground);
+        Rows = {Image.bits(), Image.bytesPerLine(), W, aTop, aBottom};
+    }
+};
+
+// Crossed cells a pixel or two wide and high, at random levels, with values
+// at the level, beside it, missing and infinite: the fill of each takes the
+// same pixels by the short way for one row as by the general way, in and
+// beside the rows it may write.
+TEST(ContourRaster, ASmallCellsFillIsTheSameByEitherWay)
+{
+    std::mt19937 random(20261216);
+    const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    const auto value = [&](double L) {
+        switch (pick(0, 7)) {
+        case 0:
+            return L;
+        case 1:
+            return std::nextafter(L, kInf);
+        case 2:
+            return std::nextafter(L, -kInf);
+        case 3:
+            return kNaN;
+        case 4:
+            return pick(0, 1) ? kInf : -kInf;
+        default:
+            return L + std::uniform_real_distribution<double>(-3, 3)(random);
+        }
+    };
+    int flat = 0, filled = 0;
+    for (int round = 0; round < 40000; ++round) {
+        const double L = std::uniform_real_distribution<double>(-5, 5)(random);
+        const std::array<double, 4> z{value(L), value(L), value(L), value(L)};
+        const int x0 = pick(-3, 9), y0 = pick(-2, 7);
+        const std::array<int32_t, 2> Xp{x0, x0 + pick(-1, 4)};
+        const std::array<int32_t, 2> Yp{y0, y0 + (pick(0, 5) == 0 ? pick(-3, 3) : pick(0, 1) * 2 - 1)};
+        TContourCellPixels iso;
+        TContourCellPolygon poly;
+        const int32_t n = Calc_ContourCellPix(z, Xp, Yp, L, iso, poly);
+        if (n < 3)
+            continue;
+        const int top = pick(0, 5), bottom = std::min(top + pick(0, 6), 8);
+        TFillPicture shortWay(10, 8, top, bottom), general(10, 8, top, bottom);
+        Fill_ContourPolygon(shortWay.Rows, poly, n, kColors[0]);
+        Fill_ContourPolygonRows(general.Rows, poly, n, kColors[0]);
+        flat += std::abs(Yp[1] - Yp[0]) == 1 ? 1 : 0;
+        filled += general.Image != TFillPicture(10, 8, 0, 0).Image ? 1 : 0;
+        ASSERT_EQ(shortWay.Image, general.Image)
+            << "cell " << Xp[0] << ".." << Xp[1] << " x " << Yp[0] << ".." << Yp[1] << ", level "
+            << L << ", values " << z[0] << " " << z[1] << " " << z[2] << " " << z[3];
+    }
+    // The cases reached both ways and wrote pixels.
+    EXPECT_GT(flat, 10000);
+    EXPECT_GT(filled, 2000);
+}
+
+// Any polygon of up to eight vertices on two neighbouring rows, reaching
+// past the picture's sides, is filled alike either way.
+TEST(ContourRaster, AFlatPolygonsFillIsTheSameByEitherWay)
+{
+    std::mt19937 random(7);
+    const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    for (int round = 0; round < 20000; ++round) {
+        const int32_t n = pick(3, 8), y = pick(-1, 8);
+        TContourCellPolygon poly;
+        for (int32_t v = 0; v < n; ++v)
+            poly[std::size_t(v)] = {pick(-4, 13), y + pick(0, 1)};
+        TFillPicture shortWay(10, 8, 0, 8), general(10, 8, 0, 8);
+        Fill_ContourPolygon(shortWay.Rows, poly, n, kColors[1]);
+        Fill_ContourPolygonRows(general.Rows, poly, n, kColors[1]);
+        ASSERT_EQ(shortWay.Image, general.Image) << "round " << round;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include <limits>
@@ -450,6 +451,40 @@ TEST(ContourCell, ThePaintersFormAgreesWithTheFullRoutineOnEveryMixOfCorners)
                 ++compared;
             }
     EXPECT_GT(compared, 2 * 4 * 1000);
+}
+
+// The painter's form read from the cell's two node rows gives what it gives
+// from the four corners, on every mix of corners the test above walks.
+TEST(ContourCell, ThePaintersFormReadFromTheRowsIsTheSame)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<double> values{kNaN, -inf, -3, std::nextafter(7.25, 0.0), 7.25,
+                                     std::nextafter(7.25, 100.0), 9.5, 1e300, inf};
+    const std::array<int32_t, 2> Xp{3, 5}, Yp{7, 6};
+    int compared = 0;
+    for (std::size_t code = 0; code < values.size() * values.size() * values.size() * values.size();
+         ++code) {
+        std::array<double, 4> z{};
+        for (std::size_t c = 0, rest = code; c < 4; ++c, rest /= values.size())
+            z[c] = values[rest % values.size()];
+        // Each row with a value on either side that is not the cell's.
+        const std::array<double, 4> low{-1, z[0], z[1], -1}, high{-1, z[3], z[2], -1};
+        TContourCellPixels corners, rows;
+        TContourCellPolygon P, Q;
+        const int32_t n = Calc_ContourCellPix(z, Xp, Yp, 7.25, corners, P);
+        ASSERT_EQ(Calc_ContourCellPixRows(&low[1], &high[1], Xp, Yp, 7.25, rows, Q), n) << code;
+        if (n <= 0)
+            continue;
+        ASSERT_EQ(std::vector<TPoint>(Q.begin(), Q.begin() + n),
+                  std::vector<TPoint>(P.begin(), P.begin() + n))
+            << code;
+        ASSERT_EQ(rows.m, corners.m) << code;
+        ASSERT_EQ(std::vector<TPoint>(rows.PixPos.begin(), rows.PixPos.begin() + rows.m),
+                  std::vector<TPoint>(corners.PixPos.begin(), corners.PixPos.begin() + corners.m))
+            << code;
+        ++compared;
+    }
+    EXPECT_GT(compared, 3000);
 }
 
 } // namespace
