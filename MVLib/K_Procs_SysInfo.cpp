@@ -201,13 +201,18 @@ void Set_MarginDPI(int32_t aDPI)
 
 int32_t MarginToPixels(TMarginUnitTypes Units, double Value)
 {
+    return Round_Int(MarginToPixelsExact(Units, Value));
+}
+
+double MarginToPixelsExact(TMarginUnitTypes Units, double Value)
+{
     switch (Units) {
     case mu_Millimeter:
-        return Round_Int(Value * 100 * MarginDPI / 2540);
+        return Value * 100 * MarginDPI / 2540;
     case mu_Inch:
-        return Round_Int(Value * MarginDPI);
+        return Value * MarginDPI;
     case mu_Pixel:
-        return Round_Int(Value);
+        return Value;
     }
     return 0;
 }

@@ -60,5 +60,7 @@ void Set_MarginDPI(int32_t aDPI);
 
 // Values out of the Integer range raise ERangeError; other units give 0.
 int32_t MarginToPixels(TMarginUnitTypes Units, double Value);
+// The same pixels before the rounding, which never raises.
+double MarginToPixelsExact(TMarginUnitTypes Units, double Value);
 double PixelsToMargin(TMarginUnitTypes Units, int32_t Pixels);
 double ConvertMarginValue(TMarginUnitTypes FromUnits, TMarginUnitTypes ToUnits, double Value);

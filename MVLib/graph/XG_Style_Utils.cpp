@@ -555,13 +555,7 @@ bool Style_LengthFits(TMarginUnitTypes aUnits, double aValue)
 {
     if (!std::isfinite(aValue))
         return false;
-    // As MarginToPixels converts, without its rounding, which could raise.
-    double Pixels = aValue;
-    if (aUnits == mu_Millimeter)
-        Pixels = aValue * 100 * Get_MarginDPI() / 2540;
-    else if (aUnits == mu_Inch)
-        Pixels = aValue * Get_MarginDPI();
-    return std::fabs(Pixels) <= cStyleMaxLengthPixels;
+    return std::fabs(MarginToPixelsExact(aUnits, aValue)) <= cStyleMaxLengthPixels;
 }
 
 bool Style_SpacingFits(const TStyleSpacingRec &aRec)

@@ -15,7 +15,6 @@
 #include "MVLib/graph/XG_Style_Utils.h"
 #include "MVLib/graph/XG_Utils_Draw.h"
 #include "MVLib/graph/XG_Utils_Procs.h"
-#include "MVLib/graphviews/XG_RangeDialog_Registry.h"
 
 #include <QPainter>
 
@@ -1506,7 +1505,7 @@ void TKGraph_Contour::UpdateGraph(TGraphAxisSet AutoRangeSet)
 
 void TKGraph_Contour::Execute_Range(TGraphAxisTypes GraphAxisType)
 {
-    if (!NoDialogs() && Has_ContourRangeDialog() && DialogHooks().Range) {
+    if (!NoDialogs() && DialogHooks().Range) {
         // The graph draws without emphasis while the dialog is open.
         struct TNonBold
         {
