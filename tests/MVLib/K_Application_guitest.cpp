@@ -12,12 +12,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
+#include <QThread>
 #include <QTimerEvent>
 #include <QWidget>
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -256,4 +258,46 @@ TEST_F(Application, InTheTestProgramsItFailsTheRunningTest)
     EXPECT_TRUE(Boxes.empty());
     Deliver(*W, "key");
     EXPECT_EQ(W->Delivered["key"], 2);
+}
+
+namespace {
+
+// An object of a worker thread whose event handler raises.
+class TRaisingWorker : public QObject
+{
+public:
+    bool event(QEvent *aEvent) override
+    {
+        if (aEvent->type() != QEvent::User)
+            return QObject::event(aEvent);
+        Handled = true;
+        throw EMVException(QStringLiteral("Raised in a worker thread"));
+    }
+    std::atomic<bool> Handled = false;
+};
+
+} // namespace
+
+// The box belongs to the user-interface thread: an exception out of a handler
+// of another thread's object is shown there, once that thread's loop runs.
+TEST_F(Application, AnExceptionInAnotherThreadIsShownOnTheInterfaceThread)
+{
+    std::atomic<QThread *> ShownOn = nullptr;
+    Set_MessageBoxDisplay([&](const TMessageBoxRequest &aRequest) {
+        ShownOn = QThread::currentThread();
+        Boxes.push_back(aRequest);
+        return QMessageBox::Ok;
+    });
+    QThread Worker;
+    TRaisingWorker Object;
+    Object.moveToThread(&Worker);
+    Worker.start();
+    QCoreApplication::postEvent(&Object, new QEvent(QEvent::User));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ShownOn.load() != nullptr; }, 5000));
+    EXPECT_TRUE(Object.Handled);
+    EXPECT_EQ(ShownOn.load(), QCoreApplication::instance()->thread());
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Text, "Raised in a worker thread");
+    Worker.quit();
+    Worker.wait();
 }
