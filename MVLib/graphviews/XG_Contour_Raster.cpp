@@ -2,16 +2,24 @@
 
 #include "platform/P_Bitmap32.h"
 
+#include <QThread>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <exception>
 #include <mutex>
+#include <span>
 #include <thread>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -19,11 +27,15 @@ namespace {
 // gains.
 constexpr int64_t cPixelsPerThread = 200000;
 constexpr int32_t cMaxThreads = 8;
+// The most levels a picture paints: their counts are held in 16 bits, and
+// compared as signed ones.
+constexpr int32_t cMaxLevels = 0x7FFF;
 
+// The cores this process may run on: where it is pinned to fewer than the
+// machine has, further threads would only take turns with the others.
 int32_t Thread_Count()
 {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return std::clamp(int32_t(cores), 1, cMaxThreads);
+    return std::clamp(QThread::idealThreadCount(), 1, cMaxThreads);
 }
 
 // Helper threads kept waiting between paintings: starting a thread costs
@@ -129,12 +141,14 @@ void Calc_ColumnBounds(const TZahlVector &lo, const TZahlVector &hi, int32_t aCo
 
 } // namespace
 
-// The number of ascending levels at or below each value of a row. Values
-// side by side mostly lie between the same two levels: a value between the
-// levels of its left neighbour takes its count, with two comparisons and no
-// wait for the neighbour's answer; the others are counted anew, from their
-// distance to the first level where the levels are spread evenly, or nearly
-// so, and by a search where they are not.
+// The number of ascending levels at or below each value of a row. Where
+// the levels are spread evenly, or nearly so, a value's count is its
+// distance to the first level in level steps, rounded down, unless that
+// distance lies so near a whole number that the levels' own unevenness
+// could tip it: those few values are counted exactly. Elsewhere values side
+// by side mostly lie between the same two levels: four that lie between the
+// levels of the value before them take its count with two comparisons each,
+// and the others are counted anew.
 class TContourRaster::TLevelSpread
 {
 public:
@@ -152,30 +166,102 @@ public:
         const double span = Ls[n - 1] - Ls[0];
         FScale = double(n - 1) / span;
         FSpread = std::isfinite(Ls[0]) && std::isfinite(span) && span > 0 && std::isfinite(FScale);
+        FNearEstimate = FSpread && Estimate_IsNear();
+        FEven = FSpread && Measure_Unevenness();
     }
 
     void Count_Row(const double *z, std::size_t n, uint16_t *aCounts) const
     {
-        if (n == 0)
+#if defined(__SSE2__)
+        if (FEven) {
+            Count_RowEven(z, n, aCounts);
             return;
-        const double *Q = FPadded.data();
-        uint16_t c = Count(z[0]);
-        double lo = Q[c], hi = Q[c + 1];
-        for (std::size_t i = 0; i < n; ++i) {
-            const double v = z[i];
-            if (!(v >= lo && v < hi)) {
-                c = Count(v);
-                lo = Q[c];
-                hi = Q[c + 1];
-            }
-            aCounts[i] = c;
         }
+#endif
+        Count_RowFromNeighbours(z, n, aCounts);
     }
 
 private:
+#if defined(__SSE2__)
+    // With t the distance in level steps, held in -1/2 .. N - 1/2 (NaN as
+    // -1/2), the count is floor(t + 1) wherever t + 1 lies more than the
+    // unevenness away from a whole number: t then lies beyond the place of
+    // the level below and short of the place of the level above, and t
+    // only rises with the value.
+    void Count_RowEven(const double *z, std::size_t n, uint16_t *aCounts) const
+    {
+        const __m128d first = _mm_set1_pd(FLs[0]), scale = _mm_set1_pd(FScale);
+        const __m128d low = _mm_set1_pd(-0.5), high = _mm_set1_pd(FN - 0.5);
+        const __m128d one = _mm_set1_pd(1.0), near = _mm_set1_pd(FUnevenness),
+                      far = _mm_set1_pd(1.0 - FUnevenness);
+        const auto counts = [&](const double *v, __m128d &aDoubtful) {
+            __m128d t = _mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(v), first), scale);
+            t = _mm_add_pd(_mm_min_pd(_mm_max_pd(t, low), high), one);
+            const __m128i k = _mm_cvttpd_epi32(t);
+            const __m128d rest = _mm_sub_pd(t, _mm_cvtepi32_pd(k));
+            aDoubtful = _mm_or_pd(_mm_cmple_pd(rest, near), _mm_cmpge_pd(rest, far));
+            return k;
+        };
+        std::size_t i = 0;
+        for (; i + 4 <= n; i += 4) {
+            __m128d doubtA, doubtB;
+            const __m128i a = counts(z + i, doubtA), b = counts(z + i + 2, doubtB);
+            const __m128i four = _mm_unpacklo_epi64(a, b);
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(aCounts + i), _mm_packs_epi32(four, four));
+            if (_mm_movemask_pd(_mm_or_pd(doubtA, doubtB)) != 0)
+                for (std::size_t k = i; k < i + 4; ++k)
+                    aCounts[k] = Count(z[k]);
+        }
+        for (; i < n; ++i)
+            aCounts[i] = Count(z[i]);
+    }
+#endif
+
+    // The greatest distance between a level's place in level steps and its
+    // number, with room for the rounding of t + 1; the counts are taken
+    // from the places only while it stays well below half a step.
+    bool Measure_Unevenness()
+    {
+        double most = 0;
+        for (int32_t k = 0; k < FN; ++k)
+            most = std::max(most, std::fabs((FLs[k] - FLs[0]) * FScale - double(k)));
+        FUnevenness = most + 1e-9;
+        return FUnevenness < 0.25;
+    }
+
+    void Count_RowFromNeighbours(const double *z, std::size_t n, uint16_t *aCounts) const
+    {
+        if (n == 0)
+            return;
+        uint16_t c = Count(z[0]);
+        std::size_t i = 0;
+#if defined(__SSE2__)
+        __m128d lo = _mm_set1_pd(FPadded[c]), hi = _mm_set1_pd(FPadded[std::size_t(c) + 1]);
+        for (; i + 4 <= n; i += 4) {
+            const __m128d a = _mm_loadu_pd(z + i), b = _mm_loadu_pd(z + i + 2);
+            const __m128d in = _mm_and_pd(_mm_and_pd(_mm_cmpge_pd(a, lo), _mm_cmplt_pd(a, hi)),
+                                          _mm_and_pd(_mm_cmpge_pd(b, lo), _mm_cmplt_pd(b, hi)));
+            if (_mm_movemask_pd(in) != 3) {
+                for (std::size_t k = i; k < i + 4; ++k)
+                    aCounts[k] = Count(z[k]);
+                c = aCounts[i + 3];
+                lo = _mm_set1_pd(FPadded[c]);
+                hi = _mm_set1_pd(FPadded[std::size_t(c) + 1]);
+                continue;
+            }
+            const uint64_t four = uint64_t(c) * 0x0001000100010001ull;
+            std::memcpy(aCounts + i, &four, sizeof four);
+        }
+#endif
+        for (; i < n; ++i)
+            aCounts[i] = Count(z[i]);
+    }
+
     // 0 for NaN.
     uint16_t Count(double v) const
     {
+        if (FNearEstimate)
+            return Count_FromEstimate(v);
         if (!(v >= FLs[0]))
             return 0;
         if (!FSpread)
@@ -189,11 +275,48 @@ private:
         return uint16_t(k);
     }
 
+    // The count from the distance to the first level, held in 0 .. N; NaN
+    // gives 0. It never falls as v grows, and neither does the count.
+    int32_t Estimate(double v) const
+    {
+        double t = (v - FLs[0]) * FScale;
+        t = t > -1.0 ? t : -1.0;
+        t = t < double(FN) ? t : double(FN);
+        return std::min(int32_t(t + 1.0), FN);
+    }
+
+    // Without a branch to guess: the estimate is at most one level off.
+    uint16_t Count_FromEstimate(double v) const
+    {
+        int32_t k = Estimate(v);
+        k += int32_t(k < FN) & int32_t(v >= FPadded[std::size_t(k) + 1]);
+        k -= int32_t(k > 0) & int32_t(!(v >= FPadded[std::size_t(k)]));
+        return uint16_t(k);
+    }
+
+    // Both the estimate and the count only rise with v, so where the
+    // estimate is at most one off at each level and just below it, it is
+    // so between them too.
+    bool Estimate_IsNear() const
+    {
+        const auto near = [this](double v) {
+            const int32_t count = int32_t(std::upper_bound(FLs, FLs + FN, v) - FLs);
+            return std::abs(Estimate(v) - count) <= 1;
+        };
+        for (int32_t k = 0; k < FN; ++k)
+            if (!near(FLs[k]) || !near(std::nextafter(FLs[k], -INFINITY)))
+                return false;
+        return true;
+    }
+
     std::vector<double> FPadded;
     const double *FLs = nullptr;
     int32_t FN = 0;
     double FScale = 0;
     bool FSpread = false;
+    bool FNearEstimate = false;
+    bool FEven = false;
+    double FUnevenness = 0;
 };
 
 namespace {
@@ -203,12 +326,12 @@ QRgb *Row_Of(const TContourPixelRows &R, int32_t y)
     return reinterpret_cast<QRgb *>(R.Bits + y * R.Stride);
 }
 
-// The one row y of a polygon whose vertices lie on rows y and y + 1, as
-// the general row fills it: an edge from one row to the other meets the
+// The one row of a polygon whose vertices lie on two neighbouring rows, as
+// the general row finds it: an edge from one row to the other meets the
 // centre line halfway, at (a.X + b.X) / 2, so the bounds follow from the
-// sum of its ends in integers.
-void Fill_FlatPolygonRow(const TContourPixelRows &R, const TContourCellPolygon &V, int32_t n,
-                         int32_t y, QRgb c)
+// sum of its ends in integers. aSpan(x0, x1) takes each run of columns.
+template <class TSpan>
+void Flat_PolygonSpans(const TContourCellPolygon &V, int32_t n, int32_t aWidth, TSpan aSpan)
 {
     std::array<int64_t, 8> sums{};
     std::size_t m = 0;
@@ -225,14 +348,15 @@ void Fill_FlatPolygonRow(const TContourPixelRows &R, const TContourCellPolygon &
     for (std::size_t k = 0; k + 1 < m; k += 2) {
         // ceil(s / 2 - 1/2) and floor(s / 2 - 1/2) + 1.
         const int64_t x0 = std::max<int64_t>(sums[k] >> 1, 0);
-        const int64_t x1 = std::min<int64_t>(((sums[k + 1] - 1) >> 1) + 1, R.W);
+        const int64_t x1 = std::min<int64_t>(((sums[k + 1] - 1) >> 1) + 1, aWidth);
         if (x0 < x1)
-            std::fill_n(Row_Of(R, y) + x0, x1 - x0, c);
+            aSpan(int32_t(x0), int32_t(x1));
     }
 }
 
-void Fill_PolygonRow(const TContourPixelRows &R, const TContourCellPolygon &V, int32_t n,
-                     int32_t y, QRgb c)
+template <class TSpan>
+void Polygon_RowSpans(const TContourCellPolygon &V, int32_t n, int32_t y, int32_t aWidth,
+                      TSpan aSpan)
 {
     const double yc = y + 0.5;
     std::array<double, 8> xs{};
@@ -250,9 +374,9 @@ void Fill_PolygonRow(const TContourPixelRows &R, const TContourCellPolygon &V, i
     }
     for (std::size_t k = 0; k + 1 < m; k += 2) {
         const int32_t x0 = std::max(int32_t(std::ceil(xs[k] - 0.5)), 0);
-        const int32_t x1 = std::min(int32_t(std::floor(xs[k + 1] - 0.5)) + 1, R.W);
+        const int32_t x1 = std::min(int32_t(std::floor(xs[k + 1] - 0.5)) + 1, aWidth);
         if (x0 < x1)
-            std::fill_n(Row_Of(R, y) + x0, x1 - x0, c);
+            aSpan(x0, x1);
     }
 }
 
@@ -267,22 +391,34 @@ void Polygon_Rows(const TContourCellPolygon &V, int32_t n, int32_t &yMin, int32_
     }
 }
 
-} // namespace
-
-void Fill_ContourPolygon(const TContourPixelRows &R, const TContourCellPolygon &V, int32_t n,
-                         QRgb c)
+// Every run of pixels of rows aTop .. aBottom - 1 whose centres lie in the
+// polygon, as aSpan(y, x0, x1); a polygon within one row of pixels takes the
+// shorter way.
+template <class TSpan>
+void Polygon_Spans(const TContourCellPolygon &V, int32_t n, int32_t aTop, int32_t aBottom,
+                   int32_t aWidth, TSpan aSpan)
 {
     if (n < 3)
         return;
     int32_t yMin = 0, yMax = 0;
     Polygon_Rows(V, n, yMin, yMax);
     if (yMax - yMin == 1) {
-        if (yMin >= R.Top && yMin < R.Bottom)
-            Fill_FlatPolygonRow(R, V, n, yMin, c);
+        if (yMin >= aTop && yMin < aBottom)
+            Flat_PolygonSpans(V, n, aWidth, [&](int32_t x0, int32_t x1) { aSpan(yMin, x0, x1); });
         return;
     }
-    for (int32_t y = std::max(yMin, R.Top); y < std::min(yMax, R.Bottom); ++y)
-        Fill_PolygonRow(R, V, n, y, c);
+    for (int32_t y = std::max(yMin, aTop); y < std::min(yMax, aBottom); ++y)
+        Polygon_RowSpans(V, n, y, aWidth, [&](int32_t x0, int32_t x1) { aSpan(y, x0, x1); });
+}
+
+} // namespace
+
+void Fill_ContourPolygon(const TContourPixelRows &R, const TContourCellPolygon &V, int32_t n,
+                         QRgb c)
+{
+    Polygon_Spans(V, n, R.Top, R.Bottom, R.W, [&](int32_t y, int32_t x0, int32_t x1) {
+        std::fill_n(Row_Of(R, y) + x0, x1 - x0, c);
+    });
 }
 
 void Fill_ContourPolygonRows(const TContourPixelRows &R, const TContourCellPolygon &V, int32_t n,
@@ -293,96 +429,75 @@ void Fill_ContourPolygonRows(const TContourPixelRows &R, const TContourCellPolyg
     int32_t yMin = 0, yMax = 0;
     Polygon_Rows(V, n, yMin, yMax);
     for (int32_t y = std::max(yMin, R.Top); y < std::min(yMax, R.Bottom); ++y)
-        Fill_PolygonRow(R, V, n, y, c);
+        Polygon_RowSpans(V, n, y, R.W, [&](int32_t x0, int32_t x1) {
+            std::fill_n(Row_Of(R, y) + x0, x1 - x0, c);
+        });
 }
 
-struct TCellEntry
-{
-    int32_t Col;
-    // Count whole cells from Col on, or 0 for the crossed cell Col.
-    int32_t Count;
-};
+namespace {
 
-// What each level paints of a list of cell rows. Each level is painted over
-// the ones before it. A whole cell would be painted again, wholly, at every
-// higher level at which it is whole, so it is painted once, at the last of
-// them: the picture is the same, cell for cell and in the same order, without
-// the overdraw. Whole cells side by side that end at the same level go into
-// their level's list as one run. The rows give their entries in column
-// order; one counting pass then places them level by level, row by row.
-// Every fill of a level is in its colour, so the whole cells and the
-// crossed ones of a level are kept apart: which of them is filled first
-// does not change the picture.
-struct TContourRaster::TCellSort
+// Calls aAt(i) for every i from 1 up to n - 1 where a[i] differs from
+// a[i - 1], in order.
+template <class TAt>
+void For_Changes(const uint16_t *a, std::size_t n, TAt aAt)
 {
-    // The entries of one kind of listed row r at level k, of R listed rows:
-    // Entries[Start[k * R + r] .. Start[k * R + r + 1]).
-    struct TLists
+    std::size_t i = 1;
+#if defined(__SSE2__)
+    for (; i + 8 <= n; i += 8) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + i));
+        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + i - 1));
+        // Two bits per value.
+        for (uint32_t bits = ~uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi16(here, before))) & 0xFFFFu;
+             bits != 0; bits &= bits - 1, bits &= bits - 1)
+            aAt(i + std::size_t(std::countr_zero(bits)) / 2);
+    }
+#endif
+    for (; i < n; ++i)
+        if (a[i] != a[i - 1])
+            aAt(i);
+}
+
+} // namespace
+
+// The levels each cell of one row of cells fills at. Whole[i] is the number
+// of the last level, counted from 1, at which cell i is whole (0 for none):
+// its rectangle shows at least that level. Crossed holds the cells crossed
+// by a level, in column order, each with the levels that cross it in list
+// order.
+struct TContourRaster::TCellRow
+{
+    struct TCrossed
     {
-        std::vector<TCellEntry> Entries;
-        std::vector<uint32_t> Start;
-        // The entries as the rows give them, with the place of their list.
-        struct TListed
-        {
-            uint32_t List;
-            TCellEntry E;
-        };
-        std::vector<TListed> Listed;
-        std::vector<uint32_t> Next;
-
-        void Reset(std::size_t aLists)
-        {
-            Listed.clear();
-            // Each list's size first, one place further on.
-            Start.assign(aLists + 1, 0);
-        }
-
-        void Add(uint32_t aList, TCellEntry aEntry)
-        {
-            Listed.push_back({aList, aEntry});
-            ++Start[aList + 1];
-        }
-
-        void Place()
-        {
-            for (std::size_t l = 1; l < Start.size(); ++l)
-                Start[l] += Start[l - 1];
-            Next.assign(Start.begin(), Start.end() - 1);
-            Entries.resize(Listed.size());
-            for (const TListed &L : Listed)
-                Entries[Next[L.List]++] = L.E;
-        }
+        int32_t Col;
+        int32_t Level;
     };
-    TLists Whole, Crossed;
-    // Per node of the two node rows of the cell row being sorted: the number
-    // of levels at or below it.
+    std::vector<uint16_t> Whole;
+    // Crossed[0 .. CrossedCount); room beyond it lets a row be listed
+    // without a check per cell.
+    std::vector<TCrossed> Crossed;
+    std::size_t CrossedCount = 0;
+
+    const TCrossed *Crossed_Begin() const { return Crossed.data(); }
+    const TCrossed *Crossed_End() const { return Crossed.data() + CrossedCount; }
+    // Per node of the two node rows of the last row scanned: the number of
+    // levels at or below it.
     std::vector<uint16_t> Lower, Upper;
     int32_t UpperRow = -1;
-    // Per cell of the row: the counts of its lowest and highest corner.
-    std::vector<uint16_t> W, T;
     std::vector<double> ColMin, ColMax;
 
-    void Sort(const TContourRasterJob &J, const TLevelSpread &aSpread,
-              const std::vector<int32_t> &aRows)
+    void Scan(const TContourRasterJob &J, const TLevelSpread &aSpread, bool aAscending, int32_t j)
     {
-        const std::size_t levels = std::size_t(J.Levels), rows = aRows.size();
-        Whole.Reset(levels * rows);
-        Crossed.Reset(levels * rows);
-        UpperRow = -1;
-        // Counts of levels are held in 16 bits.
-        const bool ascending =
-            levels <= 0xFFFF && std::is_sorted(J.Ls, J.Ls + levels) &&
-            std::none_of(J.Ls, J.Ls + levels, [](double v) { return std::isnan(v); });
-        for (std::size_t r = 0; r < rows; ++r) {
-            if (ascending)
-                Sort_RowAscending(J, aSpread, aRows[r], uint32_t(r), uint32_t(rows));
-            else
-                Sort_RowAnyOrder(J, aRows[r], uint32_t(r), uint32_t(rows));
-        }
-        Whole.Place();
-        Crossed.Place();
+        CrossedCount = 0;
+        Whole.resize(std::size_t(J.Cols - 1));
+        if (Crossed.size() < Whole.size() + 8)
+            Crossed.resize(Whole.size() + 8);
+        if (aAscending)
+            Scan_Ascending(J, aSpread, j);
+        else
+            Scan_AnyOrder(J, j);
     }
 
+private:
     void Node_Levels(const TContourRasterJob &J, const TLevelSpread &aSpread, int32_t aRow,
                      std::vector<uint16_t> &aLevels)
     {
@@ -390,61 +505,73 @@ struct TContourRaster::TCellSort
         aSpread.Count_Row(J.Map->z[std::size_t(aRow)].data(), std::size_t(J.Cols), aLevels.data());
     }
 
-    void Sort_RowAscending(const TContourRasterJob &J, const TLevelSpread &aSpread, int32_t j,
-                           uint32_t aRow, uint32_t aRows)
+    // A cell is whole up to level w, the least of its corners' counts, and
+    // crossed from w up to top - 1, top the greatest of them.
+    void Scan_Ascending(const TContourRasterJob &J, const TLevelSpread &aSpread, int32_t j)
     {
-        if (UpperRow == j) {
+        if (UpperRow == j)
             std::swap(Lower, Upper);
-        } else {
+        else
             Node_Levels(J, aSpread, j, Lower);
+        // The next row's values are asked for while this one is worked out.
+        if (j + 2 < J.Rows) {
+            const double *next = J.Map->z[std::size_t(j) + 2].data();
+            for (int32_t i = 0; i < J.Cols; i += 8)
+                __builtin_prefetch(next + i);
         }
         Node_Levels(J, aSpread, j + 1, Upper);
         UpperRow = j + 1;
-        // A cell is whole below level w, the least of its corners' counts, and
-        // crossed from w up to top - 1, top the greatest of them.
         const std::size_t cells = std::size_t(J.Cols - 1);
-        W.resize(cells + 4);
-        T.resize(cells + 4);
         const uint16_t *lo = Lower.data(), *hi = Upper.data();
-        for (std::size_t i = 0; i < cells; ++i) {
-            W[i] = std::min(std::min(lo[i], lo[i + 1]), std::min(hi[i], hi[i + 1]));
-            T[i] = std::max(std::max(lo[i], lo[i + 1]), std::max(hi[i], hi[i + 1]));
-        }
-        // Cells that end where their left neighbour ends and cross no level
-        // are passed four at a time.
-        int32_t runLevel = -1;
-        std::size_t runStart = 0;
-        uint64_t runLevel4 = ~uint64_t(0);
-        const auto endRun = [&](std::size_t aEnd) {
-            if (runLevel > 0)
-                Whole.Add(uint32_t(runLevel - 1) * aRows + aRow,
-                          {int32_t(runStart), int32_t(aEnd - runStart)});
+        uint16_t *whole = Whole.data();
+        std::size_t i = 0;
+#if defined(__SSE2__)
+        const auto load = [](const uint16_t *p) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
         };
-        for (std::size_t i = 0; i < cells;) {
-            if (i + 4 <= cells) {
-                uint64_t w4, t4;
-                std::memcpy(&w4, &W[i], sizeof w4);
-                std::memcpy(&t4, &T[i], sizeof t4);
-                if (w4 == runLevel4 && t4 == w4) {
-                    i += 4;
-                    continue;
-                }
+        for (; i + 8 <= cells; i += 8) {
+            const __m128i a = load(lo + i), b = load(lo + i + 1), c = load(hi + i),
+                          d = load(hi + i + 1);
+            const __m128i w = _mm_min_epi16(_mm_min_epi16(a, b), _mm_min_epi16(c, d));
+            const __m128i t = _mm_max_epi16(_mm_max_epi16(a, b), _mm_max_epi16(c, d));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(whole + i), w);
+            const __m128i levels = _mm_sub_epi16(t, w);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(levels, _mm_setzero_si128())) == 0xFFFF)
+                continue;
+            alignas(16) std::array<uint16_t, 8> crossing{};
+            _mm_store_si128(reinterpret_cast<__m128i *>(crossing.data()), levels);
+            if (_mm_movemask_epi8(_mm_cmpgt_epi16(levels, _mm_set1_epi16(1))) != 0) {
+                for (std::size_t at = 0; at < 8; ++at)
+                    Add_Crossed(i + at, whole[i + at], whole[i + at] + crossing[at]);
+                continue;
             }
-            const int32_t w = W[i], top = T[i];
-            if (w != runLevel) {
-                endRun(i);
-                runLevel = w;
-                runStart = i;
-                runLevel4 = uint64_t(uint16_t(w)) * 0x0001000100010001ull;
+            // Each cell crossed once at the most: every cell is written and
+            // only the crossed ones are kept, without a branch per cell.
+            if (CrossedCount + 8 > Crossed.size())
+                Crossed.resize(2 * Crossed.size());
+            for (std::size_t at = 0; at < 8; ++at) {
+                Crossed[CrossedCount] = {int32_t(i + at), whole[i + at]};
+                CrossedCount += crossing[at];
             }
-            for (int32_t k = w; k < top; ++k)
-                Crossed.Add(uint32_t(k) * aRows + aRow, {int32_t(i), 0});
-            ++i;
         }
-        endRun(cells);
+#endif
+        for (; i < cells; ++i) {
+            whole[i] = std::min(std::min(lo[i], lo[i + 1]), std::min(hi[i], hi[i + 1]));
+            Add_Crossed(i, whole[i], std::max(std::max(lo[i], lo[i + 1]), std::max(hi[i], hi[i + 1])));
+        }
     }
 
-    void Sort_RowAnyOrder(const TContourRasterJob &J, int32_t j, uint32_t aRow, uint32_t aRows)
+    void Add_Crossed(std::size_t i, int32_t aWhole, int32_t aTop)
+    {
+        for (int32_t k = aWhole; k < aTop; ++k) {
+            // Beyond one a cell the room may run out.
+            if (CrossedCount + 8 >= Crossed.size())
+                Crossed.resize(2 * Crossed.size());
+            Crossed[CrossedCount++] = {int32_t(i), k};
+        }
+    }
+
+    void Scan_AnyOrder(const TContourRasterJob &J, int32_t j)
     {
         const TContourMapRec &M = *J.Map;
         Calc_ColumnBounds(M.z[std::size_t(j)], M.z[std::size_t(j) + 1], J.Cols, ColMin, ColMax);
@@ -452,16 +579,14 @@ struct TContourRaster::TCellSort
             const double m0 = ColMin[std::size_t(i)], m1 = ColMin[std::size_t(i) + 1];
             const double mn = std::isnan(m0) || std::isnan(m1) ? NAN : std::min(m0, m1);
             const double mx = std::max(ColMax[std::size_t(i)], ColMax[std::size_t(i) + 1]);
-            int32_t lastWhole = -1;
-            for (int32_t k = 0; k < J.Levels; ++k)
-                if (mn >= J.Ls[k])
-                    lastWhole = k;
+            uint16_t whole = 0;
             for (int32_t k = 0; k < J.Levels; ++k) {
-                if (k == lastWhole)
-                    Whole.Add(uint32_t(k) * aRows + aRow, {i, 1});
-                else if (mx >= J.Ls[k] && !(mn >= J.Ls[k]))
-                    Crossed.Add(uint32_t(k) * aRows + aRow, {i, 0});
+                if (mn >= J.Ls[k])
+                    whole = uint16_t(k + 1);
+                else if (mx >= J.Ls[k])
+                    Add_Crossed(std::size_t(i), k, k + 1);
             }
+            Whole[std::size_t(i)] = whole;
         }
     }
 };
@@ -485,31 +610,94 @@ struct alignas(64) TContourRaster::TBand
     int32_t Top = 0;
     int32_t Bottom = 0; // exclusive
     int32_t Index = 0;
-    // The cell rows that reach into the band, in ascending order, and
-    // their cells.
+    // The cell rows that reach into the band, in ascending order.
     std::vector<int32_t> CellRows;
-    TCellSort Cells;
-    std::vector<TContourRasterSegment> Segments;
+    TCellRow Row;
+    // Per pixel of the band, the number of the last level that fills it,
+    // counted from 1 (0 for none); and per column, what the whole cells of
+    // one cell row show.
+    std::vector<uint16_t> Shown, Profile;
+    // The segments of each level, in the order the rule draws them.
+    std::vector<std::vector<TContourRasterSegment>> Segments;
     int32_t SegmentCells = 0;
 
-    // The exclusive rectangle, clipped to the band and the picture.
-    void Fill_Rect(const TPixels &P, int32_t aLeft, int32_t aTop, int32_t aRight,
-                   int32_t aBottom, QRgb c) const
+    // Rows are cleared when first written, or taken from the first
+    // profile shown on them; rows never written show no level.
+    std::array<bool, std::size_t(cBandHeight)> Written{};
+
+    uint16_t *Shown_Row(int32_t y, int32_t W)
     {
-        const int32_t l = std::max(aLeft, 0), r = std::min(aRight, P.W);
-        const int32_t t = std::max(aTop, Top), b = std::min(aBottom, Bottom);
-        for (int32_t y = t; y < b && l < r; ++y)
-            std::fill_n(P.Row(y) + l, r - l, c);
+        uint16_t *row = Shown.data() + std::size_t(y - Top) * std::size_t(W);
+        if (!Written[std::size_t(y - Top)]) {
+            std::fill_n(row, W, uint16_t(0));
+            Written[std::size_t(y - Top)] = true;
+        }
+        return row;
     }
 
-    void Fill_Polygon(const TPixels &P, const TContourCellPolygon &V, int32_t n, QRgb c) const
+    void Show_Profile(int32_t y, int32_t W)
     {
-        Fill_ContourPolygon({P.Bits, P.Stride, P.W, Top, Bottom}, V, n, c);
+        uint16_t *row = Shown.data() + std::size_t(y - Top) * std::size_t(W);
+        if (!Written[std::size_t(y - Top)]) {
+            std::copy_n(Profile.data(), W, row);
+            Written[std::size_t(y - Top)] = true;
+            return;
+        }
+        for (int32_t x = 0; x < W; ++x)
+            row[x] = std::max(row[x], Profile[std::size_t(x)]);
     }
 };
 
+namespace {
+
+// The cells' levels as the whole cells of a row show them per column: a
+// cell's rectangle takes its columns Xp[i] .. Xp[i + 1], ends included, so
+// a column where two cells meet shows the later level of the two.
+void Whole_Profile(const TIntegerVector &Xp, const std::vector<uint16_t> &aWhole, bool aAscending,
+                   std::vector<uint16_t> &aProfile, int32_t W)
+{
+    const std::size_t cells = aWhole.size();
+    if (!aAscending) {
+        std::fill_n(aProfile.begin(), W, uint16_t(0));
+        for (std::size_t i = 0; i < cells; ++i)
+            for (int32_t x = std::max(Xp[i], 0); x <= std::min(Xp[i + 1], W - 1); ++x)
+                aProfile[std::size_t(x)] = std::max(aProfile[std::size_t(x)], aWhole[i]);
+        return;
+    }
+    // Ascending columns: the cells of a run of one level cover the columns
+    // from its first node to its last, and only its first column can have
+    // been shown before. Runs are written eight columns at a time, past
+    // their end into the columns that later runs write, or that are cleared
+    // at the end; the profile has room for that.
+    uint16_t *profile = aProfile.data();
+    int32_t written = 0;
+    std::size_t i0 = 0;
+    const auto run = [&](std::size_t i1) {
+        const uint16_t w = aWhole[i0];
+        const int32_t a = std::max(Xp[i0], 0), b = std::min(Xp[i1], W - 1);
+        i0 = i1;
+        if (a > b)
+            return;
+        const uint16_t before = a < written ? profile[a] : uint16_t(0);
+        if (a > written)
+            std::fill(profile + written, profile + a, uint16_t(0));
+        const uint64_t four = uint64_t(w) * 0x0001000100010001ull;
+        for (int32_t x = a; x <= b; x += 8) {
+            std::memcpy(profile + x, &four, sizeof four);
+            std::memcpy(profile + x + 4, &four, sizeof four);
+        }
+        profile[a] = std::max(before, w);
+        written = b + 1;
+    };
+    For_Changes(aWhole.data(), cells, run);
+    run(cells);
+    std::fill(profile + written, profile + W, uint16_t(0));
+}
+
+} // namespace
+
 TContourRaster::TContourRaster()
-    : FAllRows(std::make_unique<TCellSort>()), FSpread(std::make_unique<TLevelSpread>())
+    : FAllRows(std::make_unique<TCellRow>()), FSpread(std::make_unique<TLevelSpread>())
 {}
 TContourRaster::~TContourRaster() = default;
 
@@ -524,8 +712,11 @@ void TContourRaster::Paint(QImage &aImage, const TContourRasterJob &aJob)
         aImage.fill(aJob.Background);
         return;
     }
-    const TContourMapRec &M = *aJob.Map;
-    const int32_t cellRows = aJob.Rows - 1;
+    // Levels are counted in 16 bits.
+    TContourRasterJob J = aJob;
+    J.Levels = std::min(J.Levels, int32_t(cMaxLevels));
+    const TContourMapRec &M = *J.Map;
+    const int32_t cellRows = J.Rows - 1;
     FRowTop.resize(std::size_t(cellRows));
     FRowBottom.resize(std::size_t(cellRows));
     for (int32_t j = 0; j < cellRows; ++j) {
@@ -533,33 +724,39 @@ void TContourRaster::Paint(QImage &aImage, const TContourRasterJob &aJob)
         FRowTop[std::size_t(j)] = std::min(a, b);
         FRowBottom[std::size_t(j)] = std::max(a, b);
     }
-    *FSpread = TLevelSpread(aJob.Ls, aJob.Levels);
-    FXpAscending = std::is_sorted(M.Xp.begin(), M.Xp.begin() + aJob.Cols);
-    const int32_t bands = (P.H + FBandHeight - 1) / FBandHeight;
+    *FSpread = TLevelSpread(J.Ls, J.Levels);
+    FLevelsAscending =
+        std::is_sorted(J.Ls, J.Ls + J.Levels) &&
+        std::none_of(J.Ls, J.Ls + J.Levels, [](double v) { return std::isnan(v); });
+    FXpAscending = std::is_sorted(M.Xp.begin(), M.Xp.begin() + J.Cols);
+    FShownColors.resize(std::size_t(J.Levels) + 1);
+    FShownColors[0] = J.Background;
+    std::copy(J.Cs, J.Cs + J.Levels, FShownColors.begin() + 1);
+    const int32_t bands = (P.H + cBandHeight - 1) / cBandHeight;
     FBands.resize(std::size_t(bands));
     for (int32_t b = 0; b < bands; ++b) {
         TBand &B = FBands[std::size_t(b)];
         B.Index = b;
-        B.Top = b * FBandHeight;
-        B.Bottom = std::min(B.Top + FBandHeight, P.H);
+        B.Top = b * cBandHeight;
+        B.Bottom = std::min(B.Top + cBandHeight, P.H);
         B.CellRows.clear();
     }
     // A cell row belongs to every band it reaches into; a row off the
     // picture to the band nearest to it, where its segments are counted.
     for (int32_t j = 0; j < cellRows; ++j) {
         const int32_t top = FRowTop[std::size_t(j)], bottom = FRowBottom[std::size_t(j)];
-        const int32_t home = std::clamp(top, 0, P.H - 1) / FBandHeight;
-        const int32_t first = std::max(top, 0) / FBandHeight;
-        const int32_t last = bottom < 0 ? -1 : std::min(bottom, P.H - 1) / FBandHeight;
+        const int32_t home = std::clamp(top, 0, P.H - 1) / cBandHeight;
+        const int32_t first = std::max(top, 0) / cBandHeight;
+        const int32_t last = bottom < 0 ? -1 : std::min(bottom, P.H - 1) / cBandHeight;
         for (int32_t b = std::min(first, home); b <= std::max(last, home); ++b)
             if (b == home || (b >= first && b <= last))
                 FBands[std::size_t(b)].CellRows.push_back(j);
     }
-    Paint_Bands(P, aJob);
+    Paint_Bands(P, J);
     for (const TBand &B : FBands)
         FSegmentCells += B.SegmentCells;
-    if (aJob.Lines == crl_Kept)
-        Keep_Segments(aJob);
+    if (J.Lines == crl_Kept)
+        Keep_Segments(J);
 }
 
 // The bands share no pixel and only read the map: a large picture has them
@@ -588,82 +785,103 @@ void TContourRaster::Paint_Bands(const TPixels &aPixels, const TContourRasterJob
         std::rethrow_exception(failure);
 }
 
+// Every fill of a level is in its colour and covers the levels before it,
+// so a pixel shows the colour of the last level that fills it: the band
+// finds that level per pixel, cell row by cell row, and writes each pixel
+// once. The segments follow, level by level, as the rule draws them.
 void TContourRaster::Paint_Band(const TPixels &aPixels, const TContourRasterJob &J,
                                 TBand &B) const
 {
-    // The band's cells are sorted just before they are painted, while their
-    // values are still in the cache.
-    B.Cells.Sort(J, *FSpread, B.CellRows);
+    // The band's pixels are written last: asked for now, they arrive while
+    // the cells are worked out.
     for (int32_t y = B.Top; y < B.Bottom; ++y)
-        std::fill_n(aPixels.Row(y), aPixels.W, J.Background);
-    B.Segments.clear();
+        for (int32_t x = 0; x < aPixels.W; x += 16)
+            __builtin_prefetch(aPixels.Row(y) + x, 1);
+    B.Shown.resize(std::size_t(B.Bottom - B.Top) * std::size_t(aPixels.W));
+    B.Written.fill(false);
+    B.Profile.resize(std::size_t(aPixels.W) + 8);
+    B.Segments.resize(std::size_t(J.Levels));
+    for (auto &S : B.Segments)
+        S.clear();
     B.SegmentCells = 0;
-    Paint_Cells(aPixels, J, B);
+    B.Row.UpperRow = -1;
+    for (const int32_t j : B.CellRows) {
+        B.Row.Scan(J, *FSpread, FLevelsAscending, j);
+        if (J.ColorsDrawn)
+            Show_CellRow(J, B, j);
+        Draw_CrossedCells(aPixels, J, B, j);
+    }
+    const QRgb *colors = FShownColors.data();
+    for (int32_t y = B.Top; y < B.Bottom; ++y) {
+        QRgb *row = aPixels.Row(y);
+        if (!B.Written[std::size_t(y - B.Top)]) {
+            std::fill_n(row, aPixels.W, colors[0]);
+            continue;
+        }
+        const uint16_t *shown = B.Shown.data() + std::size_t(y - B.Top) * std::size_t(aPixels.W);
+        for (int32_t x = 0; x < aPixels.W; ++x)
+            row[x] = colors[shown[x]];
+    }
     const TImageRows rows{aPixels.Bits, aPixels.Stride, aPixels.W, aPixels.H, B.Top, B.Bottom};
-    for (const TContourRasterSegment &S : B.Segments)
-        LineFS_RowsPix(rows, S.P0.X, S.P0.Y, S.P1.X, S.P1.Y, S.Color);
+    for (const auto &level : B.Segments)
+        for (const TContourRasterSegment &S : level)
+            LineFS_RowsPix(rows, S.P0.X, S.P0.Y, S.P1.X, S.P1.Y, S.Color);
 }
 
-void TContourRaster::Paint_Cells(const TPixels &aPixels, const TContourRasterJob &J,
-                                 TBand &B) const
+// The whole cells of cell row j: each shows its level on its rectangle,
+// rows Yp[j + 1] .. Yp[j] and columns Xp[i] .. Xp[i + 1], ends included.
+void TContourRaster::Show_CellRow(const TContourRasterJob &J, TBand &B, int32_t j) const
 {
     const TContourMapRec &M = *J.Map;
-    const std::size_t levels = std::size_t(J.Levels);
-    const int32_t lastRow = aPixels.H - 1;
-    const TCellSort &cells = B.Cells;
-    std::vector<TContourRasterSegment> &segments = B.Segments;
-    int32_t segmentCells = 0;
+    const int32_t top = std::max(M.Yp[std::size_t(j) + 1], B.Top);
+    const int32_t bottom = std::min(M.Yp[std::size_t(j)] + 1, B.Bottom);
+    if (top >= bottom)
+        return;
+    const int32_t W = int32_t(B.Profile.size()) - 8;
+    Whole_Profile(M.Xp, B.Row.Whole, FXpAscending, B.Profile, W);
+    for (int32_t y = top; y < bottom; ++y)
+        B.Show_Profile(y, W);
+}
+
+// The crossed cells of cell row j: each level that crosses one shows on the
+// pixels of its polygon, and its segments join that level's.
+void TContourRaster::Draw_CrossedCells(const TPixels &aPixels, const TContourRasterJob &J,
+                                       TBand &B, int32_t j) const
+{
+    if (B.Row.CrossedCount == 0)
+        return;
+    const TContourMapRec &M = *J.Map;
+    const std::size_t row = std::size_t(j);
+    const bool counted =
+        J.Lines != crl_Kept && std::clamp(FRowTop[row], 0, aPixels.H - 1) / cBandHeight == B.Index;
+    const double *z0 = M.z[row].data(), *z1 = M.z[row + 1].data();
+    const std::array<int32_t, 2> Yp{M.Yp[row], M.Yp[row + 1]};
     TContourCellPixels iso;
     TContourCellPolygon poly;
-    for (std::size_t k = 0; k < levels; ++k) {
-        const double L = J.Ls[k];
-        const TColor32 color = J.Cs[k];
-        const TColor32 lineColor = J.Lines == crl_OneColor ? J.LineColor : color;
-        const std::size_t first = k * B.CellRows.size();
-        for (std::size_t r = 0; r < B.CellRows.size() && J.ColorsDrawn; ++r) {
-            const std::size_t row = std::size_t(B.CellRows[r]);
-            const int32_t top = M.Yp[row + 1], bottom = M.Yp[row] + 1;
-            for (std::size_t e = cells.Whole.Start[first + r]; e < cells.Whole.Start[first + r + 1];
-                 ++e) {
-                const TCellEntry &E = cells.Whole.Entries[e];
-                const std::size_t i = std::size_t(E.Col);
-                if (FXpAscending) {
-                    B.Fill_Rect(aPixels, M.Xp[i], top, M.Xp[i + std::size_t(E.Count)] + 1, bottom,
-                                color);
-                } else {
-                    for (std::size_t c = i; c < i + std::size_t(E.Count); ++c)
-                        B.Fill_Rect(aPixels, M.Xp[c], top, M.Xp[c + 1] + 1, bottom, color);
-                }
-            }
+    for (const TCellRow::TCrossed &C :
+         std::span(B.Row.Crossed_Begin(), B.Row.Crossed_End())) {
+        const std::size_t i = std::size_t(C.Col);
+        iso.m = 0;
+        const int32_t n = Calc_ContourCellPixRows(z0 + i, z1 + i, {M.Xp[i], M.Xp[i + 1]}, Yp,
+                                                  J.Ls[C.Level], iso, poly);
+        if (n > 0 && J.ColorsDrawn) {
+            const uint16_t level = uint16_t(C.Level + 1);
+            Polygon_Spans(poly, n, B.Top, B.Bottom, aPixels.W,
+                          [&](int32_t y, int32_t x0, int32_t x1) {
+                              uint16_t *shown = B.Shown_Row(y, aPixels.W);
+                              for (int32_t x = x0; x < x1; ++x)
+                                  shown[x] = std::max(shown[x], level);
+                          });
         }
-        for (std::size_t r = 0; r < B.CellRows.size(); ++r) {
-            const std::size_t from = cells.Crossed.Start[first + r];
-            const std::size_t to = cells.Crossed.Start[first + r + 1];
-            if (from == to)
-                continue;
-            const std::size_t row = std::size_t(B.CellRows[r]);
-            const bool counted = J.Lines != crl_Kept &&
-                                 std::clamp(FRowTop[row], 0, lastRow) / FBandHeight == B.Index;
-            const double *z0 = M.z[row].data(), *z1 = M.z[row + 1].data();
-            for (std::size_t e = from; e < to; ++e) {
-                const std::size_t i = std::size_t(cells.Crossed.Entries[e].Col);
-                iso.m = 0;
-                const int32_t n = Calc_ContourCellPixRows(z0 + i, z1 + i, {M.Xp[i], M.Xp[i + 1]},
-                                                          {M.Yp[row], M.Yp[row + 1]}, L, iso,
-                                                          poly);
-                if (n > 0 && J.ColorsDrawn)
-                    B.Fill_Polygon(aPixels, poly, n, color);
-                if (iso.m != 2 && iso.m != 4)
-                    continue;
-                segmentCells += counted ? 1 : 0;
-                if (J.Lines == crl_Kept)
-                    continue;
-                for (std::size_t s = 0; s < std::size_t(iso.m); s += 2)
-                    segments.push_back({iso.PixPos[s], iso.PixPos[s + 1], lineColor});
-            }
-        }
+        if (iso.m != 2 && iso.m != 4)
+            continue;
+        B.SegmentCells += counted ? 1 : 0;
+        if (J.Lines == crl_Kept)
+            continue;
+        const TColor32 color = J.Lines == crl_OneColor ? J.LineColor : J.Cs[C.Level];
+        for (std::size_t s = 0; s < std::size_t(iso.m); s += 2)
+            B.Segments[std::size_t(C.Level)].push_back({iso.PixPos[s], iso.PixPos[s + 1], color});
     }
-    B.SegmentCells = segmentCells;
 }
 
 // The segments in the order the plain rule draws them: level by level, cell
@@ -671,28 +889,27 @@ void TContourRaster::Paint_Cells(const TPixels &aPixels, const TContourRasterJob
 void TContourRaster::Keep_Segments(const TContourRasterJob &J)
 {
     const TContourMapRec &M = *J.Map;
-    const std::size_t levels = std::size_t(J.Levels);
-    std::vector<int32_t> rows(std::size_t(J.Rows - 1));
-    for (std::size_t j = 0; j < rows.size(); ++j)
-        rows[j] = int32_t(j);
-    TCellSort &cells = *FAllRows;
-    cells.Sort(J, *FSpread, rows);
+    std::vector<std::vector<TContourRasterSegment>> levels(std::size_t(J.Levels));
+    TCellRow &cells = *FAllRows;
+    cells.UpperRow = -1;
     TContourCellPixels iso;
     TContourCellPolygon poly;
-    for (std::size_t k = 0; k < levels; ++k)
-        for (std::size_t row = 0; row < rows.size(); ++row) {
-            const double *z0 = M.z[row].data(), *z1 = M.z[row + 1].data();
-            for (std::size_t e = cells.Crossed.Start[k * rows.size() + row];
-                 e < cells.Crossed.Start[k * rows.size() + row + 1]; ++e) {
-                const std::size_t i = std::size_t(cells.Crossed.Entries[e].Col);
-                iso.m = 0;
-                Calc_ContourCellPix({z0[i], z0[i + 1], z1[i + 1], z1[i]}, {M.Xp[i], M.Xp[i + 1]},
-                                    {M.Yp[row], M.Yp[row + 1]}, J.Ls[k], iso, poly);
-                if (iso.m != 2 && iso.m != 4)
-                    continue;
-                ++FSegmentCells;
-                for (std::size_t s = 0; s < std::size_t(iso.m); s += 2)
-                    FKept.push_back({iso.PixPos[s], iso.PixPos[s + 1], J.Cs[k]});
-            }
+    for (std::size_t row = 0; row + 1 < std::size_t(J.Rows); ++row) {
+        cells.Scan(J, *FSpread, FLevelsAscending, int32_t(row));
+        const double *z0 = M.z[row].data(), *z1 = M.z[row + 1].data();
+        for (const TCellRow::TCrossed &C : std::span(cells.Crossed_Begin(), cells.Crossed_End())) {
+            const std::size_t i = std::size_t(C.Col);
+            iso.m = 0;
+            Calc_ContourCellPixRows(z0 + i, z1 + i, {M.Xp[i], M.Xp[i + 1]},
+                                    {M.Yp[row], M.Yp[row + 1]}, J.Ls[C.Level], iso, poly);
+            if (iso.m != 2 && iso.m != 4)
+                continue;
+            ++FSegmentCells;
+            for (std::size_t s = 0; s < std::size_t(iso.m); s += 2)
+                levels[std::size_t(C.Level)].push_back(
+                    {iso.PixPos[s], iso.PixPos[s + 1], J.Cs[C.Level]});
         }
+    }
+    for (const auto &level : levels)
+        FKept.insert(FKept.end(), level.begin(), level.end());
 }

@@ -81,22 +81,27 @@ public:
     const std::vector<TContourRasterSegment> &Kept_Segments() const { return FKept; }
 
 private:
-    struct TCellSort;
     class TLevelSpread;
+    struct TCellRow;
     struct TBand;
     struct TPixels;
 
     void Paint_Bands(const TPixels &aPixels, const TContourRasterJob &J);
     void Paint_Band(const TPixels &aPixels, const TContourRasterJob &J, TBand &B) const;
-    void Paint_Cells(const TPixels &aPixels, const TContourRasterJob &J, TBand &B) const;
+    void Show_CellRow(const TContourRasterJob &J, TBand &B, int32_t j) const;
+    void Draw_CrossedCells(const TPixels &aPixels, const TContourRasterJob &J, TBand &B,
+                           int32_t j) const;
     void Keep_Segments(const TContourRasterJob &J);
 
     // The pixel rows each cell row covers.
     std::vector<int32_t> FRowTop, FRowBottom;
     bool FXpAscending = true;
-    int32_t FBandHeight = 16;
+    bool FLevelsAscending = true;
+    // The background, then the colour of each level.
+    std::vector<QRgb> FShownColors;
+    static constexpr int32_t cBandHeight = 16;
     std::vector<TBand> FBands;
-    std::unique_ptr<TCellSort> FAllRows;
+    std::unique_ptr<TCellRow> FAllRows;
     std::unique_ptr<TLevelSpread> FSpread;
     int32_t FSegmentCells = 0;
     std::vector<TContourRasterSegment> FKept;
