@@ -513,12 +513,6 @@ private:
             std::swap(Lower, Upper);
         else
             Node_Levels(J, aSpread, j, Lower);
-        // The next row's values are asked for while this one is worked out.
-        if (j + 2 < J.Rows) {
-            const double *next = J.Map->z[std::size_t(j) + 2].data();
-            for (int32_t i = 0; i < J.Cols; i += 8)
-                __builtin_prefetch(next + i);
-        }
         Node_Levels(J, aSpread, j + 1, Upper);
         UpperRow = j + 1;
         const std::size_t cells = std::size_t(J.Cols - 1);
@@ -792,11 +786,6 @@ void TContourRaster::Paint_Bands(const TPixels &aPixels, const TContourRasterJob
 void TContourRaster::Paint_Band(const TPixels &aPixels, const TContourRasterJob &J,
                                 TBand &B) const
 {
-    // The band's pixels are written last: asked for now, they arrive while
-    // the cells are worked out.
-    for (int32_t y = B.Top; y < B.Bottom; ++y)
-        for (int32_t x = 0; x < aPixels.W; x += 16)
-            __builtin_prefetch(aPixels.Row(y) + x, 1);
     B.Shown.resize(std::size_t(B.Bottom - B.Top) * std::size_t(aPixels.W));
     B.Written.fill(false);
     B.Profile.resize(std::size_t(aPixels.W) + 8);
