@@ -91,6 +91,51 @@ TEST(ContourRaster, AWholeCellShowsTheLastLevelItsCornersReach)
     }
 }
 
+// Every value beside and between the levels, two nodes of each: the cell
+// between them is whole.
+void Expect_NearlyEvenLevelsShown(const std::vector<double> &levels)
+{
+    std::vector<TColor32> colors;
+    for (std::size_t k = 0; k < levels.size(); ++k)
+        colors.push_back(0xFF000000u | TColor32(20 * k + 7));
+    std::vector<double> values;
+    for (const double L : levels)
+        for (const double v : {L, std::nextafter(L, kInf), std::nextafter(L, -kInf), L + 0.05})
+            values.insert(values.end(), {v, v});
+    values.insert(values.end(), {0.0, 0.0, 5.0, 5.0, kNaN, kNaN, -kInf, -kInf, kInf, kInf});
+    const TContourMapRec M = Row_Map(values);
+    TContourRasterJob J;
+    J.Map = &M;
+    J.Rows = M.Rows;
+    J.Cols = M.Cols;
+    J.Ls = levels.data();
+    J.Cs = colors.data();
+    J.Levels = int32_t(levels.size());
+    J.Background = kBackground;
+    QImage I(10 * (M.Cols - 1) + 1, 21, QImage::Format_ARGB32_Premultiplied);
+    TContourRaster R;
+    R.Paint(I, J);
+    for (std::size_t c = 0; c + 1 < values.size(); c += 2) {
+        const auto reached = std::upper_bound(levels.begin(), levels.end(), values[c]) -
+                             levels.begin();
+        const QRgb expected = reached == 0 || std::isnan(values[c])
+                                  ? kBackground
+                                  : colors[std::size_t(reached) - 1];
+        EXPECT_EQ(I.pixel(int(10 * c + 5), 10), expected) << "value " << values[c] << " of " << levels.size() << " levels";
+    }
+}
+
+// Levels nearly, but not quite, evenly spread (a tenth apart, or a whole
+// step apart but for a trillionth): a value on a level, an ulp beside it or
+// between two levels shows the level its comparisons reach.
+TEST(ContourRaster, AValueBesideANearlyEvenLevelShowsTheLevelItReaches)
+{
+    for (const std::vector<double> &levels :
+         {std::vector<double>{0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0, 1.1, 1.2},
+          std::vector<double>{0, 1, 2 - 1e-12, 3 + 1e-12, 4, 5 - 3e-13, 6, 7 + 2e-12}})
+        Expect_NearlyEvenLevelsShown(levels);
+}
+
 // A picture of W x H pixels in one colour, and the rows of it a fill may
 // write.
 struct TFillPicture
