@@ -5,8 +5,10 @@
 // the segments of the cells that reach into it. One iteration draws all of
 // them, about 111,000 segments, into the same image; ns_per_segment is the
 // time per call.
-//   BM_LinesInBands:      LineFS_RowsPix per segment
-//   BM_LinesInBands_Rows: the general LineFS_Rows, for scale
+//   BM_LinesInBands:         LineFS_RowsPix per segment
+//   BM_LinesInBands_Rows:    the general LineFS_Rows, for scale
+//   BM_LinesInBands_Kind/k:  LineFS_RowsPix on the segments of one kind
+//     (Kind_Of), each its own share of the whole
 // Run a Release build on one core:
 //   taskset -c 5 build-rel/bench/bench_bitmap_lines --benchmark_repetitions=5
 
@@ -15,6 +17,7 @@
 #include <QImage>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -104,10 +107,19 @@ std::vector<TBand> Make_Bands()
     return bands;
 }
 
-template <typename TDraw>
-void Draw_Bands(benchmark::State &state, TDraw draw)
+// The segments of one kind: 0 those along an axis or a diagonal, 1 the rest,
+// both with their ends in the band; 2 those with an end outside it.
+int Kind_Of(const TBand &B, const TSegment &S)
 {
-    static const std::vector<TBand> bands = Make_Bands();
+    if (std::min(S.Y1, S.Y2) < B.Top || std::max(S.Y1, S.Y2) >= B.Bottom)
+        return 2;
+    const int dx = std::abs(S.X2 - S.X1), dy = std::abs(S.Y2 - S.Y1);
+    return dx == 0 || dy == 0 || dx == dy ? 0 : 1;
+}
+
+template <typename TDraw>
+void Draw_Bands(benchmark::State &state, const std::vector<TBand> &bands, TDraw draw)
+{
     QImage image(cWidth, cHeight, QImage::Format_ARGB32_Premultiplied);
     image.fill(0xFFFFFFFFu);
     std::size_t segments = 0;
@@ -123,26 +135,45 @@ void Draw_Bands(benchmark::State &state, TDraw draw)
         benchmark::ClobberMemory();
     }
     state.counters["segments"] = double(segments);
-    state.counters["ns_per_segment"] = benchmark::Counter(
-        double(segments) * double(state.iterations()),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_segment"] =
+        benchmark::Counter(double(segments) * double(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+const std::vector<TBand> &All_Bands()
+{
+    static const std::vector<TBand> bands = Make_Bands();
+    return bands;
+}
+
+void Draw_Pix(const TImageRows &R, const TSegment &S)
+{
+    LineFS_RowsPix(R, S.X1, S.Y1, S.X2, S.Y2, S.Color);
 }
 
 void BM_LinesInBands(benchmark::State &state)
 {
-    Draw_Bands(state, [](const TImageRows &R, const TSegment &S) {
-        LineFS_RowsPix(R, S.X1, S.Y1, S.X2, S.Y2, S.Color);
-    });
+    Draw_Bands(state, All_Bands(), Draw_Pix);
 }
 BENCHMARK(BM_LinesInBands)->Unit(benchmark::kMillisecond);
 
 void BM_LinesInBands_Rows(benchmark::State &state)
 {
-    Draw_Bands(state, [](const TImageRows &R, const TSegment &S) {
+    Draw_Bands(state, All_Bands(), [](const TImageRows &R, const TSegment &S) {
         LineFS_Rows(R, S.X1, S.Y1, S.X2, S.Y2, S.Color, true);
     });
 }
 BENCHMARK(BM_LinesInBands_Rows)->Unit(benchmark::kMillisecond);
+
+void BM_LinesInBands_Kind(benchmark::State &state)
+{
+    std::vector<TBand> bands = All_Bands();
+    for (TBand &B : bands)
+        std::erase_if(B.Segments,
+                      [&](const TSegment &S) { return Kind_Of(B, S) != state.range(0); });
+    Draw_Bands(state, bands, Draw_Pix);
+}
+BENCHMARK(BM_LinesInBands_Kind)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
