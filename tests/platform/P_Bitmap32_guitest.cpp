@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <random>
 #include <vector>
@@ -190,6 +191,7 @@ TEST(Bitmap32, LinesBetweenWholePixelsMatchTheGeneralLine)
             const TColor32 color = (TColor32(alpha) << 24) | (TColor32(random()) & 0xFFFFFFu);
             // Bands around the line's ends as often as anywhere, and the
             // whole picture.
+            const int end = std::clamp(uniform(0, 1) ? Y1 : Y2, -4, H + 4);
             int rowFrom = uniform(-2, 0), rowTo = H + uniform(0, 2);
             switch (uniform(0, 3)) {
             case 0:
@@ -197,11 +199,11 @@ TEST(Bitmap32, LinesBetweenWholePixelsMatchTheGeneralLine)
                 rowTo = rowFrom + uniform(-1, 6);
                 break;
             case 1:
-                rowFrom = (uniform(0, 1) ? Y1 : Y2) + uniform(-2, 2);
+                rowFrom = end + uniform(-2, 2);
                 rowTo = rowFrom + uniform(-1, 6);
                 break;
             case 2:
-                rowTo = (uniform(0, 1) ? Y1 : Y2) + uniform(-1, 3);
+                rowTo = end + uniform(-1, 3);
                 rowFrom = rowTo - uniform(-1, 6);
                 break;
             default:
