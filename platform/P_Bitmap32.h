@@ -92,18 +92,18 @@ inline void LineFS_RowsPix(const TImageRows &Rows, int X1, int Y1, int X2, int Y
 // LineFS_RowsPix for every line; LineFS_RowsPix itself stores the commonest
 // ones in place and hands this the rest.
 void LineFS_RowsPix_Any(const TImageRows &Rows, int X1, int Y1, int X2, int Y2, TColor32 Value);
-// LineFS_RowsPix for an opaque line in the image and the band, a pixel aside
-// for two along.
+// LineFS_RowsPix for an opaque line in the image and the band that makes a
+// knight's move: a pixel aside for two along.
 void LineFS_RowsPix_Knight(const TImageRows &Rows, int X1, int Y1, int X2, int Y2, TColor32 Value);
 
 // The iso-lines of a contour picture are mostly opaque steps of a pixel or
 // two, well inside the band, and each is a call. Along an axis or a diagonal
-// such a line takes full ink at each step, one store per pixel with no blend
-// and no bounds, decided in a single test.
+// such a line takes full ink at each step: one store per pixel, with no blend
+// and no bounds. A knight's move blends its middle step alone.
 inline void LineFS_RowsPix(const TImageRows &Rows, int X1, int Y1, int X2, int Y2, TColor32 Value)
 {
     const int rowFrom = std::max(Rows.RowFrom, 0), rowTo = std::min(Rows.RowTo, Rows.Height);
-    // Bitwise, not short-circuit: one branch for the lot.
+    // Bitwise, not short-circuit, so that the tests may share one branch.
     const bool inside = (X1 >= 0) & (X1 < Rows.Width) & (X2 >= 0) & (X2 < Rows.Width) &
                         (Y1 >= rowFrom) & (Y1 < rowTo) & (Y2 >= rowFrom) & (Y2 < rowTo);
     if (inside & (Value >= 0xFF000000u) & (Rows.Bits != nullptr)) {
