@@ -155,11 +155,14 @@ TEST(Bitmap32, LinesBetweenWholePixelsMatchTheGeneralLine)
         return std::uniform_int_distribution<int>(From, To)(random);
     };
     for (int picture = 0; picture < 100; ++picture) {
-        const int W = uniform(1, 24), H = uniform(1, 20);
-        QImage general(W, H, QImage::Format_ARGB32_Premultiplied);
+        // Drawn into the left of a wider picture: rows longer than the lines'
+        // picture, which keep their columns beyond it.
+        const int W = uniform(1, 24), H = uniform(1, 20), beyond = uniform(0, 2);
+        QImage general(W + beyond, H, QImage::Format_ARGB32_Premultiplied);
         for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x)
+            for (int x = 0; x < W + beyond; ++x)
                 reinterpret_cast<QRgb *>(general.scanLine(y))[x] = QRgb(random());
+        const QImage before = general.copy();
         QImage pixels = general.copy();
         for (int line = 0; line < 400; ++line) {
             int X1 = uniform(-3, W + 2), Y1 = uniform(-3, H + 2);
@@ -217,6 +220,7 @@ TEST(Bitmap32, LinesBetweenWholePixelsMatchTheGeneralLine)
                                        << ") in " << std::hex << color << std::dec << ", rows "
                                        << rowFrom << " to " << rowTo << " of " << W << " x " << H;
         }
+        EXPECT_EQ(pixels.copy(W, 0, beyond, H), before.copy(W, 0, beyond, H));
     }
 }
 
