@@ -2,9 +2,11 @@
 // smooth field of 1000 x 1000 nodes over an image of 1600 x 1000 pixels, 20
 // levels, each cell's crossings rounded to whole pixels, the picture painted
 // in bands of 16 rows and each band drawing, level by level and cell by cell,
-// the segments of the cells that reach into it. One iteration draws all of
-// them, about 111,000 segments, into the same image; ns_per_segment is the
-// time per call.
+// the segments of the cells that reach into it (a cell across two bands is
+// drawn in both). One iteration draws all of them, about 124,000 segments,
+// into the same image; ns_per_segment is the time per call. About 84% lie
+// along an axis or a diagonal, 8% make a knight's move, 9% have an end
+// outside their band.
 //   BM_LinesInBands:         LineFS_RowsPix per segment
 //   BM_LinesInBands_Rows:    the general LineFS_Rows, for scale
 //   BM_LinesInBands_Kind/k:  LineFS_RowsPix on the segments of one kind
