@@ -3,7 +3,10 @@
 #include <QImage>
 #include <QList>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 // A 32-bit bitmap with a pen colour and a stipple pattern, drawn with
 // anti-aliased floating-point lines: the kind of bitmap the graph library
@@ -84,4 +87,45 @@ void LineFS_Rows(const TImageRows &Rows, double X1, double Y1, double X2, double
 
 // LineFS_Rows between whole pixels, end point included: the same pixels,
 // without the steps a line between any two points needs.
-void LineFS_RowsPix(const TImageRows &Rows, int X1, int Y1, int X2, int Y2, TColor32 Value);
+inline void LineFS_RowsPix(const TImageRows &Rows, int X1, int Y1, int X2, int Y2, TColor32 Value);
+
+// LineFS_RowsPix for every line; LineFS_RowsPix itself stores the commonest
+// ones in place and hands this the rest.
+void LineFS_RowsPix_Any(const TImageRows &Rows, int X1, int Y1, int X2, int Y2, TColor32 Value);
+// LineFS_RowsPix for an opaque line in the image and the band that makes a
+// knight's move: a pixel aside for two along.
+void LineFS_RowsPix_Knight(const TImageRows &Rows, int X1, int Y1, int X2, int Y2, TColor32 Value);
+
+// The iso-lines of a contour picture are mostly opaque steps of a pixel or
+// two, well inside the band, and each is a call. Along an axis or a diagonal
+// such a line takes full ink at each step: one store per pixel, with no blend
+// and no bounds. A knight's move blends its middle step alone.
+inline void LineFS_RowsPix(const TImageRows &Rows, int X1, int Y1, int X2, int Y2, TColor32 Value)
+{
+    const int rowFrom = std::max(Rows.RowFrom, 0), rowTo = std::min(Rows.RowTo, Rows.Height);
+    // Bitwise, not short-circuit, so that the tests may share one branch.
+    const bool inside = (X1 >= 0) & (X1 < Rows.Width) & (X2 >= 0) & (X2 < Rows.Width) &
+                        (Y1 >= rowFrom) & (Y1 < rowTo) & (Y2 >= rowFrom) & (Y2 < rowTo);
+    if (inside & (Value >= 0xFF000000u) & (Rows.Bits != nullptr)) {
+        const int dx = X2 - X1, dy = Y2 - Y1;
+        const int adx = std::abs(dx), ady = std::abs(dy);
+        if ((adx <= 2) & (ady <= 2) & (adx + ady == 3)) {
+            LineFS_RowsPix_Knight(Rows, X1, Y1, X2, Y2, Value);
+            return;
+        }
+        if ((adx <= 2) & (ady <= 2)) {
+            // At most two steps, each by the same whole pixel: the middle
+            // one is a step from the first, or the last itself.
+            const qsizetype stride = Rows.BytesPerLine;
+            uchar *const first = Rows.Bits + qsizetype(Y1) * stride + qsizetype(X1) * 4;
+            uchar *const middle = first + qsizetype((dy > 0) - (dy < 0)) * stride +
+                                  qsizetype((dx > 0) - (dx < 0)) * 4;
+            uchar *const last = Rows.Bits + qsizetype(Y2) * stride + qsizetype(X2) * 4;
+            std::memcpy(first, &Value, sizeof Value);
+            std::memcpy(middle, &Value, sizeof Value);
+            std::memcpy(last, &Value, sizeof Value);
+            return;
+        }
+    }
+    LineFS_RowsPix_Any(Rows, X1, Y1, X2, Y2, Value);
+}

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <random>
 #include <vector>
 
 namespace {
@@ -137,6 +140,87 @@ TEST(Bitmap32, LinesDrawnInBandsOfRowsGiveTheWholeLines)
         }
         EXPECT_EQ(general, whole) << band;
         EXPECT_EQ(pixels, whole) << band;
+    }
+}
+
+// Random lines between whole pixels, drawn one after another into one picture
+// through both ways, give the same pixels after every line: short and long
+// ones, of one pixel, partly or wholly off the picture or far off, opaque and
+// translucent, into bands anywhere, empty ones and ones the line only
+// touches at an edge among them.
+TEST(Bitmap32, LinesBetweenWholePixelsMatchTheGeneralLine)
+{
+    std::mt19937 random(20261216);
+    const auto uniform = [&](int From, int To) {
+        return std::uniform_int_distribution<int>(From, To)(random);
+    };
+    for (int picture = 0; picture < 100; ++picture) {
+        // Drawn into the left of a wider picture: rows longer than the lines'
+        // picture, which keep their columns beyond it.
+        const int W = uniform(1, 24), H = uniform(1, 20), beyond = uniform(0, 2);
+        QImage general(W + beyond, H, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W + beyond; ++x)
+                reinterpret_cast<QRgb *>(general.scanLine(y))[x] = QRgb(random());
+        const QImage before = general.copy();
+        QImage pixels = general.copy();
+        for (int line = 0; line < 400; ++line) {
+            int X1 = uniform(-3, W + 2), Y1 = uniform(-3, H + 2);
+            int X2 = X1 + uniform(-3, 3), Y2 = Y1 + uniform(-3, 3);
+            switch (uniform(0, 9)) {
+            case 0: // long
+                X2 = uniform(-2 * W, 3 * W);
+                Y2 = uniform(-2 * H, 3 * H);
+                break;
+            case 1: // long, on the picture
+                X1 = uniform(0, W - 1);
+                Y1 = uniform(0, H - 1);
+                X2 = uniform(0, W - 1);
+                Y2 = uniform(0, H - 1);
+                break;
+            case 2: // one pixel
+                X2 = X1;
+                Y2 = Y1;
+                break;
+            case 3: { // far off, beyond the counts of the shorter way
+                const int far[] = {INT_MIN, -(1 << 24) - 1, (1 << 24) + 1, INT_MAX};
+                (uniform(0, 1) ? X2 : Y2) = far[uniform(0, 3)];
+                break;
+            }
+            default:
+                break;
+            }
+            const int alpha = uniform(0, 3) == 0 ? uniform(0, 255) : 255;
+            const TColor32 color = (TColor32(alpha) << 24) | (TColor32(random()) & 0xFFFFFFu);
+            // Bands around the line's ends as often as anywhere, and the
+            // whole picture.
+            const int end = std::clamp(uniform(0, 1) ? Y1 : Y2, -4, H + 4);
+            int rowFrom = uniform(-2, 0), rowTo = H + uniform(0, 2);
+            switch (uniform(0, 3)) {
+            case 0:
+                rowFrom = uniform(-2, H + 2);
+                rowTo = rowFrom + uniform(-1, 6);
+                break;
+            case 1:
+                rowFrom = end + uniform(-2, 2);
+                rowTo = rowFrom + uniform(-1, 6);
+                break;
+            case 2:
+                rowTo = end + uniform(-1, 3);
+                rowFrom = rowTo - uniform(-1, 6);
+                break;
+            default:
+                break;
+            }
+            const TImageRows g{general.bits(), general.bytesPerLine(), W, H, rowFrom, rowTo};
+            const TImageRows p{pixels.bits(), pixels.bytesPerLine(), W, H, rowFrom, rowTo};
+            LineFS_Rows(g, X1, Y1, X2, Y2, color, true);
+            LineFS_RowsPix(p, X1, Y1, X2, Y2, color);
+            ASSERT_EQ(pixels, general) << "(" << X1 << ", " << Y1 << ") to (" << X2 << ", " << Y2
+                                       << ") in " << std::hex << color << std::dec << ", rows "
+                                       << rowFrom << " to " << rowTo << " of " << W << " x " << H;
+        }
+        EXPECT_EQ(pixels.copy(W, 0, beyond, H), before.copy(W, 0, beyond, H));
     }
 }
 
