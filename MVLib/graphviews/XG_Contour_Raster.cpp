@@ -14,7 +14,6 @@
 #include <functional>
 #include <exception>
 #include <mutex>
-#include <span>
 #include <thread>
 
 #if defined(__SSE2__)
@@ -466,38 +465,55 @@ void For_Changes(const uint16_t *a, std::size_t n, TAt aAt)
 // order.
 struct TContourRaster::TCellRow
 {
-    struct TCrossed
-    {
-        int32_t Col;
-        int32_t Level;
-    };
     std::vector<uint16_t> Whole;
-    // Crossed[0 .. CrossedCount); room beyond it lets a row be listed
-    // without a check per cell.
-    std::vector<TCrossed> Crossed;
-    std::size_t CrossedCount = 0;
-
-    const TCrossed *Crossed_Begin() const { return Crossed.data(); }
-    const TCrossed *Crossed_End() const { return Crossed.data() + CrossedCount; }
-    // Per node of the two node rows of the last row scanned: the number of
-    // levels at or below it.
-    std::vector<uint16_t> Lower, Upper;
-    int32_t UpperRow = -1;
-    std::vector<double> ColMin, ColMax;
 
     void Scan(const TContourRasterJob &J, const TLevelSpread &aSpread, bool aAscending, int32_t j)
     {
-        CrossedCount = 0;
-        Whole.resize(std::size_t(J.Cols - 1));
-        if (Crossed.size() < Whole.size() + 8)
-            Crossed.resize(Whole.size() + 8);
+        const std::size_t cells = std::size_t(J.Cols - 1);
+        Whole.resize(cells);
+        FListed = !aAscending;
         if (aAscending)
-            Scan_Ascending(J, aSpread, j);
+            Scan_Ascending(J, aSpread, j, cells);
         else
             Scan_AnyOrder(J, j);
     }
 
+    // aCrossed(i, k) for every cell i crossed by level k, in column order,
+    // the levels of a cell in list order.
+    template <class TCrossed>
+    void For_Crossed(TCrossed aCrossed) const
+    {
+        if (FListed) {
+            for (const TListed &L : FList)
+                aCrossed(std::size_t(L.Col), L.Level);
+            return;
+        }
+        for (std::size_t g = 0; g < FCrossMasks.size(); ++g)
+            for (uint32_t bits = FCrossMasks[g]; bits != 0; bits &= bits - 1, bits &= bits - 1) {
+                const std::size_t i = 8 * g + std::size_t(std::countr_zero(bits)) / 2;
+                for (int32_t k = Whole[i]; k < FTop[i]; ++k)
+                    aCrossed(i, k);
+            }
+    }
+
+    bool Any_Crossed() const
+    {
+        return FListed ? !FList.empty()
+                       : std::any_of(FCrossMasks.begin(), FCrossMasks.end(),
+                                     [](uint16_t m) { return m != 0; });
+    }
+
+    // The row whose node counts Upper holds, so that the next row up can
+    // take them as its lower ones.
+    int32_t UpperRow = -1;
+
 private:
+    struct TListed
+    {
+        int32_t Col;
+        int32_t Level;
+    };
+
     void Node_Levels(const TContourRasterJob &J, const TLevelSpread &aSpread, int32_t aRow,
                      std::vector<uint16_t> &aLevels)
     {
@@ -506,18 +522,21 @@ private:
     }
 
     // A cell is whole up to level w, the least of its corners' counts, and
-    // crossed from w up to top - 1, top the greatest of them.
-    void Scan_Ascending(const TContourRasterJob &J, const TLevelSpread &aSpread, int32_t j)
+    // crossed from w up to top - 1, top the greatest of them. The crossed
+    // cells of each group of eight are marked two bits a cell.
+    void Scan_Ascending(const TContourRasterJob &J, const TLevelSpread &aSpread, int32_t j,
+                        std::size_t cells)
     {
         if (UpperRow == j)
-            std::swap(Lower, Upper);
+            std::swap(FLower, FUpper);
         else
-            Node_Levels(J, aSpread, j, Lower);
-        Node_Levels(J, aSpread, j + 1, Upper);
+            Node_Levels(J, aSpread, j, FLower);
+        Node_Levels(J, aSpread, j + 1, FUpper);
         UpperRow = j + 1;
-        const std::size_t cells = std::size_t(J.Cols - 1);
-        const uint16_t *lo = Lower.data(), *hi = Upper.data();
-        uint16_t *whole = Whole.data();
+        FTop.resize(cells);
+        FCrossMasks.assign((cells + 7) / 8, 0);
+        const uint16_t *lo = FLower.data(), *hi = FUpper.data();
+        uint16_t *whole = Whole.data(), *top = FTop.data();
         std::size_t i = 0;
 #if defined(__SSE2__)
         const auto load = [](const uint16_t *p) {
@@ -529,60 +548,46 @@ private:
             const __m128i w = _mm_min_epi16(_mm_min_epi16(a, b), _mm_min_epi16(c, d));
             const __m128i t = _mm_max_epi16(_mm_max_epi16(a, b), _mm_max_epi16(c, d));
             _mm_storeu_si128(reinterpret_cast<__m128i *>(whole + i), w);
-            const __m128i levels = _mm_sub_epi16(t, w);
-            if (_mm_movemask_epi8(_mm_cmpeq_epi16(levels, _mm_setzero_si128())) == 0xFFFF)
-                continue;
-            alignas(16) std::array<uint16_t, 8> crossing{};
-            _mm_store_si128(reinterpret_cast<__m128i *>(crossing.data()), levels);
-            if (_mm_movemask_epi8(_mm_cmpgt_epi16(levels, _mm_set1_epi16(1))) != 0) {
-                for (std::size_t at = 0; at < 8; ++at)
-                    Add_Crossed(i + at, whole[i + at], whole[i + at] + crossing[at]);
-                continue;
-            }
-            // Each cell crossed once at the most: every cell is written and
-            // only the crossed ones are kept, without a branch per cell.
-            if (CrossedCount + 8 > Crossed.size())
-                Crossed.resize(2 * Crossed.size());
-            for (std::size_t at = 0; at < 8; ++at) {
-                Crossed[CrossedCount] = {int32_t(i + at), whole[i + at]};
-                CrossedCount += crossing[at];
-            }
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(top + i), t);
+            FCrossMasks[i / 8] = uint16_t(~_mm_movemask_epi8(_mm_cmpeq_epi16(w, t)));
         }
 #endif
         for (; i < cells; ++i) {
             whole[i] = std::min(std::min(lo[i], lo[i + 1]), std::min(hi[i], hi[i + 1]));
-            Add_Crossed(i, whole[i], std::max(std::max(lo[i], lo[i + 1]), std::max(hi[i], hi[i + 1])));
-        }
-    }
-
-    void Add_Crossed(std::size_t i, int32_t aWhole, int32_t aTop)
-    {
-        for (int32_t k = aWhole; k < aTop; ++k) {
-            // Beyond one a cell the room may run out.
-            if (CrossedCount + 8 >= Crossed.size())
-                Crossed.resize(2 * Crossed.size());
-            Crossed[CrossedCount++] = {int32_t(i), k};
+            top[i] = std::max(std::max(lo[i], lo[i + 1]), std::max(hi[i], hi[i + 1]));
+            if (whole[i] != top[i])
+                FCrossMasks[i / 8] |= uint16_t(3u << (2 * (i % 8)));
         }
     }
 
     void Scan_AnyOrder(const TContourRasterJob &J, int32_t j)
     {
         const TContourMapRec &M = *J.Map;
-        Calc_ColumnBounds(M.z[std::size_t(j)], M.z[std::size_t(j) + 1], J.Cols, ColMin, ColMax);
+        FList.clear();
+        Calc_ColumnBounds(M.z[std::size_t(j)], M.z[std::size_t(j) + 1], J.Cols, FColMin, FColMax);
         for (int32_t i = 0; i + 1 < J.Cols; ++i) {
-            const double m0 = ColMin[std::size_t(i)], m1 = ColMin[std::size_t(i) + 1];
+            const double m0 = FColMin[std::size_t(i)], m1 = FColMin[std::size_t(i) + 1];
             const double mn = std::isnan(m0) || std::isnan(m1) ? NAN : std::min(m0, m1);
-            const double mx = std::max(ColMax[std::size_t(i)], ColMax[std::size_t(i) + 1]);
+            const double mx = std::max(FColMax[std::size_t(i)], FColMax[std::size_t(i) + 1]);
             uint16_t whole = 0;
             for (int32_t k = 0; k < J.Levels; ++k) {
                 if (mn >= J.Ls[k])
                     whole = uint16_t(k + 1);
                 else if (mx >= J.Ls[k])
-                    Add_Crossed(std::size_t(i), k, k + 1);
+                    FList.push_back({i, k});
             }
             Whole[std::size_t(i)] = whole;
         }
     }
+
+    // Per node of the two node rows of the last row scanned: the number of
+    // levels at or below it.
+    std::vector<uint16_t> FLower, FUpper;
+    std::vector<uint16_t> FTop;
+    std::vector<uint16_t> FCrossMasks;
+    bool FListed = false;
+    std::vector<TListed> FList;
+    std::vector<double> FColMin, FColMax;
 };
 
 // The pixels of the picture and the band of rows being painted.
@@ -837,7 +842,7 @@ void TContourRaster::Show_CellRow(const TContourRasterJob &J, TBand &B, int32_t 
 void TContourRaster::Draw_CrossedCells(const TPixels &aPixels, const TContourRasterJob &J,
                                        TBand &B, int32_t j) const
 {
-    if (B.Row.CrossedCount == 0)
+    if (!B.Row.Any_Crossed())
         return;
     const TContourMapRec &M = *J.Map;
     const std::size_t row = std::size_t(j);
@@ -847,14 +852,12 @@ void TContourRaster::Draw_CrossedCells(const TPixels &aPixels, const TContourRas
     const std::array<int32_t, 2> Yp{M.Yp[row], M.Yp[row + 1]};
     TContourCellPixels iso;
     TContourCellPolygon poly;
-    for (const TCellRow::TCrossed &C :
-         std::span(B.Row.Crossed_Begin(), B.Row.Crossed_End())) {
-        const std::size_t i = std::size_t(C.Col);
+    B.Row.For_Crossed([&](std::size_t i, int32_t aLevel) {
         iso.m = 0;
         const int32_t n = Calc_ContourCellPixRows(z0 + i, z1 + i, {M.Xp[i], M.Xp[i + 1]}, Yp,
-                                                  J.Ls[C.Level], iso, poly);
+                                                  J.Ls[aLevel], iso, poly);
         if (n > 0 && J.ColorsDrawn) {
-            const uint16_t level = uint16_t(C.Level + 1);
+            const uint16_t level = uint16_t(aLevel + 1);
             Polygon_Spans(poly, n, B.Top, B.Bottom, aPixels.W,
                           [&](int32_t y, int32_t x0, int32_t x1) {
                               uint16_t *shown = B.Shown_Row(y, aPixels.W);
@@ -863,14 +866,14 @@ void TContourRaster::Draw_CrossedCells(const TPixels &aPixels, const TContourRas
                           });
         }
         if (iso.m != 2 && iso.m != 4)
-            continue;
+            return;
         B.SegmentCells += counted ? 1 : 0;
         if (J.Lines == crl_Kept)
-            continue;
-        const TColor32 color = J.Lines == crl_OneColor ? J.LineColor : J.Cs[C.Level];
+            return;
+        const TColor32 color = J.Lines == crl_OneColor ? J.LineColor : J.Cs[aLevel];
         for (std::size_t s = 0; s < std::size_t(iso.m); s += 2)
-            B.Segments[std::size_t(C.Level)].push_back({iso.PixPos[s], iso.PixPos[s + 1], color});
-    }
+            B.Segments[std::size_t(aLevel)].push_back({iso.PixPos[s], iso.PixPos[s + 1], color});
+    });
 }
 
 // The segments in the order the plain rule draws them: level by level, cell
@@ -886,18 +889,17 @@ void TContourRaster::Keep_Segments(const TContourRasterJob &J)
     for (std::size_t row = 0; row + 1 < std::size_t(J.Rows); ++row) {
         cells.Scan(J, *FSpread, FLevelsAscending, int32_t(row));
         const double *z0 = M.z[row].data(), *z1 = M.z[row + 1].data();
-        for (const TCellRow::TCrossed &C : std::span(cells.Crossed_Begin(), cells.Crossed_End())) {
-            const std::size_t i = std::size_t(C.Col);
+        cells.For_Crossed([&](std::size_t i, int32_t aLevel) {
             iso.m = 0;
             Calc_ContourCellPixRows(z0 + i, z1 + i, {M.Xp[i], M.Xp[i + 1]},
-                                    {M.Yp[row], M.Yp[row + 1]}, J.Ls[C.Level], iso, poly);
+                                    {M.Yp[row], M.Yp[row + 1]}, J.Ls[aLevel], iso, poly);
             if (iso.m != 2 && iso.m != 4)
-                continue;
+                return;
             ++FSegmentCells;
             for (std::size_t s = 0; s < std::size_t(iso.m); s += 2)
-                levels[std::size_t(C.Level)].push_back(
-                    {iso.PixPos[s], iso.PixPos[s + 1], J.Cs[C.Level]});
-        }
+                levels[std::size_t(aLevel)].push_back(
+                    {iso.PixPos[s], iso.PixPos[s + 1], J.Cs[aLevel]});
+        });
     }
     for (const auto &level : levels)
         FKept.insert(FKept.end(), level.begin(), level.end());
