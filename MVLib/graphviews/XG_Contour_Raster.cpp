@@ -467,13 +467,18 @@ struct TContourRaster::TCellRow
 {
     std::vector<uint16_t> Whole;
 
-    void Scan(const TContourRasterJob &J, const TLevelSpread &aSpread, bool aAscending, int32_t j)
+    // aBelow, when not null, is the row scanned just before, whose upper
+    // node counts may serve as this row's lower ones; it may be this row.
+    void Scan(const TContourRasterJob &J, const TLevelSpread &aSpread, bool aAscending, int32_t j,
+              TCellRow *aBelow)
     {
         const std::size_t cells = std::size_t(J.Cols - 1);
         Whole.resize(cells);
         FListed = !aAscending;
+        if (!aAscending)
+            FUpperRow = -1;
         if (aAscending)
-            Scan_Ascending(J, aSpread, j, cells);
+            Scan_Ascending(J, aSpread, j, cells, aBelow);
         else
             Scan_AnyOrder(J, j);
     }
@@ -503,10 +508,6 @@ struct TContourRaster::TCellRow
                                      [](uint16_t m) { return m != 0; });
     }
 
-    // The row whose node counts Upper holds, so that the next row up can
-    // take them as its lower ones.
-    int32_t UpperRow = -1;
-
 private:
     struct TListed
     {
@@ -525,14 +526,16 @@ private:
     // crossed from w up to top - 1, top the greatest of them. The crossed
     // cells of each group of eight are marked two bits a cell.
     void Scan_Ascending(const TContourRasterJob &J, const TLevelSpread &aSpread, int32_t j,
-                        std::size_t cells)
+                        std::size_t cells, TCellRow *aBelow)
     {
-        if (UpperRow == j)
-            std::swap(FLower, FUpper);
-        else
+        if (aBelow != nullptr && aBelow->FUpperRow == j) {
+            std::swap(FLower, aBelow->FUpper);
+            aBelow->FUpperRow = -1;
+        } else {
             Node_Levels(J, aSpread, j, FLower);
+        }
         Node_Levels(J, aSpread, j + 1, FUpper);
-        UpperRow = j + 1;
+        FUpperRow = j + 1;
         FTop.resize(cells);
         FCrossMasks.assign((cells + 7) / 8, 0);
         const uint16_t *lo = FLower.data(), *hi = FUpper.data();
@@ -583,6 +586,7 @@ private:
     // Per node of the two node rows of the last row scanned: the number of
     // levels at or below it.
     std::vector<uint16_t> FLower, FUpper;
+    int32_t FUpperRow = -1;
     std::vector<uint16_t> FTop;
     std::vector<uint16_t> FCrossMasks;
     bool FListed = false;
@@ -609,88 +613,77 @@ struct alignas(64) TContourRaster::TBand
     int32_t Top = 0;
     int32_t Bottom = 0; // exclusive
     int32_t Index = 0;
-    // The cell rows that reach into the band, in ascending order.
+    // The cell rows that reach into the band, in ascending order, and what
+    // their cells fill.
     std::vector<int32_t> CellRows;
-    TCellRow Row;
+    std::vector<TCellRow> Rows;
     // Per pixel of the band, the number of the last level that fills it,
-    // counted from 1 (0 for none); and per column, what the whole cells of
-    // one cell row show.
-    std::vector<uint16_t> Shown, Profile;
+    // counted from 1 (0 for none), with room for a run written past the
+    // last column; per cell, the levels of the cell rows over one pixel row.
+    std::vector<uint16_t> Shown, Levels;
+    // The cell rows over one pixel row and the one before it.
+    std::vector<std::size_t> Over, OverBefore;
     // The segments of each level, in the order the rule draws them.
     std::vector<std::vector<TContourRasterSegment>> Segments;
     int32_t SegmentCells = 0;
 
-    // Rows are cleared when first written, or taken from the first
-    // profile shown on them; rows never written show no level.
-    std::array<bool, std::size_t(cBandHeight)> Written{};
-
     uint16_t *Shown_Row(int32_t y, int32_t W)
     {
-        uint16_t *row = Shown.data() + std::size_t(y - Top) * std::size_t(W);
-        if (!Written[std::size_t(y - Top)]) {
-            std::fill_n(row, W, uint16_t(0));
-            Written[std::size_t(y - Top)] = true;
-        }
-        return row;
-    }
-
-    void Show_Profile(int32_t y, int32_t W)
-    {
-        uint16_t *row = Shown.data() + std::size_t(y - Top) * std::size_t(W);
-        if (!Written[std::size_t(y - Top)]) {
-            std::copy_n(Profile.data(), W, row);
-            Written[std::size_t(y - Top)] = true;
-            return;
-        }
-        for (int32_t x = 0; x < W; ++x)
-            row[x] = std::max(row[x], Profile[std::size_t(x)]);
+        return Shown.data() + std::size_t(y - Top) * std::size_t(W);
     }
 };
 
 namespace {
 
-// The cells' levels as the whole cells of a row show them per column: a
-// cell's rectangle takes its columns Xp[i] .. Xp[i + 1], ends included, so
-// a column where two cells meet shows the later level of the two.
-void Whole_Profile(const TIntegerVector &Xp, const std::vector<uint16_t> &aWhole, bool aAscending,
-                   std::vector<uint16_t> &aProfile, int32_t W)
+// A pixel row as the whole cells over it show it: each cell's rectangle
+// takes its columns Xp[i] .. Xp[i + 1], ends included, with the greatest of
+// aLevels[i] of the cell rows over the pixel row, so a column where two
+// cells meet shows the later level of the two. aShown has room for eight
+// columns past the last.
+void Show_WholeRow(const TIntegerVector &Xp, const uint16_t *aLevels, std::size_t aCells,
+                   bool aAscending, const QRgb *aColors, int32_t W, uint16_t *aShown, QRgb *aRow)
 {
-    const std::size_t cells = aWhole.size();
     if (!aAscending) {
-        std::fill_n(aProfile.begin(), W, uint16_t(0));
-        for (std::size_t i = 0; i < cells; ++i)
+        std::fill_n(aShown, W, uint16_t(0));
+        for (std::size_t i = 0; i < aCells; ++i)
             for (int32_t x = std::max(Xp[i], 0); x <= std::min(Xp[i + 1], W - 1); ++x)
-                aProfile[std::size_t(x)] = std::max(aProfile[std::size_t(x)], aWhole[i]);
+                aShown[x] = std::max(aShown[x], aLevels[i]);
+        for (int32_t x = 0; x < W; ++x)
+            aRow[x] = aColors[aShown[x]];
         return;
     }
     // Ascending columns: the cells of a run of one level cover the columns
     // from its first node to its last, and only its first column can have
-    // been shown before. Runs are written eight columns at a time, past
-    // their end into the columns that later runs write, or that are cleared
-    // at the end; the profile has room for that.
-    uint16_t *profile = aProfile.data();
+    // been shown before. The levels are written eight columns at a time,
+    // past the run's end into columns that later runs write.
     int32_t written = 0;
     std::size_t i0 = 0;
+    const auto clear = [&](int32_t aEnd) {
+        std::fill(aShown + written, aShown + aEnd, uint16_t(0));
+        std::fill(aRow + written, aRow + aEnd, aColors[0]);
+    };
     const auto run = [&](std::size_t i1) {
-        const uint16_t w = aWhole[i0];
+        const uint16_t w = aLevels[i0];
         const int32_t a = std::max(Xp[i0], 0), b = std::min(Xp[i1], W - 1);
         i0 = i1;
         if (a > b)
             return;
-        const uint16_t before = a < written ? profile[a] : uint16_t(0);
+        const uint16_t before = a < written ? aShown[a] : uint16_t(0);
         if (a > written)
-            std::fill(profile + written, profile + a, uint16_t(0));
+            clear(a);
         const uint64_t four = uint64_t(w) * 0x0001000100010001ull;
         for (int32_t x = a; x <= b; x += 8) {
-            std::memcpy(profile + x, &four, sizeof four);
-            std::memcpy(profile + x + 4, &four, sizeof four);
+            std::memcpy(aShown + x, &four, sizeof four);
+            std::memcpy(aShown + x + 4, &four, sizeof four);
         }
-        profile[a] = std::max(before, w);
+        std::fill(aRow + a, aRow + b + 1, aColors[w]);
+        aShown[a] = std::max(before, w);
+        aRow[a] = aColors[aShown[a]];
         written = b + 1;
     };
-    For_Changes(aWhole.data(), cells, run);
-    run(cells);
-    std::fill(profile + written, profile + W, uint16_t(0));
+    For_Changes(aLevels, aCells, run);
+    run(aCells);
+    clear(W);
 }
 
 } // namespace
@@ -786,64 +779,86 @@ void TContourRaster::Paint_Bands(const TPixels &aPixels, const TContourRasterJob
 
 // Every fill of a level is in its colour and covers the levels before it,
 // so a pixel shows the colour of the last level that fills it: the band
-// finds that level per pixel, cell row by cell row, and writes each pixel
-// once. The segments follow, level by level, as the rule draws them.
+// finds that level per pixel and writes each pixel's colour with it, first
+// from the whole cells and then where a crossed cell raises it. The
+// segments follow, level by level, as the rule draws them.
 void TContourRaster::Paint_Band(const TPixels &aPixels, const TContourRasterJob &J,
                                 TBand &B) const
 {
-    B.Shown.resize(std::size_t(B.Bottom - B.Top) * std::size_t(aPixels.W));
-    B.Written.fill(false);
-    B.Profile.resize(std::size_t(aPixels.W) + 8);
+    B.Rows.resize(B.CellRows.size());
+    for (std::size_t r = 0; r < B.CellRows.size(); ++r)
+        B.Rows[r].Scan(J, *FSpread, FLevelsAscending, B.CellRows[r],
+                       r > 0 ? &B.Rows[r - 1] : nullptr);
+    B.Shown.resize(std::size_t(B.Bottom - B.Top) * std::size_t(aPixels.W) + 8);
     B.Segments.resize(std::size_t(J.Levels));
     for (auto &S : B.Segments)
         S.clear();
     B.SegmentCells = 0;
-    B.Row.UpperRow = -1;
-    for (const int32_t j : B.CellRows) {
-        B.Row.Scan(J, *FSpread, FLevelsAscending, j);
-        if (J.ColorsDrawn)
-            Show_CellRow(J, B, j);
-        Draw_CrossedCells(aPixels, J, B, j);
-    }
-    const QRgb *colors = FShownColors.data();
     for (int32_t y = B.Top; y < B.Bottom; ++y) {
-        QRgb *row = aPixels.Row(y);
-        if (!B.Written[std::size_t(y - B.Top)]) {
-            std::fill_n(row, aPixels.W, colors[0]);
-            continue;
-        }
-        const uint16_t *shown = B.Shown.data() + std::size_t(y - B.Top) * std::size_t(aPixels.W);
-        for (int32_t x = 0; x < aPixels.W; ++x)
-            row[x] = colors[shown[x]];
+        if (J.ColorsDrawn)
+            Show_WholeCells(aPixels, J, B, y);
+        else
+            std::fill_n(aPixels.Row(y), aPixels.W, J.Background);
     }
+    for (std::size_t r = 0; r < B.CellRows.size(); ++r)
+        Draw_CrossedCells(aPixels, J, B, r);
     const TImageRows rows{aPixels.Bits, aPixels.Stride, aPixels.W, aPixels.H, B.Top, B.Bottom};
     for (const auto &level : B.Segments)
         for (const TContourRasterSegment &S : level)
             LineFS_RowsPix(rows, S.P0.X, S.P0.Y, S.P1.X, S.P1.Y, S.Color);
 }
 
-// The whole cells of cell row j: each shows its level on its rectangle,
-// rows Yp[j + 1] .. Yp[j] and columns Xp[i] .. Xp[i + 1], ends included.
-void TContourRaster::Show_CellRow(const TContourRasterJob &J, TBand &B, int32_t j) const
+// Pixel row y as the whole cells over it show it: those of every cell row
+// whose rows Yp[j + 1] .. Yp[j], ends included, hold it. A row under the
+// same cell rows as the one before it is a copy of it.
+void TContourRaster::Show_WholeCells(const TPixels &aPixels, const TContourRasterJob &J, TBand &B,
+                                     int32_t y) const
 {
     const TContourMapRec &M = *J.Map;
-    const int32_t top = std::max(M.Yp[std::size_t(j) + 1], B.Top);
-    const int32_t bottom = std::min(M.Yp[std::size_t(j)] + 1, B.Bottom);
-    if (top >= bottom)
+    const int32_t W = aPixels.W;
+    std::swap(B.Over, B.OverBefore);
+    B.Over.clear();
+    for (std::size_t r = 0; r < B.CellRows.size(); ++r) {
+        const std::size_t j = std::size_t(B.CellRows[r]);
+        if (M.Yp[j + 1] <= y && y <= M.Yp[j])
+            B.Over.push_back(r);
+    }
+    uint16_t *shown = B.Shown_Row(y, W);
+    QRgb *row = aPixels.Row(y);
+    if (B.Over.empty()) {
+        std::fill_n(shown, W, uint16_t(0));
+        std::fill_n(row, W, J.Background);
         return;
-    const int32_t W = int32_t(B.Profile.size()) - 8;
-    Whole_Profile(M.Xp, B.Row.Whole, FXpAscending, B.Profile, W);
-    for (int32_t y = top; y < bottom; ++y)
-        B.Show_Profile(y, W);
+    }
+    if (y > B.Top && B.Over == B.OverBefore) {
+        std::copy_n(B.Shown_Row(y - 1, W), W, shown);
+        std::copy_n(aPixels.Row(y - 1), W, row);
+        return;
+    }
+    const std::size_t cells = std::size_t(J.Cols - 1);
+    const uint16_t *levels = B.Rows[B.Over[0]].Whole.data();
+    if (B.Over.size() > 1) {
+        B.Levels.assign(levels, levels + cells);
+        for (std::size_t o = 1; o < B.Over.size(); ++o) {
+            const uint16_t *more = B.Rows[B.Over[o]].Whole.data();
+            for (std::size_t i = 0; i < cells; ++i)
+                B.Levels[i] = std::max(B.Levels[i], more[i]);
+        }
+        levels = B.Levels.data();
+    }
+    Show_WholeRow(M.Xp, levels, cells, FXpAscending, FShownColors.data(), W, shown, row);
 }
 
-// The crossed cells of cell row j: each level that crosses one shows on the
-// pixels of its polygon, and its segments join that level's.
+// The crossed cells of the band's cell row r: each level that crosses one
+// shows on the pixels of its polygon that it raises, and its segments join
+// that level's.
 void TContourRaster::Draw_CrossedCells(const TPixels &aPixels, const TContourRasterJob &J,
-                                       TBand &B, int32_t j) const
+                                       TBand &B, std::size_t r) const
 {
-    if (!B.Row.Any_Crossed())
+    const TCellRow &cells = B.Rows[r];
+    if (!cells.Any_Crossed())
         return;
+    const int32_t j = B.CellRows[r];
     const TContourMapRec &M = *J.Map;
     const std::size_t row = std::size_t(j);
     const bool counted =
@@ -852,7 +867,8 @@ void TContourRaster::Draw_CrossedCells(const TPixels &aPixels, const TContourRas
     const std::array<int32_t, 2> Yp{M.Yp[row], M.Yp[row + 1]};
     TContourCellPixels iso;
     TContourCellPolygon poly;
-    B.Row.For_Crossed([&](std::size_t i, int32_t aLevel) {
+    const QRgb *colors = FShownColors.data();
+    cells.For_Crossed([&](std::size_t i, int32_t aLevel) {
         iso.m = 0;
         const int32_t n = Calc_ContourCellPixRows(z0 + i, z1 + i, {M.Xp[i], M.Xp[i + 1]}, Yp,
                                                   J.Ls[aLevel], iso, poly);
@@ -861,8 +877,12 @@ void TContourRaster::Draw_CrossedCells(const TPixels &aPixels, const TContourRas
             Polygon_Spans(poly, n, B.Top, B.Bottom, aPixels.W,
                           [&](int32_t y, int32_t x0, int32_t x1) {
                               uint16_t *shown = B.Shown_Row(y, aPixels.W);
+                              QRgb *row = aPixels.Row(y);
                               for (int32_t x = x0; x < x1; ++x)
-                                  shown[x] = std::max(shown[x], level);
+                                  if (shown[x] < level) {
+                                      shown[x] = level;
+                                      row[x] = colors[level];
+                                  }
                           });
         }
         if (iso.m != 2 && iso.m != 4)
@@ -883,11 +903,10 @@ void TContourRaster::Keep_Segments(const TContourRasterJob &J)
     const TContourMapRec &M = *J.Map;
     std::vector<std::vector<TContourRasterSegment>> levels(std::size_t(J.Levels));
     TCellRow &cells = *FAllRows;
-    cells.UpperRow = -1;
     TContourCellPixels iso;
     TContourCellPolygon poly;
     for (std::size_t row = 0; row + 1 < std::size_t(J.Rows); ++row) {
-        cells.Scan(J, *FSpread, FLevelsAscending, int32_t(row));
+        cells.Scan(J, *FSpread, FLevelsAscending, int32_t(row), &cells);
         const double *z0 = M.z[row].data(), *z1 = M.z[row + 1].data();
         cells.For_Crossed([&](std::size_t i, int32_t aLevel) {
             iso.m = 0;

@@ -88,9 +88,10 @@ private:
 
     void Paint_Bands(const TPixels &aPixels, const TContourRasterJob &J);
     void Paint_Band(const TPixels &aPixels, const TContourRasterJob &J, TBand &B) const;
-    void Show_CellRow(const TContourRasterJob &J, TBand &B, int32_t j) const;
+    void Show_WholeCells(const TPixels &aPixels, const TContourRasterJob &J, TBand &B,
+                         int32_t y) const;
     void Draw_CrossedCells(const TPixels &aPixels, const TContourRasterJob &J, TBand &B,
-                           int32_t j) const;
+                           std::size_t r) const;
     void Keep_Segments(const TContourRasterJob &J);
 
     // The pixel rows each cell row covers.
