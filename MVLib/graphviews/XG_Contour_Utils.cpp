@@ -375,18 +375,169 @@ TPointWord Point_Word(int32_t x, int32_t y)
     return TPointWord(uint32_t(x)) | (TPointWord(uint32_t(y)) << 32);
 }
 
+// The eight points of a cell, and point 8, a column beyond every other.
+using TCellPoints = std::array<TPointWord, 9>;
+constexpr uint8_t cBeyondPoint = 8;
+
+TCellPoints Cell_Points(const std::array<int32_t, 2> &Xp, const std::array<int32_t, 2> &Yp,
+                        int32_t aX1, int32_t aY2, int32_t aX3, int32_t aY4)
+{
+    return {Point_Word(Xp[0], Yp[0]), Point_Word(Xp[1], Yp[0]), Point_Word(Xp[1], Yp[1]),
+            Point_Word(Xp[0], Yp[1]), Point_Word(aX1, Yp[0]),   Point_Word(Xp[1], aY2),
+            Point_Word(aX3, Yp[1]),   Point_Word(Xp[0], aY4),   Point_Word(INT32_MAX, 0)};
+}
+
+int32_t Point_Y(TPointWord p)
+{
+    return int32_t(uint32_t(p >> 32));
+}
+
 // The polygon and iso-line of a known shape from its eight points.
-int32_t Shape_Pixels(const TCellShape &S, const std::array<TPointWord, 8> &points,
-                     TContourCellPixels &aIso, TContourCellPolygon &aPoly)
+int32_t Shape_Pixels(const TCellShape &S, const TCellPoints &points, TContourCellPixels &aIso,
+                     TContourCellPolygon &aPoly)
 {
     // Every place is written, the ones beyond the shape's points too: a
     // loop of fixed length leaves the processor no exit to guess.
     for (std::size_t v = 0; v < aPoly.size(); ++v)
-        std::memcpy(&aPoly[v], &points[S.Poly[v]], sizeof(TPointWord));
+        std::memcpy(static_cast<void *>(&aPoly[v]), &points[S.Poly[v]], sizeof(TPointWord));
     for (std::size_t p = 0; p < aIso.PixPos.size(); ++p)
-        std::memcpy(&aIso.PixPos[p], &points[S.Iso[p]], sizeof(TPointWord));
+        std::memcpy(static_cast<void *>(&aIso.PixPos[p]), &points[S.Iso[p]], sizeof(TPointWord));
     aIso.m = S.M;
     return S.N;
+}
+
+// A known shape on a cell one pixel row high, for one pair of rows of its
+// crossings on e2 and e4 (each rounds to the row of c0 or to that of c3).
+// The walk meets the points in their order round the cell, c0's row, e2,
+// c3's row, e4, so its polygon goes from one row to the other and back at
+// most once: the row's pixels are one run between the two edges that do.
+// Each meets the row's centre line halfway, so the run follows from the sums
+// of their ends' columns. Without such edges both are of point 8, whose
+// sums leave the run empty.
+struct alignas(16) TFlatCellShape
+{
+    int8_t N = 0;
+    int8_t M = 0;
+    // A mix the shapes do not know.
+    bool ByPolygon = true;
+    std::array<uint8_t, 4> Iso{};
+    std::array<uint8_t, 4> Ends{};
+};
+static_assert(sizeof(TFlatCellShape) == 16);
+// By shape index and the rows of the crossings on e2 (bit 0) and e4 (bit 1).
+using TFlatCellShapes = std::array<TFlatCellShape, cCornerMixes * 16 * 4>;
+
+// 0 for the row of c0, 1 for that of c3.
+int32_t Point_Row(uint8_t p, int32_t aCrossingRows)
+{
+    constexpr std::array<int32_t, 8> cCornerAndCrossingRows{0, 0, 1, 1, 0, 0, 1, 0};
+    if (p == 5)
+        return aCrossingRows & 1;
+    if (p == 7)
+        return aCrossingRows >> 1;
+    return cCornerAndCrossingRows[p];
+}
+
+TFlatCellShape Flat_Shape(const TCellShape &S, int32_t aCrossingRows)
+{
+    TFlatCellShape F;
+    F.N = S.N;
+    F.M = S.M;
+    F.Iso = S.Iso;
+    F.Ends.fill(cBeyondPoint);
+    F.ByPolygon = !S.Known;
+    // Fewer than three vertices fill nothing.
+    if (!S.Known || S.N < 3)
+        return F;
+    std::size_t end = 0;
+    for (int32_t v = 0; v < S.N; ++v) {
+        const uint8_t a = S.Poly[std::size_t(v)], b = S.Poly[std::size_t((v + 1) % S.N)];
+        if (Point_Row(a, aCrossingRows) != Point_Row(b, aCrossingRows)) {
+            F.Ends[end++] = a;
+            F.Ends[end++] = b;
+        }
+    }
+    return F;
+}
+
+TFlatCellShapes Make_FlatCellShapes()
+{
+    TFlatCellShapes flat;
+    const TCellShapes &shapes = Cell_Shapes();
+    for (std::size_t s = 0; s < shapes.size(); ++s)
+        for (int32_t rows = 0; rows < 4; ++rows)
+            flat[4 * s + std::size_t(rows)] = Flat_Shape(shapes[s], rows);
+    return flat;
+}
+
+// Built at start-up, so that a cell takes it without asking whether it is
+// built yet.
+const TFlatCellShapes FlatCellShapes = Make_FlatCellShapes();
+
+// The rows of a cell's crossings on e2 and e4, as FlatCellShapes takes them.
+int32_t Crossing_Rows(const TCellPoints &points, const std::array<int32_t, 2> &Yp)
+{
+    return int32_t(Point_Y(points[5]) != Yp[0]) | (int32_t(Point_Y(points[7]) != Yp[0]) << 1);
+}
+
+// A column plus 2^31, never negative: halving a sum of two is then a plain
+// shift, whatever the signs.
+uint64_t Biased_Column(int32_t x)
+{
+    return uint32_t(x) ^ 0x80000000u;
+}
+
+uint64_t Biased_Column(TPointWord p)
+{
+    return Biased_Column(int32_t(uint32_t(p)));
+}
+
+// The pixels x with s / 2 <= x + 1/2 <= t / 2, for the biased sums s and t
+// of the two edges: floor(s / 2) up to, without, ceil(t / 2).
+void Set_Run(uint64_t s, uint64_t t, TContourFlatCellFill &aFill)
+{
+    constexpr int64_t cBias = int64_t(1) << 31;
+    const uint64_t lo = std::min(s, t), hi = std::max(s, t);
+    aFill.X0 = int32_t(int64_t(lo >> 1) - cBias);
+    aFill.X1 = int32_t(int64_t((hi + 1) >> 1) - cBias);
+}
+
+// The iso-line and run of a known shape from its points.
+int32_t Flat_ShapePixels(const TFlatCellShape &F, const TCellPoints &points,
+                         TContourCellPixels &aIso, TContourFlatCellFill &aFill)
+{
+    for (std::size_t p = 0; p < aIso.PixPos.size(); ++p)
+        std::memcpy(static_cast<void *>(&aIso.PixPos[p]), &points[F.Iso[p]], sizeof(TPointWord));
+    aIso.m = F.M;
+    const auto sum = [&](std::size_t a, std::size_t b) {
+        return Biased_Column(points[F.Ends[a]]) + Biased_Column(points[F.Ends[b]]);
+    };
+    Set_Run(sum(0, 1), sum(2, 3), aFill);
+    return F.N;
+}
+
+// A flat cell by way of its polygon: for mixes the flat shapes do not know,
+// and for crossings an infinite value places. The polygon changes rows at
+// most twice here too.
+int32_t Flat_ByPolygon(const double *aLow, const double *aHigh, const std::array<int32_t, 2> &Xp,
+                       const std::array<int32_t, 2> &Yp, double aLevel, TContourCellPixels &aIso,
+                       TContourFlatCellFill &aFill)
+{
+    TContourCellPolygon poly;
+    const int32_t n = Calc_ContourCellPixRows(aLow, aHigh, Xp, Yp, aLevel, aIso, poly);
+    aFill = {};
+    if (n < 3)
+        return n;
+    std::array<uint64_t, 2> sums{};
+    std::size_t m = 0;
+    for (int32_t v = 0; v < n && m < sums.size(); ++v) {
+        const TPoint &a = poly[std::size_t(v)], &b = poly[std::size_t((v + 1) % n)];
+        if (a.Y != b.Y)
+            sums[m++] = Biased_Column(a.X) + Biased_Column(b.X);
+    }
+    if (m == sums.size())
+        Set_Run(sums[0], sums[1], aFill);
+    return n;
 }
 
 } // namespace
@@ -398,51 +549,74 @@ namespace {
 // Two corners or two edges to a register: the same comparisons, quotients,
 // products and sums as one at a time, so the same pixels. z01 holds corners
 // c0, c1 and z23 corners c2, c3.
-int32_t Cell_Pix(__m128d z01, __m128d z23, const std::array<int32_t, 2> &Xp,
-                 const std::array<int32_t, 2> &Yp, double aLevel, TContourCellPixels &aIso,
-                 TContourCellPolygon &aPoly)
+struct TCellValues
+{
+    __m128d z01, z23;
+    __m128d Level;
+
+    // Edges e1, e2 run from corners 0, 1 to 1, 2; e3, e4 from 3, 0 to 2, 3.
+    __m128d Low12() const { return z01; }
+    __m128d High12() const { return _mm_shuffle_pd(z01, z23, 1); }
+    __m128d Low34() const { return _mm_shuffle_pd(z23, z01, 1); }
+    __m128d High34() const { return z23; }
+};
+
+// The shape index of the cell and its crossed edges (bit e - 1 for e).
+struct TCellMix
+{
+    std::size_t Shape;
+    int32_t Crossed;
+};
+
+TCellMix Cell_Mix(const TCellValues &V)
 {
     // The corner mix of the corners at or above (ge) and above (gt) the
     // level: a corner's state is ge + gt, weighted 3^c.
     static constexpr std::array<int8_t, 16> cWeights{0, 1, 3, 4, 9, 10, 12, 13,
                                                      27, 28, 30, 31, 36, 37, 39, 40};
-    const __m128d level = _mm_set1_pd(aLevel);
-    const int32_t ge = _mm_movemask_pd(_mm_cmpge_pd(z01, level)) |
-                       (_mm_movemask_pd(_mm_cmpge_pd(z23, level)) << 2);
-    const int32_t gt = _mm_movemask_pd(_mm_cmpgt_pd(z01, level)) |
-                       (_mm_movemask_pd(_mm_cmpgt_pd(z23, level)) << 2);
-    // Edges e1, e2 run from corners 0, 1 to 1, 2; e3, e4 from 3, 0 to 2, 3.
-    const __m128d lo12 = z01, hi12 = _mm_shuffle_pd(z01, z23, 1);
-    const __m128d lo34 = _mm_shuffle_pd(z23, z01, 1), hi34 = z23;
+    const int32_t ge = _mm_movemask_pd(_mm_cmpge_pd(V.z01, V.Level)) |
+                       (_mm_movemask_pd(_mm_cmpge_pd(V.z23, V.Level)) << 2);
+    const int32_t gt = _mm_movemask_pd(_mm_cmpgt_pd(V.z01, V.Level)) |
+                       (_mm_movemask_pd(_mm_cmpgt_pd(V.z23, V.Level)) << 2);
     const __m128d zero = _mm_setzero_pd();
-    const __m128d p12 = _mm_mul_pd(_mm_sub_pd(lo12, level), _mm_sub_pd(hi12, level));
-    const __m128d p34 = _mm_mul_pd(_mm_sub_pd(lo34, level), _mm_sub_pd(hi34, level));
+    const __m128d p12 = _mm_mul_pd(_mm_sub_pd(V.Low12(), V.Level), _mm_sub_pd(V.High12(), V.Level));
+    const __m128d p34 = _mm_mul_pd(_mm_sub_pd(V.Low34(), V.Level), _mm_sub_pd(V.High34(), V.Level));
     const int32_t crossed = _mm_movemask_pd(_mm_cmplt_pd(p12, zero)) |
                             (_mm_movemask_pd(_mm_cmplt_pd(p34, zero)) << 2);
-    const TCellShape &S = Cell_Shapes()[std::size_t(cWeights[std::size_t(ge)] +
-                                                    cWeights[std::size_t(gt)] +
-                                                    cCornerMixes * crossed)];
-    if (S.Known && S.N <= 0)
-        return S.N;
-    const __m128d t12 = _mm_div_pd(_mm_sub_pd(level, lo12), _mm_sub_pd(hi12, lo12));
-    const __m128d t34 = _mm_div_pd(_mm_sub_pd(level, lo34), _mm_sub_pd(hi34, lo34));
+    return {
+        std::size_t(cWeights[std::size_t(ge)] + cWeights[std::size_t(gt)] + cCornerMixes * crossed),
+        crossed};
+}
+
+// The fractions of the level along e1, e2 and e3, e4.
+struct TCellFractions
+{
+    __m128d t12, t34;
+};
+
+TCellFractions Cell_Fractions(const TCellValues &V)
+{
+    return {_mm_div_pd(_mm_sub_pd(V.Level, V.Low12()), _mm_sub_pd(V.High12(), V.Low12())),
+            _mm_div_pd(_mm_sub_pd(V.Level, V.Low34()), _mm_sub_pd(V.High34(), V.Low34()))};
+}
+
+// Bit e - 1 for each edge e whose fraction is finite.
+int32_t Finite_Fractions(const TCellFractions &t)
+{
     const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
     const __m128d inf = _mm_set1_pd(INFINITY);
-    const int32_t finite =
-        _mm_movemask_pd(_mm_cmplt_pd(_mm_and_pd(t12, magnitude), inf)) |
-        (_mm_movemask_pd(_mm_cmplt_pd(_mm_and_pd(t34, magnitude), inf)) << 2);
-    if (!S.Known || (crossed & ~finite) != 0) {
-        std::array<double, 4> z{};
-        _mm_storeu_pd(&z[0], z01);
-        _mm_storeu_pd(&z[2], z23);
-        return Walk_CellPix(z, Xp, Yp, aLevel, aIso, aPoly);
-    }
-    // The fractions held in 0 .. 1 (NaN, of an edge the level does not
-    // cross, as 0), and each crossing's pixel along its edge as Round_Pixel
-    // gives it.
-    const __m128d one = _mm_set1_pd(1.0);
-    const __m128d f12 = _mm_min_pd(_mm_max_pd(t12, zero), one);
-    const __m128d f34 = _mm_min_pd(_mm_max_pd(t34, zero), one);
+    return _mm_movemask_pd(_mm_cmplt_pd(_mm_and_pd(t.t12, magnitude), inf)) |
+           (_mm_movemask_pd(_mm_cmplt_pd(_mm_and_pd(t.t34, magnitude), inf)) << 2);
+}
+
+// The fractions held in 0 .. 1 (NaN, of an edge the level does not cross,
+// as 0), and each crossing's pixel along its edge as Round_Pixel gives it.
+TCellPoints Cell_Points(const TCellFractions &t, const std::array<int32_t, 2> &Xp,
+                        const std::array<int32_t, 2> &Yp)
+{
+    const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1.0);
+    const __m128d f12 = _mm_min_pd(_mm_max_pd(t.t12, zero), one);
+    const __m128d f34 = _mm_min_pd(_mm_max_pd(t.t34, zero), one);
     const __m128d base = _mm_set_pd(double(Yp[0]), double(Xp[0]));
     const __m128d span = _mm_set_pd(double(Yp[1] - Yp[0]), double(Xp[1] - Xp[0]));
     const __m128d shift = _mm_set1_pd(6755399441055744.0);
@@ -451,16 +625,32 @@ int32_t Cell_Pix(__m128d z01, __m128d z23, const std::array<int32_t, 2> &Xp,
         return _mm_cvttpd_epi32(_mm_sub_pd(_mm_add_pd(v, shift), shift));
     };
     const __m128i r12 = round(f12), r34 = round(f34);
-    const std::array<TPointWord, 8> points{
-        Point_Word(Xp[0], Yp[0]),
-        Point_Word(Xp[1], Yp[0]),
-        Point_Word(Xp[1], Yp[1]),
-        Point_Word(Xp[0], Yp[1]),
-        Point_Word(_mm_cvtsi128_si32(r12), Yp[0]),
-        Point_Word(Xp[1], _mm_cvtsi128_si32(_mm_srli_si128(r12, 4))),
-        Point_Word(_mm_cvtsi128_si32(r34), Yp[1]),
-        Point_Word(Xp[0], _mm_cvtsi128_si32(_mm_srli_si128(r34, 4)))};
-    return Shape_Pixels(S, points, aIso, aPoly);
+    return Cell_Points(Xp, Yp, _mm_cvtsi128_si32(r12), _mm_cvtsi128_si32(_mm_srli_si128(r12, 4)),
+                       _mm_cvtsi128_si32(r34), _mm_cvtsi128_si32(_mm_srli_si128(r34, 4)));
+}
+
+TCellValues Row_Values(const double *aLow, const double *aHigh, double aLevel)
+{
+    const __m128d high = _mm_loadu_pd(aHigh);
+    return {_mm_loadu_pd(aLow), _mm_shuffle_pd(high, high, 1), _mm_set1_pd(aLevel)};
+}
+
+int32_t Cell_Pix(const TCellValues &V, const std::array<int32_t, 2> &Xp,
+                 const std::array<int32_t, 2> &Yp, TContourCellPixels &aIso,
+                 TContourCellPolygon &aPoly)
+{
+    const TCellMix mix = Cell_Mix(V);
+    const TCellShape &S = Cell_Shapes()[mix.Shape];
+    if (S.Known && S.N <= 0)
+        return S.N;
+    const TCellFractions t = Cell_Fractions(V);
+    if (!S.Known || (mix.Crossed & ~Finite_Fractions(t)) != 0) {
+        std::array<double, 4> z{};
+        _mm_storeu_pd(&z[0], V.z01);
+        _mm_storeu_pd(&z[2], V.z23);
+        return Walk_CellPix(z, Xp, Yp, _mm_cvtsd_f64(V.Level), aIso, aPoly);
+    }
+    return Shape_Pixels(S, Cell_Points(t, Xp, Yp), aIso, aPoly);
 }
 
 } // namespace
@@ -469,7 +659,8 @@ int32_t Calc_ContourCellPix(const std::array<double, 4> &z, const std::array<int
                             const std::array<int32_t, 2> &Yp, double aLevel,
                             TContourCellPixels &aIso, TContourCellPolygon &aPoly)
 {
-    return Cell_Pix(_mm_loadu_pd(&z[0]), _mm_loadu_pd(&z[2]), Xp, Yp, aLevel, aIso, aPoly);
+    return Cell_Pix({_mm_loadu_pd(&z[0]), _mm_loadu_pd(&z[2]), _mm_set1_pd(aLevel)}, Xp, Yp, aIso,
+                    aPoly);
 }
 
 int32_t Calc_ContourCellPixRows(const double *aLow, const double *aHigh,
@@ -477,12 +668,68 @@ int32_t Calc_ContourCellPixRows(const double *aLow, const double *aHigh,
                                 double aLevel, TContourCellPixels &aIso,
                                 TContourCellPolygon &aPoly)
 {
-    const __m128d high = _mm_loadu_pd(aHigh);
-    return Cell_Pix(_mm_loadu_pd(aLow), _mm_shuffle_pd(high, high, 1), Xp, Yp, aLevel, aIso,
-                    aPoly);
+    return Cell_Pix(Row_Values(aLow, aHigh, aLevel), Xp, Yp, aIso, aPoly);
+}
+
+int32_t Calc_ContourFlatCellPix(const double *aLow, const double *aHigh,
+                                const std::array<int32_t, 2> &Xp, const std::array<int32_t, 2> &Yp,
+                                double aLevel, TContourCellPixels &aIso,
+                                TContourFlatCellFill &aFill)
+{
+    const TCellValues V = Row_Values(aLow, aHigh, aLevel);
+    const TCellMix mix = Cell_Mix(V);
+    const TFlatCellShape *shapes = &FlatCellShapes[4 * mix.Shape];
+    if (!shapes->ByPolygon && shapes->N <= 0) {
+        aFill = {};
+        return shapes->N;
+    }
+    const TCellFractions t = Cell_Fractions(V);
+    if ((mix.Crossed & ~Finite_Fractions(t)) != 0)
+        return Flat_ByPolygon(aLow, aHigh, Xp, Yp, aLevel, aIso, aFill);
+    const TCellPoints points = Cell_Points(t, Xp, Yp);
+    const TFlatCellShape &F = shapes[Crossing_Rows(points, Yp)];
+    if (F.ByPolygon)
+        return Flat_ByPolygon(aLow, aHigh, Xp, Yp, aLevel, aIso, aFill);
+    return Flat_ShapePixels(F, points, aIso, aFill);
 }
 
 #else
+
+namespace {
+
+// The fractions of the level along e1 .. e4, for every edge at once.
+using TCellFractions = std::array<double, 4>;
+
+TCellFractions Cell_Fractions(const std::array<double, 4> &z, double aLevel)
+{
+    return {(aLevel - z[0]) / (z[1] - z[0]), (aLevel - z[1]) / (z[2] - z[1]),
+            (aLevel - z[3]) / (z[2] - z[3]), (aLevel - z[0]) / (z[3] - z[0])};
+}
+
+// Bit e - 1 for each edge e whose fraction is finite.
+int32_t Finite_Fractions(const TCellFractions &t)
+{
+    int32_t bits = 0;
+    for (std::size_t e = 0; e < t.size(); ++e)
+        bits |= int32_t(std::isfinite(t[e])) << e;
+    return bits;
+}
+
+// The fractions held in 0 .. 1, so that the pixels of edges the level does
+// not cross stay in range, and each crossing's pixel along its edge as
+// Round_Pixel gives it: between equal ends the sum is the end itself.
+TCellPoints Cell_Points(const TCellFractions &t, const std::array<int32_t, 2> &Xp,
+                        const std::array<int32_t, 2> &Yp)
+{
+    std::array<double, 4> f{};
+    for (std::size_t e = 0; e < 4; ++e)
+        f[e] = t[e] >= 0 ? (t[e] <= 1 ? t[e] : 1) : 0;
+    const double dx = double(Xp[1] - Xp[0]), dy = double(Yp[1] - Yp[0]);
+    return Cell_Points(Xp, Yp, Round_Bounded(Xp[0] + dx * f[0]), Round_Bounded(Yp[0] + dy * f[1]),
+                       Round_Bounded(Xp[0] + dx * f[2]), Round_Bounded(Yp[0] + dy * f[3]));
+}
+
+} // namespace
 
 int32_t Calc_ContourCellPix(const std::array<double, 4> &z, const std::array<int32_t, 2> &Xp,
                             const std::array<int32_t, 2> &Yp, double aLevel,
@@ -493,32 +740,10 @@ int32_t Calc_ContourCellPix(const std::array<double, 4> &z, const std::array<int
         Cell_Shapes()[std::size_t(Corner_States(z, aLevel) + cCornerMixes * crossed)];
     if (S.Known && S.N <= 0)
         return S.N;
-    // The fractions of the level along e1 .. e4, for every edge at once: the
-    // ones of edges it does not cross are never read, and held in 0 .. 1 so
-    // that their pixels stay in range.
-    const std::array<double, 4> t{(aLevel - z[0]) / (z[1] - z[0]), (aLevel - z[1]) / (z[2] - z[1]),
-                                  (aLevel - z[3]) / (z[2] - z[3]), (aLevel - z[0]) / (z[3] - z[0])};
-    bool finite = true;
-    std::array<double, 4> f{};
-    for (std::size_t e = 0; e < 4; ++e) {
-        finite &= !((crossed >> e) & 1) || std::isfinite(t[e]);
-        f[e] = t[e] >= 0 ? (t[e] <= 1 ? t[e] : 1) : 0;
-    }
-    if (!S.Known || !finite)
+    const TCellFractions t = Cell_Fractions(z, aLevel);
+    if (!S.Known || (crossed & ~Finite_Fractions(t)) != 0)
         return Walk_CellPix(z, Xp, Yp, aLevel, aIso, aPoly);
-    // A crossing's pixel along its edge, as Round_Pixel gives it: between
-    // equal ends the sum is the end itself.
-    const double dx = double(Xp[1] - Xp[0]), dy = double(Yp[1] - Yp[0]);
-    const std::array<TPointWord, 8> points{
-        Point_Word(Xp[0], Yp[0]),
-        Point_Word(Xp[1], Yp[0]),
-        Point_Word(Xp[1], Yp[1]),
-        Point_Word(Xp[0], Yp[1]),
-        Point_Word(Round_Bounded(Xp[0] + dx * f[0]), Yp[0]),
-        Point_Word(Xp[1], Round_Bounded(Yp[0] + dy * f[1])),
-        Point_Word(Round_Bounded(Xp[0] + dx * f[2]), Yp[1]),
-        Point_Word(Xp[0], Round_Bounded(Yp[0] + dy * f[3]))};
-    return Shape_Pixels(S, points, aIso, aPoly);
+    return Shape_Pixels(S, Cell_Points(t, Xp, Yp), aIso, aPoly);
 }
 
 int32_t Calc_ContourCellPixRows(const double *aLow, const double *aHigh,
@@ -528,6 +753,29 @@ int32_t Calc_ContourCellPixRows(const double *aLow, const double *aHigh,
 {
     return Calc_ContourCellPix({aLow[0], aLow[1], aHigh[1], aHigh[0]}, Xp, Yp, aLevel, aIso,
                                aPoly);
+}
+
+int32_t Calc_ContourFlatCellPix(const double *aLow, const double *aHigh,
+                                const std::array<int32_t, 2> &Xp, const std::array<int32_t, 2> &Yp,
+                                double aLevel, TContourCellPixels &aIso,
+                                TContourFlatCellFill &aFill)
+{
+    const std::array<double, 4> z{aLow[0], aLow[1], aHigh[1], aHigh[0]};
+    const int32_t crossed = Crossed_Edges(z, aLevel);
+    const TFlatCellShape *shapes =
+        &FlatCellShapes[4 * std::size_t(Corner_States(z, aLevel) + cCornerMixes * crossed)];
+    if (!shapes->ByPolygon && shapes->N <= 0) {
+        aFill = {};
+        return shapes->N;
+    }
+    const TCellFractions t = Cell_Fractions(z, aLevel);
+    if ((crossed & ~Finite_Fractions(t)) != 0)
+        return Flat_ByPolygon(aLow, aHigh, Xp, Yp, aLevel, aIso, aFill);
+    const TCellPoints points = Cell_Points(t, Xp, Yp);
+    const TFlatCellShape &F = shapes[Crossing_Rows(points, Yp)];
+    if (F.ByPolygon)
+        return Flat_ByPolygon(aLow, aHigh, Xp, Yp, aLevel, aIso, aFill);
+    return Flat_ShapePixels(F, points, aIso, aFill);
 }
 
 #endif

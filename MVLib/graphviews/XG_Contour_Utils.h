@@ -66,6 +66,24 @@ int32_t Calc_ContourCellPixRows(const double *aLow, const double *aHigh,
                                 double aLevel, TContourCellPixels &aIso,
                                 TContourCellPolygon &aPoly);
 
+// The fill of a cell one pixel row high in its one row, min(Yp[0], Yp[1]):
+// the columns X0 up to, without, X1, not clipped to a picture; none when X1
+// <= X0. A flat cell's polygon is never more than one run in its row.
+struct TContourFlatCellFill
+{
+    int32_t X0 = 0;
+    int32_t X1 = 0;
+};
+
+// Calc_ContourCellPixRows for a cell with |Yp[1] - Yp[0]| == 1, the painter's
+// usual cell: the same result and iso-line pixels, and in place of the
+// polygon the run Fill_ContourPolygon fills for it (an empty one for a
+// result below 3, a whole cell included).
+int32_t Calc_ContourFlatCellPix(const double *aLow, const double *aHigh,
+                                const std::array<int32_t, 2> &Xp, const std::array<int32_t, 2> &Yp,
+                                double aLevel, TContourCellPixels &aIso,
+                                TContourFlatCellFill &aFill);
+
 // The number of segments the record holds: 1 for two points, 2 for four,
 // else 0 (also for null).
 int32_t Get_OutlineSegmentCount(const TContourOutlineVertices *P);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -200,6 +201,96 @@ TEST(ContourRaster, ASmallCellsFillIsTheSameByEitherWay)
     // The cases reached both ways and wrote pixels.
     EXPECT_GT(flat, 10000);
     EXPECT_GT(filled, 2000);
+}
+
+// The run of a flat cell filled into the picture, clipped to it.
+void Fill_Run(TFillPicture &P, const TContourFlatCellFill &aFill, int32_t aRow, QRgb c)
+{
+    const int32_t x0 = std::max(aFill.X0, 0), x1 = std::min(aFill.X1, P.Image.width());
+    if (aRow >= 0 && aRow < P.Image.height() && x0 < x1)
+        std::fill(reinterpret_cast<QRgb *>(P.Image.scanLine(aRow)) + x0,
+                  reinterpret_cast<QRgb *>(P.Image.scanLine(aRow)) + x1, c);
+}
+
+// Crossed cells one pixel row high, either way up, of any width and
+// direction, reaching past both sides of the picture, at random levels with
+// values at the level, beside it, missing, infinite and whole steps from it
+// (crossings halfway, where rounding ties): the flat routine gives the
+// result and iso-line of the general one, and its runs the pixels the
+// general fill gives the polygon.
+TEST(ContourRaster, AFlatCellsRunsAreItsPolygonsFill)
+{
+    std::mt19937 random(41);
+    const auto pick = [&](int lo, int hi) {
+        return std::uniform_int_distribution<int>(lo, hi)(random);
+    };
+    const auto value = [&](double L) {
+        switch (pick(0, 9)) {
+        case 0:
+            return L;
+        case 1:
+            return std::nextafter(L, kInf);
+        case 2:
+            return std::nextafter(L, -kInf);
+        case 3:
+            return kNaN;
+        case 4:
+            return pick(0, 1) ? kInf : -kInf;
+        case 5:
+            return L + pick(-3, 3);
+        default:
+            return L + std::uniform_real_distribution<double>(-3, 3)(random);
+        }
+    };
+    // Pictures kept from round to round: their pixels are never shared.
+    TFillPicture general(10, 4, 0, 4), runs(10, 4, 0, 4), blank(10, 4, 0, 4);
+    int filled = 0, pastSides = 0, saddles = 0;
+    for (int round = 0; round < 400000; ++round) {
+        const double L =
+            pick(0, 3) == 0 ? pick(-2, 2) : std::uniform_real_distribution<double>(-5, 5)(random);
+        const std::array<double, 4> z{value(L), value(L), value(L), value(L)};
+        const std::array<double, 2> low{z[0], z[1]}, high{z[3], z[2]};
+        const int32_t x0 = pick(-5, 12);
+        const std::array<int32_t, 2> Xp{x0, x0 + (pick(0, 3) == 0 ? pick(-16, 16) : pick(-2, 3))};
+        const int32_t y0 = pick(0, 3);
+        const std::array<int32_t, 2> Yp{y0, y0 + pick(0, 1) * 2 - 1};
+        TContourCellPixels iso, flatIso;
+        TContourCellPolygon poly;
+        TContourFlatCellFill fill;
+        const int32_t n = Calc_ContourCellPix(z, Xp, Yp, L, iso, poly);
+        const int32_t flatN =
+            Calc_ContourFlatCellPix(low.data(), high.data(), Xp, Yp, L, flatIso, fill);
+        const auto cell = [&] {
+            std::ostringstream s;
+            s << "cell " << Xp[0] << ".." << Xp[1] << " x " << Yp[0] << ".." << Yp[1] << ", level "
+              << L << ", values " << z[0] << " " << z[1] << " " << z[2] << " " << z[3]
+              << ", polygon";
+            for (int32_t v = 0; v < n; ++v)
+                s << " " << poly[std::size_t(v)].X << "," << poly[std::size_t(v)].Y;
+            s << ", run " << fill.X0 << ".." << fill.X1;
+            return s.str();
+        };
+        ASSERT_EQ(flatN, n) << cell();
+        if (n <= 0) {
+            ASSERT_LE(fill.X1, fill.X0) << cell();
+            continue;
+        }
+        ASSERT_EQ(flatIso.m, iso.m) << cell();
+        for (std::size_t p = 0; p < std::size_t(iso.m); ++p)
+            ASSERT_EQ(flatIso.PixPos[p], iso.PixPos[p]) << cell() << ", point " << p;
+        general.Image.fill(kBackground);
+        runs.Image.fill(kBackground);
+        Fill_ContourPolygonRows(general.Rows, poly, n, kColors[2]);
+        Fill_Run(runs, fill, std::min(Yp[0], Yp[1]), kColors[2]);
+        ASSERT_EQ(runs.Image, general.Image) << cell();
+        filled += general.Image != blank.Image ? 1 : 0;
+        pastSides += fill.X0 < 0 && fill.X1 > 0 ? 1 : 0;
+        pastSides += fill.X0 < 10 && fill.X1 > 10 ? 1 : 0;
+        saddles += iso.m == 4 ? 1 : 0;
+    }
+    EXPECT_GT(filled, 50000);
+    EXPECT_GT(pastSides, 10000);
+    EXPECT_GT(saddles, 5000);
 }
 
 // Any polygon of up to eight vertices on two neighbouring rows, reaching

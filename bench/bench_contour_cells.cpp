@@ -1,0 +1,167 @@
+// The crossed cells of the contour picture's grid, one pixel row high each:
+// a grid of 1000 x 1000 nodes in 1600 x 1000 pixels at the levels 0 .. 19,
+// as bench_contour_bitmap paints it. Every iteration takes every crossed
+// cell once, in the painter's order (band by band of 16 rows, level by level
+// in a band, cell by cell in row order), and fills its pixels into the
+// picture:
+//   BM_CellPolygon: Calc_ContourCellPixRows, then Fill_ContourPolygon of
+//     its polygon into the band;
+//   BM_FlatCell: Calc_ContourFlatCellPix, then its runs clipped and filled.
+// The cost of a cell is the counter ns_per_cell. Run a Release build on one
+// core:
+//   taskset -c 5 build-rel/bench/bench_contour_cells --benchmark_repetitions=5
+
+#include "MVLib/graphviews/XG_Contour_Raster.h"
+#include "MVLib/graphviews/XG_Contour_Utils.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+constexpr int32_t cNodes = 1000;
+constexpr int32_t cWidth = 1600;
+constexpr int32_t cHeight = 1000;
+constexpr int32_t cLevels = 20;
+constexpr int32_t cBandHeight = 16;
+constexpr QRgb cColor = 0xFF3060C0u;
+
+struct TCrossedCell
+{
+    int32_t i, j, Level;
+};
+
+struct TCellGrid
+{
+    // Node (i, j) at Z[j * cNodes + i].
+    std::vector<double> Z;
+    std::vector<int32_t> Xp, Yp;
+    std::vector<TCrossedCell> Cells;
+    std::vector<QRgb> Picture;
+
+    TCellGrid() : Z(std::size_t(cNodes) * cNodes), Xp(cNodes), Yp(cNodes)
+    {
+        for (int32_t i = 0; i < cNodes; ++i) {
+            Xp[std::size_t(i)] = int32_t(std::lround(double(i) * (cWidth - 1) / (cNodes - 1)));
+            Yp[std::size_t(i)] = cHeight - 1 - i;
+        }
+        for (int32_t j = 0; j < cNodes; ++j)
+            for (int32_t i = 0; i < cNodes; ++i)
+                Z[Node(i, j)] = 10 + 9.5 * std::sin(i / 90.0) * std::cos(j / 70.0) +
+                                0.4 * std::sin(i * j / 5000.0);
+        Collect_Cells();
+        Picture.assign(std::size_t(cWidth) * cHeight, 0);
+    }
+
+    static std::size_t Node(int32_t i, int32_t j) { return std::size_t(j) * cNodes + i; }
+    const double *Low(const TCrossedCell &C) const { return &Z[Node(C.i, C.j)]; }
+    const double *High(const TCrossedCell &C) const { return &Z[Node(C.i, C.j + 1)]; }
+    std::array<int32_t, 2> Cols(const TCrossedCell &C) const
+    {
+        return {Xp[std::size_t(C.i)], Xp[std::size_t(C.i) + 1]};
+    }
+    std::array<int32_t, 2> Rows(const TCrossedCell &C) const
+    {
+        return {Yp[std::size_t(C.j)], Yp[std::size_t(C.j) + 1]};
+    }
+    TContourPixelRows Band(int32_t aTop) const
+    {
+        return {reinterpret_cast<uchar *>(const_cast<QRgb *>(Picture.data())),
+                qsizetype(cWidth * sizeof(QRgb)), cWidth, aTop,
+                std::min(aTop + cBandHeight, cHeight)};
+    }
+    static int32_t Band_Top(int32_t aRow) { return aRow / cBandHeight * cBandHeight; }
+    int32_t Fill_Row(const TCrossedCell &C) const
+    {
+        return std::min(Yp[std::size_t(C.j)], Yp[std::size_t(C.j) + 1]);
+    }
+
+    // A cell is crossed at level k when its least corner lies below k and
+    // its greatest at or above it.
+    void Collect_Cells()
+    {
+        for (int32_t j = 0; j + 1 < cNodes; ++j)
+            for (int32_t k = 0; k < cLevels; ++k)
+                for (int32_t i = 0; i + 1 < cNodes; ++i) {
+                    const double a = Z[Node(i, j)], b = Z[Node(i + 1, j)];
+                    const double c = Z[Node(i + 1, j + 1)], d = Z[Node(i, j + 1)];
+                    const double lo = std::min({a, b, c, d}), hi = std::max({a, b, c, d});
+                    if (lo < k && hi >= k)
+                        Cells.push_back({i, j, k});
+                }
+        std::stable_sort(Cells.begin(), Cells.end(),
+                         [this](const TCrossedCell &a, const TCrossedCell &b) {
+                             const int32_t ba = Band_Top(Fill_Row(a)), bb = Band_Top(Fill_Row(b));
+                             return ba != bb ? ba < bb : a.Level < b.Level;
+                         });
+    }
+};
+
+const TCellGrid &Grid()
+{
+    static const TCellGrid grid;
+    return grid;
+}
+
+void Set_Counters(benchmark::State &state, std::size_t aCells, int64_t aIsoPoints)
+{
+    state.counters["cells"] = double(aCells);
+    state.counters["iso_points"] = double(aIsoPoints);
+    state.counters["ns_per_cell"] =
+        benchmark::Counter(double(aCells) * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
+                                                      benchmark::Counter::kInvert);
+}
+
+void BM_CellPolygon(benchmark::State &state)
+{
+    TCellGrid &G = const_cast<TCellGrid &>(Grid());
+    int64_t isoPoints = 0;
+    for (auto _ : state) {
+        isoPoints = 0;
+        for (const TCrossedCell &C : G.Cells) {
+            TContourCellPixels iso;
+            TContourCellPolygon poly;
+            const int32_t n = Calc_ContourCellPixRows(G.Low(C), G.High(C), G.Cols(C), G.Rows(C),
+                                                      C.Level, iso, poly);
+            if (n > 0)
+                Fill_ContourPolygon(G.Band(G.Band_Top(G.Fill_Row(C))), poly, n, cColor);
+            isoPoints += iso.m;
+            benchmark::DoNotOptimize(iso);
+        }
+        benchmark::ClobberMemory();
+    }
+    Set_Counters(state, G.Cells.size(), isoPoints);
+}
+
+void BM_FlatCell(benchmark::State &state)
+{
+    TCellGrid &G = const_cast<TCellGrid &>(Grid());
+    int64_t isoPoints = 0;
+    for (auto _ : state) {
+        isoPoints = 0;
+        for (const TCrossedCell &C : G.Cells) {
+            TContourCellPixels iso;
+            TContourFlatCellFill fill;
+            Calc_ContourFlatCellPix(G.Low(C), G.High(C), G.Cols(C), G.Rows(C), C.Level, iso, fill);
+            const int32_t x0 = std::max(fill.X0, 0), x1 = std::min(fill.X1, cWidth);
+            QRgb *row = &G.Picture[std::size_t(G.Fill_Row(C)) * cWidth];
+            for (int32_t x = x0; x < x1; ++x)
+                row[x] = cColor;
+            isoPoints += iso.m;
+            benchmark::DoNotOptimize(iso);
+        }
+        benchmark::ClobberMemory();
+    }
+    Set_Counters(state, G.Cells.size(), isoPoints);
+}
+
+} // namespace
+
+BENCHMARK(BM_CellPolygon)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlatCell)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
