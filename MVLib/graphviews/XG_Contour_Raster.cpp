@@ -865,34 +865,56 @@ void TContourRaster::Draw_CrossedCells(const TPixels &aPixels, const TContourRas
         J.Lines != crl_Kept && std::clamp(FRowTop[row], 0, aPixels.H - 1) / cBandHeight == B.Index;
     const double *z0 = M.z[row].data(), *z1 = M.z[row + 1].data();
     const std::array<int32_t, 2> Yp{M.Yp[row], M.Yp[row + 1]};
-    TContourCellPixels iso;
-    TContourCellPolygon poly;
     const QRgb *colors = FShownColors.data();
-    cells.For_Crossed([&](std::size_t i, int32_t aLevel) {
-        iso.m = 0;
-        const int32_t n = Calc_ContourCellPixRows(z0 + i, z1 + i, {M.Xp[i], M.Xp[i + 1]}, Yp,
-                                                  J.Ls[aLevel], iso, poly);
-        if (n > 0 && J.ColorsDrawn) {
-            const uint16_t level = uint16_t(aLevel + 1);
-            Polygon_Spans(poly, n, B.Top, B.Bottom, aPixels.W,
-                          [&](int32_t y, int32_t x0, int32_t x1) {
-                              uint16_t *shown = B.Shown_Row(y, aPixels.W);
-                              QRgb *row = aPixels.Row(y);
-                              for (int32_t x = x0; x < x1; ++x)
-                                  if (shown[x] < level) {
-                                      shown[x] = level;
-                                      row[x] = colors[level];
-                                  }
-                          });
-        }
-        if (iso.m != 2 && iso.m != 4)
+    const auto raise = [&](int32_t y, int32_t x0, int32_t x1, uint16_t aLevel) {
+        uint16_t *shown = B.Shown_Row(y, aPixels.W);
+        QRgb *pixels = aPixels.Row(y);
+        for (int32_t x = x0; x < x1; ++x)
+            if (shown[x] < aLevel) {
+                shown[x] = aLevel;
+                pixels[x] = colors[aLevel];
+            }
+    };
+    // A cell row one pixel high fills only its upper pixel row.
+    const bool flat = std::abs(Yp[1] - Yp[0]) == 1;
+    const int32_t flatRow = std::min(Yp[0], Yp[1]);
+    const bool flatFilled = J.ColorsDrawn && flatRow >= B.Top && flatRow < B.Bottom;
+    const auto segments = [&](const TContourCellPixels &aIso, int32_t aLevel) {
+        if (aIso.m != 2 && aIso.m != 4)
             return;
         B.SegmentCells += counted ? 1 : 0;
         if (J.Lines == crl_Kept)
             return;
         const TColor32 color = J.Lines == crl_OneColor ? J.LineColor : J.Cs[aLevel];
-        for (std::size_t s = 0; s < std::size_t(iso.m); s += 2)
-            B.Segments[std::size_t(aLevel)].push_back({iso.PixPos[s], iso.PixPos[s + 1], color});
+        std::vector<TContourRasterSegment> &level = B.Segments[std::size_t(aLevel)];
+        for (std::size_t s = 0; s < std::size_t(aIso.m); s += 2)
+            level.push_back({aIso.PixPos[s], aIso.PixPos[s + 1], color});
+    };
+    TContourCellPixels iso;
+    if (flat) {
+        TContourFlatCellFill fill;
+        cells.For_Crossed([&](std::size_t i, int32_t aLevel) {
+            iso.m = 0;
+            Calc_ContourFlatCellPix(z0 + i, z1 + i, {M.Xp[i], M.Xp[i + 1]}, Yp, J.Ls[aLevel], iso,
+                                    fill);
+            if (flatFilled)
+                raise(flatRow, std::max(fill.X0, 0), std::min(fill.X1, aPixels.W),
+                      uint16_t(aLevel + 1));
+            segments(iso, aLevel);
+        });
+        return;
+    }
+    TContourCellPolygon poly;
+    cells.For_Crossed([&](std::size_t i, int32_t aLevel) {
+        iso.m = 0;
+        const int32_t n = Calc_ContourCellPixRows(z0 + i, z1 + i, {M.Xp[i], M.Xp[i + 1]}, Yp,
+                                                  J.Ls[aLevel], iso, poly);
+        if (n > 0 && J.ColorsDrawn)
+            Polygon_Spans(poly, n, B.Top, B.Bottom, aPixels.W,
+                          [&](int32_t y, int32_t x0, int32_t x1) {
+                              raise(y, x0, x1, uint16_t(aLevel + 1));
+                          });
+        segments(iso, aLevel);
     });
 }
 
