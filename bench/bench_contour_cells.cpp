@@ -6,7 +6,10 @@
 // picture:
 //   BM_CellPolygon: Calc_ContourCellPixRows, then Fill_ContourPolygon of
 //     its polygon into the band;
-//   BM_FlatCell: Calc_ContourFlatCellPix, then its runs clipped and filled.
+//   BM_FlatCell: Calc_ContourFlatCellPix, then its run clipped and filled.
+// Before its cells, untimed, a band's rows of values are read and its rows
+// of pixels cleared, as the painter sorts and clears a band before it
+// paints it: the cells find them in the cache as they do there.
 // The cost of a cell is the counter ns_per_cell. Run a Release build on one
 // core:
 //   taskset -c 5 build-rel/bench/bench_contour_cells --benchmark_repetitions=5
@@ -40,7 +43,9 @@ struct TCellGrid
     // Node (i, j) at Z[j * cNodes + i].
     std::vector<double> Z;
     std::vector<int32_t> Xp, Yp;
+    // The cells of band b: Cells[BandStart[b] .. BandStart[b + 1]).
     std::vector<TCrossedCell> Cells;
+    std::vector<std::size_t> BandStart;
     std::vector<QRgb> Picture;
 
     TCellGrid() : Z(std::size_t(cNodes) * cNodes), Xp(cNodes), Yp(cNodes)
@@ -68,17 +73,16 @@ struct TCellGrid
     {
         return {Yp[std::size_t(C.j)], Yp[std::size_t(C.j) + 1]};
     }
-    TContourPixelRows Band(int32_t aTop) const
+    // Cell row j fills pixel row 998 - j.
+    static int32_t Fill_Row(int32_t j) { return cHeight - 2 - j; }
+    static int32_t Band_Of(int32_t j) { return Fill_Row(j) / cBandHeight; }
+    static int32_t Bands() { return (cHeight + cBandHeight - 1) / cBandHeight; }
+    TContourPixelRows Band_Rows(int32_t b)
     {
-        return {reinterpret_cast<uchar *>(const_cast<QRgb *>(Picture.data())),
-                qsizetype(cWidth * sizeof(QRgb)), cWidth, aTop,
-                std::min(aTop + cBandHeight, cHeight)};
+        return {reinterpret_cast<uchar *>(Picture.data()), qsizetype(cWidth * sizeof(QRgb)), cWidth,
+                b * cBandHeight, std::min((b + 1) * cBandHeight, cHeight)};
     }
-    static int32_t Band_Top(int32_t aRow) { return aRow / cBandHeight * cBandHeight; }
-    int32_t Fill_Row(const TCrossedCell &C) const
-    {
-        return std::min(Yp[std::size_t(C.j)], Yp[std::size_t(C.j) + 1]);
-    }
+    QRgb *Row(int32_t y) { return &Picture[std::size_t(y) * cWidth]; }
 
     // A cell is crossed at level k when its least corner lies below k and
     // its greatest at or above it.
@@ -94,16 +98,37 @@ struct TCellGrid
                         Cells.push_back({i, j, k});
                 }
         std::stable_sort(Cells.begin(), Cells.end(),
-                         [this](const TCrossedCell &a, const TCrossedCell &b) {
-                             const int32_t ba = Band_Top(Fill_Row(a)), bb = Band_Top(Fill_Row(b));
+                         [](const TCrossedCell &a, const TCrossedCell &b) {
+                             const int32_t ba = Band_Of(a.j), bb = Band_Of(b.j);
                              return ba != bb ? ba < bb : a.Level < b.Level;
                          });
+        BandStart.assign(std::size_t(Bands()) + 1, Cells.size());
+        for (std::size_t c = Cells.size(); c-- > 0;)
+            BandStart[std::size_t(Band_Of(Cells[c].j))] = c;
+        for (std::size_t b = BandStart.size() - 1; b-- > 0;)
+            BandStart[b] = std::min(BandStart[b], BandStart[b + 1]);
+    }
+
+    // The band's values and pixels into the cache, untimed.
+    void Warm_Band(benchmark::State &state, int32_t b)
+    {
+        state.PauseTiming();
+        const TContourPixelRows R = Band_Rows(b);
+        double sum = 0;
+        for (int32_t y = R.Top; y < R.Bottom; ++y) {
+            std::fill_n(Row(y), cWidth, 0xFFFFFFFFu);
+            const int32_t j = std::clamp(cHeight - 2 - y, 0, cNodes - 1);
+            for (int32_t i = 0; i < cNodes; ++i)
+                sum += Z[Node(i, j)] + Z[Node(i, std::min(j + 1, cNodes - 1))];
+        }
+        benchmark::DoNotOptimize(sum);
+        state.ResumeTiming();
     }
 };
 
-const TCellGrid &Grid()
+TCellGrid &Grid()
 {
-    static const TCellGrid grid;
+    static TCellGrid grid;
     return grid;
 }
 
@@ -118,19 +143,25 @@ void Set_Counters(benchmark::State &state, std::size_t aCells, int64_t aIsoPoint
 
 void BM_CellPolygon(benchmark::State &state)
 {
-    TCellGrid &G = const_cast<TCellGrid &>(Grid());
+    TCellGrid &G = Grid();
     int64_t isoPoints = 0;
     for (auto _ : state) {
         isoPoints = 0;
-        for (const TCrossedCell &C : G.Cells) {
-            TContourCellPixels iso;
-            TContourCellPolygon poly;
-            const int32_t n = Calc_ContourCellPixRows(G.Low(C), G.High(C), G.Cols(C), G.Rows(C),
-                                                      C.Level, iso, poly);
-            if (n > 0)
-                Fill_ContourPolygon(G.Band(G.Band_Top(G.Fill_Row(C))), poly, n, cColor);
-            isoPoints += iso.m;
-            benchmark::DoNotOptimize(iso);
+        for (int32_t b = 0; b < G.Bands(); ++b) {
+            G.Warm_Band(state, b);
+            const TContourPixelRows band = G.Band_Rows(b);
+            for (std::size_t c = G.BandStart[std::size_t(b)]; c < G.BandStart[std::size_t(b) + 1];
+                 ++c) {
+                const TCrossedCell &C = G.Cells[c];
+                TContourCellPixels iso;
+                TContourCellPolygon poly;
+                const int32_t n = Calc_ContourCellPixRows(G.Low(C), G.High(C), G.Cols(C), G.Rows(C),
+                                                          C.Level, iso, poly);
+                if (n > 0)
+                    Fill_ContourPolygon(band, poly, n, cColor);
+                isoPoints += iso.m;
+                benchmark::DoNotOptimize(iso);
+            }
         }
         benchmark::ClobberMemory();
     }
@@ -139,20 +170,26 @@ void BM_CellPolygon(benchmark::State &state)
 
 void BM_FlatCell(benchmark::State &state)
 {
-    TCellGrid &G = const_cast<TCellGrid &>(Grid());
+    TCellGrid &G = Grid();
     int64_t isoPoints = 0;
     for (auto _ : state) {
         isoPoints = 0;
-        for (const TCrossedCell &C : G.Cells) {
-            TContourCellPixels iso;
-            TContourFlatCellFill fill;
-            Calc_ContourFlatCellPix(G.Low(C), G.High(C), G.Cols(C), G.Rows(C), C.Level, iso, fill);
-            const int32_t x0 = std::max(fill.X0, 0), x1 = std::min(fill.X1, cWidth);
-            QRgb *row = &G.Picture[std::size_t(G.Fill_Row(C)) * cWidth];
-            for (int32_t x = x0; x < x1; ++x)
-                row[x] = cColor;
-            isoPoints += iso.m;
-            benchmark::DoNotOptimize(iso);
+        for (int32_t b = 0; b < G.Bands(); ++b) {
+            G.Warm_Band(state, b);
+            for (std::size_t c = G.BandStart[std::size_t(b)]; c < G.BandStart[std::size_t(b) + 1];
+                 ++c) {
+                const TCrossedCell &C = G.Cells[c];
+                TContourCellPixels iso;
+                TContourFlatCellFill fill;
+                Calc_ContourFlatCellPix(G.Low(C), G.High(C), G.Cols(C), G.Rows(C), C.Level, iso,
+                                        fill);
+                const int32_t x0 = std::max(fill.X0, 0), x1 = std::min(fill.X1, cWidth);
+                QRgb *row = G.Row(G.Fill_Row(C.j));
+                for (int32_t x = x0; x < x1; ++x)
+                    row[x] = cColor;
+                isoPoints += iso.m;
+                benchmark::DoNotOptimize(iso);
+            }
         }
         benchmark::ClobberMemory();
     }

@@ -370,27 +370,8 @@ using TPointWord = uint64_t;
 static_assert(sizeof(TPoint) == sizeof(TPointWord) && offsetof(TPoint, Y) == 4);
 static_assert(std::endian::native == std::endian::little);
 
-TPointWord Point_Word(int32_t x, int32_t y)
-{
-    return TPointWord(uint32_t(x)) | (TPointWord(uint32_t(y)) << 32);
-}
-
-// The eight points of a cell, and point 8, a column beyond every other.
-using TCellPoints = std::array<TPointWord, 9>;
-constexpr uint8_t cBeyondPoint = 8;
-
-TCellPoints Cell_Points(const std::array<int32_t, 2> &Xp, const std::array<int32_t, 2> &Yp,
-                        int32_t aX1, int32_t aY2, int32_t aX3, int32_t aY4)
-{
-    return {Point_Word(Xp[0], Yp[0]), Point_Word(Xp[1], Yp[0]), Point_Word(Xp[1], Yp[1]),
-            Point_Word(Xp[0], Yp[1]), Point_Word(aX1, Yp[0]),   Point_Word(Xp[1], aY2),
-            Point_Word(aX3, Yp[1]),   Point_Word(Xp[0], aY4),   Point_Word(INT32_MAX, 0)};
-}
-
-int32_t Point_Y(TPointWord p)
-{
-    return int32_t(uint32_t(p >> 32));
-}
+// The eight points of a cell.
+using TCellPoints = std::array<TPointWord, 8>;
 
 // The polygon and iso-line of a known shape from its eight points.
 int32_t Shape_Pixels(const TCellShape &S, const TCellPoints &points, TContourCellPixels &aIso,
@@ -412,20 +393,34 @@ int32_t Shape_Pixels(const TCellShape &S, const TCellPoints &points, TContourCel
 // c3's row, e4, so its polygon goes from one row to the other and back at
 // most once: the row's pixels are one run between the two edges that do.
 // Each meets the row's centre line halfway, so the run follows from the sums
-// of their ends' columns. Without such edges both are of point 8, whose
-// sums leave the run empty.
+// of their ends' columns: Xp[0], Xp[1], the columns of the crossings on e1
+// and e3, or, for the ends of edges a polygon on one row lacks, a column
+// beyond them all, whose sums leave the run empty.
+// The way of a mix, the same for every pair of rows: by its points, by
+// its result alone (nothing of the cell, or all of it, reaches the level) or,
+// for a mix the shapes do not know, by the polygon.
+enum TFlatCellWay : uint8_t
+{
+    fcw_Points,
+    fcw_Result,
+    fcw_Polygon
+};
+
 struct alignas(16) TFlatCellShape
 {
     int8_t N = 0;
     int8_t M = 0;
-    // A mix the shapes do not know.
-    bool ByPolygon = true;
+    TFlatCellWay Way = fcw_Polygon;
     std::array<uint8_t, 4> Iso{};
     std::array<uint8_t, 4> Ends{};
 };
 static_assert(sizeof(TFlatCellShape) == 16);
-// By shape index and the rows of the crossings on e2 (bit 0) and e4 (bit 1).
-using TFlatCellShapes = std::array<TFlatCellShape, cCornerMixes * 16 * 4>;
+// By shape index and the rows of the crossings on e2 (bit 0) and e4 (bit 1);
+// the four of a mix share a cache line.
+struct alignas(64) TFlatCellShapes
+{
+    std::array<TFlatCellShape, cCornerMixes * 16 * 4> Shapes;
+};
 
 // 0 for the row of c0, 1 for that of c3.
 int32_t Point_Row(uint8_t p, int32_t aCrossingRows)
@@ -438,14 +433,23 @@ int32_t Point_Row(uint8_t p, int32_t aCrossingRows)
     return cCornerAndCrossingRows[p];
 }
 
+constexpr uint8_t cBeyondColumn = 4;
+using TCellColumns = std::array<int32_t, 5>;
+
+uint8_t Point_Column(uint8_t p)
+{
+    constexpr std::array<uint8_t, 8> cColumns{0, 1, 1, 0, 2, 1, 3, 0};
+    return cColumns[p];
+}
+
 TFlatCellShape Flat_Shape(const TCellShape &S, int32_t aCrossingRows)
 {
     TFlatCellShape F;
     F.N = S.N;
     F.M = S.M;
     F.Iso = S.Iso;
-    F.Ends.fill(cBeyondPoint);
-    F.ByPolygon = !S.Known;
+    F.Ends.fill(cBeyondColumn);
+    F.Way = !S.Known ? fcw_Polygon : (S.N <= 0 ? fcw_Result : fcw_Points);
     // Fewer than three vertices fill nothing.
     if (!S.Known || S.N < 3)
         return F;
@@ -453,8 +457,8 @@ TFlatCellShape Flat_Shape(const TCellShape &S, int32_t aCrossingRows)
     for (int32_t v = 0; v < S.N; ++v) {
         const uint8_t a = S.Poly[std::size_t(v)], b = S.Poly[std::size_t((v + 1) % S.N)];
         if (Point_Row(a, aCrossingRows) != Point_Row(b, aCrossingRows)) {
-            F.Ends[end++] = a;
-            F.Ends[end++] = b;
+            F.Ends[end++] = Point_Column(a);
+            F.Ends[end++] = Point_Column(b);
         }
     }
     return F;
@@ -466,7 +470,7 @@ TFlatCellShapes Make_FlatCellShapes()
     const TCellShapes &shapes = Cell_Shapes();
     for (std::size_t s = 0; s < shapes.size(); ++s)
         for (int32_t rows = 0; rows < 4; ++rows)
-            flat[4 * s + std::size_t(rows)] = Flat_Shape(shapes[s], rows);
+            flat.Shapes[4 * s + std::size_t(rows)] = Flat_Shape(shapes[s], rows);
     return flat;
 }
 
@@ -474,10 +478,10 @@ TFlatCellShapes Make_FlatCellShapes()
 // built yet.
 const TFlatCellShapes FlatCellShapes = Make_FlatCellShapes();
 
-// The rows of a cell's crossings on e2 and e4, as FlatCellShapes takes them.
-int32_t Crossing_Rows(const TCellPoints &points, const std::array<int32_t, 2> &Yp)
+// The four shapes of a mix.
+const TFlatCellShape *Flat_Shapes(std::size_t aShape)
 {
-    return int32_t(Point_Y(points[5]) != Yp[0]) | (int32_t(Point_Y(points[7]) != Yp[0]) << 1);
+    return &FlatCellShapes.Shapes[4 * aShape];
 }
 
 // A column plus 2^31, never negative: halving a sum of two is then a plain
@@ -487,33 +491,24 @@ uint64_t Biased_Column(int32_t x)
     return uint32_t(x) ^ 0x80000000u;
 }
 
-uint64_t Biased_Column(TPointWord p)
-{
-    return Biased_Column(int32_t(uint32_t(p)));
-}
-
 // The pixels x with s / 2 <= x + 1/2 <= t / 2, for the biased sums s and t
 // of the two edges: floor(s / 2) up to, without, ceil(t / 2).
 void Set_Run(uint64_t s, uint64_t t, TContourFlatCellFill &aFill)
 {
     constexpr int64_t cBias = int64_t(1) << 31;
-    const uint64_t lo = std::min(s, t), hi = std::max(s, t);
+    // Which edge is left varies from cell to cell: a jump would be guessed
+    // wrong half the time.
+    const uint64_t swap = (s ^ t) & (uint64_t(0) - uint64_t(t < s));
+    const uint64_t lo = s ^ swap, hi = t ^ swap;
     aFill.X0 = int32_t(int64_t(lo >> 1) - cBias);
     aFill.X1 = int32_t(int64_t((hi + 1) >> 1) - cBias);
 }
 
-// The iso-line and run of a known shape from its points.
-int32_t Flat_ShapePixels(const TFlatCellShape &F, const TCellPoints &points,
-                         TContourCellPixels &aIso, TContourFlatCellFill &aFill)
+void Flat_IsoPixels(const TFlatCellShape &F, const TCellPoints &points, TContourCellPixels &aIso)
 {
     for (std::size_t p = 0; p < aIso.PixPos.size(); ++p)
         std::memcpy(static_cast<void *>(&aIso.PixPos[p]), &points[F.Iso[p]], sizeof(TPointWord));
     aIso.m = F.M;
-    const auto sum = [&](std::size_t a, std::size_t b) {
-        return Biased_Column(points[F.Ends[a]]) + Biased_Column(points[F.Ends[b]]);
-    };
-    Set_Run(sum(0, 1), sum(2, 3), aFill);
-    return F.N;
 }
 
 // A flat cell by way of its polygon: for mixes the flat shapes do not know,
@@ -561,11 +556,18 @@ struct TCellValues
     __m128d High34() const { return z23; }
 };
 
-// The shape index of the cell and its crossed edges (bit e - 1 for e).
+// The signs of two pairs of comparisons, as the bits of c0 .. c3 or e1 .. e4.
+int32_t Mask_Bits(__m128d a01, __m128d a23)
+{
+    return _mm_movemask_ps(
+        _mm_shuffle_ps(_mm_castpd_ps(a01), _mm_castpd_ps(a23), _MM_SHUFFLE(2, 0, 2, 0)));
+}
+
+// The shape index of the cell, and its crossed edges as lane masks.
 struct TCellMix
 {
     std::size_t Shape;
-    int32_t Crossed;
+    __m128d Crossed12, Crossed34;
 };
 
 TCellMix Cell_Mix(const TCellValues &V)
@@ -574,59 +576,123 @@ TCellMix Cell_Mix(const TCellValues &V)
     // level: a corner's state is ge + gt, weighted 3^c.
     static constexpr std::array<int8_t, 16> cWeights{0, 1, 3, 4, 9, 10, 12, 13,
                                                      27, 28, 30, 31, 36, 37, 39, 40};
-    const int32_t ge = _mm_movemask_pd(_mm_cmpge_pd(V.z01, V.Level)) |
-                       (_mm_movemask_pd(_mm_cmpge_pd(V.z23, V.Level)) << 2);
-    const int32_t gt = _mm_movemask_pd(_mm_cmpgt_pd(V.z01, V.Level)) |
-                       (_mm_movemask_pd(_mm_cmpgt_pd(V.z23, V.Level)) << 2);
+    const int32_t ge = Mask_Bits(_mm_cmpge_pd(V.z01, V.Level), _mm_cmpge_pd(V.z23, V.Level));
+    const int32_t gt = Mask_Bits(_mm_cmpgt_pd(V.z01, V.Level), _mm_cmpgt_pd(V.z23, V.Level));
     const __m128d zero = _mm_setzero_pd();
     const __m128d p12 = _mm_mul_pd(_mm_sub_pd(V.Low12(), V.Level), _mm_sub_pd(V.High12(), V.Level));
     const __m128d p34 = _mm_mul_pd(_mm_sub_pd(V.Low34(), V.Level), _mm_sub_pd(V.High34(), V.Level));
-    const int32_t crossed = _mm_movemask_pd(_mm_cmplt_pd(p12, zero)) |
-                            (_mm_movemask_pd(_mm_cmplt_pd(p34, zero)) << 2);
+    const __m128d crossed12 = _mm_cmplt_pd(p12, zero), crossed34 = _mm_cmplt_pd(p34, zero);
+    const int32_t crossed = Mask_Bits(crossed12, crossed34);
     return {
         std::size_t(cWeights[std::size_t(ge)] + cWeights[std::size_t(gt)] + cCornerMixes * crossed),
-        crossed};
+        crossed12, crossed34};
 }
 
-// The fractions of the level along e1, e2 and e3, e4.
+// The fractions of the level along e1, e2 and e3, e4, held in 0 .. 1 (NaN,
+// of an edge the level does not cross, as 0). Unplaced holds the crossed
+// edges whose fraction is not finite: a finite one of a crossed edge lies in
+// 0 .. 1 already, so those are the ones the holding changed.
 struct TCellFractions
 {
-    __m128d t12, t34;
+    __m128d f12, f34;
+    int32_t Unplaced;
 };
 
-TCellFractions Cell_Fractions(const TCellValues &V)
+TCellFractions Cell_Fractions(const TCellValues &V, const TCellMix &aMix)
 {
-    return {_mm_div_pd(_mm_sub_pd(V.Level, V.Low12()), _mm_sub_pd(V.High12(), V.Low12())),
-            _mm_div_pd(_mm_sub_pd(V.Level, V.Low34()), _mm_sub_pd(V.High34(), V.Low34()))};
-}
-
-// Bit e - 1 for each edge e whose fraction is finite.
-int32_t Finite_Fractions(const TCellFractions &t)
-{
-    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
-    const __m128d inf = _mm_set1_pd(INFINITY);
-    return _mm_movemask_pd(_mm_cmplt_pd(_mm_and_pd(t.t12, magnitude), inf)) |
-           (_mm_movemask_pd(_mm_cmplt_pd(_mm_and_pd(t.t34, magnitude), inf)) << 2);
-}
-
-// The fractions held in 0 .. 1 (NaN, of an edge the level does not cross,
-// as 0), and each crossing's pixel along its edge as Round_Pixel gives it.
-TCellPoints Cell_Points(const TCellFractions &t, const std::array<int32_t, 2> &Xp,
-                        const std::array<int32_t, 2> &Yp)
-{
+    const __m128d t12 =
+        _mm_div_pd(_mm_sub_pd(V.Level, V.Low12()), _mm_sub_pd(V.High12(), V.Low12()));
+    const __m128d t34 =
+        _mm_div_pd(_mm_sub_pd(V.Level, V.Low34()), _mm_sub_pd(V.High34(), V.Low34()));
     const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1.0);
-    const __m128d f12 = _mm_min_pd(_mm_max_pd(t.t12, zero), one);
-    const __m128d f34 = _mm_min_pd(_mm_max_pd(t.t34, zero), one);
-    const __m128d base = _mm_set_pd(double(Yp[0]), double(Xp[0]));
-    const __m128d span = _mm_set_pd(double(Yp[1] - Yp[0]), double(Xp[1] - Xp[0]));
+    const __m128d f12 = _mm_min_pd(_mm_max_pd(t12, zero), one);
+    const __m128d f34 = _mm_min_pd(_mm_max_pd(t34, zero), one);
+    return {f12, f34,
+            Mask_Bits(_mm_and_pd(aMix.Crossed12, _mm_cmpneq_pd(f12, t12)),
+                      _mm_and_pd(aMix.Crossed34, _mm_cmpneq_pd(f34, t34)))};
+}
+
+// The columns X (Xp[0], Xp[1], those of the crossings on e1 and e3) and the
+// rows Y (Yp[0], Yp[1], those of the crossings on e2 and e4) of a cell's
+// points.
+struct TCellLines
+{
+    __m128i X, Y;
+    // Xp[0], Xp[1] and the crossings' columns on e1, e3 as doubles.
+    __m128d CornerX, CrossingX;
+};
+
+__m128i Load_Pair(const std::array<int32_t, 2> &aPair)
+{
+    __m128i v = _mm_setzero_si128();
+    std::memcpy(&v, aPair.data(), sizeof aPair);
+    return v;
+}
+
+// Each crossing's pixel along its edge as Round_Pixel gives it.
+TCellLines Cell_Lines(const TCellFractions &f, const std::array<int32_t, 2> &Xp,
+                      const std::array<int32_t, 2> &Yp)
+{
+    const __m128i xp = Load_Pair(Xp), yp = Load_Pair(Yp);
+    // Xp[0], Yp[0], Xp[1], Yp[1].
+    const __m128i corners = _mm_unpacklo_epi32(xp, yp);
+    const __m128d base = _mm_cvtepi32_pd(corners);
+    const __m128d span = _mm_cvtepi32_pd(_mm_sub_epi32(_mm_srli_si128(corners, 8), corners));
     const __m128d shift = _mm_set1_pd(6755399441055744.0);
-    const auto round = [&](__m128d f) {
-        const __m128d v = _mm_add_pd(base, _mm_mul_pd(span, f));
-        return _mm_cvttpd_epi32(_mm_sub_pd(_mm_add_pd(v, shift), shift));
+    const auto round = [&](__m128d aFraction) {
+        const __m128d v = _mm_add_pd(base, _mm_mul_pd(span, aFraction));
+        return _mm_sub_pd(_mm_add_pd(v, shift), shift);
     };
-    const __m128i r12 = round(f12), r34 = round(f34);
-    return Cell_Points(Xp, Yp, _mm_cvtsi128_si32(r12), _mm_cvtsi128_si32(_mm_srli_si128(r12, 4)),
-                       _mm_cvtsi128_si32(r34), _mm_cvtsi128_si32(_mm_srli_si128(r34, 4)));
+    const __m128d r12 = round(f.f12), r34 = round(f.f34);
+    // e1's column and e2's row, then e3's and e4's, side by side.
+    const __m128i crossings = _mm_unpacklo_epi32(_mm_cvttpd_epi32(r12), _mm_cvttpd_epi32(r34));
+    const __m128i ends = _mm_unpacklo_epi64(xp, yp);
+    return {_mm_unpacklo_epi64(ends, crossings), _mm_unpackhi_epi64(ends, crossings),
+            _mm_cvtepi32_pd(xp), _mm_unpacklo_pd(r12, r34)};
+}
+
+// The points, put together two at a time.
+TCellPoints Cell_Points(const TCellLines &L)
+{
+    const __m128i cornerX = _mm_shuffle_epi32(L.X, _MM_SHUFFLE(0, 1, 1, 0));
+    const __m128i cornerY = _mm_shuffle_epi32(L.Y, _MM_SHUFFLE(1, 1, 0, 0));
+    const __m128i crossingX = _mm_shuffle_epi32(L.X, _MM_SHUFFLE(0, 3, 1, 2));
+    const __m128i crossingY = _mm_shuffle_epi32(L.Y, _MM_SHUFFLE(3, 1, 2, 0));
+    TCellPoints points;
+    const auto put = [&](std::size_t p, __m128i aPair) {
+        std::memcpy(&points[p], &aPair, sizeof aPair);
+    };
+    put(0, _mm_unpacklo_epi32(cornerX, cornerY));
+    put(2, _mm_unpackhi_epi32(cornerX, cornerY));
+    put(4, _mm_unpacklo_epi32(crossingX, crossingY));
+    put(6, _mm_unpackhi_epi32(crossingX, crossingY));
+    return points;
+}
+
+// The run of a known shape, in doubles: the sums are exact, their halves
+// whole or half, and a quarter towards the side wanted makes rounding to
+// nearest the floor of the left half and the ceiling of the right one.
+void Flat_Run(const TFlatCellShape &F, const TCellLines &L, TContourFlatCellFill &aFill)
+{
+    alignas(16) std::array<double, 6> columns{};
+    _mm_store_pd(&columns[0], L.CornerX);
+    _mm_store_pd(&columns[2], L.CrossingX);
+    columns[cBeyondColumn] = INT32_MAX;
+    const __m128d sums = _mm_add_pd(_mm_set_pd(columns[F.Ends[2]], columns[F.Ends[0]]),
+                                    _mm_set_pd(columns[F.Ends[3]], columns[F.Ends[1]]));
+    const __m128d swapped = _mm_shuffle_pd(sums, sums, 1);
+    const __m128d ends = _mm_unpacklo_pd(_mm_min_pd(sums, swapped), _mm_max_pd(sums, swapped));
+    const __m128d halves = _mm_add_pd(_mm_mul_pd(ends, _mm_set1_pd(0.5)), _mm_set_pd(0.25, -0.25));
+    const __m128i run = _mm_cvtpd_epi32(halves);
+    aFill.X0 = _mm_cvtsi128_si32(run);
+    aFill.X1 = _mm_cvtsi128_si32(_mm_srli_si128(run, 4));
+}
+
+// The rows of the crossings on e2 and e4, as FlatCellShapes takes them.
+int32_t Crossing_Rows(const TCellLines &L)
+{
+    const __m128i row0 = _mm_shuffle_epi32(L.Y, _MM_SHUFFLE(0, 0, 0, 0));
+    return (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(L.Y, row0))) >> 2) ^ 3;
 }
 
 TCellValues Row_Values(const double *aLow, const double *aHigh, double aLevel)
@@ -643,14 +709,14 @@ int32_t Cell_Pix(const TCellValues &V, const std::array<int32_t, 2> &Xp,
     const TCellShape &S = Cell_Shapes()[mix.Shape];
     if (S.Known && S.N <= 0)
         return S.N;
-    const TCellFractions t = Cell_Fractions(V);
-    if (!S.Known || (mix.Crossed & ~Finite_Fractions(t)) != 0) {
+    const TCellFractions f = Cell_Fractions(V, mix);
+    if (!S.Known || f.Unplaced != 0) {
         std::array<double, 4> z{};
         _mm_storeu_pd(&z[0], V.z01);
         _mm_storeu_pd(&z[2], V.z23);
         return Walk_CellPix(z, Xp, Yp, _mm_cvtsd_f64(V.Level), aIso, aPoly);
     }
-    return Shape_Pixels(S, Cell_Points(t, Xp, Yp), aIso, aPoly);
+    return Shape_Pixels(S, Cell_Points(Cell_Lines(f, Xp, Yp)), aIso, aPoly);
 }
 
 } // namespace
@@ -678,24 +744,47 @@ int32_t Calc_ContourFlatCellPix(const double *aLow, const double *aHigh,
 {
     const TCellValues V = Row_Values(aLow, aHigh, aLevel);
     const TCellMix mix = Cell_Mix(V);
-    const TFlatCellShape *shapes = &FlatCellShapes[4 * mix.Shape];
-    if (!shapes->ByPolygon && shapes->N <= 0) {
+    const TFlatCellShape *shapes = Flat_Shapes(mix.Shape);
+    if (shapes->Way == fcw_Result) {
         aFill = {};
         return shapes->N;
     }
-    const TCellFractions t = Cell_Fractions(V);
-    if ((mix.Crossed & ~Finite_Fractions(t)) != 0)
+    const TCellFractions f = Cell_Fractions(V, mix);
+    if (shapes->Way == fcw_Polygon || f.Unplaced != 0) [[unlikely]]
         return Flat_ByPolygon(aLow, aHigh, Xp, Yp, aLevel, aIso, aFill);
-    const TCellPoints points = Cell_Points(t, Xp, Yp);
-    const TFlatCellShape &F = shapes[Crossing_Rows(points, Yp)];
-    if (F.ByPolygon)
-        return Flat_ByPolygon(aLow, aHigh, Xp, Yp, aLevel, aIso, aFill);
-    return Flat_ShapePixels(F, points, aIso, aFill);
+    const TCellLines L = Cell_Lines(f, Xp, Yp);
+    const TFlatCellShape &F = shapes[Crossing_Rows(L)];
+    Flat_IsoPixels(F, Cell_Points(L), aIso);
+    Flat_Run(F, L, aFill);
+    return F.N;
 }
 
 #else
 
 namespace {
+
+TPointWord Point_Word(int32_t x, int32_t y)
+{
+    return TPointWord(uint32_t(x)) | (TPointWord(uint32_t(y)) << 32);
+}
+
+TCellPoints Cell_Points(const std::array<int32_t, 2> &Xp, const std::array<int32_t, 2> &Yp,
+                        int32_t aX1, int32_t aY2, int32_t aX3, int32_t aY4)
+{
+    return {Point_Word(Xp[0], Yp[0]), Point_Word(Xp[1], Yp[0]), Point_Word(Xp[1], Yp[1]),
+            Point_Word(Xp[0], Yp[1]), Point_Word(aX1, Yp[0]),   Point_Word(Xp[1], aY2),
+            Point_Word(aX3, Yp[1]),   Point_Word(Xp[0], aY4)};
+}
+
+int32_t Point_X(TPointWord p)
+{
+    return int32_t(uint32_t(p));
+}
+
+int32_t Point_Y(TPointWord p)
+{
+    return int32_t(uint32_t(p >> 32));
+}
 
 // The fractions of the level along e1 .. e4, for every edge at once.
 using TCellFractions = std::array<double, 4>;
@@ -727,6 +816,12 @@ TCellPoints Cell_Points(const TCellFractions &t, const std::array<int32_t, 2> &X
     const double dx = double(Xp[1] - Xp[0]), dy = double(Yp[1] - Yp[0]);
     return Cell_Points(Xp, Yp, Round_Bounded(Xp[0] + dx * f[0]), Round_Bounded(Yp[0] + dy * f[1]),
                        Round_Bounded(Xp[0] + dx * f[2]), Round_Bounded(Yp[0] + dy * f[3]));
+}
+
+// The rows of the crossings on e2 and e4, as FlatCellShapes takes them.
+int32_t Crossing_Rows(const TCellPoints &points, const std::array<int32_t, 2> &Yp)
+{
+    return int32_t(Point_Y(points[5]) != Yp[0]) | (int32_t(Point_Y(points[7]) != Yp[0]) << 1);
 }
 
 } // namespace
@@ -763,19 +858,23 @@ int32_t Calc_ContourFlatCellPix(const double *aLow, const double *aHigh,
     const std::array<double, 4> z{aLow[0], aLow[1], aHigh[1], aHigh[0]};
     const int32_t crossed = Crossed_Edges(z, aLevel);
     const TFlatCellShape *shapes =
-        &FlatCellShapes[4 * std::size_t(Corner_States(z, aLevel) + cCornerMixes * crossed)];
-    if (!shapes->ByPolygon && shapes->N <= 0) {
+        Flat_Shapes(std::size_t(Corner_States(z, aLevel) + cCornerMixes * crossed));
+    if (shapes->Way == fcw_Result) {
         aFill = {};
         return shapes->N;
     }
     const TCellFractions t = Cell_Fractions(z, aLevel);
-    if ((crossed & ~Finite_Fractions(t)) != 0)
+    if (shapes->Way == fcw_Polygon || (crossed & ~Finite_Fractions(t)) != 0)
         return Flat_ByPolygon(aLow, aHigh, Xp, Yp, aLevel, aIso, aFill);
     const TCellPoints points = Cell_Points(t, Xp, Yp);
     const TFlatCellShape &F = shapes[Crossing_Rows(points, Yp)];
-    if (F.ByPolygon)
-        return Flat_ByPolygon(aLow, aHigh, Xp, Yp, aLevel, aIso, aFill);
-    return Flat_ShapePixels(F, points, aIso, aFill);
+    Flat_IsoPixels(F, points, aIso);
+    const TCellColumns columns{Xp[0], Xp[1], Point_X(points[4]), Point_X(points[6]), INT32_MAX};
+    const auto sum = [&](std::size_t a, std::size_t b) {
+        return Biased_Column(columns[F.Ends[a]]) + Biased_Column(columns[F.Ends[b]]);
+    };
+    Set_Run(sum(0, 1), sum(2, 3), aFill);
+    return F.N;
 }
 
 #endif
