@@ -145,6 +145,9 @@ void BM_CellPolygon(benchmark::State &state)
 {
     TCellGrid &G = Grid();
     int64_t isoPoints = 0;
+    // Kept from cell to cell, as the painter keeps them.
+    TContourCellPixels iso;
+    TContourCellPolygon poly;
     for (auto _ : state) {
         isoPoints = 0;
         for (int32_t b = 0; b < G.Bands(); ++b) {
@@ -153,8 +156,7 @@ void BM_CellPolygon(benchmark::State &state)
             for (std::size_t c = G.BandStart[std::size_t(b)]; c < G.BandStart[std::size_t(b) + 1];
                  ++c) {
                 const TCrossedCell &C = G.Cells[c];
-                TContourCellPixels iso;
-                TContourCellPolygon poly;
+                iso.m = 0;
                 const int32_t n = Calc_ContourCellPixRows(G.Low(C), G.High(C), G.Cols(C), G.Rows(C),
                                                           C.Level, iso, poly);
                 if (n > 0)
@@ -172,6 +174,8 @@ void BM_FlatCell(benchmark::State &state)
 {
     TCellGrid &G = Grid();
     int64_t isoPoints = 0;
+    TContourCellPixels iso;
+    TContourFlatCellFill fill;
     for (auto _ : state) {
         isoPoints = 0;
         for (int32_t b = 0; b < G.Bands(); ++b) {
@@ -179,8 +183,7 @@ void BM_FlatCell(benchmark::State &state)
             for (std::size_t c = G.BandStart[std::size_t(b)]; c < G.BandStart[std::size_t(b) + 1];
                  ++c) {
                 const TCrossedCell &C = G.Cells[c];
-                TContourCellPixels iso;
-                TContourFlatCellFill fill;
+                iso.m = 0;
                 Calc_ContourFlatCellPix(G.Low(C), G.High(C), G.Cols(C), G.Rows(C), C.Level, iso,
                                         fill);
                 const int32_t x0 = std::max(fill.X0, 0), x1 = std::min(fill.X1, cWidth);

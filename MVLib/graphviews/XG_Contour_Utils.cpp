@@ -370,6 +370,11 @@ using TPointWord = uint64_t;
 static_assert(sizeof(TPoint) == sizeof(TPointWord) && offsetof(TPoint, Y) == 4);
 static_assert(std::endian::native == std::endian::little);
 
+TPointWord Point_Word(int32_t x, int32_t y)
+{
+    return TPointWord(uint32_t(x)) | (TPointWord(uint32_t(y)) << 32);
+}
+
 // The eight points of a cell.
 using TCellPoints = std::array<TPointWord, 8>;
 
@@ -541,6 +546,72 @@ int32_t Flat_ByPolygon(const double *aLow, const double *aHigh, const std::array
 
 namespace {
 
+// The general cell, two corners or two edges to a register: the same
+// comparisons, quotients, products and sums as one at a time, so the same
+// pixels. z01 holds corners c0, c1 and z23 corners c2, c3.
+int32_t Cell_Pix(__m128d z01, __m128d z23, const std::array<int32_t, 2> &Xp,
+                 const std::array<int32_t, 2> &Yp, double aLevel, TContourCellPixels &aIso,
+                 TContourCellPolygon &aPoly)
+{
+    // The corner mix of the corners at or above (ge) and above (gt) the
+    // level: a corner's state is ge + gt, weighted 3^c.
+    static constexpr std::array<int8_t, 16> cWeights{0,  1,  3,  4,  9,  10, 12, 13,
+                                                     27, 28, 30, 31, 36, 37, 39, 40};
+    const __m128d level = _mm_set1_pd(aLevel);
+    const int32_t ge = _mm_movemask_pd(_mm_cmpge_pd(z01, level)) |
+                       (_mm_movemask_pd(_mm_cmpge_pd(z23, level)) << 2);
+    const int32_t gt = _mm_movemask_pd(_mm_cmpgt_pd(z01, level)) |
+                       (_mm_movemask_pd(_mm_cmpgt_pd(z23, level)) << 2);
+    // Edges e1, e2 run from corners 0, 1 to 1, 2; e3, e4 from 3, 0 to 2, 3.
+    const __m128d lo12 = z01, hi12 = _mm_shuffle_pd(z01, z23, 1);
+    const __m128d lo34 = _mm_shuffle_pd(z23, z01, 1), hi34 = z23;
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d p12 = _mm_mul_pd(_mm_sub_pd(lo12, level), _mm_sub_pd(hi12, level));
+    const __m128d p34 = _mm_mul_pd(_mm_sub_pd(lo34, level), _mm_sub_pd(hi34, level));
+    const int32_t crossed =
+        _mm_movemask_pd(_mm_cmplt_pd(p12, zero)) | (_mm_movemask_pd(_mm_cmplt_pd(p34, zero)) << 2);
+    const TCellShape &S = Cell_Shapes()[std::size_t(
+        cWeights[std::size_t(ge)] + cWeights[std::size_t(gt)] + cCornerMixes * crossed)];
+    if (S.Known && S.N <= 0)
+        return S.N;
+    const __m128d t12 = _mm_div_pd(_mm_sub_pd(level, lo12), _mm_sub_pd(hi12, lo12));
+    const __m128d t34 = _mm_div_pd(_mm_sub_pd(level, lo34), _mm_sub_pd(hi34, lo34));
+    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
+    const __m128d inf = _mm_set1_pd(INFINITY);
+    const int32_t finite = _mm_movemask_pd(_mm_cmplt_pd(_mm_and_pd(t12, magnitude), inf)) |
+                           (_mm_movemask_pd(_mm_cmplt_pd(_mm_and_pd(t34, magnitude), inf)) << 2);
+    if (!S.Known || (crossed & ~finite) != 0) {
+        std::array<double, 4> z{};
+        _mm_storeu_pd(&z[0], z01);
+        _mm_storeu_pd(&z[2], z23);
+        return Walk_CellPix(z, Xp, Yp, aLevel, aIso, aPoly);
+    }
+    // The fractions held in 0 .. 1 (NaN, of an edge the level does not
+    // cross, as 0), and each crossing's pixel along its edge as Round_Pixel
+    // gives it.
+    const __m128d one = _mm_set1_pd(1.0);
+    const __m128d f12 = _mm_min_pd(_mm_max_pd(t12, zero), one);
+    const __m128d f34 = _mm_min_pd(_mm_max_pd(t34, zero), one);
+    const __m128d base = _mm_set_pd(double(Yp[0]), double(Xp[0]));
+    const __m128d span = _mm_set_pd(double(Yp[1] - Yp[0]), double(Xp[1] - Xp[0]));
+    const __m128d shift = _mm_set1_pd(6755399441055744.0);
+    const auto round = [&](__m128d f) {
+        const __m128d v = _mm_add_pd(base, _mm_mul_pd(span, f));
+        return _mm_cvttpd_epi32(_mm_sub_pd(_mm_add_pd(v, shift), shift));
+    };
+    const __m128i r12 = round(f12), r34 = round(f34);
+    const std::array<TPointWord, 8> points{
+        Point_Word(Xp[0], Yp[0]),
+        Point_Word(Xp[1], Yp[0]),
+        Point_Word(Xp[1], Yp[1]),
+        Point_Word(Xp[0], Yp[1]),
+        Point_Word(_mm_cvtsi128_si32(r12), Yp[0]),
+        Point_Word(Xp[1], _mm_cvtsi128_si32(_mm_srli_si128(r12, 4))),
+        Point_Word(_mm_cvtsi128_si32(r34), Yp[1]),
+        Point_Word(Xp[0], _mm_cvtsi128_si32(_mm_srli_si128(r34, 4)))};
+    return Shape_Pixels(S, points, aIso, aPoly);
+}
+
 // Two corners or two edges to a register: the same comparisons, quotients,
 // products and sums as one at a time, so the same pixels. z01 holds corners
 // c0, c1 and z23 corners c2, c3.
@@ -701,32 +772,13 @@ TCellValues Row_Values(const double *aLow, const double *aHigh, double aLevel)
     return {_mm_loadu_pd(aLow), _mm_shuffle_pd(high, high, 1), _mm_set1_pd(aLevel)};
 }
 
-int32_t Cell_Pix(const TCellValues &V, const std::array<int32_t, 2> &Xp,
-                 const std::array<int32_t, 2> &Yp, TContourCellPixels &aIso,
-                 TContourCellPolygon &aPoly)
-{
-    const TCellMix mix = Cell_Mix(V);
-    const TCellShape &S = Cell_Shapes()[mix.Shape];
-    if (S.Known && S.N <= 0)
-        return S.N;
-    const TCellFractions f = Cell_Fractions(V, mix);
-    if (!S.Known || f.Unplaced != 0) {
-        std::array<double, 4> z{};
-        _mm_storeu_pd(&z[0], V.z01);
-        _mm_storeu_pd(&z[2], V.z23);
-        return Walk_CellPix(z, Xp, Yp, _mm_cvtsd_f64(V.Level), aIso, aPoly);
-    }
-    return Shape_Pixels(S, Cell_Points(Cell_Lines(f, Xp, Yp)), aIso, aPoly);
-}
-
 } // namespace
 
 int32_t Calc_ContourCellPix(const std::array<double, 4> &z, const std::array<int32_t, 2> &Xp,
                             const std::array<int32_t, 2> &Yp, double aLevel,
                             TContourCellPixels &aIso, TContourCellPolygon &aPoly)
 {
-    return Cell_Pix({_mm_loadu_pd(&z[0]), _mm_loadu_pd(&z[2]), _mm_set1_pd(aLevel)}, Xp, Yp, aIso,
-                    aPoly);
+    return Cell_Pix(_mm_loadu_pd(&z[0]), _mm_loadu_pd(&z[2]), Xp, Yp, aLevel, aIso, aPoly);
 }
 
 int32_t Calc_ContourCellPixRows(const double *aLow, const double *aHigh,
@@ -734,7 +786,8 @@ int32_t Calc_ContourCellPixRows(const double *aLow, const double *aHigh,
                                 double aLevel, TContourCellPixels &aIso,
                                 TContourCellPolygon &aPoly)
 {
-    return Cell_Pix(Row_Values(aLow, aHigh, aLevel), Xp, Yp, aIso, aPoly);
+    const __m128d high = _mm_loadu_pd(aHigh);
+    return Cell_Pix(_mm_loadu_pd(aLow), _mm_shuffle_pd(high, high, 1), Xp, Yp, aLevel, aIso, aPoly);
 }
 
 int32_t Calc_ContourFlatCellPix(const double *aLow, const double *aHigh,
@@ -762,11 +815,6 @@ int32_t Calc_ContourFlatCellPix(const double *aLow, const double *aHigh,
 #else
 
 namespace {
-
-TPointWord Point_Word(int32_t x, int32_t y)
-{
-    return TPointWord(uint32_t(x)) | (TPointWord(uint32_t(y)) << 32);
-}
 
 TCellPoints Cell_Points(const std::array<int32_t, 2> &Xp, const std::array<int32_t, 2> &Yp,
                         int32_t aX1, int32_t aY2, int32_t aX3, int32_t aY4)
