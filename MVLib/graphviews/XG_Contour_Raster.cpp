@@ -474,7 +474,9 @@ struct TContourRaster::TCellRow
     {
         const std::size_t cells = std::size_t(J.Cols - 1);
         Whole.resize(cells);
-        FListed = !aAscending;
+        FCount = 0;
+        if (FList.size() < cells + 8)
+            FList.resize(cells + 8);
         if (!aAscending)
             FUpperRow = -1;
         if (aAscending)
@@ -484,29 +486,17 @@ struct TContourRaster::TCellRow
     }
 
     // aCrossed(i, k) for every cell i crossed by level k, in column order,
-    // the levels of a cell in list order.
+    // the levels of a cell in list order. The list is walked without a
+    // branch that depends on the cells, so that the work on one cell runs
+    // on while the next one starts.
     template <class TCrossed>
     void For_Crossed(TCrossed aCrossed) const
     {
-        if (FListed) {
-            for (const TListed &L : FList)
-                aCrossed(std::size_t(L.Col), L.Level);
-            return;
-        }
-        for (std::size_t g = 0; g < FCrossMasks.size(); ++g)
-            for (uint32_t bits = FCrossMasks[g]; bits != 0; bits &= bits - 1, bits &= bits - 1) {
-                const std::size_t i = 8 * g + std::size_t(std::countr_zero(bits)) / 2;
-                for (int32_t k = Whole[i]; k < FTop[i]; ++k)
-                    aCrossed(i, k);
-            }
+        for (std::size_t c = 0; c < FCount; ++c)
+            aCrossed(std::size_t(FList[c].Col), FList[c].Level);
     }
 
-    bool Any_Crossed() const
-    {
-        return FListed ? !FList.empty()
-                       : std::any_of(FCrossMasks.begin(), FCrossMasks.end(),
-                                     [](uint16_t m) { return m != 0; });
-    }
+    bool Any_Crossed() const { return FCount > 0; }
 
 private:
     struct TListed
@@ -536,10 +526,8 @@ private:
         }
         Node_Levels(J, aSpread, j + 1, FUpper);
         FUpperRow = j + 1;
-        FTop.resize(cells);
-        FCrossMasks.assign((cells + 7) / 8, 0);
         const uint16_t *lo = FLower.data(), *hi = FUpper.data();
-        uint16_t *whole = Whole.data(), *top = FTop.data();
+        uint16_t *whole = Whole.data();
         std::size_t i = 0;
 #if defined(__SSE2__)
         const auto load = [](const uint16_t *p) {
@@ -551,22 +539,48 @@ private:
             const __m128i w = _mm_min_epi16(_mm_min_epi16(a, b), _mm_min_epi16(c, d));
             const __m128i t = _mm_max_epi16(_mm_max_epi16(a, b), _mm_max_epi16(c, d));
             _mm_storeu_si128(reinterpret_cast<__m128i *>(whole + i), w);
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(top + i), t);
-            FCrossMasks[i / 8] = uint16_t(~_mm_movemask_epi8(_mm_cmpeq_epi16(w, t)));
+            const __m128i levels = _mm_sub_epi16(t, w);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(levels, _mm_setzero_si128())) == 0xFFFF)
+                continue;
+            alignas(16) std::array<uint16_t, 8> crossing{};
+            _mm_store_si128(reinterpret_cast<__m128i *>(crossing.data()), levels);
+            if (_mm_movemask_epi8(_mm_cmpgt_epi16(levels, _mm_set1_epi16(1))) != 0) {
+                for (std::size_t at = 0; at < 8; ++at)
+                    Add_Crossed(i + at, whole[i + at], whole[i + at] + crossing[at]);
+                continue;
+            }
+            // Each cell crossed once at the most: every cell is written and
+            // only the crossed ones are kept, without a branch per cell.
+            Make_Room(8);
+            for (std::size_t at = 0; at < 8; ++at) {
+                FList[FCount] = {int32_t(i + at), whole[i + at]};
+                FCount += crossing[at];
+            }
         }
 #endif
         for (; i < cells; ++i) {
             whole[i] = std::min(std::min(lo[i], lo[i + 1]), std::min(hi[i], hi[i + 1]));
-            top[i] = std::max(std::max(lo[i], lo[i + 1]), std::max(hi[i], hi[i + 1]));
-            if (whole[i] != top[i])
-                FCrossMasks[i / 8] |= uint16_t(3u << (2 * (i % 8)));
+            Add_Crossed(i, whole[i], std::max(std::max(lo[i], lo[i + 1]), std::max(hi[i], hi[i + 1])));
+        }
+    }
+
+    void Make_Room(std::size_t aMore)
+    {
+        if (FCount + aMore > FList.size())
+            FList.resize(2 * (FCount + aMore));
+    }
+
+    void Add_Crossed(std::size_t i, int32_t aWhole, int32_t aTop)
+    {
+        for (int32_t k = aWhole; k < aTop; ++k) {
+            Make_Room(1);
+            FList[FCount++] = {int32_t(i), k};
         }
     }
 
     void Scan_AnyOrder(const TContourRasterJob &J, int32_t j)
     {
         const TContourMapRec &M = *J.Map;
-        FList.clear();
         Calc_ColumnBounds(M.z[std::size_t(j)], M.z[std::size_t(j) + 1], J.Cols, FColMin, FColMax);
         for (int32_t i = 0; i + 1 < J.Cols; ++i) {
             const double m0 = FColMin[std::size_t(i)], m1 = FColMin[std::size_t(i) + 1];
@@ -577,7 +591,7 @@ private:
                 if (mn >= J.Ls[k])
                     whole = uint16_t(k + 1);
                 else if (mx >= J.Ls[k])
-                    FList.push_back({i, k});
+                    Add_Crossed(std::size_t(i), k, k + 1);
             }
             Whole[std::size_t(i)] = whole;
         }
@@ -587,10 +601,9 @@ private:
     // levels at or below it.
     std::vector<uint16_t> FLower, FUpper;
     int32_t FUpperRow = -1;
-    std::vector<uint16_t> FTop;
-    std::vector<uint16_t> FCrossMasks;
-    bool FListed = false;
+    // FList[0 .. FCount), with room for a group of eight cells beyond.
     std::vector<TListed> FList;
+    std::size_t FCount = 0;
     std::vector<double> FColMin, FColMax;
 };
 
