@@ -560,7 +560,8 @@ private:
 #endif
         for (; i < cells; ++i) {
             whole[i] = std::min(std::min(lo[i], lo[i + 1]), std::min(hi[i], hi[i + 1]));
-            Add_Crossed(i, whole[i], std::max(std::max(lo[i], lo[i + 1]), std::max(hi[i], hi[i + 1])));
+            const uint16_t top = std::max(std::max(lo[i], lo[i + 1]), std::max(hi[i], hi[i + 1]));
+            Add_Crossed(i, whole[i], top);
         }
     }
 
@@ -643,6 +644,26 @@ struct alignas(64) TContourRaster::TBand
     uint16_t *Shown_Row(int32_t y, int32_t W)
     {
         return Shown.data() + std::size_t(y - Top) * std::size_t(W);
+    }
+
+    // Pixels x0 .. x1 - 1 of row y that show a level below aLevel take it.
+    void Raise(const TPixels &P, const QRgb *aColors, int32_t y, int32_t x0, int32_t x1,
+               uint16_t aLevel)
+    {
+        uint16_t *shown = Shown_Row(y, P.W);
+        QRgb *pixels = P.Row(y);
+        for (int32_t x = x0; x < x1; ++x)
+            if (shown[x] < aLevel) {
+                shown[x] = aLevel;
+                pixels[x] = aColors[aLevel];
+            }
+    }
+
+    void Add_Segments(const TContourCellPixels &aIso, int32_t aLevel, TColor32 aColor)
+    {
+        std::vector<TContourRasterSegment> &level = Segments[std::size_t(aLevel)];
+        for (std::size_t s = 0; s < std::size_t(aIso.m); s += 2)
+            level.push_back({aIso.PixPos[s], aIso.PixPos[s + 1], aColor});
     }
 };
 
@@ -871,48 +892,33 @@ void TContourRaster::Draw_CrossedCells(const TPixels &aPixels, const TContourRas
     const TCellRow &cells = B.Rows[r];
     if (!cells.Any_Crossed())
         return;
-    const int32_t j = B.CellRows[r];
     const TContourMapRec &M = *J.Map;
-    const std::size_t row = std::size_t(j);
+    const std::size_t row = std::size_t(B.CellRows[r]);
     const bool counted =
         J.Lines != crl_Kept && std::clamp(FRowTop[row], 0, aPixels.H - 1) / cBandHeight == B.Index;
     const double *z0 = M.z[row].data(), *z1 = M.z[row + 1].data();
     const std::array<int32_t, 2> Yp{M.Yp[row], M.Yp[row + 1]};
     const QRgb *colors = FShownColors.data();
-    const auto raise = [&](int32_t y, int32_t x0, int32_t x1, uint16_t aLevel) {
-        uint16_t *shown = B.Shown_Row(y, aPixels.W);
-        QRgb *pixels = aPixels.Row(y);
-        for (int32_t x = x0; x < x1; ++x)
-            if (shown[x] < aLevel) {
-                shown[x] = aLevel;
-                pixels[x] = colors[aLevel];
-            }
-    };
-    // A cell row one pixel high fills only its upper pixel row.
-    const bool flat = std::abs(Yp[1] - Yp[0]) == 1;
-    const int32_t flatRow = std::min(Yp[0], Yp[1]);
-    const bool flatFilled = J.ColorsDrawn && flatRow >= B.Top && flatRow < B.Bottom;
     const auto segments = [&](const TContourCellPixels &aIso, int32_t aLevel) {
         if (aIso.m != 2 && aIso.m != 4)
             return;
         B.SegmentCells += counted ? 1 : 0;
-        if (J.Lines == crl_Kept)
-            return;
-        const TColor32 color = J.Lines == crl_OneColor ? J.LineColor : J.Cs[aLevel];
-        std::vector<TContourRasterSegment> &level = B.Segments[std::size_t(aLevel)];
-        for (std::size_t s = 0; s < std::size_t(aIso.m); s += 2)
-            level.push_back({aIso.PixPos[s], aIso.PixPos[s + 1], color});
+        if (J.Lines != crl_Kept)
+            B.Add_Segments(aIso, aLevel, J.Lines == crl_OneColor ? J.LineColor : J.Cs[aLevel]);
     };
     TContourCellPixels iso;
-    if (flat) {
+    // A cell row one pixel high fills only its upper pixel row, a run in it.
+    if (std::abs(Yp[1] - Yp[0]) == 1) {
+        const int32_t y = std::min(Yp[0], Yp[1]);
+        const bool filled = J.ColorsDrawn && y >= B.Top && y < B.Bottom;
         TContourFlatCellFill fill;
         cells.For_Crossed([&](std::size_t i, int32_t aLevel) {
             iso.m = 0;
             Calc_ContourFlatCellPix(z0 + i, z1 + i, {M.Xp[i], M.Xp[i + 1]}, Yp, J.Ls[aLevel], iso,
                                     fill);
-            if (flatFilled)
-                raise(flatRow, std::max(fill.X0, 0), std::min(fill.X1, aPixels.W),
-                      uint16_t(aLevel + 1));
+            if (filled)
+                B.Raise(aPixels, colors, y, std::max(fill.X0, 0), std::min(fill.X1, aPixels.W),
+                        uint16_t(aLevel + 1));
             segments(iso, aLevel);
         });
         return;
@@ -925,7 +931,7 @@ void TContourRaster::Draw_CrossedCells(const TPixels &aPixels, const TContourRas
         if (n > 0 && J.ColorsDrawn)
             Polygon_Spans(poly, n, B.Top, B.Bottom, aPixels.W,
                           [&](int32_t y, int32_t x0, int32_t x1) {
-                              raise(y, x0, x1, uint16_t(aLevel + 1));
+                              B.Raise(aPixels, colors, y, x0, x1, uint16_t(aLevel + 1));
                           });
         segments(iso, aLevel);
     });

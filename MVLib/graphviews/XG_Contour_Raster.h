@@ -4,9 +4,13 @@
 // the plain rule: the background, then every level in list order over the
 // ones before it, cell by cell in row order (a whole cell as its exclusive
 // rectangle, a crossed cell as the pixels whose centres lie in its polygon),
-// then every segment in that order. It is painted in bands of rows, each band
-// on its own: per pixel the writes and blends come in the same order, and the
-// cells and pixels of a band stay in the cache while it is painted.
+// then every segment in that order. Each fill of a level is in its colour,
+// so a pixel shows the last level that fills it: that level is found per
+// pixel and its colour written once. The picture is painted in bands of
+// rows, each band on its own: per pixel the blends of the segments come in
+// the same order, and the cells and pixels of a band stay in the cache while
+// it is painted. Levels are counted in 16 bits: beyond the first 32767 of a
+// list none is painted.
 
 #include "MVLib/graph/XG_Utils.h"
 #include "MVLib/graphviews/XG_Contour_Utils.h"

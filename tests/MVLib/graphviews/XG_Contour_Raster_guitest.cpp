@@ -122,7 +122,8 @@ void Expect_NearlyEvenLevelsShown(const std::vector<double> &levels)
         const QRgb expected = reached == 0 || std::isnan(values[c])
                                   ? kBackground
                                   : colors[std::size_t(reached) - 1];
-        EXPECT_EQ(I.pixel(int(10 * c + 5), 10), expected) << "value " << values[c] << " of " << levels.size() << " levels";
+        EXPECT_EQ(I.pixel(int(10 * c + 5), 10), expected)
+            << "value " << values[c] << " of " << levels.size() << " levels";
     }
 }
 
