@@ -233,27 +233,37 @@ private:
         if (n == 0)
             return;
         uint16_t c = Count(z[0]);
+        double lo = FPadded[c], hi = FPadded[std::size_t(c) + 1];
         std::size_t i = 0;
 #if defined(__SSE2__)
-        __m128d lo = _mm_set1_pd(FPadded[c]), hi = _mm_set1_pd(FPadded[std::size_t(c) + 1]);
         for (; i + 4 <= n; i += 4) {
+            const __m128d vlo = _mm_set1_pd(lo), vhi = _mm_set1_pd(hi);
             const __m128d a = _mm_loadu_pd(z + i), b = _mm_loadu_pd(z + i + 2);
-            const __m128d in = _mm_and_pd(_mm_and_pd(_mm_cmpge_pd(a, lo), _mm_cmplt_pd(a, hi)),
-                                          _mm_and_pd(_mm_cmpge_pd(b, lo), _mm_cmplt_pd(b, hi)));
-            if (_mm_movemask_pd(in) != 3) {
-                for (std::size_t k = i; k < i + 4; ++k)
-                    aCounts[k] = Count(z[k]);
-                c = aCounts[i + 3];
-                lo = _mm_set1_pd(FPadded[c]);
-                hi = _mm_set1_pd(FPadded[std::size_t(c) + 1]);
+            const __m128d in =
+                _mm_and_pd(_mm_and_pd(_mm_cmpge_pd(a, vlo), _mm_cmplt_pd(a, vhi)),
+                           _mm_and_pd(_mm_cmpge_pd(b, vlo), _mm_cmplt_pd(b, vhi)));
+            if (_mm_movemask_pd(in) == 3) {
+                const uint64_t four = uint64_t(c) * 0x0001000100010001ull;
+                std::memcpy(aCounts + i, &four, sizeof four);
                 continue;
             }
-            const uint64_t four = uint64_t(c) * 0x0001000100010001ull;
-            std::memcpy(aCounts + i, &four, sizeof four);
+            for (std::size_t k = i; k < i + 4; ++k)
+                aCounts[k] = Count_Next(z[k], c, lo, hi);
         }
 #endif
         for (; i < n; ++i)
-            aCounts[i] = Count(z[i]);
+            aCounts[i] = Count_Next(z[i], c, lo, hi);
+    }
+
+    // The count of v, from c while v lies in [lo, hi), which follow it.
+    uint16_t Count_Next(double v, uint16_t &c, double &lo, double &hi) const
+    {
+        if (!(v >= lo && v < hi)) {
+            c = Count(v);
+            lo = FPadded[c];
+            hi = FPadded[std::size_t(c) + 1];
+        }
+        return c;
     }
 
     // 0 for NaN.
