@@ -141,62 +141,59 @@ void Set_Counters(benchmark::State &state, std::size_t aCells, int64_t aIsoPoint
                                                       benchmark::Counter::kInvert);
 }
 
-void BM_CellPolygon(benchmark::State &state)
+// Times aCell(band, cell) over every crossed cell, band by band, each band's
+// rows warmed first as the painter finds them; aCell gives the iso-line's
+// point count.
+template <class TCell>
+void Time_Cells(benchmark::State &state, TCell aCell)
 {
     TCellGrid &G = Grid();
     int64_t isoPoints = 0;
-    // Kept from cell to cell, as the painter keeps them.
-    TContourCellPixels iso;
-    TContourCellPolygon poly;
     for (auto _ : state) {
         isoPoints = 0;
         for (int32_t b = 0; b < G.Bands(); ++b) {
             G.Warm_Band(state, b);
-            const TContourPixelRows band = G.Band_Rows(b);
             for (std::size_t c = G.BandStart[std::size_t(b)]; c < G.BandStart[std::size_t(b) + 1];
-                 ++c) {
-                const TCrossedCell &C = G.Cells[c];
-                iso.m = 0;
-                const int32_t n = Calc_ContourCellPixRows(G.Low(C), G.High(C), G.Cols(C), G.Rows(C),
-                                                          C.Level, iso, poly);
-                if (n > 0)
-                    Fill_ContourPolygon(band, poly, n, cColor);
-                isoPoints += iso.m;
-                benchmark::DoNotOptimize(iso);
-            }
+                 ++c)
+                isoPoints += aCell(b, G.Cells[c]);
         }
         benchmark::ClobberMemory();
     }
     Set_Counters(state, G.Cells.size(), isoPoints);
 }
 
+void BM_CellPolygon(benchmark::State &state)
+{
+    TCellGrid &G = Grid();
+    // Kept from cell to cell, as the painter keeps them.
+    TContourCellPixels iso;
+    TContourCellPolygon poly;
+    Time_Cells(state, [&](int32_t b, const TCrossedCell &C) {
+        iso.m = 0;
+        const int32_t n =
+            Calc_ContourCellPixRows(G.Low(C), G.High(C), G.Cols(C), G.Rows(C), C.Level, iso, poly);
+        if (n > 0)
+            Fill_ContourPolygon(G.Band_Rows(b), poly, n, cColor);
+        benchmark::DoNotOptimize(iso);
+        return iso.m;
+    });
+}
+
 void BM_FlatCell(benchmark::State &state)
 {
     TCellGrid &G = Grid();
-    int64_t isoPoints = 0;
     TContourCellPixels iso;
     TContourFlatCellFill fill;
-    for (auto _ : state) {
-        isoPoints = 0;
-        for (int32_t b = 0; b < G.Bands(); ++b) {
-            G.Warm_Band(state, b);
-            for (std::size_t c = G.BandStart[std::size_t(b)]; c < G.BandStart[std::size_t(b) + 1];
-                 ++c) {
-                const TCrossedCell &C = G.Cells[c];
-                iso.m = 0;
-                Calc_ContourFlatCellPix(G.Low(C), G.High(C), G.Cols(C), G.Rows(C), C.Level, iso,
-                                        fill);
-                const int32_t x0 = std::max(fill.X0, 0), x1 = std::min(fill.X1, cWidth);
-                QRgb *row = G.Row(G.Fill_Row(C.j));
-                for (int32_t x = x0; x < x1; ++x)
-                    row[x] = cColor;
-                isoPoints += iso.m;
-                benchmark::DoNotOptimize(iso);
-            }
-        }
-        benchmark::ClobberMemory();
-    }
-    Set_Counters(state, G.Cells.size(), isoPoints);
+    Time_Cells(state, [&](int32_t, const TCrossedCell &C) {
+        iso.m = 0;
+        Calc_ContourFlatCellPix(G.Low(C), G.High(C), G.Cols(C), G.Rows(C), C.Level, iso, fill);
+        const int32_t x0 = std::max(fill.X0, 0), x1 = std::min(fill.X1, cWidth);
+        QRgb *row = G.Row(G.Fill_Row(C.j));
+        for (int32_t x = x0; x < x1; ++x)
+            row[x] = cColor;
+        benchmark::DoNotOptimize(iso);
+        return iso.m;
+    });
 }
 
 } // namespace

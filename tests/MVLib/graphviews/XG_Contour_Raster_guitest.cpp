@@ -153,16 +153,19 @@ struct TFillPicture
     }
 };
 
-// Crossed cells a pixel or two wide and high, at random levels, with values
-// at the level, beside it, missing and infinite: the fill of each takes the
-// same pixels by the short way for one row as by the general way, in and
-// beside the rows it may write.
-TEST(ContourRaster, ASmallCellsFillIsTheSameByEitherWay)
+// Random values for the corners of a cell at a level: on it, an ulp beside
+// it, missing, infinite, whole steps off it when asked, or anywhere within
+// three of it.
+class TCornerValues
 {
-    std::mt19937 random(20261216);
-    const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
-    const auto value = [&](double L) {
-        switch (pick(0, 7)) {
+public:
+    explicit TCornerValues(uint32_t aSeed) : FRandom(aSeed) {}
+
+    int Pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(FRandom); }
+
+    double Near(double L, bool aWholeSteps = false)
+    {
+        switch (Pick(0, aWholeSteps ? 9 : 7)) {
         case 0:
             return L;
         case 1:
@@ -172,14 +175,37 @@ TEST(ContourRaster, ASmallCellsFillIsTheSameByEitherWay)
         case 3:
             return kNaN;
         case 4:
-            return pick(0, 1) ? kInf : -kInf;
+            return Pick(0, 1) ? kInf : -kInf;
+        case 5:
+            if (aWholeSteps)
+                return L + Pick(-3, 3);
+            [[fallthrough]];
         default:
-            return L + std::uniform_real_distribution<double>(-3, 3)(random);
+            return L + Uniform(-3, 3);
         }
-    };
+    }
+
+    double Uniform(double lo, double hi)
+    {
+        return std::uniform_real_distribution<double>(lo, hi)(FRandom);
+    }
+
+private:
+    std::mt19937 FRandom;
+};
+
+// Crossed cells a pixel or two wide and high, at random levels, with values
+// at the level, beside it, missing and infinite: the fill of each takes the
+// same pixels by the short way for one row as by the general way, in and
+// beside the rows it may write.
+TEST(ContourRaster, ASmallCellsFillIsTheSameByEitherWay)
+{
+    TCornerValues values(20261216);
+    const auto pick = [&](int lo, int hi) { return values.Pick(lo, hi); };
+    const auto value = [&](double L) { return values.Near(L); };
     int flat = 0, filled = 0;
     for (int round = 0; round < 40000; ++round) {
-        const double L = std::uniform_real_distribution<double>(-5, 5)(random);
+        const double L = values.Uniform(-5, 5);
         const std::array<double, 4> z{value(L), value(L), value(L), value(L)};
         const int x0 = pick(-3, 9), y0 = pick(-2, 7);
         const std::array<int32_t, 2> Xp{x0, x0 + pick(-1, 4)};
@@ -221,34 +247,14 @@ void Fill_Run(TFillPicture &P, const TContourFlatCellFill &aFill, int32_t aRow, 
 // general fill gives the polygon.
 TEST(ContourRaster, AFlatCellsRunsAreItsPolygonsFill)
 {
-    std::mt19937 random(41);
-    const auto pick = [&](int lo, int hi) {
-        return std::uniform_int_distribution<int>(lo, hi)(random);
-    };
-    const auto value = [&](double L) {
-        switch (pick(0, 9)) {
-        case 0:
-            return L;
-        case 1:
-            return std::nextafter(L, kInf);
-        case 2:
-            return std::nextafter(L, -kInf);
-        case 3:
-            return kNaN;
-        case 4:
-            return pick(0, 1) ? kInf : -kInf;
-        case 5:
-            return L + pick(-3, 3);
-        default:
-            return L + std::uniform_real_distribution<double>(-3, 3)(random);
-        }
-    };
+    TCornerValues values(41);
+    const auto pick = [&](int lo, int hi) { return values.Pick(lo, hi); };
+    const auto value = [&](double L) { return values.Near(L, true); };
     // Pictures kept from round to round: their pixels are never shared.
     TFillPicture general(10, 4, 0, 4), runs(10, 4, 0, 4), blank(10, 4, 0, 4);
     int filled = 0, pastSides = 0, saddles = 0;
     for (int round = 0; round < 400000; ++round) {
-        const double L =
-            pick(0, 3) == 0 ? pick(-2, 2) : std::uniform_real_distribution<double>(-5, 5)(random);
+        const double L = pick(0, 3) == 0 ? pick(-2, 2) : values.Uniform(-5, 5);
         const std::array<double, 4> z{value(L), value(L), value(L), value(L)};
         const std::array<double, 2> low{z[0], z[1]}, high{z[3], z[2]};
         const int32_t x0 = pick(-5, 12);
@@ -298,8 +304,8 @@ TEST(ContourRaster, AFlatCellsRunsAreItsPolygonsFill)
 // past the picture's sides, is filled alike either way.
 TEST(ContourRaster, AFlatPolygonsFillIsTheSameByEitherWay)
 {
-    std::mt19937 random(7);
-    const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    TCornerValues values(7);
+    const auto pick = [&](int lo, int hi) { return values.Pick(lo, hi); };
     for (int round = 0; round < 20000; ++round) {
         const int32_t n = pick(3, 8), y = pick(-1, 8);
         TContourCellPolygon poly;
