@@ -507,13 +507,10 @@ struct TContourRaster::TCellRow
     }
 
     bool Any_Crossed() const { return FCount > 0; }
+    const TContourCrossing *Crossed() const { return FList.data(); }
+    std::size_t Crossed_Count() const { return FCount; }
 
 private:
-    struct TListed
-    {
-        int32_t Col;
-        int32_t Level;
-    };
 
     void Node_Levels(const TContourRasterJob &J, const TLevelSpread &aSpread, int32_t aRow,
                      std::vector<uint16_t> &aLevels)
@@ -613,7 +610,7 @@ private:
     std::vector<uint16_t> FLower, FUpper;
     int32_t FUpperRow = -1;
     // FList[0 .. FCount), with room for a group of eight cells beyond.
-    std::vector<TListed> FList;
+    std::vector<TContourCrossing> FList;
     std::size_t FCount = 0;
     std::vector<double> FColMin, FColMax;
 };
@@ -649,6 +646,9 @@ struct alignas(64) TContourRaster::TBand
     std::vector<std::size_t> Over, OverBefore;
     // The segments of each level, in the order the rule draws them.
     std::vector<std::vector<TContourRasterSegment>> Segments;
+    // The iso-lines and runs of the crossed cells of a cell row.
+    std::vector<TContourCellPixels> Isos;
+    std::vector<TContourFlatCellFill> Fills;
     int32_t SegmentCells = 0;
 
     uint16_t *Shown_Row(int32_t y, int32_t W)
@@ -921,16 +921,19 @@ void TContourRaster::Draw_CrossedCells(const TPixels &aPixels, const TContourRas
     if (std::abs(Yp[1] - Yp[0]) == 1) {
         const int32_t y = std::min(Yp[0], Yp[1]);
         const bool filled = J.ColorsDrawn && y >= B.Top && y < B.Bottom;
-        TContourFlatCellFill fill;
-        cells.For_Crossed([&](std::size_t i, int32_t aLevel) {
-            iso.m = 0;
-            Calc_ContourFlatCellPix(z0 + i, z1 + i, {M.Xp[i], M.Xp[i + 1]}, Yp, J.Ls[aLevel], iso,
-                                    fill);
+        const std::size_t n = cells.Crossed_Count();
+        B.Isos.resize(std::max(B.Isos.size(), n));
+        B.Fills.resize(std::max(B.Fills.size(), n));
+        Calc_ContourFlatCellsPix(z0, z1, M.Xp.data(), Yp, J.Ls, cells.Crossed(), n, B.Isos.data(),
+                                 B.Fills.data());
+        for (std::size_t c = 0; c < n; ++c) {
+            const int32_t level = cells.Crossed()[c].Level;
+            const TContourFlatCellFill &fill = B.Fills[c];
             if (filled)
                 B.Raise(aPixels, colors, y, std::max(fill.X0, 0), std::min(fill.X1, aPixels.W),
-                        uint16_t(aLevel + 1));
-            segments(iso, aLevel);
-        });
+                        uint16_t(level + 1));
+            segments(B.Isos[c], level);
+        }
         return;
     }
     TContourCellPolygon poly;

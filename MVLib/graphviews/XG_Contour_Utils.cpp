@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -812,6 +813,50 @@ int32_t Calc_ContourFlatCellPix(const double *aLow, const double *aHigh,
     return F.N;
 }
 
+namespace {
+
+// A flat cell halfway: its crossings placed, its shape's four row variants
+// found, or null where the cell takes the single routine.
+struct TFlatCellHalfway
+{
+    TCellLines L;
+    const TFlatCellShape *Shapes;
+};
+
+} // namespace
+
+void Calc_ContourFlatCellsPix(const double *aLow, const double *aHigh, const int32_t *Xp,
+                              const std::array<int32_t, 2> &Yp, const double *Ls,
+                              const TContourCrossing *aCells, std::size_t n,
+                              TContourCellPixels *aIsos, TContourFlatCellFill *aFills)
+{
+    thread_local std::vector<TFlatCellHalfway> halfway;
+    if (halfway.size() < n)
+        halfway.resize(n);
+    for (std::size_t c = 0; c < n; ++c) {
+        const std::size_t i = std::size_t(aCells[c].Col);
+        const TCellValues V = Row_Values(aLow + i, aHigh + i, Ls[aCells[c].Level]);
+        const TCellMix mix = Cell_Mix(V);
+        const TFlatCellShape *shapes = Flat_Shapes(mix.Shape);
+        const TCellFractions f = Cell_Fractions(V, mix);
+        const bool known = shapes->Way != fcw_Result && shapes->Way != fcw_Polygon && f.Unplaced == 0;
+        halfway[c] = {Cell_Lines(f, {Xp[i], Xp[i + 1]}, Yp), known ? shapes : nullptr};
+    }
+    for (std::size_t c = 0; c < n; ++c) {
+        const TFlatCellHalfway &H = halfway[c];
+        if (H.Shapes == nullptr) [[unlikely]] {
+            const std::size_t i = std::size_t(aCells[c].Col);
+            aIsos[c].m = 0;
+            Calc_ContourFlatCellPix(aLow + i, aHigh + i, {Xp[i], Xp[i + 1]}, Yp,
+                                    Ls[aCells[c].Level], aIsos[c], aFills[c]);
+            continue;
+        }
+        const TFlatCellShape &F = H.Shapes[Crossing_Rows(H.L)];
+        Flat_IsoPixels(F, Cell_Points(H.L), aIsos[c]);
+        Flat_Run(F, H.L, aFills[c]);
+    }
+}
+
 #else
 
 namespace {
@@ -923,6 +968,19 @@ int32_t Calc_ContourFlatCellPix(const double *aLow, const double *aHigh,
     };
     Set_Run(sum(0, 1), sum(2, 3), aFill);
     return F.N;
+}
+
+void Calc_ContourFlatCellsPix(const double *aLow, const double *aHigh, const int32_t *Xp,
+                              const std::array<int32_t, 2> &Yp, const double *Ls,
+                              const TContourCrossing *aCells, std::size_t n,
+                              TContourCellPixels *aIsos, TContourFlatCellFill *aFills)
+{
+    for (std::size_t c = 0; c < n; ++c) {
+        const std::size_t i = std::size_t(aCells[c].Col);
+        aIsos[c].m = 0;
+        Calc_ContourFlatCellPix(aLow + i, aHigh + i, {Xp[i], Xp[i + 1]}, Yp,
+                                Ls[aCells[c].Level], aIsos[c], aFills[c]);
+    }
 }
 
 #endif

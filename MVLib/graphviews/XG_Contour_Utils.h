@@ -84,6 +84,24 @@ int32_t Calc_ContourFlatCellPix(const double *aLow, const double *aHigh,
                                 double aLevel, TContourCellPixels &aIso,
                                 TContourFlatCellFill &aFill);
 
+// A cell of a row of cells, by its column, crossed by the level of a list.
+struct TContourCrossing
+{
+    int32_t Col = 0;
+    int32_t Level = 0;
+};
+
+// Calc_ContourFlatCellPix for n crossed cells of one row of cells one pixel
+// row high: aLow and aHigh are its node rows, Xp its nodes' columns and Yp
+// its rows, cell c is the one of column aCells[c].Col at level
+// Ls[aCells[c].Level], and its iso-line and run go to aIsos[c] and
+// aFills[c]. The cells are worked out in two passes, so that the processor
+// takes up several of them at a time.
+void Calc_ContourFlatCellsPix(const double *aLow, const double *aHigh, const int32_t *Xp,
+                              const std::array<int32_t, 2> &Yp, const double *Ls,
+                              const TContourCrossing *aCells, std::size_t n,
+                              TContourCellPixels *aIsos, TContourFlatCellFill *aFills);
+
 // The number of segments the record holds: 1 for two points, 2 for four,
 // else 0 (also for null).
 int32_t Get_OutlineSegmentCount(const TContourOutlineVertices *P);
