@@ -300,6 +300,54 @@ TEST(ContourRaster, AFlatCellsRunsAreItsPolygonsFill)
     EXPECT_GT(saddles, 5000);
 }
 
+// Rows of flat cells crossed at random levels, whole steps from their
+// values, beside them, missing or infinite: the row's cells worked out
+// together give each cell's iso-line and run as the cell alone does.
+TEST(ContourRaster, AFlatRowsCellsTogetherAreEachCellAlone)
+{
+    TCornerValues values(16);
+    const std::vector<double> levels{-2, -1, -0.5, 0, 0.25, 1, 2.5};
+    for (int round = 0; round < 400; ++round) {
+        const int32_t cols = values.Pick(2, 60);
+        std::vector<double> low(std::size_t(cols) + 1), high(std::size_t(cols) + 1);
+        std::vector<int32_t> Xp(std::size_t(cols) + 1);
+        for (int32_t i = 0; i <= cols; ++i) {
+            const double L = levels[std::size_t(values.Pick(0, int(levels.size()) - 1))];
+            low[std::size_t(i)] = values.Near(L, true);
+            high[std::size_t(i)] = values.Near(L, true);
+            Xp[std::size_t(i)] =
+                i == 0 ? values.Pick(-3, 3) : Xp[std::size_t(i) - 1] + values.Pick(0, 3);
+        }
+        const std::array<int32_t, 2> Yp = values.Pick(0, 1) ? std::array<int32_t, 2>{8, 7}
+                                                            : std::array<int32_t, 2>{7, 8};
+        std::vector<TContourCrossing> cells;
+        for (int32_t i = 0; i < cols; ++i)
+            for (int32_t k = 0; k < int32_t(levels.size()); ++k)
+                if (values.Pick(0, 2) == 0)
+                    cells.push_back({i, k});
+        std::vector<TContourCellPixels> isos(cells.size());
+        std::vector<TContourFlatCellFill> fills(cells.size());
+        Calc_ContourFlatCellsPix(low.data(), high.data(), Xp.data(), Yp, levels.data(),
+                                 cells.data(), cells.size(), isos.data(), fills.data());
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            const std::size_t i = std::size_t(cells[c].Col);
+            TContourCellPixels iso;
+            TContourFlatCellFill fill;
+            Calc_ContourFlatCellPix(&low[i], &high[i], {Xp[i], Xp[i + 1]}, Yp,
+                                    levels[std::size_t(cells[c].Level)], iso, fill);
+            ASSERT_EQ(isos[c].m, iso.m) << "round " << round << ", cell " << c;
+            for (int32_t p = 0; p < iso.m; ++p)
+                ASSERT_EQ(isos[c].PixPos[std::size_t(p)], iso.PixPos[std::size_t(p)]) << round;
+            // Only the columns a run takes matter: an empty run is empty.
+            const bool empty = fill.X1 <= fill.X0;
+            ASSERT_EQ(fills[c].X1 <= fills[c].X0, empty) << round;
+            if (!empty) {
+                ASSERT_TRUE(fills[c].X0 == fill.X0 && fills[c].X1 == fill.X1) << round;
+            }
+        }
+    }
+}
+
 // Any polygon of up to eight vertices on two neighbouring rows, reaching
 // past the picture's sides, is filled alike either way.
 TEST(ContourRaster, AFlatPolygonsFillIsTheSameByEitherWay)
