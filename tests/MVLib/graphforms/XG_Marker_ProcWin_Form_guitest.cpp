@@ -321,8 +321,9 @@ TEST_F(ProcWinDialog, OnlyAChangeOfTheFocusedEditStartsTheTimer)
         else
             c.Changed->SpinTheValue(c.Changed == F->NEd_x11 ? 1 : -1, false, true);
         EXPECT_EQ(F->Timer->isActive(), c.Interval != 0) << c.Name;
-        if (c.Interval != 0)
+        if (c.Interval != 0) {
             EXPECT_EQ(F->Timer->interval(), c.Interval) << c.Name;
+        }
     }
 
     // A typed change waits; a spin of another edit does not restart its timer.

@@ -976,21 +976,26 @@ TEST_F(PictureForm, TheGraphAreaIsTheSizeAskedFor)
             break;
         }
         const TWHRec area = G.GraphRectSize();
-        if (byWidth)
+        if (byWidth) {
             EXPECT_EQ(area.W, asked.W);
-        if (byHeight)
+        }
+        if (byHeight) {
             EXPECT_EQ(area.H, asked.H);
-        if (c.Ratio)
+        }
+        if (c.Ratio) {
             EXPECT_LE(std::abs(area.H - ratio * area.W), 0.5);
+        }
         // The layout fills the frame: nothing left over to centre.
         EXPECT_EQ(Rect_Size(G.GraphRects().Env), G.OuterRectSize());
 
         // The edits show what was asked for and what followed from it.
         const double shownW = W.NEd_GraphWidth->GetZahl(), shownH = W.NEd_GraphHeight->GetZahl();
-        if (c.Ask == ask_Load || c.Ask == ask_TypeWidth)
+        if (c.Ask == ask_Load || c.Ask == ask_TypeWidth) {
             EXPECT_EQ(shownW, c.Ask == ask_Load ? c.WidthMM : c.Value);
-        if (c.Ask == ask_Load || c.Ask == ask_TypeHeight)
+        }
+        if (c.Ask == ask_Load || c.Ask == ask_TypeHeight) {
             EXPECT_EQ(shownH, c.Ask == ask_Load ? c.HeightMM : c.Value);
+        }
         EXPECT_EQ(shownW, PixelsToMargin(mu_Millimeter, area.W));
         EXPECT_EQ(shownH, PixelsToMargin(mu_Millimeter, area.H));
         EXPECT_EQ(Pic().GraphWidth, shownW);
