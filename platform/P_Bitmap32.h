@@ -85,10 +85,6 @@ struct TImageRows
 void LineFS_Rows(const TImageRows &Rows, double X1, double Y1, double X2, double Y2,
                  TColor32 Value, bool IncludeEnd);
 
-// LineFS_Rows between whole pixels, end point included: the same pixels,
-// without the steps a line between any two points needs.
-inline void LineFS_RowsPix(const TImageRows &Rows, int X1, int Y1, int X2, int Y2, TColor32 Value);
-
 // LineFS_RowsPix for every line; LineFS_RowsPix itself stores the commonest
 // ones in place and hands this the rest.
 void LineFS_RowsPix_Any(const TImageRows &Rows, int X1, int Y1, int X2, int Y2, TColor32 Value);
@@ -96,6 +92,8 @@ void LineFS_RowsPix_Any(const TImageRows &Rows, int X1, int Y1, int X2, int Y2, 
 // knight's move: a pixel aside for two along.
 void LineFS_RowsPix_Knight(const TImageRows &Rows, int X1, int Y1, int X2, int Y2, TColor32 Value);
 
+// LineFS_Rows between whole pixels, end point included: the same pixels,
+// without the steps a line between any two points needs.
 // The iso-lines of a contour picture are mostly opaque steps of a pixel or
 // two, well inside the band, and each is a call. Along an axis or a diagonal
 // such a line takes full ink at each step: one store per pixel, with no blend

@@ -273,15 +273,7 @@ private:
             return Count_FromEstimate(v);
         if (!(v >= FLs[0]))
             return 0;
-        if (!FSpread)
-            return uint16_t(std::upper_bound(FLs, FLs + FN, v) - FLs);
-        // Not negative here, so truncation is the floor.
-        int32_t k = int32_t(std::min((v - FLs[0]) * FScale, double(FN - 1))) + 1;
-        while (k < FN && FLs[k] <= v)
-            ++k;
-        while (k > 1 && !(FLs[k - 1] <= v))
-            --k;
-        return uint16_t(k);
+        return uint16_t(std::upper_bound(FLs, FLs + FN, v) - FLs);
     }
 
     // The count from the distance to the first level, held in 0 .. N; NaN
@@ -470,9 +462,8 @@ void For_Changes(const uint16_t *a, std::size_t n, TAt aAt)
 
 // The levels each cell of one row of cells fills at. Whole[i] is the number
 // of the last level, counted from 1, at which cell i is whole (0 for none):
-// its rectangle shows at least that level. Crossed holds the cells crossed
-// by a level, in column order, each with the levels that cross it in list
-// order.
+// its rectangle shows at least that level. The crossed cells are listed in
+// column order, each with the levels that cross it in list order.
 struct TContourRaster::TCellRow
 {
     std::vector<uint16_t> Whole;
@@ -485,14 +476,12 @@ struct TContourRaster::TCellRow
         const std::size_t cells = std::size_t(J.Cols - 1);
         Whole.resize(cells);
         FCount = 0;
-        if (FList.size() < cells + 8)
-            FList.resize(cells + 8);
-        if (!aAscending)
-            FUpperRow = -1;
-        if (aAscending)
+        if (aAscending) {
             Scan_Ascending(J, aSpread, j, cells, aBelow);
-        else
+        } else {
+            FUpperRow = -1;
             Scan_AnyOrder(J, j);
+        }
     }
 
     // aCrossed(i, k) for every cell i crossed by level k, in column order,
@@ -511,7 +500,6 @@ struct TContourRaster::TCellRow
     std::size_t Crossed_Count() const { return FCount; }
 
 private:
-
     void Node_Levels(const TContourRasterJob &J, const TLevelSpread &aSpread, int32_t aRow,
                      std::vector<uint16_t> &aLevels)
     {
@@ -520,8 +508,8 @@ private:
     }
 
     // A cell is whole up to level w, the least of its corners' counts, and
-    // crossed from w up to top - 1, top the greatest of them. The crossed
-    // cells of each group of eight are marked two bits a cell.
+    // crossed from w up to top - 1, top the greatest of them; eight cells
+    // are weighed at a time.
     void Scan_Ascending(const TContourRasterJob &J, const TLevelSpread &aSpread, int32_t j,
                         std::size_t cells, TCellRow *aBelow)
     {
@@ -609,7 +597,7 @@ private:
     // levels at or below it.
     std::vector<uint16_t> FLower, FUpper;
     int32_t FUpperRow = -1;
-    // FList[0 .. FCount), with room for a group of eight cells beyond.
+    // FList[0 .. FCount) is in use; Make_Room keeps the room beyond it.
     std::vector<TContourCrossing> FList;
     std::size_t FCount = 0;
     std::vector<double> FColMin, FColMax;
@@ -916,7 +904,6 @@ void TContourRaster::Draw_CrossedCells(const TPixels &aPixels, const TContourRas
         if (J.Lines != crl_Kept)
             B.Add_Segments(aIso, aLevel, J.Lines == crl_OneColor ? J.LineColor : J.Cs[aLevel]);
     };
-    TContourCellPixels iso;
     // A cell row one pixel high fills only its upper pixel row, a run in it.
     if (std::abs(Yp[1] - Yp[0]) == 1) {
         const int32_t y = std::min(Yp[0], Yp[1]);
@@ -936,6 +923,7 @@ void TContourRaster::Draw_CrossedCells(const TPixels &aPixels, const TContourRas
         }
         return;
     }
+    TContourCellPixels iso;
     TContourCellPolygon poly;
     cells.For_Crossed([&](std::size_t i, int32_t aLevel) {
         iso.m = 0;

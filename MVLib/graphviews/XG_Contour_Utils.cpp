@@ -767,6 +767,16 @@ int32_t Crossing_Rows(const TCellLines &L)
     return (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(L.Y, row0))) >> 2) ^ 3;
 }
 
+// The iso-line and run of a known flat shape from its crossings' places.
+int32_t Finish_FlatCell(const TFlatCellShape *aShapes, const TCellLines &L,
+                        TContourCellPixels &aIso, TContourFlatCellFill &aFill)
+{
+    const TFlatCellShape &F = aShapes[Crossing_Rows(L)];
+    Flat_IsoPixels(F, Cell_Points(L), aIso);
+    Flat_Run(F, L, aFill);
+    return F.N;
+}
+
 TCellValues Row_Values(const double *aLow, const double *aHigh, double aLevel)
 {
     const __m128d high = _mm_loadu_pd(aHigh);
@@ -806,11 +816,7 @@ int32_t Calc_ContourFlatCellPix(const double *aLow, const double *aHigh,
     const TCellFractions f = Cell_Fractions(V, mix);
     if (shapes->Way == fcw_Polygon || f.Unplaced != 0) [[unlikely]]
         return Flat_ByPolygon(aLow, aHigh, Xp, Yp, aLevel, aIso, aFill);
-    const TCellLines L = Cell_Lines(f, Xp, Yp);
-    const TFlatCellShape &F = shapes[Crossing_Rows(L)];
-    Flat_IsoPixels(F, Cell_Points(L), aIso);
-    Flat_Run(F, L, aFill);
-    return F.N;
+    return Finish_FlatCell(shapes, Cell_Lines(f, Xp, Yp), aIso, aFill);
 }
 
 namespace {
@@ -851,9 +857,7 @@ void Calc_ContourFlatCellsPix(const double *aLow, const double *aHigh, const int
                                     Ls[aCells[c].Level], aIsos[c], aFills[c]);
             continue;
         }
-        const TFlatCellShape &F = H.Shapes[Crossing_Rows(H.L)];
-        Flat_IsoPixels(F, Cell_Points(H.L), aIsos[c]);
-        Flat_Run(F, H.L, aFills[c]);
+        Finish_FlatCell(H.Shapes, H.L, aIsos[c], aFills[c]);
     }
 }
 
