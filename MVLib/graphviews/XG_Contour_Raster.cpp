@@ -603,6 +603,16 @@ private:
     std::vector<double> FColMin, FColMax;
 };
 
+namespace {
+
+// A segment of an iso-line, in the colour of its level.
+struct TContourSegmentPix
+{
+    TPoint P0, P1;
+};
+
+} // namespace
+
 // The pixels of the picture and the band of rows being painted.
 struct TContourRaster::TPixels
 {
@@ -632,8 +642,12 @@ struct alignas(64) TContourRaster::TBand
     std::vector<uint16_t> Shown, Levels;
     // The cell rows over one pixel row and the one before it.
     std::vector<std::size_t> Over, OverBefore;
-    // The segments of each level, in the order the rule draws them.
-    std::vector<std::vector<TContourRasterSegment>> Segments;
+    // The segments of each level, in the order the rule draws them: the
+    // first SegmentCount[k] of Segments[k], with room kept beyond them for
+    // the two of any cell, so that a cell writes both and counts only its
+    // own without a branch.
+    std::vector<std::vector<TContourSegmentPix>> Segments;
+    std::vector<std::size_t> SegmentCount;
     // The iso-lines and runs of the crossed cells of a cell row.
     std::vector<TContourCellPixels> Isos;
     std::vector<TContourFlatCellFill> Fills;
@@ -657,11 +671,55 @@ struct alignas(64) TContourRaster::TBand
             }
     }
 
-    void Add_Segments(const TContourCellPixels &aIso, int32_t aLevel, TColor32 aColor)
+    // Raise for a run of at most eight pixels, without a branch that depends
+    // on the run: the eight columns from x0 are read and written back, the
+    // ones beyond the run unchanged. The row's levels must have room for
+    // eight past x0 (the band's last row has it), its pixels too.
+    static void Raise_Short(uint16_t *aShown, QRgb *aPixels, const QRgb *aColors, int32_t x0,
+                            int32_t x1, uint16_t aLevel)
     {
-        std::vector<TContourRasterSegment> &level = Segments[std::size_t(aLevel)];
-        for (std::size_t s = 0; s < std::size_t(aIso.m); s += 2)
-            level.push_back({aIso.PixPos[s], aIso.PixPos[s + 1], aColor});
+#if defined(__SSE2__)
+        const __m128i lanes = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+        const __m128i in = _mm_cmplt_epi16(lanes, _mm_set1_epi16(int16_t(std::max(x1 - x0, 0))));
+        __m128i *shown = reinterpret_cast<__m128i *>(aShown + x0);
+        const __m128i before = _mm_loadu_si128(shown);
+        const __m128i raised = _mm_and_si128(in, _mm_cmplt_epi16(before, _mm_set1_epi16(int16_t(aLevel))));
+        _mm_storeu_si128(shown, _mm_or_si128(_mm_andnot_si128(raised, before),
+                                             _mm_and_si128(raised, _mm_set1_epi16(int16_t(aLevel)))));
+        const __m128i color = _mm_set1_epi32(int32_t(aColors[aLevel]));
+        __m128i *pixels = reinterpret_cast<__m128i *>(aPixels + x0);
+        const auto blend = [&](__m128i *p, __m128i aMask) {
+            _mm_storeu_si128(p, _mm_or_si128(_mm_andnot_si128(aMask, _mm_loadu_si128(p)),
+                                             _mm_and_si128(aMask, color)));
+        };
+        blend(pixels, _mm_unpacklo_epi16(raised, raised));
+        blend(pixels + 1, _mm_unpackhi_epi16(raised, raised));
+#else
+        for (int32_t x = x0; x < x1; ++x)
+            if (aShown[x] < aLevel) {
+                aShown[x] = aLevel;
+                aPixels[x] = aColors[aLevel];
+            }
+#endif
+    }
+
+    // Room for the two segments of n more cells at every level.
+    void Make_SegmentRoom(std::size_t n)
+    {
+        for (std::size_t k = 0; k < Segments.size(); ++k)
+            if (Segments[k].size() < SegmentCount[k] + 2 * n)
+                Segments[k].resize(2 * (SegmentCount[k] + 2 * n));
+    }
+
+    // The iso-line's segments, one for two points and two for four; none
+    // for any other count. Room for two must be kept.
+    void Add_Segments(const TContourCellPixels &aIso, int32_t aLevel)
+    {
+        const std::size_t k = std::size_t(aLevel);
+        TContourSegmentPix *at = Segments[k].data() + SegmentCount[k];
+        std::memcpy(static_cast<void *>(at), &aIso.PixPos[0], sizeof(TContourSegmentPix));
+        std::memcpy(static_cast<void *>(at + 1), &aIso.PixPos[2], sizeof(TContourSegmentPix));
+        SegmentCount[k] += std::size_t(aIso.m == 2) + 2 * std::size_t(aIso.m == 4);
     }
 };
 
@@ -794,9 +852,21 @@ void TContourRaster::Paint_Bands(const TPixels &aPixels, const TContourRasterJob
     std::exception_ptr failure;
     std::mutex failureLock;
     const auto work = [&] {
+        // What a band needs while it is painted stays with the thread, so
+        // that the next band it paints finds it in the cache: each band of
+        // its own would be cold again by the time it is next painted.
+        thread_local TBand scratch;
         try {
-            for (std::size_t b = next++; b < FBands.size(); b = next++)
-                Paint_Band(aPixels, J, FBands[b]);
+            for (std::size_t b = next++; b < FBands.size(); b = next++) {
+                TBand &B = FBands[b];
+                scratch.Top = B.Top;
+                scratch.Bottom = B.Bottom;
+                scratch.Index = B.Index;
+                std::swap(scratch.CellRows, B.CellRows);
+                Paint_Band(aPixels, J, scratch);
+                std::swap(scratch.CellRows, B.CellRows);
+                B.SegmentCells = scratch.SegmentCells;
+            }
         } catch (...) {
             const std::lock_guard<std::mutex> guard(failureLock);
             if (!failure)
@@ -823,8 +893,7 @@ void TContourRaster::Paint_Band(const TPixels &aPixels, const TContourRasterJob 
                        r > 0 ? &B.Rows[r - 1] : nullptr);
     B.Shown.resize(std::size_t(B.Bottom - B.Top) * std::size_t(aPixels.W) + 8);
     B.Segments.resize(std::size_t(J.Levels));
-    for (auto &S : B.Segments)
-        S.clear();
+    B.SegmentCount.assign(std::size_t(J.Levels), 0);
     B.SegmentCells = 0;
     for (int32_t y = B.Top; y < B.Bottom; ++y) {
         if (J.ColorsDrawn)
@@ -835,9 +904,12 @@ void TContourRaster::Paint_Band(const TPixels &aPixels, const TContourRasterJob 
     for (std::size_t r = 0; r < B.CellRows.size(); ++r)
         Draw_CrossedCells(aPixels, J, B, r);
     const TImageRows rows{aPixels.Bits, aPixels.Stride, aPixels.W, aPixels.H, B.Top, B.Bottom};
-    for (const auto &level : B.Segments)
-        for (const TContourRasterSegment &S : level)
-            LineFS_RowsPix(rows, S.P0.X, S.P0.Y, S.P1.X, S.P1.Y, S.Color);
+    for (std::size_t k = 0; k < B.Segments.size(); ++k) {
+        const TColor32 color = J.Lines == crl_OneColor ? J.LineColor : J.Cs[k];
+        const TContourSegmentPix *S = B.Segments[k].data();
+        for (std::size_t s = 0; s < B.SegmentCount[k]; ++s)
+            LineFS_RowsPix(rows, S[s].P0.X, S[s].P0.Y, S[s].P1.X, S[s].P1.Y, color);
+    }
 }
 
 // Pixel row y as the whole cells over it show it: those of every cell row
@@ -897,13 +969,13 @@ void TContourRaster::Draw_CrossedCells(const TPixels &aPixels, const TContourRas
     const double *z0 = M.z[row].data(), *z1 = M.z[row + 1].data();
     const std::array<int32_t, 2> Yp{M.Yp[row], M.Yp[row + 1]};
     const QRgb *colors = FShownColors.data();
+    const int32_t countedCells = counted ? 1 : 0;
     const auto segments = [&](const TContourCellPixels &aIso, int32_t aLevel) {
-        if (aIso.m != 2 && aIso.m != 4)
-            return;
-        B.SegmentCells += counted ? 1 : 0;
+        B.SegmentCells += countedCells & int32_t((aIso.m == 2) | (aIso.m == 4));
         if (J.Lines != crl_Kept)
-            B.Add_Segments(aIso, aLevel, J.Lines == crl_OneColor ? J.LineColor : J.Cs[aLevel]);
+            B.Add_Segments(aIso, aLevel);
     };
+    B.Make_SegmentRoom(cells.Crossed_Count());
     // A cell row one pixel high fills only its upper pixel row, a run in it.
     if (std::abs(Yp[1] - Yp[0]) == 1) {
         const int32_t y = std::min(Yp[0], Yp[1]);
@@ -913,12 +985,21 @@ void TContourRaster::Draw_CrossedCells(const TPixels &aPixels, const TContourRas
         B.Fills.resize(std::max(B.Fills.size(), n));
         Calc_ContourFlatCellsPix(z0, z1, M.Xp.data(), Yp, J.Ls, cells.Crossed(), n, B.Isos.data(),
                                  B.Fills.data());
+        uint16_t *shown = filled ? B.Shown_Row(y, aPixels.W) : nullptr;
+        QRgb *pixels = filled ? aPixels.Row(y) : nullptr;
+        // Past the end of the band's last row lie pixels another band may be
+        // writing.
+        const int32_t shortUpTo = y + 1 < B.Bottom ? aPixels.W : aPixels.W - 8;
         for (std::size_t c = 0; c < n; ++c) {
             const int32_t level = cells.Crossed()[c].Level;
             const TContourFlatCellFill &fill = B.Fills[c];
-            if (filled)
-                B.Raise(aPixels, colors, y, std::max(fill.X0, 0), std::min(fill.X1, aPixels.W),
-                        uint16_t(level + 1));
+            if (filled) {
+                const int32_t x0 = std::clamp(fill.X0, 0, aPixels.W), x1 = std::min(fill.X1, aPixels.W);
+                if (x1 - x0 <= 8 && x0 <= shortUpTo)
+                    B.Raise_Short(shown, pixels, colors, x0, x1, uint16_t(level + 1));
+                else
+                    B.Raise(aPixels, colors, y, x0, x1, uint16_t(level + 1));
+            }
             segments(B.Isos[c], level);
         }
         return;
