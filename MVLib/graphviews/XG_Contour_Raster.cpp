@@ -744,8 +744,11 @@ void Show_WholeRow(const TIntegerVector &Xp, const uint16_t *aLevels, std::size_
     }
     // Ascending columns: the cells of a run of one level cover the columns
     // from its first node to its last, and only its first column can have
-    // been shown before. The levels are written eight columns at a time,
-    // past the run's end into columns that later runs write.
+    // been shown before. Levels and colours are written eight columns at a
+    // time, past the run's end into columns that later runs write, as long
+    // as the eight stay in the row: beyond it lie rows another band may be
+    // painting.
+    const int32_t wideUpTo = W - 8;
     int32_t written = 0;
     std::size_t i0 = 0;
     const auto clear = [&](int32_t aEnd) {
@@ -761,12 +764,20 @@ void Show_WholeRow(const TIntegerVector &Xp, const uint16_t *aLevels, std::size_
         const uint16_t before = a < written ? aShown[a] : uint16_t(0);
         if (a > written)
             clear(a);
-        const uint64_t four = uint64_t(w) * 0x0001000100010001ull;
-        for (int32_t x = a; x <= b; x += 8) {
-            std::memcpy(aShown + x, &four, sizeof four);
-            std::memcpy(aShown + x + 4, &four, sizeof four);
+        int32_t x = a;
+#if defined(__SSE2__)
+        const __m128i level = _mm_set1_epi16(int16_t(w));
+        const __m128i color = _mm_set1_epi32(int32_t(aColors[w]));
+        for (; x <= b && x <= wideUpTo; x += 8) {
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(aShown + x), level);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(aRow + x), color);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(aRow + x + 4), color);
         }
-        std::fill(aRow + a, aRow + b + 1, aColors[w]);
+#endif
+        if (x <= b) {
+            std::fill(aShown + x, aShown + b + 1, w);
+            std::fill(aRow + x, aRow + b + 1, aColors[w]);
+        }
         aShown[a] = std::max(before, w);
         aRow[a] = aColors[aShown[a]];
         written = b + 1;
