@@ -437,25 +437,55 @@ void Fill_ContourPolygonRows(const TContourPixelRows &R, const TContourCellPolyg
 
 namespace {
 
-// Calls aAt(i) for every i from 1 up to n - 1 where a[i] differs from
-// a[i - 1], in order.
-template <class TAt>
-void For_Changes(const uint16_t *a, std::size_t n, TAt aAt)
+// Per mask of eight lanes, the lanes set in it, in order, and how many.
+struct TLaneLists
 {
-    std::size_t i = 1;
+    std::array<uint64_t, 256> Lanes{};
+    std::array<uint8_t, 256> Count{};
+};
+
+constexpr TLaneLists Make_LaneLists()
+{
+    TLaneLists L;
+    for (uint32_t mask = 0; mask < 256; ++mask)
+        for (uint32_t lane = 0; lane < 8; ++lane)
+            if ((mask >> lane) & 1u)
+                L.Lanes[mask] |= uint64_t(lane) << (8 * L.Count[mask]++);
+    return L;
+}
+
+constexpr TLaneLists LaneLists = Make_LaneLists();
+
+// Every i from 1 up to n - 1 where a[i] differs from a[i - 1], in order,
+// into aAt (with room for eight past them): listed eight at a time without
+// a branch per change, which a row's changes leave no way to guess.
+std::size_t List_Changes(const uint16_t *a, std::size_t n, std::vector<uint32_t> &aAt)
+{
+    aAt.resize(n + 8);
+    uint32_t *at = aAt.data();
+    std::size_t m = 0, i = 1;
 #if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
     for (; i + 8 <= n; i += 8) {
         const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + i));
         const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + i - 1));
-        // Two bits per value.
-        for (uint32_t bits = ~uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi16(here, before))) & 0xFFFFu;
-             bits != 0; bits &= bits - 1, bits &= bits - 1)
-            aAt(i + std::size_t(std::countr_zero(bits)) / 2);
+        const __m128i same = _mm_cmpeq_epi16(here, before);
+        const uint32_t changed = ~uint32_t(_mm_movemask_epi8(_mm_packs_epi16(same, same))) & 0xFFu;
+        const __m128i lanes =
+            _mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(LaneLists.Lanes[changed])), zero);
+        const __m128i base = _mm_set1_epi32(int32_t(i));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(at + m),
+                         _mm_add_epi32(_mm_unpacklo_epi16(lanes, zero), base));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(at + m + 4),
+                         _mm_add_epi32(_mm_unpackhi_epi16(lanes, zero), base));
+        m += LaneLists.Count[changed];
     }
 #endif
-    for (; i < n; ++i)
-        if (a[i] != a[i - 1])
-            aAt(i);
+    for (; i < n; ++i) {
+        at[m] = uint32_t(i);
+        m += std::size_t(a[i] != a[i - 1]);
+    }
+    return m;
 }
 
 } // namespace
@@ -642,6 +672,8 @@ struct alignas(64) TContourRaster::TBand
     std::vector<uint16_t> Shown, Levels;
     // The cell rows over one pixel row and the one before it.
     std::vector<std::size_t> Over, OverBefore;
+    // The cells of a pixel row where the level of the whole cells changes.
+    std::vector<uint32_t> Changes;
     // The segments of each level, in the order the rule draws them: the
     // first SegmentCount[k] of Segments[k], with room kept beyond them for
     // the two of any cell, so that a cell writes both and counts only its
@@ -731,7 +763,8 @@ namespace {
 // cells meet shows the later level of the two. aShown has room for eight
 // columns past the last.
 void Show_WholeRow(const TIntegerVector &Xp, const uint16_t *aLevels, std::size_t aCells,
-                   bool aAscending, const QRgb *aColors, int32_t W, uint16_t *aShown, QRgb *aRow)
+                   bool aAscending, const QRgb *aColors, int32_t W, uint16_t *aShown, QRgb *aRow,
+                   std::vector<uint32_t> &aChanges)
 {
     if (!aAscending) {
         std::fill_n(aShown, W, uint16_t(0));
@@ -747,8 +780,9 @@ void Show_WholeRow(const TIntegerVector &Xp, const uint16_t *aLevels, std::size_
     // been shown before. Levels and colours are written eight columns at a
     // time, past the run's end into columns that later runs write, as long
     // as the eight stay in the row: beyond it lie rows another band may be
-    // painting.
-    const int32_t wideUpTo = W - 8;
+    // painting. The first sixteen are written whatever the run's length, so
+    // that most runs take no loop.
+    const int32_t wideUpTo = W - 8, firstUpTo = W - 16;
     int32_t written = 0;
     std::size_t i0 = 0;
     const auto clear = [&](int32_t aEnd) {
@@ -768,6 +802,13 @@ void Show_WholeRow(const TIntegerVector &Xp, const uint16_t *aLevels, std::size_
 #if defined(__SSE2__)
         const __m128i level = _mm_set1_epi16(int16_t(w));
         const __m128i color = _mm_set1_epi32(int32_t(aColors[w]));
+        if (x <= firstUpTo) {
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(aShown + x), level);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(aShown + x + 8), level);
+            for (int32_t k = 0; k < 16; k += 4)
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(aRow + x + k), color);
+            x += 16;
+        }
         for (; x <= b && x <= wideUpTo; x += 8) {
             _mm_storeu_si128(reinterpret_cast<__m128i *>(aShown + x), level);
             _mm_storeu_si128(reinterpret_cast<__m128i *>(aRow + x), color);
@@ -782,7 +823,9 @@ void Show_WholeRow(const TIntegerVector &Xp, const uint16_t *aLevels, std::size_
         aRow[a] = aColors[aShown[a]];
         written = b + 1;
     };
-    For_Changes(aLevels, aCells, run);
+    const std::size_t changes = List_Changes(aLevels, aCells, aChanges);
+    for (std::size_t c = 0; c < changes; ++c)
+        run(aChanges[c]);
     run(aCells);
     clear(W);
 }
@@ -961,7 +1004,8 @@ void TContourRaster::Show_WholeCells(const TPixels &aPixels, const TContourRaste
         }
         levels = B.Levels.data();
     }
-    Show_WholeRow(M.Xp, levels, cells, FXpAscending, FShownColors.data(), W, shown, row);
+    Show_WholeRow(M.Xp, levels, cells, FXpAscending, FShownColors.data(), W, shown, row,
+                  B.Changes);
 }
 
 // The crossed cells of the band's cell row r: each level that crosses one
