@@ -783,51 +783,51 @@ void Show_WholeRow(const TIntegerVector &Xp, const uint16_t *aLevels, std::size_
     // painting. The first sixteen are written whatever the run's length, so
     // that most runs take no loop.
     const int32_t wideUpTo = W - 8, firstUpTo = W - 16;
+    const std::size_t changes = List_Changes(aLevels, aCells, aChanges);
+    const uint32_t *ends = aChanges.data();
     int32_t written = 0;
     std::size_t i0 = 0;
-    const auto clear = [&](int32_t aEnd) {
-        std::fill(aShown + written, aShown + aEnd, uint16_t(0));
-        std::fill(aRow + written, aRow + aEnd, aColors[0]);
-    };
-    const auto run = [&](std::size_t i1) {
+    for (std::size_t c = 0; c <= changes; ++c) {
+        const std::size_t i1 = c < changes ? ends[c] : aCells;
         const uint16_t w = aLevels[i0];
         const int32_t a = std::max(Xp[i0], 0), b = std::min(Xp[i1], W - 1);
         i0 = i1;
         if (a > b)
-            return;
+            continue;
         const uint16_t before = a < written ? aShown[a] : uint16_t(0);
-        if (a > written)
-            clear(a);
+        if (a > written) {
+            std::fill(aShown + written, aShown + a, uint16_t(0));
+            std::fill(aRow + written, aRow + a, aColors[0]);
+        }
+        const QRgb color = aColors[w];
         int32_t x = a;
 #if defined(__SSE2__)
-        const __m128i level = _mm_set1_epi16(int16_t(w));
-        const __m128i color = _mm_set1_epi32(int32_t(aColors[w]));
+        const __m128i levels = _mm_set1_epi16(int16_t(w));
+        const __m128i colors = _mm_set1_epi32(int32_t(color));
         if (x <= firstUpTo) {
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(aShown + x), level);
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(aShown + x + 8), level);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(aShown + x), levels);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(aShown + x + 8), levels);
             for (int32_t k = 0; k < 16; k += 4)
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(aRow + x + k), color);
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(aRow + x + k), colors);
             x += 16;
         }
         for (; x <= b && x <= wideUpTo; x += 8) {
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(aShown + x), level);
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(aRow + x), color);
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(aRow + x + 4), color);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(aShown + x), levels);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(aRow + x), colors);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(aRow + x + 4), colors);
         }
 #endif
-        if (x <= b) {
-            std::fill(aShown + x, aShown + b + 1, w);
-            std::fill(aRow + x, aRow + b + 1, aColors[w]);
+        for (; x <= b; ++x) {
+            aShown[x] = w;
+            aRow[x] = color;
         }
-        aShown[a] = std::max(before, w);
-        aRow[a] = aColors[aShown[a]];
+        const uint16_t first = std::max(before, w);
+        aShown[a] = first;
+        aRow[a] = aColors[first];
         written = b + 1;
-    };
-    const std::size_t changes = List_Changes(aLevels, aCells, aChanges);
-    for (std::size_t c = 0; c < changes; ++c)
-        run(aChanges[c]);
-    run(aCells);
-    clear(W);
+    }
+    std::fill(aShown + written, aShown + W, uint16_t(0));
+    std::fill(aRow + written, aRow + W, aColors[0]);
 }
 
 } // namespace
