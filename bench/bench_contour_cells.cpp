@@ -9,7 +9,8 @@
 //   BM_FlatCell: Calc_ContourFlatCellPix, then its run clipped and filled;
 //   BM_FlatCellsRow: Calc_ContourFlatCellsPix for each cell row's crossed
 //     cells at once (in column order, as the painter lists them), then the
-//     runs clipped and filled.
+//     runs clipped and filled; in the widest form the processor runs and in
+//     the baseline one.
 // Before its cells, untimed, a band's rows of values are read and its rows
 // of pixels cleared, as the painter sorts and clears a band before it
 // paints it: the cells find them in the cache as they do there.
@@ -19,6 +20,7 @@
 
 #include "MVLib/graphviews/XG_Contour_Raster.h"
 #include "MVLib/graphviews/XG_Contour_Utils.h"
+#include "platform/P_Cpu.h"
 
 #include <benchmark/benchmark.h>
 
@@ -212,9 +214,10 @@ void BM_FlatCell(benchmark::State &state)
     });
 }
 
-void BM_FlatCellsRow(benchmark::State &state)
+void BM_FlatCellsRow(benchmark::State &state, bool aBaseline)
 {
     TCellGrid &G = Grid();
+    Cpu_UseBaselineOnly(aBaseline);
     std::vector<TContourCellPixels> isos(cNodes * cLevels);
     std::vector<TContourFlatCellFill> fills(isos.size());
     int64_t isoPoints = 0;
@@ -241,6 +244,7 @@ void BM_FlatCellsRow(benchmark::State &state)
         }
         benchmark::ClobberMemory();
     }
+    Cpu_UseBaselineOnly(false);
     Set_Counters(state, G.Cells.size(), isoPoints);
 }
 
@@ -248,6 +252,7 @@ void BM_FlatCellsRow(benchmark::State &state)
 
 BENCHMARK(BM_CellPolygon)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlatCell)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FlatCellsRow)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FlatCellsRow, widest, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FlatCellsRow, baseline, true)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
