@@ -6,7 +6,11 @@
 // picture:
 //   BM_CellPolygon: Calc_ContourCellPixRows, then Fill_ContourPolygon of
 //     its polygon into the band;
-//   BM_FlatCell: Calc_ContourFlatCellPix, then its run clipped and filled.
+//   BM_FlatCell: Calc_ContourFlatCellPix, then its run clipped and filled;
+//   BM_FlatCellsRow: Calc_ContourFlatCellsPix for each cell row's crossed
+//     cells at once (in column order, as the painter lists them), then the
+//     runs clipped and filled; in the widest form the processor runs and in
+//     the baseline one.
 // Before its cells, untimed, a band's rows of values are read and its rows
 // of pixels cleared, as the painter sorts and clears a band before it
 // paints it: the cells find them in the cache as they do there.
@@ -16,6 +20,7 @@
 
 #include "MVLib/graphviews/XG_Contour_Raster.h"
 #include "MVLib/graphviews/XG_Contour_Utils.h"
+#include "platform/P_Cpu.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,6 +51,9 @@ struct TCellGrid
     // The cells of band b: Cells[BandStart[b] .. BandStart[b + 1]).
     std::vector<TCrossedCell> Cells;
     std::vector<std::size_t> BandStart;
+    // The crossed cells of cell row j in column order, levels in order.
+    std::vector<std::vector<TContourCrossing>> RowCells;
+    std::vector<double> Levels;
     std::vector<QRgb> Picture;
 
     TCellGrid() : Z(std::size_t(cNodes) * cNodes), Xp(cNodes), Yp(cNodes)
@@ -59,6 +67,16 @@ struct TCellGrid
                 Z[Node(i, j)] = 10 + 9.5 * std::sin(i / 90.0) * std::cos(j / 70.0) +
                                 0.4 * std::sin(i * j / 5000.0);
         Collect_Cells();
+        RowCells.resize(std::size_t(cNodes) - 1);
+        for (const TCrossedCell &C : Cells)
+            RowCells[std::size_t(C.j)].push_back({C.i, C.Level});
+        for (auto &row : RowCells)
+            std::sort(row.begin(), row.end(),
+                      [](const TContourCrossing &a, const TContourCrossing &b) {
+                          return a.Col != b.Col ? a.Col < b.Col : a.Level < b.Level;
+                      });
+        for (int32_t k = 0; k < cLevels; ++k)
+            Levels.push_back(k);
         Picture.assign(std::size_t(cWidth) * cHeight, 0);
     }
 
@@ -196,9 +214,45 @@ void BM_FlatCell(benchmark::State &state)
     });
 }
 
+void BM_FlatCellsRow(benchmark::State &state, bool aBaseline)
+{
+    TCellGrid &G = Grid();
+    Cpu_UseBaselineOnly(aBaseline);
+    std::vector<TContourCellPixels> isos(cNodes * cLevels);
+    std::vector<TContourFlatCellFill> fills(isos.size());
+    int64_t isoPoints = 0;
+    for (auto _ : state) {
+        isoPoints = 0;
+        for (int32_t b = 0; b < G.Bands(); ++b) {
+            G.Warm_Band(state, b);
+            for (int32_t j = 0; j + 1 < cNodes; ++j) {
+                const std::vector<TContourCrossing> &cells = G.RowCells[std::size_t(j)];
+                if (G.Band_Of(j) != b || cells.empty())
+                    continue;
+                const double *low = &G.Z[G.Node(0, j)], *high = &G.Z[G.Node(0, j + 1)];
+                const std::array<int32_t, 2> Yp{G.Yp[std::size_t(j)], G.Yp[std::size_t(j) + 1]};
+                Calc_ContourFlatCellsPix(low, high, G.Xp.data(), Yp, G.Levels.data(), cells.data(),
+                                         cells.size(), isos.data(), fills.data());
+                QRgb *row = G.Row(G.Fill_Row(j));
+                for (std::size_t c = 0; c < cells.size(); ++c) {
+                    const int32_t x0 = std::max(fills[c].X0, 0), x1 = std::min(fills[c].X1, cWidth);
+                    for (int32_t x = x0; x < x1; ++x)
+                        row[x] = cColor;
+                    isoPoints += isos[c].m;
+                }
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+    Cpu_UseBaselineOnly(false);
+    Set_Counters(state, G.Cells.size(), isoPoints);
+}
+
 } // namespace
 
 BENCHMARK(BM_CellPolygon)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlatCell)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FlatCellsRow, widest, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FlatCellsRow, baseline, true)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

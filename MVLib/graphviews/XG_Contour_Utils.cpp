@@ -1,6 +1,7 @@
 #include "MVLib/graphviews/XG_Contour_Utils.h"
 
 #include "MVLib/graph/XG_Ranging.h"
+#include "platform/P_Cpu.h"
 
 #include <algorithm>
 #include <bit>
@@ -12,6 +13,9 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
 #endif
 
 namespace {
@@ -829,12 +833,10 @@ struct TFlatCellHalfway
     const TFlatCellShape *Shapes;
 };
 
-} // namespace
-
-void Calc_ContourFlatCellsPix(const double *aLow, const double *aHigh, const int32_t *Xp,
-                              const std::array<int32_t, 2> &Yp, const double *Ls,
-                              const TContourCrossing *aCells, std::size_t n,
-                              TContourCellPixels *aIsos, TContourFlatCellFill *aFills)
+void Flat_CellsPix_Sse2(const double *aLow, const double *aHigh, const int32_t *Xp,
+                        const std::array<int32_t, 2> &Yp, const double *Ls,
+                        const TContourCrossing *aCells, std::size_t n, TContourCellPixels *aIsos,
+                        TContourFlatCellFill *aFills)
 {
     thread_local std::vector<TFlatCellHalfway> halfway;
     if (halfway.size() < n)
@@ -859,6 +861,323 @@ void Calc_ContourFlatCellsPix(const double *aLow, const double *aHigh, const int
         }
         Finish_FlatCell(H.Shapes, H.L, aIsos[c], aFills[c]);
     }
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define XG_CONTOUR_AVX2 1
+#endif
+
+#if defined(XG_CONTOUR_AVX2)
+
+// The lines of a cell as one row of eight words: the columns Xp[0], Xp[1]
+// and those of the crossings on e1, e3, then the rows Yp[0], Yp[1] and those
+// of the crossings on e2, e4. A point is one word of each half, and an
+// iso-line's four points are one shuffle of the row.
+struct alignas(32) TFlatCellRecord
+{
+    std::array<int32_t, 8> Words;
+};
+
+// A flat shape as the shuffles of a cell's record take it: Iso the record
+// word of each word of the four iso points, Ends the columns of the run's
+// edge ends in the order E0, E2, E1, E3 (4 and above the column beyond), and
+// Single the mixes that take the single routine.
+struct alignas(16) TFlatCellPick
+{
+    std::array<int8_t, 8> Iso{};
+    std::array<uint8_t, 4> Ends{};
+    int8_t M = 0;
+    bool Single = true;
+};
+static_assert(sizeof(TFlatCellPick) == 16);
+
+constexpr std::size_t cFlatShapes = cCornerMixes * 16 * 4;
+// The last pick, for cells whose crossings the fractions do not place.
+constexpr std::size_t cSinglePick = cFlatShapes;
+
+struct alignas(64) TFlatCellPicks
+{
+    std::array<TFlatCellPick, cFlatShapes + 1> Picks;
+};
+
+TFlatCellPicks Make_FlatCellPicks()
+{
+    // The record word of each point's row.
+    constexpr std::array<int8_t, 8> cRowWords{4, 4, 5, 5, 4, 6, 5, 7};
+    TFlatCellPicks picks{};
+    for (std::size_t s = 0; s < cFlatShapes; ++s) {
+        const TFlatCellShape &F = FlatCellShapes.Shapes[s];
+        TFlatCellPick &P = picks.Picks[s];
+        for (std::size_t p = 0; p < F.Iso.size(); ++p) {
+            P.Iso[2 * p] = int8_t(Point_Column(F.Iso[p]));
+            P.Iso[2 * p + 1] = cRowWords[F.Iso[p]];
+        }
+        P.Ends = {F.Ends[0], F.Ends[2], F.Ends[1], F.Ends[3]};
+        P.M = F.M;
+        P.Single = F.Way != fcw_Points;
+    }
+    return picks;
+}
+
+const TFlatCellPicks FlatCellPicks = Make_FlatCellPicks();
+
+// Four cells' values, level and columns side by side, a cell to a lane.
+struct alignas(32) TFourFlatCells
+{
+    std::array<double, 4> z0, z1, z2, z3, Level;
+    std::array<int32_t, 4> Left, Right;
+};
+
+// Scratch of the four-at-a-time form, kept from row to row.
+struct TFlatCellsScratch
+{
+    std::vector<TFourFlatCells> Cells;
+    std::vector<uint32_t> Picks;
+    std::vector<TFlatCellRecord> Records;
+};
+
+#define XG_AVX2 __attribute__((target("avx2")))
+
+XG_AVX2 inline __m256d Load4(const std::array<double, 4> &a)
+{
+    return _mm256_load_pd(a.data());
+}
+
+XG_AVX2 inline __m128i Load4(const std::array<int32_t, 4> &a)
+{
+    return _mm_load_si128(reinterpret_cast<const __m128i *>(a.data()));
+}
+
+// The cells aCells[0 .. 3] side by side.
+XG_AVX2 inline void Read_FourCells(const double *aLow, const double *aHigh, const int32_t *Xp,
+                                   const double *Ls, const TContourCrossing *aCells,
+                                   TFourFlatCells &F)
+{
+    const std::size_t i0 = std::size_t(aCells[0].Col), i1 = std::size_t(aCells[1].Col);
+    const std::size_t i2 = std::size_t(aCells[2].Col), i3 = std::size_t(aCells[3].Col);
+    // Lane k of A holds node i_k of a row, of B node i_k + 1.
+    const __m256d lowA = _mm256_set_m128d(_mm_loadu_pd(aLow + i2), _mm_loadu_pd(aLow + i0));
+    const __m256d lowB = _mm256_set_m128d(_mm_loadu_pd(aLow + i3), _mm_loadu_pd(aLow + i1));
+    const __m256d highA = _mm256_set_m128d(_mm_loadu_pd(aHigh + i2), _mm_loadu_pd(aHigh + i0));
+    const __m256d highB = _mm256_set_m128d(_mm_loadu_pd(aHigh + i3), _mm_loadu_pd(aHigh + i1));
+    _mm256_store_pd(F.z0.data(), _mm256_unpacklo_pd(lowA, lowB));
+    _mm256_store_pd(F.z1.data(), _mm256_unpackhi_pd(lowA, lowB));
+    _mm256_store_pd(F.z2.data(), _mm256_unpackhi_pd(highA, highB));
+    _mm256_store_pd(F.z3.data(), _mm256_unpacklo_pd(highA, highB));
+    _mm256_store_pd(F.Level.data(), _mm256_setr_pd(Ls[aCells[0].Level], Ls[aCells[1].Level],
+                                                   Ls[aCells[2].Level], Ls[aCells[3].Level]));
+    const auto columns = [Xp](std::size_t i) {
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i *>(Xp + i));
+    };
+    const __m128i cols01 = _mm_unpacklo_epi32(columns(i0), columns(i1));
+    const __m128i cols23 = _mm_unpacklo_epi32(columns(i2), columns(i3));
+    _mm_store_si128(reinterpret_cast<__m128i *>(F.Left.data()), _mm_unpacklo_epi64(cols01, cols23));
+    _mm_store_si128(reinterpret_cast<__m128i *>(F.Right.data()), _mm_unpackhi_epi64(cols01, cols23));
+}
+
+// Each crossing's pixel along its edge, as Cell_Lines rounds it.
+XG_AVX2 inline __m256d Round_Crossing(__m256d aBase, __m256d aSpan, __m256d aFraction)
+{
+    const __m256d shift = _mm256_set1_pd(6755399441055744.0);
+    const __m256d v = _mm256_add_pd(aBase, _mm256_mul_pd(aSpan, aFraction));
+    return _mm256_sub_pd(_mm256_add_pd(v, shift), shift);
+}
+
+// Four masks, one a lane, as the four 16-bit words of each lane.
+XG_AVX2 inline __m256i Mask_Words(__m256d a0, __m256d a1, __m256d a2, __m256d a3)
+{
+    const __m256i m01 = _mm256_blend_epi16(_mm256_castpd_si256(a0), _mm256_castpd_si256(a1), 0x22);
+    const __m256i m23 = _mm256_blend_epi16(_mm256_castpd_si256(a2), _mm256_castpd_si256(a3), 0x88);
+    return _mm256_blend_epi16(m01, m23, 0xCC);
+}
+
+XG_AVX2 inline void Put_Record(TFlatCellRecord &R, __m256i aRecord)
+{
+    _mm256_store_si256(reinterpret_cast<__m256i *>(R.Words.data()), aRecord);
+}
+
+// The rows of a row of cells, as words and doubles.
+struct TFlatRows
+{
+    int32_t Top, Bottom;
+    double TopValue;
+};
+
+// Four cells: the same comparisons, products, quotients and sums as
+// Cell_Mix, Cell_Fractions and Cell_Lines, a cell to a lane. Gives each
+// cell's pick and writes its record.
+XG_AVX2 inline __m128i Four_FlatCells(const TFourFlatCells &F, const TFlatRows &Y,
+                                      TFlatCellRecord *aRecords)
+{
+    const __m256d z0 = Load4(F.z0), z1 = Load4(F.z1), z2 = Load4(F.z2), z3 = Load4(F.z3);
+    const __m256d L = Load4(F.Level);
+    const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);
+    const __m256d d0 = _mm256_sub_pd(z0, L), d1 = _mm256_sub_pd(z1, L);
+    const __m256d d2 = _mm256_sub_pd(z2, L), d3 = _mm256_sub_pd(z3, L);
+    const __m256d p1 = _mm256_mul_pd(d0, d1), p2 = _mm256_mul_pd(d1, d2);
+    const __m256d p3 = _mm256_mul_pd(d3, d2), p4 = _mm256_mul_pd(d0, d3);
+    // The shape index times four: corner c weighs 3^c for each of at or
+    // above and above the level, crossed edge e 81 * 2^(e-1). The masks are
+    // all ones, so the weights are negative.
+    const __m256i states = _mm256_add_epi16(
+        Mask_Words(_mm256_cmp_pd(z0, L, _CMP_GE_OS), _mm256_cmp_pd(z1, L, _CMP_GE_OS),
+                   _mm256_cmp_pd(z2, L, _CMP_GE_OS), _mm256_cmp_pd(z3, L, _CMP_GE_OS)),
+        Mask_Words(_mm256_cmp_pd(z0, L, _CMP_GT_OS), _mm256_cmp_pd(z1, L, _CMP_GT_OS),
+                   _mm256_cmp_pd(z2, L, _CMP_GT_OS), _mm256_cmp_pd(z3, L, _CMP_GT_OS)));
+    const __m256i crossed =
+        Mask_Words(_mm256_cmp_pd(p1, zero, _CMP_LT_OS), _mm256_cmp_pd(p2, zero, _CMP_LT_OS),
+                   _mm256_cmp_pd(p3, zero, _CMP_LT_OS), _mm256_cmp_pd(p4, zero, _CMP_LT_OS));
+    const __m256i halves = _mm256_add_epi32(
+        _mm256_madd_epi16(states, _mm256_set1_epi64x(int64_t(0xFF94FFDCFFF4FFFCull))),
+        _mm256_madd_epi16(crossed, _mm256_set1_epi64x(int64_t(0xF5E0FAF0FD78FEBCull))));
+    const __m128i shape = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
+        _mm256_add_epi32(halves, _mm256_shuffle_epi32(halves, _MM_SHUFFLE(2, 3, 0, 1))),
+        _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
+
+    // The fractions, held in 0 .. 1. With every value and the level finite
+    // the fraction of a crossed edge lies in 0 .. 1 already, so that only a
+    // cell with a value or level not finite (or far-apart values) may have
+    // a crossing the fractions do not place: those take the single routine.
+    const __m256d t1 = _mm256_div_pd(_mm256_sub_pd(L, z0), _mm256_sub_pd(z1, z0));
+    const __m256d t2 = _mm256_div_pd(_mm256_sub_pd(L, z1), _mm256_sub_pd(z2, z1));
+    const __m256d t3 = _mm256_div_pd(_mm256_sub_pd(L, z3), _mm256_sub_pd(z2, z3));
+    const __m256d t4 = _mm256_div_pd(_mm256_sub_pd(L, z0), _mm256_sub_pd(z3, z0));
+    const __m256d f1 = _mm256_min_pd(_mm256_max_pd(t1, zero), one);
+    const __m256d f2 = _mm256_min_pd(_mm256_max_pd(t2, zero), one);
+    const __m256d f3 = _mm256_min_pd(_mm256_max_pd(t3, zero), one);
+    const __m256d f4 = _mm256_min_pd(_mm256_max_pd(t4, zero), one);
+    const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
+    const __m256d unsure = _mm256_cmp_pd(_mm256_and_pd(_mm256_add_pd(p1, p3), magnitude),
+                                         _mm256_set1_pd(INFINITY), _CMP_NLT_UQ);
+
+    const __m128i left = Load4(F.Left), right = Load4(F.Right);
+    const __m128i top = _mm_set1_epi32(Y.Top), bottom = _mm_set1_epi32(Y.Bottom);
+    const __m256d baseX = _mm256_cvtepi32_pd(left);
+    const __m256d spanX = _mm256_cvtepi32_pd(_mm_sub_epi32(right, left));
+    const __m256d baseY = _mm256_set1_pd(Y.TopValue);
+    const __m256d spanY = _mm256_cvtepi32_pd(_mm_sub_epi32(bottom, top));
+    const __m256d x1 = Round_Crossing(baseX, spanX, f1), x3 = Round_Crossing(baseX, spanX, f3);
+    const __m128i cross1 = _mm256_cvttpd_epi32(x1), cross3 = _mm256_cvttpd_epi32(x3);
+    const __m128i cross2 = _mm256_cvttpd_epi32(Round_Crossing(baseY, spanY, f2));
+    const __m128i cross4 = _mm256_cvttpd_epi32(Round_Crossing(baseY, spanY, f4));
+    // The run is summed from the crossings' columns as words: a column
+    // beyond the words' range (of far-apart ends) takes the single routine.
+    const __m256d beyond =
+        _mm256_or_pd(_mm256_cmp_pd(_mm256_cvtepi32_pd(cross1), x1, _CMP_NEQ_UQ),
+                     _mm256_cmp_pd(_mm256_cvtepi32_pd(cross3), x3, _CMP_NEQ_UQ));
+    // Rows as Crossing_Rows takes them: bit 0 for e2 off c0's row, bit 1 for e4.
+    const __m128i rows = _mm_add_epi32(
+        _mm_set1_epi32(3), _mm_add_epi32(_mm_cmpeq_epi32(cross2, top),
+                                         _mm_slli_epi32(_mm_cmpeq_epi32(cross4, top), 1)));
+    const __m128i pick = _mm_add_epi32(shape, rows);
+
+    // The records, two four-by-four transposes side by side.
+    const __m256i a = _mm256_set_m128i(top, left), b = _mm256_set_m128i(bottom, right);
+    const __m256i c = _mm256_set_m128i(cross2, cross1), d = _mm256_set_m128i(cross4, cross3);
+    const __m256i ab0 = _mm256_unpacklo_epi32(a, b), ab1 = _mm256_unpackhi_epi32(a, b);
+    const __m256i cd0 = _mm256_unpacklo_epi32(c, d), cd1 = _mm256_unpackhi_epi32(c, d);
+    Put_Record(aRecords[0], _mm256_unpacklo_epi64(ab0, cd0));
+    Put_Record(aRecords[1], _mm256_unpackhi_epi64(ab0, cd0));
+    Put_Record(aRecords[2], _mm256_unpacklo_epi64(ab1, cd1));
+    Put_Record(aRecords[3], _mm256_unpackhi_epi64(ab1, cd1));
+    const __m256i single = _mm256_castpd_si256(_mm256_or_pd(unsure, beyond));
+    return _mm_blendv_epi8(pick, _mm_set1_epi32(int32_t(cSinglePick)),
+                           _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
+                               single, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6))));
+}
+
+// The iso-line and run of a cell from its record, as Finish_FlatCell gives
+// them.
+XG_AVX2 inline void Finish_FlatCellRecord(const TFlatCellPick &P, const TFlatCellRecord &R,
+                                          TContourCellPixels &aIso, TContourFlatCellFill &aFill)
+{
+    const __m256i record = _mm256_load_si256(reinterpret_cast<const __m256i *>(R.Words.data()));
+    const __m256i iso = _mm256_permutevar8x32_epi32(
+        record, _mm256_cvtepi8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(&P.Iso))));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(aIso.PixPos.data()), iso);
+    aIso.m = P.M;
+    // Words 4 .. 7 as the column beyond.
+    const __m256i columns = _mm256_blend_epi32(record, _mm256_set1_epi32(INT32_MAX), 0xF0);
+    int32_t ends = 0;
+    std::memcpy(&ends, P.Ends.data(), sizeof ends);
+    const __m128i picked = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
+        columns, _mm256_castsi128_si256(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(ends)))));
+    // From here as Flat_Run.
+    const __m128d sums =
+        _mm_add_pd(_mm_cvtepi32_pd(picked), _mm_cvtepi32_pd(_mm_srli_si128(picked, 8)));
+    const __m128d swapped = _mm_shuffle_pd(sums, sums, 1);
+    const __m128d runEnds = _mm_unpacklo_pd(_mm_min_pd(sums, swapped), _mm_max_pd(sums, swapped));
+    const __m128d halves =
+        _mm_add_pd(_mm_mul_pd(runEnds, _mm_set1_pd(0.5)), _mm_set_pd(0.25, -0.25));
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(&aFill), _mm_cvtpd_epi32(halves));
+}
+
+// Calc_ContourFlatCellsPix four cells at a time, in three passes: the cells
+// read side by side, their picks and records worked out with no table
+// between the values and the crossings' places, and each cell's pick and
+// record shuffled into its points and run. Short passes leave the processor
+// several groups of cells under way at once.
+XG_AVX2 void Flat_CellsPix_Avx2(const double *aLow, const double *aHigh, const int32_t *Xp,
+                                const std::array<int32_t, 2> &Yp, const double *Ls,
+                                const TContourCrossing *aCells, std::size_t n,
+                                TContourCellPixels *aIsos, TContourFlatCellFill *aFills)
+{
+    if (n == 0)
+        return;
+    thread_local TFlatCellsScratch scratch;
+    const std::size_t groups = (n + 3) / 4;
+    if (scratch.Cells.size() < groups) {
+        scratch.Cells.resize(groups);
+        scratch.Picks.resize(4 * groups);
+        scratch.Records.resize(4 * groups);
+    }
+    TFourFlatCells *cells = scratch.Cells.data();
+    uint32_t *picks = scratch.Picks.data();
+    TFlatCellRecord *records = scratch.Records.data();
+    for (std::size_t g = 0; g + 1 < groups; ++g)
+        Read_FourCells(aLow, aHigh, Xp, Ls, aCells + 4 * g, cells[g]);
+    {
+        // The last cells, with the last one standing in for those missing.
+        std::array<TContourCrossing, 4> last{};
+        for (std::size_t k = 0; k < 4; ++k)
+            last[k] = aCells[std::min(4 * (groups - 1) + k, n - 1)];
+        Read_FourCells(aLow, aHigh, Xp, Ls, last.data(), cells[groups - 1]);
+    }
+    const TFlatRows Y{Yp[0], Yp[1], double(Yp[0])};
+    for (std::size_t g = 0; g < groups; ++g)
+        _mm_store_si128(reinterpret_cast<__m128i *>(picks + 4 * g),
+                        Four_FlatCells(cells[g], Y, records + 4 * g));
+    for (std::size_t c = 0; c < n; ++c) {
+        const TFlatCellPick &P = FlatCellPicks.Picks[picks[c]];
+        if (P.Single) [[unlikely]] {
+            const std::size_t i = std::size_t(aCells[c].Col);
+            aIsos[c].m = 0;
+            Calc_ContourFlatCellPix(aLow + i, aHigh + i, {Xp[i], Xp[i + 1]}, Yp,
+                                    Ls[aCells[c].Level], aIsos[c], aFills[c]);
+            continue;
+        }
+        Finish_FlatCellRecord(P, records[c], aIsos[c], aFills[c]);
+    }
+}
+
+#undef XG_AVX2
+
+#endif
+
+} // namespace
+
+void Calc_ContourFlatCellsPix(const double *aLow, const double *aHigh, const int32_t *Xp,
+                              const std::array<int32_t, 2> &Yp, const double *Ls,
+                              const TContourCrossing *aCells, std::size_t n,
+                              TContourCellPixels *aIsos, TContourFlatCellFill *aFills)
+{
+#if defined(XG_CONTOUR_AVX2)
+    if (Cpu_HasAvx2()) {
+        Flat_CellsPix_Avx2(aLow, aHigh, Xp, Yp, Ls, aCells, n, aIsos, aFills);
+        return;
+    }
+#endif
+    Flat_CellsPix_Sse2(aLow, aHigh, Xp, Yp, Ls, aCells, n, aIsos, aFills);
 }
 
 #else

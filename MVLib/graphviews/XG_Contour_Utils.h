@@ -95,8 +95,9 @@ struct TContourCrossing
 // row high: aLow and aHigh are its node rows, Xp its nodes' columns and Yp
 // its rows, cell c is the one of column aCells[c].Col at level
 // Ls[aCells[c].Level], and its iso-line and run go to aIsos[c] and
-// aFills[c]. The cells are worked out in two passes, so that the processor
-// takes up several of them at a time.
+// aFills[c]. The cells are worked out in passes over the row, so that the
+// processor takes up several of them at a time, and four to an instruction
+// where it runs AVX2.
 void Calc_ContourFlatCellsPix(const double *aLow, const double *aHigh, const int32_t *Xp,
                               const std::array<int32_t, 2> &Yp, const double *Ls,
                               const TContourCrossing *aCells, std::size_t n,
