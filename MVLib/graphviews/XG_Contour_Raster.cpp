@@ -140,6 +140,16 @@ void Calc_ColumnBounds(const TZahlVector &lo, const TZahlVector &hi, int32_t aCo
 
 } // namespace
 
+#include "platform/P_Cpu.h"
+
+// The wider forms of the hottest loops, built for AVX2 alone and taken only
+// where the processor runs it.
+#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+#define XG_CONTOUR_AVX2 1
+#include <immintrin.h>
+#define XG_TARGET_AVX2 __attribute__((target("avx2")))
+#endif
+
 // The number of ascending levels at or below each value of a row. Where
 // the levels are spread evenly, or nearly so, a value's count is its
 // distance to the first level in level steps, rounded down, unless that
@@ -173,6 +183,12 @@ public:
     {
 #if defined(__SSE2__)
         if (FEven) {
+#if defined(XG_CONTOUR_AVX2)
+            if (Cpu_HasAvx2()) {
+                Count_RowEvenAvx2(z, n, aCounts);
+                return;
+            }
+#endif
             Count_RowEven(z, n, aCounts);
             return;
         }
@@ -213,6 +229,39 @@ private:
         }
         for (; i < n; ++i)
             aCounts[i] = Count(z[i]);
+    }
+#endif
+
+#if defined(XG_CONTOUR_AVX2)
+    // Count_RowEven eight values at a time, by the same steps in the same
+    // order (no fused multiply-add), so the counts are the same to the bit.
+    XG_TARGET_AVX2 void Count_RowEvenAvx2(const double *z, std::size_t n, uint16_t *aCounts) const
+    {
+        const __m256d first = _mm256_set1_pd(FLs[0]), scale = _mm256_set1_pd(FScale);
+        const __m256d low = _mm256_set1_pd(-0.5), high = _mm256_set1_pd(FN - 0.5);
+        const __m256d one = _mm256_set1_pd(1.0), near = _mm256_set1_pd(FUnevenness),
+                      far = _mm256_set1_pd(1.0 - FUnevenness);
+        std::size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            __m256d ta = _mm256_mul_pd(_mm256_sub_pd(_mm256_loadu_pd(z + i), first), scale);
+            __m256d tb = _mm256_mul_pd(_mm256_sub_pd(_mm256_loadu_pd(z + i + 4), first), scale);
+            ta = _mm256_add_pd(_mm256_min_pd(_mm256_max_pd(ta, low), high), one);
+            tb = _mm256_add_pd(_mm256_min_pd(_mm256_max_pd(tb, low), high), one);
+            const __m128i ka = _mm256_cvttpd_epi32(ta), kb = _mm256_cvttpd_epi32(tb);
+            const __m256d ra = _mm256_sub_pd(ta, _mm256_cvtepi32_pd(ka));
+            const __m256d rb = _mm256_sub_pd(tb, _mm256_cvtepi32_pd(kb));
+            const __m256d doubtful =
+                _mm256_or_pd(_mm256_or_pd(_mm256_cmp_pd(ra, near, _CMP_LE_OS),
+                                          _mm256_cmp_pd(ra, far, _CMP_GE_OS)),
+                             _mm256_or_pd(_mm256_cmp_pd(rb, near, _CMP_LE_OS),
+                                          _mm256_cmp_pd(rb, far, _CMP_GE_OS)));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(aCounts + i), _mm_packs_epi32(ka, kb));
+            if (_mm256_movemask_pd(doubtful) != 0)
+                for (std::size_t k = i; k < i + 8; ++k)
+                    aCounts[k] = Count(z[k]);
+        }
+        if (i < n)
+            Count_RowEven(z + i, n - i, aCounts + i);
     }
 #endif
 
@@ -524,6 +573,10 @@ private:
         const uint16_t *lo = FLower.data(), *hi = FUpper.data();
         uint16_t *whole = Whole.data();
         std::size_t i = 0;
+#if defined(XG_CONTOUR_AVX2)
+        if (Cpu_HasAvx2())
+            i = Weigh_CellsAvx2(lo, hi, cells);
+#endif
 #if defined(__SSE2__)
         const auto load = [](const uint16_t *p) {
             return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
@@ -557,6 +610,63 @@ private:
             whole[i] = std::min(std::min(lo[i], lo[i + 1]), std::min(hi[i], hi[i + 1]));
             const uint16_t top = std::max(std::max(lo[i], lo[i + 1]), std::max(hi[i], hi[i + 1]));
             Add_Crossed(i, whole[i], top);
+        }
+    }
+
+#if defined(XG_CONTOUR_AVX2)
+    XG_TARGET_AVX2 static __m256i Load_Avx2(const uint16_t *p)
+    {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+    }
+
+    // Sixteen cells at a time, each 64 of them then marked crossed or not
+    // in a mask: the crossed ones are picked from it, a branch per crossed
+    // cell, which follows the few there are, instead of one per group,
+    // which cannot be foreseen. Returns the cells weighed.
+    XG_TARGET_AVX2 std::size_t Weigh_CellsAvx2(const uint16_t *lo, const uint16_t *hi,
+                                               std::size_t cells)
+    {
+        uint16_t *whole = Whole.data();
+        FLevelCount.resize(cells);
+        uint16_t *levels = FLevelCount.data();
+        uint64_t crossed = 0;
+        std::size_t i = 0, base = 0;
+        for (; i + 16 <= cells; i += 16) {
+            const __m256i a = Load_Avx2(lo + i), b = Load_Avx2(lo + i + 1),
+                          c = Load_Avx2(hi + i), d = Load_Avx2(hi + i + 1);
+            const __m256i w = _mm256_min_epi16(_mm256_min_epi16(a, b), _mm256_min_epi16(c, d));
+            const __m256i t = _mm256_max_epi16(_mm256_max_epi16(a, b), _mm256_max_epi16(c, d));
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(whole + i), w);
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(levels + i), _mm256_sub_epi16(t, w));
+            // One byte per cell, in column order.
+            const __m256i flat = _mm256_cmpeq_epi16(t, w);
+            const __m128i bytes =
+                _mm_packs_epi16(_mm256_castsi256_si128(flat), _mm256_extracti128_si256(flat, 1));
+            crossed |= uint64_t(~uint32_t(_mm_movemask_epi8(bytes)) & 0xFFFFu) << (i - base);
+            if (i + 16 - base == 64) {
+                List_Crossed(crossed, base, cells);
+                crossed = 0;
+                base = i + 16;
+            }
+        }
+        List_Crossed(crossed, base, cells);
+        return i;
+    }
+#endif
+
+    // The cells base + k for every bit k of aCrossed, with the levels
+    // FLevelCount holds for each.
+    void List_Crossed(uint64_t aCrossed, std::size_t base, std::size_t cells)
+    {
+        Make_Room(cells);
+        for (; aCrossed != 0; aCrossed &= aCrossed - 1) {
+            const std::size_t i = base + std::size_t(std::countr_zero(aCrossed));
+            const int32_t w = Whole[i];
+            FList[FCount++] = {int32_t(i), w};
+            if (FLevelCount[i] > 1) {
+                Add_Crossed(i, w + 1, w + FLevelCount[i]);
+                Make_Room(cells);
+            }
         }
     }
 
@@ -600,6 +710,8 @@ private:
     // FList[0 .. FCount) is in use; Make_Room keeps the room beyond it.
     std::vector<TContourCrossing> FList;
     std::size_t FCount = 0;
+    // Per cell of the row scanned, the number of levels that cross it.
+    std::vector<uint16_t> FLevelCount;
     std::vector<double> FColMin, FColMax;
 };
 
