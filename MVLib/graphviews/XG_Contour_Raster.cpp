@@ -243,6 +243,8 @@ private:
                       far = _mm256_set1_pd(1.0 - FUnevenness);
         std::size_t i = 0;
         for (; i + 8 <= n; i += 8) {
+            // A row is read once, from memory: well ahead of the hardware.
+            _mm_prefetch(reinterpret_cast<const char *>(z + i + 128), _MM_HINT_T0);
             __m256d ta = _mm256_mul_pd(_mm256_sub_pd(_mm256_loadu_pd(z + i), first), scale);
             __m256d tb = _mm256_mul_pd(_mm256_sub_pd(_mm256_loadu_pd(z + i + 4), first), scale);
             ta = _mm256_add_pd(_mm256_min_pd(_mm256_max_pd(ta, low), high), one);
@@ -562,14 +564,37 @@ private:
     void Scan_Ascending(const TContourRasterJob &J, const TLevelSpread &aSpread, int32_t j,
                         std::size_t cells, TCellRow *aBelow)
     {
+#if defined(__SSE2__)
+        // The cells' levels are written after the counts: their lines,
+        // mostly not in the cache, are asked for while the counts are made.
+        const char *lines = reinterpret_cast<const char *>(Whole.data());
+        for (std::size_t k = 0; k < cells * sizeof(uint16_t); k += 64)
+            _mm_prefetch(lines + k, _MM_HINT_T0);
+#endif
         if (aBelow != nullptr && aBelow->FUpperRow == j) {
+            // The row below has no more use for its counts: both of its
+            // buffers, still in the cache, serve this row.
             std::swap(FLower, aBelow->FUpper);
+            if (aBelow != this)
+                std::swap(FUpper, aBelow->FLower);
             aBelow->FUpperRow = -1;
         } else {
             Node_Levels(J, aSpread, j, FLower);
         }
         Node_Levels(J, aSpread, j + 1, FUpper);
         FUpperRow = j + 1;
+#if defined(__SSE2__)
+        // The first values of the next row, ahead of its count: the
+        // hardware only finds a row's stream once it is read on.
+        constexpr std::size_t cAhead = 2048;
+        if (j + 2 < J.Rows) {
+            const char *next =
+                reinterpret_cast<const char *>(J.Map->z[std::size_t(j) + 2].data());
+            const std::size_t bytes = std::min(std::size_t(J.Cols) * sizeof(double), cAhead);
+            for (std::size_t k = 0; k < bytes; k += 64)
+                _mm_prefetch(next + k, _MM_HINT_T0);
+        }
+#endif
         const uint16_t *lo = FLower.data(), *hi = FUpper.data();
         uint16_t *whole = Whole.data();
         std::size_t i = 0;
@@ -619,54 +644,71 @@ private:
         return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
     }
 
-    // Sixteen cells at a time, each 64 of them then marked crossed or not
-    // in a mask: the crossed ones are picked from it, a branch per crossed
-    // cell, which follows the few there are, instead of one per group,
-    // which cannot be foreseen. Returns the cells weighed.
+    // A bit per lane of sixteen, in column order.
+    XG_TARGET_AVX2 static uint64_t Lane_Bits(__m256i aTrue)
+    {
+        const __m128i bytes =
+            _mm_packs_epi16(_mm256_castsi256_si128(aTrue), _mm256_extracti128_si256(aTrue, 1));
+        return uint32_t(_mm_movemask_epi8(bytes));
+    }
+
+    // Sixteen cells at a time; the crossed ones among each 64 are then
+    // picked from a mask, without the branch per group that could not be
+    // foreseen. Returns the cells weighed.
     XG_TARGET_AVX2 std::size_t Weigh_CellsAvx2(const uint16_t *lo, const uint16_t *hi,
                                                std::size_t cells)
     {
         uint16_t *whole = Whole.data();
-        FLevelCount.resize(cells);
-        uint16_t *levels = FLevelCount.data();
-        uint64_t crossed = 0;
-        std::size_t i = 0, base = 0;
-        for (; i + 16 <= cells; i += 16) {
-            const __m256i a = Load_Avx2(lo + i), b = Load_Avx2(lo + i + 1),
-                          c = Load_Avx2(hi + i), d = Load_Avx2(hi + i + 1);
-            const __m256i w = _mm256_min_epi16(_mm256_min_epi16(a, b), _mm256_min_epi16(c, d));
-            const __m256i t = _mm256_max_epi16(_mm256_max_epi16(a, b), _mm256_max_epi16(c, d));
-            _mm256_storeu_si256(reinterpret_cast<__m256i *>(whole + i), w);
-            _mm256_storeu_si256(reinterpret_cast<__m256i *>(levels + i), _mm256_sub_epi16(t, w));
-            // One byte per cell, in column order.
-            const __m256i flat = _mm256_cmpeq_epi16(t, w);
-            const __m128i bytes =
-                _mm_packs_epi16(_mm256_castsi256_si128(flat), _mm256_extracti128_si256(flat, 1));
-            crossed |= uint64_t(~uint32_t(_mm_movemask_epi8(bytes)) & 0xFFFFu) << (i - base);
-            if (i + 16 - base == 64) {
-                List_Crossed(crossed, base, cells);
-                crossed = 0;
-                base = i + 16;
+        // The number of levels crossing each cell of the 64.
+        alignas(32) std::array<uint16_t, 64> levels;
+        const __m256i one = _mm256_set1_epi16(1);
+        Make_Room(cells + 64);
+        std::size_t i = 0;
+        while (i + 16 <= cells) {
+            const std::size_t base = i;
+            uint64_t crossed = 0, several = 0;
+            for (; i + 16 <= cells && i - base < 64; i += 16) {
+                const __m256i a = Load_Avx2(lo + i), b = Load_Avx2(lo + i + 1),
+                              c = Load_Avx2(hi + i), d = Load_Avx2(hi + i + 1);
+                const __m256i w = _mm256_min_epi16(_mm256_min_epi16(a, b), _mm256_min_epi16(c, d));
+                const __m256i t = _mm256_max_epi16(_mm256_max_epi16(a, b), _mm256_max_epi16(c, d));
+                const __m256i n = _mm256_sub_epi16(t, w);
+                _mm256_storeu_si256(reinterpret_cast<__m256i *>(whole + i), w);
+                _mm256_store_si256(reinterpret_cast<__m256i *>(levels.data() + (i - base)), n);
+                crossed |= (Lane_Bits(_mm256_cmpeq_epi16(t, w)) ^ 0xFFFFu) << (i - base);
+                several |= Lane_Bits(_mm256_cmpgt_epi16(n, one)) << (i - base);
+            }
+            if (several == 0) {
+                List_CrossedOnce(crossed, base);
+            } else {
+                for (; crossed != 0; crossed &= crossed - 1) {
+                    const std::size_t at = std::size_t(std::countr_zero(crossed));
+                    Add_Crossed(base + at, whole[base + at], whole[base + at] + levels[at]);
+                }
+                Make_Room(cells + 64);
             }
         }
-        List_Crossed(crossed, base, cells);
         return i;
     }
 #endif
 
-    // The cells base + k for every bit k of aCrossed, with the levels
-    // FLevelCount holds for each.
-    void List_Crossed(uint64_t aCrossed, std::size_t base, std::size_t cells)
+    // The cells base + k for every bit k of aCrossed, each crossed by the
+    // one level Whole names. The first eight places are written whatever the
+    // bits, so that most groups take no branch that depends on them; there
+    // must be room for 64 beyond FCount.
+    void List_CrossedOnce(uint64_t aCrossed, std::size_t base)
     {
-        Make_Room(cells);
-        for (; aCrossed != 0; aCrossed &= aCrossed - 1) {
-            const std::size_t i = base + std::size_t(std::countr_zero(aCrossed));
-            const int32_t w = Whole[i];
-            FList[FCount++] = {int32_t(i), w};
-            if (FLevelCount[i] > 1) {
-                Add_Crossed(i, w + 1, w + FLevelCount[i]);
-                Make_Room(cells);
-            }
+        TContourCrossing *list = FList.data() + FCount;
+        const uint16_t *whole = Whole.data();
+        FCount += std::size_t(std::popcount(aCrossed));
+        for (std::size_t k = 0; k < 8; ++k, aCrossed &= aCrossed - 1) {
+            // No bit left gives 64, taken as 0: a place beyond the count.
+            const std::size_t at = base + (std::size_t(std::countr_zero(aCrossed)) & 63);
+            list[k] = {int32_t(at), whole[at]};
+        }
+        for (std::size_t k = 8; aCrossed != 0; ++k, aCrossed &= aCrossed - 1) {
+            const std::size_t at = base + std::size_t(std::countr_zero(aCrossed));
+            list[k] = {int32_t(at), whole[at]};
         }
     }
 
@@ -710,8 +752,6 @@ private:
     // FList[0 .. FCount) is in use; Make_Room keeps the room beyond it.
     std::vector<TContourCrossing> FList;
     std::size_t FCount = 0;
-    // Per cell of the row scanned, the number of levels that cross it.
-    std::vector<uint16_t> FLevelCount;
     std::vector<double> FColMin, FColMax;
 };
 
