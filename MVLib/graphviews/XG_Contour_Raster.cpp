@@ -140,6 +140,16 @@ void Calc_ColumnBounds(const TZahlVector &lo, const TZahlVector &hi, int32_t aCo
 
 } // namespace
 
+#include "platform/P_Cpu.h"
+
+// The wider forms of the hottest loops, built for AVX2 alone and taken only
+// where the processor runs it.
+#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+#define XG_CONTOUR_AVX2 1
+#include <immintrin.h>
+#define XG_TARGET_AVX2 __attribute__((target("avx2")))
+#endif
+
 // The number of ascending levels at or below each value of a row. Where
 // the levels are spread evenly, or nearly so, a value's count is its
 // distance to the first level in level steps, rounded down, unless that
@@ -173,6 +183,12 @@ public:
     {
 #if defined(__SSE2__)
         if (FEven) {
+#if defined(XG_CONTOUR_AVX2)
+            if (Cpu_HasAvx2()) {
+                Count_RowEvenAvx2(z, n, aCounts);
+                return;
+            }
+#endif
             Count_RowEven(z, n, aCounts);
             return;
         }
@@ -213,6 +229,41 @@ private:
         }
         for (; i < n; ++i)
             aCounts[i] = Count(z[i]);
+    }
+#endif
+
+#if defined(XG_CONTOUR_AVX2)
+    // Count_RowEven eight values at a time, by the same steps in the same
+    // order (no fused multiply-add), so the counts are the same to the bit.
+    XG_TARGET_AVX2 void Count_RowEvenAvx2(const double *z, std::size_t n, uint16_t *aCounts) const
+    {
+        const __m256d first = _mm256_set1_pd(FLs[0]), scale = _mm256_set1_pd(FScale);
+        const __m256d low = _mm256_set1_pd(-0.5), high = _mm256_set1_pd(FN - 0.5);
+        const __m256d one = _mm256_set1_pd(1.0), near = _mm256_set1_pd(FUnevenness),
+                      far = _mm256_set1_pd(1.0 - FUnevenness);
+        std::size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            // A row is read once, from memory: well ahead of the hardware.
+            _mm_prefetch(reinterpret_cast<const char *>(z + i + 128), _MM_HINT_T0);
+            __m256d ta = _mm256_mul_pd(_mm256_sub_pd(_mm256_loadu_pd(z + i), first), scale);
+            __m256d tb = _mm256_mul_pd(_mm256_sub_pd(_mm256_loadu_pd(z + i + 4), first), scale);
+            ta = _mm256_add_pd(_mm256_min_pd(_mm256_max_pd(ta, low), high), one);
+            tb = _mm256_add_pd(_mm256_min_pd(_mm256_max_pd(tb, low), high), one);
+            const __m128i ka = _mm256_cvttpd_epi32(ta), kb = _mm256_cvttpd_epi32(tb);
+            const __m256d ra = _mm256_sub_pd(ta, _mm256_cvtepi32_pd(ka));
+            const __m256d rb = _mm256_sub_pd(tb, _mm256_cvtepi32_pd(kb));
+            const __m256d doubtful =
+                _mm256_or_pd(_mm256_or_pd(_mm256_cmp_pd(ra, near, _CMP_LE_OS),
+                                          _mm256_cmp_pd(ra, far, _CMP_GE_OS)),
+                             _mm256_or_pd(_mm256_cmp_pd(rb, near, _CMP_LE_OS),
+                                          _mm256_cmp_pd(rb, far, _CMP_GE_OS)));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(aCounts + i), _mm_packs_epi32(ka, kb));
+            if (_mm256_movemask_pd(doubtful) != 0)
+                for (std::size_t k = i; k < i + 8; ++k)
+                    aCounts[k] = Count(z[k]);
+        }
+        if (i < n)
+            Count_RowEven(z + i, n - i, aCounts + i);
     }
 #endif
 
@@ -543,17 +594,44 @@ private:
     void Scan_Ascending(const TContourRasterJob &J, const TLevelSpread &aSpread, int32_t j,
                         std::size_t cells, TCellRow *aBelow)
     {
+#if defined(__SSE2__)
+        // The cells' levels are written after the counts: their lines,
+        // mostly not in the cache, are asked for while the counts are made.
+        const char *lines = reinterpret_cast<const char *>(Whole.data());
+        for (std::size_t k = 0; k < cells * sizeof(uint16_t); k += 64)
+            _mm_prefetch(lines + k, _MM_HINT_T0);
+#endif
         if (aBelow != nullptr && aBelow->FUpperRow == j) {
+            // The row below has no more use for its counts: both of its
+            // buffers, still in the cache, serve this row.
             std::swap(FLower, aBelow->FUpper);
+            if (aBelow != this)
+                std::swap(FUpper, aBelow->FLower);
             aBelow->FUpperRow = -1;
         } else {
             Node_Levels(J, aSpread, j, FLower);
         }
         Node_Levels(J, aSpread, j + 1, FUpper);
         FUpperRow = j + 1;
+#if defined(__SSE2__)
+        // The first values of the next row, ahead of its count: the
+        // hardware only finds a row's stream once it is read on.
+        constexpr std::size_t cAhead = 2048;
+        if (j + 2 < J.Rows) {
+            const char *next =
+                reinterpret_cast<const char *>(J.Map->z[std::size_t(j) + 2].data());
+            const std::size_t bytes = std::min(std::size_t(J.Cols) * sizeof(double), cAhead);
+            for (std::size_t k = 0; k < bytes; k += 64)
+                _mm_prefetch(next + k, _MM_HINT_T0);
+        }
+#endif
         const uint16_t *lo = FLower.data(), *hi = FUpper.data();
         uint16_t *whole = Whole.data();
         std::size_t i = 0;
+#if defined(XG_CONTOUR_AVX2)
+        if (Cpu_HasAvx2())
+            i = Weigh_CellsAvx2(lo, hi, cells);
+#endif
 #if defined(__SSE2__)
         const auto load = [](const uint16_t *p) {
             return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
@@ -587,6 +665,80 @@ private:
             whole[i] = std::min(std::min(lo[i], lo[i + 1]), std::min(hi[i], hi[i + 1]));
             const uint16_t top = std::max(std::max(lo[i], lo[i + 1]), std::max(hi[i], hi[i + 1]));
             Add_Crossed(i, whole[i], top);
+        }
+    }
+
+#if defined(XG_CONTOUR_AVX2)
+    XG_TARGET_AVX2 static __m256i Load_Avx2(const uint16_t *p)
+    {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+    }
+
+    // A bit per lane of sixteen, in column order.
+    XG_TARGET_AVX2 static uint64_t Lane_Bits(__m256i aTrue)
+    {
+        const __m128i bytes =
+            _mm_packs_epi16(_mm256_castsi256_si128(aTrue), _mm256_extracti128_si256(aTrue, 1));
+        return uint32_t(_mm_movemask_epi8(bytes));
+    }
+
+    // Sixteen cells at a time; the crossed ones among each 64 are then
+    // picked from a mask, without the branch per group that could not be
+    // foreseen. Returns the cells weighed.
+    XG_TARGET_AVX2 std::size_t Weigh_CellsAvx2(const uint16_t *lo, const uint16_t *hi,
+                                               std::size_t cells)
+    {
+        uint16_t *whole = Whole.data();
+        // The number of levels crossing each cell of the 64.
+        alignas(32) std::array<uint16_t, 64> levels;
+        const __m256i one = _mm256_set1_epi16(1);
+        Make_Room(cells + 64);
+        std::size_t i = 0;
+        while (i + 16 <= cells) {
+            const std::size_t base = i;
+            uint64_t crossed = 0, several = 0;
+            for (; i + 16 <= cells && i - base < 64; i += 16) {
+                const __m256i a = Load_Avx2(lo + i), b = Load_Avx2(lo + i + 1),
+                              c = Load_Avx2(hi + i), d = Load_Avx2(hi + i + 1);
+                const __m256i w = _mm256_min_epi16(_mm256_min_epi16(a, b), _mm256_min_epi16(c, d));
+                const __m256i t = _mm256_max_epi16(_mm256_max_epi16(a, b), _mm256_max_epi16(c, d));
+                const __m256i n = _mm256_sub_epi16(t, w);
+                _mm256_storeu_si256(reinterpret_cast<__m256i *>(whole + i), w);
+                _mm256_store_si256(reinterpret_cast<__m256i *>(levels.data() + (i - base)), n);
+                crossed |= (Lane_Bits(_mm256_cmpeq_epi16(t, w)) ^ 0xFFFFu) << (i - base);
+                several |= Lane_Bits(_mm256_cmpgt_epi16(n, one)) << (i - base);
+            }
+            if (several == 0) {
+                List_CrossedOnce(crossed, base);
+            } else {
+                for (; crossed != 0; crossed &= crossed - 1) {
+                    const std::size_t at = std::size_t(std::countr_zero(crossed));
+                    Add_Crossed(base + at, whole[base + at], whole[base + at] + levels[at]);
+                }
+                Make_Room(cells + 64);
+            }
+        }
+        return i;
+    }
+#endif
+
+    // The cells base + k for every bit k of aCrossed, each crossed by the
+    // one level Whole names. The first eight places are written whatever the
+    // bits, so that most groups take no branch that depends on them; there
+    // must be room for 64 beyond FCount.
+    void List_CrossedOnce(uint64_t aCrossed, std::size_t base)
+    {
+        TContourCrossing *list = FList.data() + FCount;
+        const uint16_t *whole = Whole.data();
+        FCount += std::size_t(std::popcount(aCrossed));
+        for (std::size_t k = 0; k < 8; ++k, aCrossed &= aCrossed - 1) {
+            // No bit left gives 64, taken as 0: a place beyond the count.
+            const std::size_t at = base + (std::size_t(std::countr_zero(aCrossed)) & 63);
+            list[k] = {int32_t(at), whole[at]};
+        }
+        for (std::size_t k = 8; aCrossed != 0; ++k, aCrossed &= aCrossed - 1) {
+            const std::size_t at = base + std::size_t(std::countr_zero(aCrossed));
+            list[k] = {int32_t(at), whole[at]};
         }
     }
 
