@@ -931,7 +931,6 @@ struct alignas(32) TFourFlatCells
 // Scratch of the four-at-a-time form, kept from row to row.
 struct TFlatCellsScratch
 {
-    std::vector<TFourFlatCells> Cells;
     std::vector<uint32_t> Picks;
     std::vector<TFlatCellRecord> Records;
 };
@@ -1112,11 +1111,11 @@ XG_AVX2 inline void Finish_FlatCellRecord(const TFlatCellPick &P, const TFlatCel
     _mm_storel_epi64(reinterpret_cast<__m128i *>(&aFill), _mm_cvtpd_epi32(halves));
 }
 
-// Calc_ContourFlatCellsPix four cells at a time, in three passes: the cells
-// read side by side, their picks and records worked out with no table
-// between the values and the crossings' places, and each cell's pick and
-// record shuffled into its points and run. Short passes leave the processor
-// several groups of cells under way at once.
+// Calc_ContourFlatCellsPix four cells at a time, in two passes: the cells
+// read side by side and their picks and records worked out with no table
+// between the values and the crossings' places, then each cell's pick and
+// record shuffled into its points and run. The table waits for the second
+// pass, so that the first keeps several groups of cells under way at once.
 XG_AVX2 void Flat_CellsPix_Avx2(const double *aLow, const double *aHigh, const int32_t *Xp,
                                 const std::array<int32_t, 2> &Yp, const double *Ls,
                                 const TContourCrossing *aCells, std::size_t n,
@@ -1126,27 +1125,27 @@ XG_AVX2 void Flat_CellsPix_Avx2(const double *aLow, const double *aHigh, const i
         return;
     thread_local TFlatCellsScratch scratch;
     const std::size_t groups = (n + 3) / 4;
-    if (scratch.Cells.size() < groups) {
-        scratch.Cells.resize(groups);
+    if (scratch.Picks.size() < 4 * groups) {
         scratch.Picks.resize(4 * groups);
         scratch.Records.resize(4 * groups);
     }
-    TFourFlatCells *cells = scratch.Cells.data();
     uint32_t *picks = scratch.Picks.data();
     TFlatCellRecord *records = scratch.Records.data();
-    for (std::size_t g = 0; g + 1 < groups; ++g)
-        Read_FourCells(aLow, aHigh, Xp, Ls, aCells + 4 * g, cells[g]);
-    {
-        // The last cells, with the last one standing in for those missing.
-        std::array<TContourCrossing, 4> last{};
-        for (std::size_t k = 0; k < 4; ++k)
-            last[k] = aCells[std::min(4 * (groups - 1) + k, n - 1)];
-        Read_FourCells(aLow, aHigh, Xp, Ls, last.data(), cells[groups - 1]);
-    }
     const TFlatRows Y{Yp[0], Yp[1], double(Yp[0])};
-    for (std::size_t g = 0; g < groups; ++g)
+    for (std::size_t g = 0; g < groups; ++g) {
+        TFourFlatCells four;
+        if (g + 1 < groups) {
+            Read_FourCells(aLow, aHigh, Xp, Ls, aCells + 4 * g, four);
+        } else {
+            // The last cells, with the last one standing in for those missing.
+            std::array<TContourCrossing, 4> last{};
+            for (std::size_t k = 0; k < 4; ++k)
+                last[k] = aCells[std::min(4 * g + k, n - 1)];
+            Read_FourCells(aLow, aHigh, Xp, Ls, last.data(), four);
+        }
         _mm_store_si128(reinterpret_cast<__m128i *>(picks + 4 * g),
-                        Four_FlatCells(cells[g], Y, records + 4 * g));
+                        Four_FlatCells(four, Y, records + 4 * g));
+    }
     for (std::size_t c = 0; c < n; ++c) {
         const TFlatCellPick &P = FlatCellPicks.Picks[picks[c]];
         if (P.Single) [[unlikely]] {

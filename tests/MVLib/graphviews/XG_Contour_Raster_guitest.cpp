@@ -1,4 +1,5 @@
 #include "MVLib/graphviews/XG_Contour_Raster.h"
+#include "platform/P_Cpu.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -300,50 +301,137 @@ TEST(ContourRaster, AFlatCellsRunsAreItsPolygonsFill)
     EXPECT_GT(saddles, 5000);
 }
 
-// Rows of flat cells crossed at random levels, whole steps from their
-// values, beside them, missing or infinite: the row's cells worked out
-// together give each cell's iso-line and run as the cell alone does.
+// Asks for the baseline forms of the hot loops while it lives.
+class TBaselineOnly
+{
+public:
+    explicit TBaselineOnly(bool aOnly) { Cpu_UseBaselineOnly(aOnly); }
+    ~TBaselineOnly() { Cpu_UseBaselineOnly(false); }
+    TBaselineOnly(const TBaselineOnly &) = delete;
+    TBaselineOnly &operator=(const TBaselineOnly &) = delete;
+};
+
+// A row of flat cells and the crossed cells of it to work out.
+struct TFlatRow
+{
+    std::vector<double> Low, High;
+    std::vector<int32_t> Xp;
+    std::array<int32_t, 2> Yp{};
+    std::vector<TContourCrossing> Cells;
+};
+
+const std::vector<double> kFlatLevels{-2, -1, -0.5, 0, 0.25, 1, 2.5, 1e300, -3e-310};
+
+// Values at random levels, whole steps from them, beside them, missing,
+// infinite or, in some rows, at the ends of the range; columns rising,
+// falling or far from zero; any number of crossed cells, often few.
+TFlatRow Random_FlatRow(TCornerValues &values)
+{
+    constexpr double kMax = std::numeric_limits<double>::max();
+    const std::array<double, 10> extremes{kMax, -kMax, 1e300, -1e300, 3e-310,
+                                          -3e-310, 0.0, -0.0, 1e16, -1e16};
+    TFlatRow R;
+    const int32_t cols = values.Pick(1, 60);
+    const bool extreme = values.Pick(0, 3) == 0;
+    const int columns = values.Pick(0, 3);
+    const int32_t start = columns == 3 ? values.Pick(-500000000, 500000000) : values.Pick(-3, 3);
+    for (int32_t i = 0; i <= cols; ++i) {
+        for (std::vector<double> *row : {&R.Low, &R.High}) {
+            const double L = kFlatLevels[std::size_t(values.Pick(0, int(kFlatLevels.size()) - 1))];
+            row->push_back(extreme && values.Pick(0, 2) == 0
+                               ? extremes[std::size_t(values.Pick(0, int(extremes.size()) - 1))]
+                               : values.Near(L, true));
+        }
+        const int32_t step = columns == 3 && values.Pick(0, 9) == 0 ? values.Pick(0, 20000000)
+                                                                      : values.Pick(0, 3);
+        R.Xp.push_back(i == 0 ? start : R.Xp.back() + (columns == 2 ? -step : step));
+    }
+    R.Yp = values.Pick(0, 1) ? std::array<int32_t, 2>{8, 7} : std::array<int32_t, 2>{7, 8};
+    for (int32_t i = 0; i < cols; ++i)
+        for (int32_t k = 0; k < int32_t(kFlatLevels.size()); ++k)
+            if (values.Pick(0, 2) == 0)
+                R.Cells.push_back({i, k});
+    if (values.Pick(0, 2) == 0)
+        R.Cells.resize(std::min(R.Cells.size(), std::size_t(values.Pick(0, 7))));
+    return R;
+}
+
+void Calc_FlatRow(const TFlatRow &R, std::vector<TContourCellPixels> &aIsos,
+                  std::vector<TContourFlatCellFill> &aFills)
+{
+    Calc_ContourFlatCellsPix(R.Low.data(), R.High.data(), R.Xp.data(), R.Yp, kFlatLevels.data(),
+                             R.Cells.data(), R.Cells.size(), aIsos.data(), aFills.data());
+}
+
+// Rows of flat cells crossed at random levels: the row's cells worked out
+// together give each cell's iso-line and run as the cell alone does, in the
+// widest form the processor runs and in the baseline one.
 TEST(ContourRaster, AFlatRowsCellsTogetherAreEachCellAlone)
 {
-    TCornerValues values(16);
-    const std::vector<double> levels{-2, -1, -0.5, 0, 0.25, 1, 2.5};
-    for (int round = 0; round < 400; ++round) {
-        const int32_t cols = values.Pick(2, 60);
-        std::vector<double> low(std::size_t(cols) + 1), high(std::size_t(cols) + 1);
-        std::vector<int32_t> Xp(std::size_t(cols) + 1);
-        for (int32_t i = 0; i <= cols; ++i) {
-            const double L = levels[std::size_t(values.Pick(0, int(levels.size()) - 1))];
-            low[std::size_t(i)] = values.Near(L, true);
-            high[std::size_t(i)] = values.Near(L, true);
-            Xp[std::size_t(i)] =
-                i == 0 ? values.Pick(-3, 3) : Xp[std::size_t(i) - 1] + values.Pick(0, 3);
-        }
-        const std::array<int32_t, 2> Yp = values.Pick(0, 1) ? std::array<int32_t, 2>{8, 7}
-                                                            : std::array<int32_t, 2>{7, 8};
-        std::vector<TContourCrossing> cells;
-        for (int32_t i = 0; i < cols; ++i)
-            for (int32_t k = 0; k < int32_t(levels.size()); ++k)
-                if (values.Pick(0, 2) == 0)
-                    cells.push_back({i, k});
-        std::vector<TContourCellPixels> isos(cells.size());
-        std::vector<TContourFlatCellFill> fills(cells.size());
-        Calc_ContourFlatCellsPix(low.data(), high.data(), Xp.data(), Yp, levels.data(),
-                                 cells.data(), cells.size(), isos.data(), fills.data());
-        for (std::size_t c = 0; c < cells.size(); ++c) {
-            const std::size_t i = std::size_t(cells[c].Col);
-            TContourCellPixels iso;
-            TContourFlatCellFill fill;
-            Calc_ContourFlatCellPix(&low[i], &high[i], {Xp[i], Xp[i + 1]}, Yp,
-                                    levels[std::size_t(cells[c].Level)], iso, fill);
-            ASSERT_EQ(isos[c].m, iso.m) << "round " << round << ", cell " << c;
-            for (int32_t p = 0; p < iso.m; ++p)
-                ASSERT_EQ(isos[c].PixPos[std::size_t(p)], iso.PixPos[std::size_t(p)]) << round;
-            // Only the columns a run takes matter: an empty run is empty.
-            const bool empty = fill.X1 <= fill.X0;
-            ASSERT_EQ(fills[c].X1 <= fills[c].X0, empty) << round;
-            if (!empty) {
-                ASSERT_TRUE(fills[c].X0 == fill.X0 && fills[c].X1 == fill.X1) << round;
+    for (const bool baseline : {false, true}) {
+        SCOPED_TRACE(baseline ? "baseline form" : "widest form");
+        const TBaselineOnly only(baseline);
+        TCornerValues values(16);
+        int filled = 0, saddles = 0;
+        for (int round = 0; round < 3000; ++round) {
+            const TFlatRow R = Random_FlatRow(values);
+            std::vector<TContourCellPixels> isos(R.Cells.size());
+            std::vector<TContourFlatCellFill> fills(R.Cells.size());
+            Calc_FlatRow(R, isos, fills);
+            for (std::size_t c = 0; c < R.Cells.size(); ++c) {
+                const std::size_t i = std::size_t(R.Cells[c].Col);
+                TContourCellPixels iso;
+                TContourFlatCellFill fill;
+                Calc_ContourFlatCellPix(&R.Low[i], &R.High[i], {R.Xp[i], R.Xp[i + 1]}, R.Yp,
+                                        kFlatLevels[std::size_t(R.Cells[c].Level)], iso, fill);
+                ASSERT_EQ(isos[c].m, iso.m) << "round " << round << ", cell " << c;
+                for (int32_t p = 0; p < iso.m; ++p)
+                    ASSERT_EQ(isos[c].PixPos[std::size_t(p)], iso.PixPos[std::size_t(p)]) << round;
+                // Only the columns a run takes matter: an empty run is empty.
+                const bool empty = fill.X1 <= fill.X0;
+                ASSERT_EQ(fills[c].X1 <= fills[c].X0, empty) << round;
+                if (!empty) {
+                    ASSERT_TRUE(fills[c].X0 == fill.X0 && fills[c].X1 == fill.X1) << round;
+                }
+                filled += empty ? 0 : 1;
+                saddles += iso.m == 4 ? 1 : 0;
             }
+        }
+        EXPECT_GT(filled, 5000);
+        EXPECT_GT(saddles, 100);
+    }
+}
+
+// The widest form writes every place of every cell's record as the baseline
+// one does, the ones a caller does not read too, on the same rows into the
+// same leftovers.
+TEST(ContourRaster, AFlatRowsCellsAreAlikeInEitherForm)
+{
+    TCornerValues values(61);
+    std::mt19937 junk(5);
+    for (int round = 0; round < 3000; ++round) {
+        const TFlatRow R = Random_FlatRow(values);
+        std::vector<TContourCellPixels> leftovers(R.Cells.size());
+        for (TContourCellPixels &iso : leftovers) {
+            for (TPoint &p : iso.PixPos)
+                p = {int32_t(junk()), int32_t(junk())};
+            iso.m = int32_t(junk());
+        }
+        std::vector<TContourCellPixels> isos[2] = {leftovers, leftovers};
+        std::vector<TContourFlatCellFill> fills[2] = {
+            std::vector<TContourFlatCellFill>(R.Cells.size(), {-7, 9}),
+            std::vector<TContourFlatCellFill>(R.Cells.size(), {-7, 9})};
+        for (int form = 0; form < 2; ++form) {
+            const TBaselineOnly only(form == 1);
+            Calc_FlatRow(R, isos[form], fills[form]);
+        }
+        for (std::size_t c = 0; c < R.Cells.size(); ++c) {
+            ASSERT_EQ(isos[0][c].m, isos[1][c].m) << "round " << round << ", cell " << c;
+            for (std::size_t p = 0; p < isos[0][c].PixPos.size(); ++p)
+                ASSERT_EQ(isos[0][c].PixPos[p], isos[1][c].PixPos[p])
+                    << "round " << round << ", cell " << c << ", point " << p;
+            ASSERT_EQ(fills[0][c].X0, fills[1][c].X0) << "round " << round << ", cell " << c;
+            ASSERT_EQ(fills[0][c].X1, fills[1][c].X1) << "round " << round << ", cell " << c;
         }
     }
 }
