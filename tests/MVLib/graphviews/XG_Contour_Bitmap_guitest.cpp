@@ -5,6 +5,7 @@
 #include "MVLib/graph/XG_Graph_Base.h"
 #include "MVLib/graph/XG_Style_Contours.h"
 #include "platform/P_Bitmap32.h"
+#include "platform/P_Cpu.h"
 #include "support/ContourMaps.h"
 #include "support/StreamBytes.h"
 
@@ -764,6 +765,26 @@ TEST_F(ContourBitmap, ALargePictureIsThePlainPictureToo)
     B.DrawContour(Linear_zRange(2.5), M, {}, L);
     ASSERT_EQ(L.N, 12);
     EXPECT_TRUE(B.Image() == TPlainContourPicture(B.Get_PaintSettings(), 900, 560).Draw(M, L));
+}
+
+// The baseline forms of the painter's hot loops paint the same plain
+// pictures as the wider forms the processor may run.
+TEST_F(ContourBitmap, TheBaselineFormsPaintThePlainPictureToo)
+{
+    struct TBaselineOnly
+    {
+        TBaselineOnly() { Cpu_UseBaselineOnly(true); }
+        ~TBaselineOnly() { Cpu_UseBaselineOnly(false); }
+    } baseline;
+    for (const TPictureCase &C : Picture_Cases()) {
+        TContourBitmap B(&Graph);
+        B.SetSize(C.W, C.H);
+        TContourLevelsRec L;
+        B.DrawContour(Linear_zRange(C.Step), C.Map, {}, L);
+        EXPECT_TRUE(B.Image() ==
+                    TPlainContourPicture(B.Get_PaintSettings(), C.W, C.H).Draw(C.Map, L))
+            << C.Name;
+    }
 }
 
 // Large pictures painted at the same time on several threads share the

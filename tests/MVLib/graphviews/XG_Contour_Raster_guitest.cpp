@@ -1,6 +1,8 @@
 #include "MVLib/graphviews/XG_Contour_Raster.h"
 #include "platform/P_Cpu.h"
 
+#include "platform/P_Cpu.h"
+
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -452,6 +454,152 @@ TEST(ContourRaster, AFlatPolygonsFillIsTheSameByEitherWay)
         Fill_ContourPolygonRows(general.Rows, poly, n, kColors[1]);
         ASSERT_EQ(shortWay.Image, general.Image) << "round " << round;
     }
+}
+
+// The baseline forms alone while it lives, the wider ones again after.
+class TBaselineOnly
+{
+public:
+    TBaselineOnly() { Cpu_UseBaselineOnly(true); }
+    ~TBaselineOnly() { Cpu_UseBaselineOnly(false); }
+    TBaselineOnly(const TBaselineOnly &) = delete;
+    TBaselineOnly &operator=(const TBaselineOnly &) = delete;
+};
+
+TEST(ContourRaster, TheBaselineCountShowsTheLevelANearlyEvenValueReaches)
+{
+    const TBaselineOnly baseline;
+    for (const std::vector<double> &levels :
+         {std::vector<double>{0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0, 1.1, 1.2},
+          std::vector<double>{0, 1, 2 - 1e-12, 3 + 1e-12, 4, 5 - 3e-13, 6, 7 + 2e-12}})
+        Expect_NearlyEvenLevelsShown(levels);
+}
+
+struct TGridCase
+{
+    const char *Name;
+    std::vector<double> Levels;
+    // Values of node i of row j, from a random number in 0 .. 1.
+    double (*Value)(int i, int j, double aRandom);
+};
+
+// The segments of every cell at every level as the full cell routine finds
+// them, in the order the plain rule draws them.
+std::vector<TContourRasterSegment> Plain_Segments(const TContourMapRec &M,
+                                                  const std::vector<double> &aLevels,
+                                                  const std::vector<TColor32> &aColors)
+{
+    std::vector<TContourRasterSegment> segments;
+    for (std::size_t k = 0; k < aLevels.size(); ++k)
+        for (int32_t j = 0; j + 1 < M.Rows; ++j)
+            for (int32_t i = 0; i + 1 < M.Cols; ++i) {
+                TRect R;
+                TContourOutlineVertices V;
+                TContourCellPolygon P;
+                Calc_ContourCell(M, i, j, R, V, P, aLevels[k]);
+                TPoint a, b;
+                for (int32_t s = 0; Get_OutlineSegmentPixAt(&V, s, a, b); ++s)
+                    segments.push_back({a, b, aColors[k]});
+            }
+    return segments;
+}
+
+// Rows of any length, the odd ones of the wider forms included, under
+// levels spread evenly, nearly so or not at all, with values on and beside
+// the levels, missing and infinite, and cells crossed by many levels: the
+// baseline and the wider forms paint the same picture, and either keeps
+// the segments of every cell each level crosses, in the plain order.
+TEST(ContourRaster, EitherFormFindsTheCrossedCellsOfEveryLevel)
+{
+    std::vector<double> even, nearly, uneven, many;
+    for (int k = 0; k < 20; ++k) {
+        even.push_back(k);
+        nearly.push_back(0.1 * k + (k % 3 == 1 ? 1e-13 : 0));
+    }
+    uneven = {-3, 0.5, 1, 4, 4.25, 9, 16, 30};
+    for (int k = 0; k < 60; ++k)
+        many.push_back(0.5 * k);
+    const std::vector<TGridCase> cases{
+        {"even levels over a smooth field", even,
+         [](int i, int j, double r) {
+             return 10 + 9.5 * std::sin(i / 6.0) * std::cos(j / 2.0) + 0.3 * r;
+         }},
+        {"values on the levels, beside them, missing and infinite", even,
+         [](int i, int j, double r) {
+             const double L = std::floor(20 * r);
+             switch ((i * 7 + j * 3) % 9) {
+             case 0: return std::nextafter(L, kInf);
+             case 1: return std::nextafter(L, -kInf);
+             case 2: return r < 0.1 ? kNaN : L;
+             case 3: return r < 0.1 ? (r < 0.05 ? kInf : -kInf) : L + 0.5;
+             default: return L + (i % 2 ? 0.0 : 0.9);
+             }
+         }},
+        {"nearly even levels", nearly,
+         [](int i, int j, double r) { return 1 + std::sin(i / 5.0 + j) + 0.01 * r; }},
+        {"uneven levels", uneven, [](int i, int j, double r) { return 35 * r - 2 + (i + j) % 2; }},
+        {"every cell crossed by one level", even,
+         [](int i, int j, double r) { return 5 + ((i + j) % 2 ? 0.4 : -0.4) + 0.1 * r; }},
+        {"cells crossed by many levels", many,
+         [](int i, int j, double r) { return (i + j) % 2 ? 31 * r : 29 - 31 * r; }},
+    };
+    std::mt19937 random(1234);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (const TGridCase &C : cases)
+        for (const int32_t cols : {2, 3, 4, 5, 8, 9, 15, 16, 17, 18, 31, 33, 63, 64, 65, 66, 81,
+                                   97, 130, 200}) {
+            const int32_t rows = 5;
+            TContourMapRec M;
+            M.Rows = M.RowsMem = rows;
+            M.Cols = cols;
+            for (int32_t i = 0; i < cols; ++i) {
+                M.Xp.push_back(3 * i);
+                M.x.push_back(i);
+            }
+            for (int32_t j = 0; j < rows; ++j) {
+                M.Yp.push_back(3 * (rows - 1 - j));
+                M.y.push_back(j);
+            }
+            M.z.assign(std::size_t(rows), std::vector<double>(std::size_t(cols)));
+            for (int32_t j = 0; j < rows; ++j)
+                for (int32_t i = 0; i < cols; ++i)
+                    M.z[std::size_t(j)][std::size_t(i)] = C.Value(i, j, unit(random));
+            std::vector<TColor32> colors;
+            for (std::size_t k = 0; k < C.Levels.size(); ++k)
+                colors.push_back(0xFF000000u | TColor32(0x010203u * (k + 1)));
+            TContourRasterJob J;
+            J.Map = &M;
+            J.Rows = rows;
+            J.Cols = cols;
+            J.Ls = C.Levels.data();
+            J.Cs = colors.data();
+            J.Levels = int32_t(C.Levels.size());
+            J.Background = kBackground;
+            const std::vector<TContourRasterSegment> plain = Plain_Segments(M, C.Levels, colors);
+            std::array<QImage, 2> pictures;
+            for (const bool baseline : {false, true}) {
+                Cpu_UseBaselineOnly(baseline);
+                TContourRaster R;
+                QImage &I = pictures[baseline ? 1 : 0];
+                I = QImage(3 * (cols - 1) + 1, 3 * (rows - 1) + 1,
+                           QImage::Format_ARGB32_Premultiplied);
+                J.Lines = crl_LevelColors;
+                R.Paint(I, J);
+                QImage kept = I;
+                J.Lines = crl_Kept;
+                R.Paint(kept, J);
+                Cpu_UseBaselineOnly(false);
+                const std::vector<TContourRasterSegment> &S = R.Kept_Segments();
+                ASSERT_EQ(S.size(), plain.size())
+                    << C.Name << ", " << cols << " columns, baseline " << baseline;
+                for (std::size_t s = 0; s < S.size(); ++s)
+                    ASSERT_TRUE(S[s].P0 == plain[s].P0 && S[s].P1 == plain[s].P1 &&
+                                S[s].Color == plain[s].Color)
+                        << C.Name << ", " << cols << " columns, baseline " << baseline
+                        << ", segment " << s;
+            }
+            EXPECT_TRUE(pictures[0] == pictures[1]) << C.Name << ", " << cols << " columns";
+        }
 }
 
 } // namespace
