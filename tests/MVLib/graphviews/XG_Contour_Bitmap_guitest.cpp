@@ -5,7 +5,7 @@
 #include "MVLib/graph/XG_Graph_Base.h"
 #include "MVLib/graph/XG_Style_Contours.h"
 #include "platform/P_Bitmap32.h"
-#include "platform/P_Cpu.h"
+#include "support/BaselineOnly.h"
 #include "support/ContourMaps.h"
 #include "support/StreamBytes.h"
 
@@ -771,11 +771,7 @@ TEST_F(ContourBitmap, ALargePictureIsThePlainPictureToo)
 // pictures as the wider forms the processor may run.
 TEST_F(ContourBitmap, TheBaselineFormsPaintThePlainPictureToo)
 {
-    struct TBaselineOnly
-    {
-        TBaselineOnly() { Cpu_UseBaselineOnly(true); }
-        ~TBaselineOnly() { Cpu_UseBaselineOnly(false); }
-    } baseline;
+    const TBaselineOnly baseline;
     for (const TPictureCase &C : Picture_Cases()) {
         TContourBitmap B(&Graph);
         B.SetSize(C.W, C.H);

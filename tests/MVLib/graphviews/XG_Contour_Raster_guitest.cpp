@@ -1,7 +1,5 @@
 #include "MVLib/graphviews/XG_Contour_Raster.h"
-#include "platform/P_Cpu.h"
-
-#include "platform/P_Cpu.h"
+#include "support/BaselineOnly.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -303,16 +301,6 @@ TEST(ContourRaster, AFlatCellsRunsAreItsPolygonsFill)
     EXPECT_GT(saddles, 5000);
 }
 
-// Asks for the baseline forms of the hot loops while it lives.
-class TBaselineOnly
-{
-public:
-    explicit TBaselineOnly(bool aOnly) { Cpu_UseBaselineOnly(aOnly); }
-    ~TBaselineOnly() { Cpu_UseBaselineOnly(false); }
-    TBaselineOnly(const TBaselineOnly &) = delete;
-    TBaselineOnly &operator=(const TBaselineOnly &) = delete;
-};
-
 // A row of flat cells and the crossed cells of it to work out.
 struct TFlatRow
 {
@@ -456,16 +444,6 @@ TEST(ContourRaster, AFlatPolygonsFillIsTheSameByEitherWay)
     }
 }
 
-// The baseline forms alone while it lives, the wider ones again after.
-class TBaselineOnly
-{
-public:
-    TBaselineOnly() { Cpu_UseBaselineOnly(true); }
-    ~TBaselineOnly() { Cpu_UseBaselineOnly(false); }
-    TBaselineOnly(const TBaselineOnly &) = delete;
-    TBaselineOnly &operator=(const TBaselineOnly &) = delete;
-};
-
 TEST(ContourRaster, TheBaselineCountShowsTheLevelANearlyEvenValueReaches)
 {
     const TBaselineOnly baseline;
@@ -578,7 +556,7 @@ TEST(ContourRaster, EitherFormFindsTheCrossedCellsOfEveryLevel)
             const std::vector<TContourRasterSegment> plain = Plain_Segments(M, C.Levels, colors);
             std::array<QImage, 2> pictures;
             for (const bool baseline : {false, true}) {
-                Cpu_UseBaselineOnly(baseline);
+                const TBaselineOnly only(baseline);
                 TContourRaster R;
                 QImage &I = pictures[baseline ? 1 : 0];
                 I = QImage(3 * (cols - 1) + 1, 3 * (rows - 1) + 1,
@@ -588,7 +566,6 @@ TEST(ContourRaster, EitherFormFindsTheCrossedCellsOfEveryLevel)
                 QImage kept = I;
                 J.Lines = crl_Kept;
                 R.Paint(kept, J);
-                Cpu_UseBaselineOnly(false);
                 const std::vector<TContourRasterSegment> &S = R.Kept_Segments();
                 ASSERT_EQ(S.size(), plain.size())
                     << C.Name << ", " << cols << " columns, baseline " << baseline;
