@@ -1,6 +1,7 @@
 #include "MVLib/graphviews/XG_Contour_Raster.h"
 
 #include "platform/P_Bitmap32.h"
+#include "platform/P_Cpu.h"
 
 #include <QThread>
 
@@ -18,6 +19,14 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+
+// The wider forms of the hottest loops, built for AVX2 alone and taken only
+// where the processor runs it.
+#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+#define XG_CONTOUR_AVX2 1
+#include <immintrin.h>
+#define XG_TARGET_AVX2 __attribute__((target("avx2")))
 #endif
 
 namespace {
@@ -139,16 +148,6 @@ void Calc_ColumnBounds(const TZahlVector &lo, const TZahlVector &hi, int32_t aCo
 }
 
 } // namespace
-
-#include "platform/P_Cpu.h"
-
-// The wider forms of the hottest loops, built for AVX2 alone and taken only
-// where the processor runs it.
-#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
-#define XG_CONTOUR_AVX2 1
-#include <immintrin.h>
-#define XG_TARGET_AVX2 __attribute__((target("avx2")))
-#endif
 
 // The number of ascending levels at or below each value of a row. Where
 // the levels are spread evenly, or nearly so, a value's count is its
