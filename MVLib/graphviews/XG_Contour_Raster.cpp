@@ -908,10 +908,82 @@ struct alignas(64) TContourRaster::TBand
 
 namespace {
 
+// Sixteen levels and eight colours of a row, as the processor's widest
+// stores take them: two stores each on the baseline, one with AVX2.
+using TSixteenLevels = uint16_t __attribute__((vector_size(32)));
+using TEightColors = uint32_t __attribute__((vector_size(32)));
+
+// Ascending columns: the cells of a run of one level cover the columns from
+// its first node to its last, and only its first column can have been shown
+// before. Levels and colours are written sixteen columns at a time, past the
+// run's end into columns that later runs write, as long as the sixteen stay
+// in the row: beyond it lie rows another band may be painting. The first
+// sixteen are written whatever the run's length, so that most runs take no
+// loop. Inlined into a baseline and a wider caller, it takes the stores each
+// may use.
+[[gnu::always_inline]] inline void Show_AscendingRow(const int32_t *Xp, const uint16_t *aLevels,
+                                                     std::size_t aCells, const QRgb *aColors,
+                                                     int32_t W, uint16_t *aShown, QRgb *aRow,
+                                                     const uint32_t *aEnds, std::size_t aChanges)
+{
+    const int32_t wideUpTo = W - 16;
+    int32_t written = 0;
+    std::size_t i0 = 0;
+    for (std::size_t c = 0; c <= aChanges; ++c) {
+        const std::size_t i1 = c < aChanges ? aEnds[c] : aCells;
+        const uint16_t w = aLevels[i0];
+        const int32_t a = std::max(Xp[i0], 0), b = std::min(Xp[i1], W - 1);
+        i0 = i1;
+        if (a > b)
+            continue;
+        const uint16_t before = a < written ? aShown[a] : uint16_t(0);
+        if (a > written) {
+            std::fill(aShown + written, aShown + a, uint16_t(0));
+            std::fill(aRow + written, aRow + a, aColors[0]);
+        }
+        const QRgb color = aColors[w];
+        const TSixteenLevels levels = TSixteenLevels{} + w;
+        const TEightColors colors = TEightColors{} + color;
+        int32_t x = a;
+        for (bool first = true; x <= wideUpTo && (first || x <= b); x += 16, first = false) {
+            std::memcpy(aShown + x, &levels, sizeof levels);
+            std::memcpy(aRow + x, &colors, sizeof colors);
+            std::memcpy(aRow + x + 8, &colors, sizeof colors);
+        }
+        for (; x <= b; ++x) {
+            aShown[x] = w;
+            aRow[x] = color;
+        }
+        const uint16_t shown = std::max(before, w);
+        aShown[a] = shown;
+        aRow[a] = aColors[shown];
+        written = b + 1;
+    }
+    std::fill(aShown + written, aShown + W, uint16_t(0));
+    std::fill(aRow + written, aRow + W, aColors[0]);
+}
+
+void Show_AscendingRowBaseline(const int32_t *Xp, const uint16_t *aLevels, std::size_t aCells,
+                               const QRgb *aColors, int32_t W, uint16_t *aShown, QRgb *aRow,
+                               const uint32_t *aEnds, std::size_t aChanges)
+{
+    Show_AscendingRow(Xp, aLevels, aCells, aColors, W, aShown, aRow, aEnds, aChanges);
+}
+
+#if defined(XG_CONTOUR_AVX2)
+XG_TARGET_AVX2 void Show_AscendingRowAvx2(const int32_t *Xp, const uint16_t *aLevels,
+                                          std::size_t aCells, const QRgb *aColors, int32_t W,
+                                          uint16_t *aShown, QRgb *aRow, const uint32_t *aEnds,
+                                          std::size_t aChanges)
+{
+    Show_AscendingRow(Xp, aLevels, aCells, aColors, W, aShown, aRow, aEnds, aChanges);
+}
+#endif
+
 // A pixel row as the whole cells over it show it: each cell's rectangle
 // takes its columns Xp[i] .. Xp[i + 1], ends included, with the greatest of
 // aLevels[i] of the cell rows over the pixel row, so a column where two
-// cells meet shows the later level of the two. aShown has room for eight
+// cells meet shows the later level of the two. aShown has room for sixteen
 // columns past the last.
 void Show_WholeRow(const TIntegerVector &Xp, const uint16_t *aLevels, std::size_t aCells,
                    bool aAscending, const QRgb *aColors, int32_t W, uint16_t *aShown, QRgb *aRow,
@@ -926,59 +998,16 @@ void Show_WholeRow(const TIntegerVector &Xp, const uint16_t *aLevels, std::size_
             aRow[x] = aColors[aShown[x]];
         return;
     }
-    // Ascending columns: the cells of a run of one level cover the columns
-    // from its first node to its last, and only its first column can have
-    // been shown before. Levels and colours are written eight columns at a
-    // time, past the run's end into columns that later runs write, as long
-    // as the eight stay in the row: beyond it lie rows another band may be
-    // painting. The first sixteen are written whatever the run's length, so
-    // that most runs take no loop.
-    const int32_t wideUpTo = W - 8, firstUpTo = W - 16;
     const std::size_t changes = List_Changes(aLevels, aCells, aChanges);
-    const uint32_t *ends = aChanges.data();
-    int32_t written = 0;
-    std::size_t i0 = 0;
-    for (std::size_t c = 0; c <= changes; ++c) {
-        const std::size_t i1 = c < changes ? ends[c] : aCells;
-        const uint16_t w = aLevels[i0];
-        const int32_t a = std::max(Xp[i0], 0), b = std::min(Xp[i1], W - 1);
-        i0 = i1;
-        if (a > b)
-            continue;
-        const uint16_t before = a < written ? aShown[a] : uint16_t(0);
-        if (a > written) {
-            std::fill(aShown + written, aShown + a, uint16_t(0));
-            std::fill(aRow + written, aRow + a, aColors[0]);
-        }
-        const QRgb color = aColors[w];
-        int32_t x = a;
-#if defined(__SSE2__)
-        const __m128i levels = _mm_set1_epi16(int16_t(w));
-        const __m128i colors = _mm_set1_epi32(int32_t(color));
-        if (x <= firstUpTo) {
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(aShown + x), levels);
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(aShown + x + 8), levels);
-            for (int32_t k = 0; k < 16; k += 4)
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(aRow + x + k), colors);
-            x += 16;
-        }
-        for (; x <= b && x <= wideUpTo; x += 8) {
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(aShown + x), levels);
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(aRow + x), colors);
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(aRow + x + 4), colors);
-        }
-#endif
-        for (; x <= b; ++x) {
-            aShown[x] = w;
-            aRow[x] = color;
-        }
-        const uint16_t first = std::max(before, w);
-        aShown[a] = first;
-        aRow[a] = aColors[first];
-        written = b + 1;
+#if defined(XG_CONTOUR_AVX2)
+    if (Cpu_HasAvx2()) {
+        Show_AscendingRowAvx2(Xp.data(), aLevels, aCells, aColors, W, aShown, aRow,
+                              aChanges.data(), changes);
+        return;
     }
-    std::fill(aShown + written, aShown + W, uint16_t(0));
-    std::fill(aRow + written, aRow + W, aColors[0]);
+#endif
+    Show_AscendingRowBaseline(Xp.data(), aLevels, aCells, aColors, W, aShown, aRow,
+                              aChanges.data(), changes);
 }
 
 } // namespace
@@ -1096,7 +1125,7 @@ void TContourRaster::Paint_Band(const TPixels &aPixels, const TContourRasterJob 
     for (std::size_t r = 0; r < B.CellRows.size(); ++r)
         B.Rows[r].Scan(J, *FSpread, FLevelsAscending, B.CellRows[r],
                        r > 0 ? &B.Rows[r - 1] : nullptr);
-    B.Shown.resize(std::size_t(B.Bottom - B.Top) * std::size_t(aPixels.W) + 8);
+    B.Shown.resize(std::size_t(B.Bottom - B.Top) * std::size_t(aPixels.W) + 16);
     B.Segments.resize(std::size_t(J.Levels));
     B.SegmentCount.assign(std::size_t(J.Levels), 0);
     B.SegmentCells = 0;
