@@ -1176,13 +1176,17 @@ void TContourRaster::Show_WholeCells(const TPixels &aPixels, const TContourRaste
     const std::size_t cells = std::size_t(J.Cols - 1);
     const uint16_t *levels = B.Rows[B.Over[0]].Whole.data();
     if (B.Over.size() > 1) {
-        B.Levels.assign(levels, levels + cells);
-        for (std::size_t o = 1; o < B.Over.size(); ++o) {
+        B.Levels.resize(cells);
+        uint16_t *most = B.Levels.data();
+        const uint16_t *second = B.Rows[B.Over[1]].Whole.data();
+        for (std::size_t i = 0; i < cells; ++i)
+            most[i] = std::max(levels[i], second[i]);
+        for (std::size_t o = 2; o < B.Over.size(); ++o) {
             const uint16_t *more = B.Rows[B.Over[o]].Whole.data();
             for (std::size_t i = 0; i < cells; ++i)
-                B.Levels[i] = std::max(B.Levels[i], more[i]);
+                most[i] = std::max(most[i], more[i]);
         }
-        levels = B.Levels.data();
+        levels = most;
     }
     Show_WholeRow(M.Xp, levels, cells, FXpAscending, FShownColors.data(), W, shown, row,
                   B.Changes);
