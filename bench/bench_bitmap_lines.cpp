@@ -8,6 +8,8 @@
 // along an axis or a diagonal, 8% make a knight's move, 9% have an end
 // outside their band.
 //   BM_LinesInBands:         LineFS_RowsPix per segment
+//   BM_LinesInBands_Many:    LineFS_RowsPix_Many per level of a band, as
+//     the contour painter draws them
 //   BM_LinesInBands_Rows:    the general LineFS_Rows, for scale
 //   BM_LinesInBands_Kind/k:  LineFS_RowsPix on the segments of one kind
 //     (Kind_Of), each its own share of the whole
@@ -158,6 +160,44 @@ void BM_LinesInBands(benchmark::State &state)
     Draw_Bands(state, All_Bands(), Draw_Pix);
 }
 BENCHMARK(BM_LinesInBands)->Unit(benchmark::kMillisecond);
+
+// A band's segments of one colour.
+struct TRun
+{
+    TColor32 Color;
+    std::vector<TPixEnds> Lines;
+};
+
+void BM_LinesInBands_Many(benchmark::State &state)
+{
+    const std::vector<TBand> &bands = All_Bands();
+    std::vector<std::vector<TRun>> runs(bands.size());
+    std::size_t segments = 0;
+    for (std::size_t b = 0; b < bands.size(); ++b)
+        for (const TSegment &S : bands[b].Segments) {
+            if (runs[b].empty() || runs[b].back().Color != S.Color)
+                runs[b].push_back({S.Color, {}});
+            runs[b].back().Lines.push_back({S.X1, S.Y1, S.X2, S.Y2});
+            ++segments;
+        }
+    QImage image(cWidth, cHeight, QImage::Format_ARGB32_Premultiplied);
+    image.fill(0xFFFFFFFFu);
+    for (auto _ : state) {
+        for (std::size_t b = 0; b < bands.size(); ++b) {
+            const TImageRows rows{image.bits(), image.bytesPerLine(), cWidth, cHeight,
+                                  bands[b].Top, bands[b].Bottom};
+            for (const TRun &R : runs[b])
+                LineFS_RowsPix_Many(rows, R.Lines.data(), R.Lines.size(), R.Color,
+                                    [](const TPixEnds &E) { return E; });
+        }
+        benchmark::ClobberMemory();
+    }
+    state.counters["segments"] = double(segments);
+    state.counters["ns_per_segment"] =
+        benchmark::Counter(double(segments) * double(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LinesInBands_Many)->Unit(benchmark::kMillisecond);
 
 void BM_LinesInBands_Rows(benchmark::State &state)
 {

@@ -389,21 +389,6 @@ void Short_Pix_Line(const TImageRows &Rows, int X1, int Y1, int X2, int Y2, TCol
 
 } // namespace
 
-void LineFS_RowsPix_Knight(const TImageRows &Rows, int X1, int Y1, int X2, int Y2, TColor32 Value)
-{
-    // The steps of Short_Pix_Line, with no bounds to keep and no choice of
-    // the pixels the middle step shares: the pair lies across the long axis.
-    const qsizetype stride = Rows.BytesPerLine;
-    const bool xMajor = std::abs(X2 - X1) == 2;
-    const int xm = xMajor ? X1 + Sign(X2 - X1) : std::min(X1, X2);
-    const int ym = xMajor ? std::min(Y1, Y2) : Y1 + Sign(Y2 - Y1);
-    uchar *const middle = Rows.Bits + qsizetype(ym) * stride + qsizetype(xm) * 4;
-    std::memcpy(Rows.Bits + qsizetype(Y1) * stride + qsizetype(X1) * 4, &Value, sizeof Value);
-    Blend_Pixel(middle, Value, 0.5);
-    Blend_Pixel(middle + (xMajor ? stride : 4), Value, 0.5);
-    std::memcpy(Rows.Bits + qsizetype(Y2) * stride + qsizetype(X2) * 4, &Value, sizeof Value);
-}
-
 void LineFS_RowsPix_Any(const TImageRows &Rows, int X1, int Y1, int X2, int Y2, TColor32 Value)
 {
     if (Rows.Bits == nullptr)

@@ -1140,9 +1140,10 @@ void TContourRaster::Paint_Band(const TPixels &aPixels, const TContourRasterJob 
     const TImageRows rows{aPixels.Bits, aPixels.Stride, aPixels.W, aPixels.H, B.Top, B.Bottom};
     for (std::size_t k = 0; k < B.Segments.size(); ++k) {
         const TColor32 color = J.Lines == crl_OneColor ? J.LineColor : J.Cs[k];
-        const TContourSegmentPix *S = B.Segments[k].data();
-        for (std::size_t s = 0; s < B.SegmentCount[k]; ++s)
-            LineFS_RowsPix(rows, S[s].P0.X, S[s].P0.Y, S[s].P1.X, S[s].P1.Y, color);
+        LineFS_RowsPix_Many(rows, B.Segments[k].data(), B.SegmentCount[k], color,
+                            [](const TContourSegmentPix &S) {
+                                return TPixEnds{S.P0.X, S.P0.Y, S.P1.X, S.P1.Y};
+                            });
     }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <random>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -143,11 +144,94 @@ TEST(Bitmap32, LinesDrawnInBandsOfRowsGiveTheWholeLines)
     }
 }
 
+// A random line between whole pixels and a band to draw it into, for a
+// picture of W x H: short and long lines, of one pixel, partly or wholly off
+// the picture or far off, opaque and translucent, into bands anywhere, empty
+// ones and ones the line only touches at an edge among them.
+struct TRandomPixLine
+{
+    int X1, Y1, X2, Y2;
+    TColor32 Color;
+    int RowFrom, RowTo;
+};
+
+TRandomPixLine Random_PixLine(std::mt19937 &random, int W, int H)
+{
+    const auto uniform = [&](int From, int To) {
+        return std::uniform_int_distribution<int>(From, To)(random);
+    };
+    int X1 = uniform(-3, W + 2), Y1 = uniform(-3, H + 2);
+    int X2 = X1 + uniform(-3, 3), Y2 = Y1 + uniform(-3, 3);
+    switch (uniform(0, 10)) {
+    case 0: // long
+        X2 = uniform(-2 * W, 3 * W);
+        Y2 = uniform(-2 * H, 3 * H);
+        break;
+    case 1: // long, on the picture
+        X1 = uniform(0, W - 1);
+        Y1 = uniform(0, H - 1);
+        X2 = uniform(0, W - 1);
+        Y2 = uniform(0, H - 1);
+        break;
+    case 2: // one pixel
+        X2 = X1;
+        Y2 = Y1;
+        break;
+    case 3: { // far off, beyond the counts of the shorter way
+        const int far[] = {INT_MIN, -(1 << 24) - 1, (1 << 24) + 1, INT_MAX};
+        (uniform(0, 1) ? X2 : Y2) = far[uniform(0, 3)];
+        break;
+    }
+    case 4: { // short and far off, where a step from an end leaves int
+        const int far[] = {INT_MIN, INT_MIN + 1, INT_MAX - 1, INT_MAX};
+        int &a1 = uniform(0, 1) ? X1 : Y1;
+        int &a2 = &a1 == &X1 ? X2 : Y2;
+        a1 = far[uniform(0, 3)];
+        a2 = int(std::clamp<int64_t>(int64_t(a1) + uniform(-2, 2), INT_MIN, INT_MAX));
+        break;
+    }
+    default:
+        break;
+    }
+    const int alpha = uniform(0, 3) == 0 ? uniform(0, 255) : 255;
+    const TColor32 color = (TColor32(alpha) << 24) | (TColor32(random()) & 0xFFFFFFu);
+    // Bands around the line's ends as often as anywhere, and the whole
+    // picture.
+    const int end = std::clamp(uniform(0, 1) ? Y1 : Y2, -4, H + 4);
+    int rowFrom = uniform(-2, 0), rowTo = H + uniform(0, 2);
+    switch (uniform(0, 3)) {
+    case 0:
+        rowFrom = uniform(-2, H + 2);
+        rowTo = rowFrom + uniform(-1, 6);
+        break;
+    case 1:
+        rowFrom = end + uniform(-2, 2);
+        rowTo = rowFrom + uniform(-1, 6);
+        break;
+    case 2:
+        rowTo = end + uniform(-1, 3);
+        rowFrom = rowTo - uniform(-1, 6);
+        break;
+    default:
+        break;
+    }
+    return {X1, Y1, X2, Y2, color, rowFrom, rowTo};
+}
+
+// A picture of random pixels, W + Beyond wide: the lines are drawn into its
+// left W columns, and rows longer than the lines' picture keep their columns
+// beyond it.
+QImage Random_Picture(std::mt19937 &random, int W, int Beyond, int H)
+{
+    QImage image(W + Beyond, H, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W + Beyond; ++x)
+            reinterpret_cast<QRgb *>(image.scanLine(y))[x] = QRgb(random());
+    return image;
+}
+
 // Random lines between whole pixels, drawn one after another into one picture
-// through both ways, give the same pixels after every line: short and long
-// ones, of one pixel, partly or wholly off the picture or far off, opaque and
-// translucent, into bands anywhere, empty ones and ones the line only
-// touches at an edge among them.
+// through both ways, give the same pixels after every line.
 TEST(Bitmap32, LinesBetweenWholePixelsMatchTheGeneralLine)
 {
     std::mt19937 random(20261216);
@@ -155,72 +239,101 @@ TEST(Bitmap32, LinesBetweenWholePixelsMatchTheGeneralLine)
         return std::uniform_int_distribution<int>(From, To)(random);
     };
     for (int picture = 0; picture < 100; ++picture) {
-        // Drawn into the left of a wider picture: rows longer than the lines'
-        // picture, which keep their columns beyond it.
         const int W = uniform(1, 24), H = uniform(1, 20), beyond = uniform(0, 2);
-        QImage general(W + beyond, H, QImage::Format_ARGB32_Premultiplied);
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W + beyond; ++x)
-                reinterpret_cast<QRgb *>(general.scanLine(y))[x] = QRgb(random());
+        QImage general = Random_Picture(random, W, beyond, H);
         const QImage before = general.copy();
         QImage pixels = general.copy();
         for (int line = 0; line < 400; ++line) {
-            int X1 = uniform(-3, W + 2), Y1 = uniform(-3, H + 2);
-            int X2 = X1 + uniform(-3, 3), Y2 = Y1 + uniform(-3, 3);
-            switch (uniform(0, 9)) {
-            case 0: // long
-                X2 = uniform(-2 * W, 3 * W);
-                Y2 = uniform(-2 * H, 3 * H);
-                break;
-            case 1: // long, on the picture
-                X1 = uniform(0, W - 1);
-                Y1 = uniform(0, H - 1);
-                X2 = uniform(0, W - 1);
-                Y2 = uniform(0, H - 1);
-                break;
-            case 2: // one pixel
-                X2 = X1;
-                Y2 = Y1;
-                break;
-            case 3: { // far off, beyond the counts of the shorter way
-                const int far[] = {INT_MIN, -(1 << 24) - 1, (1 << 24) + 1, INT_MAX};
-                (uniform(0, 1) ? X2 : Y2) = far[uniform(0, 3)];
-                break;
-            }
-            default:
-                break;
-            }
-            const int alpha = uniform(0, 3) == 0 ? uniform(0, 255) : 255;
-            const TColor32 color = (TColor32(alpha) << 24) | (TColor32(random()) & 0xFFFFFFu);
-            // Bands around the line's ends as often as anywhere, and the
-            // whole picture.
-            const int end = std::clamp(uniform(0, 1) ? Y1 : Y2, -4, H + 4);
-            int rowFrom = uniform(-2, 0), rowTo = H + uniform(0, 2);
-            switch (uniform(0, 3)) {
-            case 0:
-                rowFrom = uniform(-2, H + 2);
-                rowTo = rowFrom + uniform(-1, 6);
-                break;
-            case 1:
-                rowFrom = end + uniform(-2, 2);
-                rowTo = rowFrom + uniform(-1, 6);
-                break;
-            case 2:
-                rowTo = end + uniform(-1, 3);
-                rowFrom = rowTo - uniform(-1, 6);
-                break;
-            default:
-                break;
-            }
-            const TImageRows g{general.bits(), general.bytesPerLine(), W, H, rowFrom, rowTo};
-            const TImageRows p{pixels.bits(), pixels.bytesPerLine(), W, H, rowFrom, rowTo};
-            LineFS_Rows(g, X1, Y1, X2, Y2, color, true);
-            LineFS_RowsPix(p, X1, Y1, X2, Y2, color);
-            ASSERT_EQ(pixels, general) << "(" << X1 << ", " << Y1 << ") to (" << X2 << ", " << Y2
-                                       << ") in " << std::hex << color << std::dec << ", rows "
-                                       << rowFrom << " to " << rowTo << " of " << W << " x " << H;
+            const TRandomPixLine L = Random_PixLine(random, W, H);
+            const TImageRows g{general.bits(), general.bytesPerLine(), W, H, L.RowFrom, L.RowTo};
+            const TImageRows p{pixels.bits(), pixels.bytesPerLine(), W, H, L.RowFrom, L.RowTo};
+            LineFS_Rows(g, L.X1, L.Y1, L.X2, L.Y2, L.Color, true);
+            LineFS_RowsPix(p, L.X1, L.Y1, L.X2, L.Y2, L.Color);
+            ASSERT_EQ(pixels, general)
+                << "(" << L.X1 << ", " << L.Y1 << ") to (" << L.X2 << ", " << L.Y2 << ") in "
+                << std::hex << L.Color << std::dec << ", rows " << L.RowFrom << " to " << L.RowTo
+                << " of " << W << " x " << H;
         }
         EXPECT_EQ(pixels.copy(W, 0, beyond, H), before.copy(W, 0, beyond, H));
+    }
+}
+
+// Runs of random lines in one colour and band, drawn at once, give the
+// pixels of the general line drawing them one by one; the lines of a run
+// cross and share pixels, so that each blends what the ones before it left.
+TEST(Bitmap32, ManyLinesAtOnceMatchTheGeneralLine)
+{
+    std::mt19937 random(20261217);
+    const auto uniform = [&](int From, int To) {
+        return std::uniform_int_distribution<int>(From, To)(random);
+    };
+    for (int picture = 0; picture < 100; ++picture) {
+        const int W = uniform(1, 24), H = uniform(1, 20), beyond = uniform(0, 2);
+        QImage general = Random_Picture(random, W, beyond, H);
+        const QImage before = general.copy();
+        QImage many = general.copy();
+        for (int run = 0; run < 60; ++run) {
+            // The colour and band of the first line are the run's.
+            const TRandomPixLine first = Random_PixLine(random, W, H);
+            std::vector<TPixEnds> lines{{first.X1, first.Y1, first.X2, first.Y2}};
+            for (int n = uniform(0, 15); n > 0; --n) {
+                const TRandomPixLine L = Random_PixLine(random, W, H);
+                lines.push_back({L.X1, L.Y1, L.X2, L.Y2});
+            }
+            const TImageRows g{general.bits(), general.bytesPerLine(), W, H, first.RowFrom,
+                               first.RowTo};
+            const TImageRows m{many.bits(), many.bytesPerLine(), W, H, first.RowFrom,
+                               first.RowTo};
+            for (const TPixEnds &L : lines)
+                LineFS_Rows(g, L.X1, L.Y1, L.X2, L.Y2, first.Color, true);
+            LineFS_RowsPix_Many(m, lines.data(), lines.size(), first.Color,
+                                [](const TPixEnds &L) { return L; });
+            if (many != general) {
+                std::ostringstream text;
+                for (const TPixEnds &L : lines)
+                    text << " (" << L.X1 << ", " << L.Y1 << ") to (" << L.X2 << ", " << L.Y2
+                         << ")";
+                FAIL() << "in " << std::hex << first.Color << std::dec << ", rows "
+                       << first.RowFrom << " to " << first.RowTo << " of " << W << " x " << H
+                       << ":" << text.str();
+            }
+        }
+        EXPECT_EQ(many.copy(W, 0, beyond, H), before.copy(W, 0, beyond, H));
+    }
+}
+
+// The middle of a knight's move takes half the ink of an opaque colour on
+// two pixels: every pair of channel values, below and in the colour, and
+// every alpha below, blends as the general line blends it, one line at a
+// time and many at once, whichever way the line runs.
+TEST(Bitmap32, HalfInkOfEveryChannelPairMatchesTheGeneralLine)
+{
+    const TPixEnds knights[] = {{0, 0, 2, 1}, {2, 1, 0, 0}, {0, 1, 2, 0}, {0, 0, 1, 2},
+                                {1, 2, 0, 0}, {1, 0, 0, 2}};
+    for (const TPixEnds &K : knights) {
+        QImage general(3, 3, QImage::Format_ARGB32_Premultiplied);
+        QImage one = general.copy(), many = general.copy();
+        for (int s = 0; s < 256; ++s)
+            for (int d = 0; d < 256; ++d) {
+                // Each channel meets every pair (s, d) once.
+                const TColor32 color = qRgba(s, s ^ 0xAA, 255 - s, 255);
+                for (int y = 0; y < 3; ++y)
+                    for (int x = 0; x < 3; ++x) {
+                        const int e = (d + 37 * (3 * y + x)) & 255;
+                        const QRgb below = qRgba(e, e ^ 0x55, 255 - e, (e * 7) & 255);
+                        general.setPixel(x, y, below);
+                        one.setPixel(x, y, below);
+                        many.setPixel(x, y, below);
+                    }
+                const auto rows = [](QImage &I) {
+                    return TImageRows{I.bits(), I.bytesPerLine(), 3, 3, 0, 3};
+                };
+                LineFS_Rows(rows(general), K.X1, K.Y1, K.X2, K.Y2, color, true);
+                LineFS_RowsPix(rows(one), K.X1, K.Y1, K.X2, K.Y2, color);
+                LineFS_RowsPix_Many(rows(many), &K, 1, color, [](const TPixEnds &L) { return L; });
+                ASSERT_EQ(one, general) << s << " on " << d;
+                ASSERT_EQ(many, general) << s << " on " << d;
+            }
     }
 }
 
