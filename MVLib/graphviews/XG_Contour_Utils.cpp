@@ -545,7 +545,6 @@ int32_t Flat_ByPolygon(const double *aLow, const double *aHigh, const std::array
     return n;
 }
 
-
 // The columns x0 .. x1 - 1 of the row showing a level below aLevel take it.
 // A short run reads and writes back eight columns, the ones past it
 // unchanged, so that it takes no branch that depends on its length.
@@ -1265,6 +1264,37 @@ XG_AVX2 void Flat_CellsPix_Avx2(const double *aLow, const double *aHigh, const i
     }
 }
 
+// Raise_Runs, in its passes, for runs clipped to the row already: a short
+// run's levels and colours blended in one go each.
+XG_AVX2 void Raise_ClippedRuns_Avx2(const TContourFlatCellsDraw &D,
+                                    const TContourFlatCellFill *aRuns,
+                                    const TContourCrossing *aCells, std::size_t n)
+{
+    const TContourFlatCellsDraw row = D;
+    const __m128i lanes = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+    constexpr std::size_t cPasses = 8;
+    for (std::size_t pass = 0; pass < cPasses; ++pass)
+        for (std::size_t c = pass; c < n; c += cPasses) {
+            const int32_t x0 = aRuns[c].X0, x1 = aRuns[c].X1;
+            const uint16_t k = uint16_t(aCells[c].Level + 1);
+            if (x1 - x0 > 8 || x0 + 8 > row.Reach) [[unlikely]] {
+                Raise_Run(row, x0, x1, k);
+                continue;
+            }
+            const __m128i level = _mm_set1_epi16(int16_t(k));
+            __m128i *shown = reinterpret_cast<__m128i *>(row.Shown + x0);
+            __m256i *pixels = reinterpret_cast<__m256i *>(row.Pixels + x0);
+            const __m128i length = _mm_set1_epi16(int16_t(std::max(x1 - x0, 0)));
+            const __m128i in = _mm_cmpgt_epi16(length, lanes);
+            const __m128i before = _mm_loadu_si128(shown);
+            const __m128i raised = _mm_and_si128(in, _mm_cmpgt_epi16(level, before));
+            _mm_storeu_si128(shown, _mm_blendv_epi8(before, level, raised));
+            const __m256i color = _mm256_set1_epi32(int32_t(row.Colors[k]));
+            _mm256_storeu_si256(pixels, _mm256_blendv_epi8(_mm256_loadu_si256(pixels), color,
+                                                           _mm256_cvtepi16_epi32(raised)));
+        }
+}
+
 // Draw_ContourFlatCellsPix in the same two passes, the second taking each
 // cell's points straight from its record into its level's segments, and
 // its run into the runs raised after.
@@ -1286,6 +1316,7 @@ XG_AVX2 void Draw_FlatCells_Avx2(const double *aLow, const double *aHigh, const 
     TContourSegmentPix *const *segments = D.Segments;
     std::size_t *counts = D.Counts;
     const int32_t counted = D.Counted ? 1 : 0;
+    const __m128i low = _mm_setzero_si128(), high = _mm_set1_epi32(D.Width);
     int32_t cells = 0;
     for (std::size_t c = 0; c < n; ++c) {
         const int32_t k = aCells[c].Level;
@@ -1295,6 +1326,7 @@ XG_AVX2 void Draw_FlatCells_Avx2(const double *aLow, const double *aHigh, const 
             TContourCellPixels iso;
             Calc_ContourFlatCellPix(aLow + i, aHigh + i, {Xp[i], Xp[i + 1]}, Yp, Ls[k], iso,
                                     runs[c]);
+            runs[c] = {std::clamp(runs[c].X0, 0, D.Width), std::clamp(runs[c].X1, 0, D.Width)};
             Keep_Segments(D, iso, k);
             continue;
         }
@@ -1305,10 +1337,13 @@ XG_AVX2 void Draw_FlatCells_Avx2(const double *aLow, const double *aHigh, const 
                                 Flat_RecordIso(P, record));
             counts[k] += std::size_t(P.Segments);
         }
-        _mm_storel_epi64(reinterpret_cast<__m128i *>(runs + c), Flat_RecordRun(P, record));
+        // X0 held in 0 .. Width, X1 at most Width.
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(runs + c),
+                         _mm_min_epi32(_mm_max_epi32(Flat_RecordRun(P, record), low), high));
     }
     D.SegmentCells += cells;
-    Raise_Runs(D, runs, aCells, n);
+    if (D.Shown != nullptr)
+        Raise_ClippedRuns_Avx2(D, runs, aCells, n);
 }
 
 #undef XG_AVX2
