@@ -784,16 +784,6 @@ private:
     std::vector<double> FColMin, FColMax;
 };
 
-namespace {
-
-// A segment of an iso-line, in the colour of its level.
-struct TContourSegmentPix
-{
-    TPoint P0, P1;
-};
-
-} // namespace
-
 // The pixels of the picture and the band of rows being painted.
 struct TContourRaster::TPixels
 {
@@ -831,9 +821,8 @@ struct alignas(64) TContourRaster::TBand
     // own without a branch.
     std::vector<std::vector<TContourSegmentPix>> Segments;
     std::vector<std::size_t> SegmentCount;
-    // The iso-lines and runs of the crossed cells of a cell row.
-    std::vector<TContourCellPixels> Isos;
-    std::vector<TContourFlatCellFill> Fills;
+    // Segments[k].data() per level, as Make_SegmentRoom last left them.
+    std::vector<TContourSegmentPix *> SegmentBase;
     int32_t SegmentCells = 0;
 
     uint16_t *Shown_Row(int32_t y, int32_t W)
@@ -854,44 +843,15 @@ struct alignas(64) TContourRaster::TBand
             }
     }
 
-    // Raise for a run of at most eight pixels, without a branch that depends
-    // on the run: the eight columns from x0 are read and written back, the
-    // ones beyond the run unchanged. The row's levels must have room for
-    // eight past x0 (the band's last row has it), its pixels too.
-    static void Raise_Short(uint16_t *aShown, QRgb *aPixels, const QRgb *aColors, int32_t x0,
-                            int32_t x1, uint16_t aLevel)
-    {
-#if defined(__SSE2__)
-        const __m128i lanes = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
-        const __m128i in = _mm_cmplt_epi16(lanes, _mm_set1_epi16(int16_t(std::max(x1 - x0, 0))));
-        __m128i *shown = reinterpret_cast<__m128i *>(aShown + x0);
-        const __m128i before = _mm_loadu_si128(shown);
-        const __m128i raised = _mm_and_si128(in, _mm_cmplt_epi16(before, _mm_set1_epi16(int16_t(aLevel))));
-        _mm_storeu_si128(shown, _mm_or_si128(_mm_andnot_si128(raised, before),
-                                             _mm_and_si128(raised, _mm_set1_epi16(int16_t(aLevel)))));
-        const __m128i color = _mm_set1_epi32(int32_t(aColors[aLevel]));
-        __m128i *pixels = reinterpret_cast<__m128i *>(aPixels + x0);
-        const auto blend = [&](__m128i *p, __m128i aMask) {
-            _mm_storeu_si128(p, _mm_or_si128(_mm_andnot_si128(aMask, _mm_loadu_si128(p)),
-                                             _mm_and_si128(aMask, color)));
-        };
-        blend(pixels, _mm_unpacklo_epi16(raised, raised));
-        blend(pixels + 1, _mm_unpackhi_epi16(raised, raised));
-#else
-        for (int32_t x = x0; x < x1; ++x)
-            if (aShown[x] < aLevel) {
-                aShown[x] = aLevel;
-                aPixels[x] = aColors[aLevel];
-            }
-#endif
-    }
-
     // Room for the two segments of n more cells at every level.
     void Make_SegmentRoom(std::size_t n)
     {
-        for (std::size_t k = 0; k < Segments.size(); ++k)
+        SegmentBase.resize(Segments.size());
+        for (std::size_t k = 0; k < Segments.size(); ++k) {
             if (Segments[k].size() < SegmentCount[k] + 2 * n)
                 Segments[k].resize(2 * (SegmentCount[k] + 2 * n));
+            SegmentBase[k] = Segments[k].data();
+        }
     }
 
     // The iso-line's segments, one for two points and two for four; none
@@ -1219,29 +1179,22 @@ void TContourRaster::Draw_CrossedCells(const TPixels &aPixels, const TContourRas
     // A cell row one pixel high fills only its upper pixel row, a run in it.
     if (std::abs(Yp[1] - Yp[0]) == 1) {
         const int32_t y = std::min(Yp[0], Yp[1]);
-        const bool filled = J.ColorsDrawn && y >= B.Top && y < B.Bottom;
-        const std::size_t n = cells.Crossed_Count();
-        B.Isos.resize(std::max(B.Isos.size(), n));
-        B.Fills.resize(std::max(B.Fills.size(), n));
-        Calc_ContourFlatCellsPix(z0, z1, M.Xp.data(), Yp, J.Ls, cells.Crossed(), n, B.Isos.data(),
-                                 B.Fills.data());
-        uint16_t *shown = filled ? B.Shown_Row(y, aPixels.W) : nullptr;
-        QRgb *pixels = filled ? aPixels.Row(y) : nullptr;
+        TContourFlatCellsDraw D;
+        D.Segments = J.Lines != crl_Kept ? B.SegmentBase.data() : nullptr;
+        D.Counts = B.SegmentCount.data();
+        if (J.ColorsDrawn && y >= B.Top && y < B.Bottom) {
+            D.Shown = B.Shown_Row(y, aPixels.W);
+            D.Pixels = aPixels.Row(y);
+            D.Colors = colors;
+        }
+        D.Width = aPixels.W;
         // Past the end of the band's last row lie pixels another band may be
         // writing.
-        const int32_t shortUpTo = y + 1 < B.Bottom ? aPixels.W : aPixels.W - 8;
-        for (std::size_t c = 0; c < n; ++c) {
-            const int32_t level = cells.Crossed()[c].Level;
-            const TContourFlatCellFill &fill = B.Fills[c];
-            if (filled) {
-                const int32_t x0 = std::clamp(fill.X0, 0, aPixels.W), x1 = std::min(fill.X1, aPixels.W);
-                if (x1 - x0 <= 8 && x0 <= shortUpTo)
-                    B.Raise_Short(shown, pixels, colors, x0, x1, uint16_t(level + 1));
-                else
-                    B.Raise(aPixels, colors, y, x0, x1, uint16_t(level + 1));
-            }
-            segments(B.Isos[c], level);
-        }
+        D.Reach = y + 1 < B.Bottom ? aPixels.W + 8 : aPixels.W;
+        D.Counted = counted;
+        Draw_ContourFlatCellsPix(z0, z1, M.Xp.data(), Yp, J.Ls, cells.Crossed(),
+                                 cells.Crossed_Count(), D);
+        B.SegmentCells += D.SegmentCells;
         return;
     }
     TContourCellPixels iso;

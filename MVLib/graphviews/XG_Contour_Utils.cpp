@@ -545,6 +545,71 @@ int32_t Flat_ByPolygon(const double *aLow, const double *aHigh, const std::array
     return n;
 }
 
+// The columns x0 .. x1 - 1 of the row showing a level below aLevel take it.
+// A short run reads and writes back eight columns, the ones past it
+// unchanged, so that it takes no branch that depends on its length.
+inline void Raise_Run(const TContourFlatCellsDraw &D, int32_t x0, int32_t x1, uint16_t aLevel)
+{
+#if defined(__SSE2__)
+    if (x1 - x0 <= 8 && x0 + 8 <= D.Reach) {
+        const __m128i lanes = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+        const __m128i in = _mm_cmplt_epi16(lanes, _mm_set1_epi16(int16_t(std::max(x1 - x0, 0))));
+        const __m128i level = _mm_set1_epi16(int16_t(aLevel));
+        __m128i *shown = reinterpret_cast<__m128i *>(D.Shown + x0);
+        const __m128i before = _mm_loadu_si128(shown);
+        const __m128i raised = _mm_and_si128(in, _mm_cmplt_epi16(before, level));
+        _mm_storeu_si128(shown, _mm_or_si128(_mm_andnot_si128(raised, before),
+                                             _mm_and_si128(raised, level)));
+        const __m128i color = _mm_set1_epi32(int32_t(D.Colors[aLevel]));
+        __m128i *pixels = reinterpret_cast<__m128i *>(D.Pixels + x0);
+        const auto blend = [&](__m128i *p, __m128i aMask) {
+            _mm_storeu_si128(p, _mm_or_si128(_mm_andnot_si128(aMask, _mm_loadu_si128(p)),
+                                             _mm_and_si128(aMask, color)));
+        };
+        blend(pixels, _mm_unpacklo_epi16(raised, raised));
+        blend(pixels + 1, _mm_unpackhi_epi16(raised, raised));
+        return;
+    }
+#endif
+    for (int32_t x = x0; x < x1; ++x)
+        if (D.Shown[x] < aLevel) {
+            D.Shown[x] = aLevel;
+            D.Pixels[x] = D.Colors[aLevel];
+        }
+}
+
+// The runs of n cells clipped to the row, each raised to its cell's level.
+// Runs side by side in a row mostly share columns, and a run's read right
+// after the write of the one before, over other columns, would wait for
+// that write to reach the cache. Taken in passes, every eighth run in each,
+// a run follows one mostly too far along to share any, and the writes it
+// shares were done a pass before. Raising to the greatest level comes to
+// the same in any order.
+inline void Raise_Runs(const TContourFlatCellsDraw &D, const TContourFlatCellFill *aRuns,
+                       const TContourCrossing *aCells, std::size_t n)
+{
+    if (D.Shown == nullptr)
+        return;
+    constexpr std::size_t cPasses = 8;
+    for (std::size_t pass = 0; pass < cPasses; ++pass)
+        for (std::size_t c = pass; c < n; c += cPasses)
+            Raise_Run(D, std::clamp(aRuns[c].X0, 0, D.Width), std::min(aRuns[c].X1, D.Width),
+                      uint16_t(aCells[c].Level + 1));
+}
+
+// A cell's iso-line at level k: both places written, its own segments
+// counted.
+inline void Keep_Segments(TContourFlatCellsDraw &D, const TContourCellPixels &aIso, int32_t k)
+{
+    const std::size_t segments = std::size_t(aIso.m == 2) + 2 * std::size_t(aIso.m == 4);
+    D.SegmentCells += int32_t(D.Counted) & int32_t(segments != 0);
+    if (D.Segments == nullptr)
+        return;
+    std::memcpy(static_cast<void *>(D.Segments[k] + D.Counts[k]), aIso.PixPos.data(),
+                2 * sizeof(TContourSegmentPix));
+    D.Counts[k] += segments;
+}
+
 } // namespace
 
 #if defined(__SSE2__)
@@ -888,6 +953,8 @@ struct alignas(16) TFlatCellPick
     std::array<uint8_t, 4> Ends{};
     int8_t M = 0;
     bool Single = true;
+    // The segments of the iso-line: 1 for two points, 2 for four, else 0.
+    int8_t Segments = 0;
 };
 static_assert(sizeof(TFlatCellPick) == 16);
 
@@ -915,6 +982,7 @@ TFlatCellPicks Make_FlatCellPicks()
         P.Ends = {F.Ends[0], F.Ends[2], F.Ends[1], F.Ends[3]};
         P.M = F.M;
         P.Single = F.Way != fcw_Points;
+        P.Segments = int8_t(int32_t(F.M == 2) + 2 * int32_t(F.M == 4));
     }
     return picks;
 }
@@ -933,6 +1001,7 @@ struct TFlatCellsScratch
 {
     std::vector<uint32_t> Picks;
     std::vector<TFlatCellRecord> Records;
+    std::vector<TContourFlatCellFill> Runs;
 };
 
 #define XG_AVX2 __attribute__((target("avx2")))
@@ -1085,52 +1154,59 @@ XG_AVX2 inline __m128i Four_FlatCells(const TFourFlatCells &F, const TFlatRows &
                                single, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6))));
 }
 
-// The iso-line and run of a cell from its record, as Finish_FlatCell gives
-// them.
-XG_AVX2 inline void Finish_FlatCellRecord(const TFlatCellPick &P, const TFlatCellRecord &R,
-                                          TContourCellPixels &aIso, TContourFlatCellFill &aFill)
+// The four points of a cell's iso-line from its record, as Finish_FlatCell
+// gives them.
+XG_AVX2 inline __m256i Flat_RecordIso(const TFlatCellPick &P, __m256i aRecord)
 {
-    const __m256i record = _mm256_load_si256(reinterpret_cast<const __m256i *>(R.Words.data()));
-    const __m256i iso = _mm256_permutevar8x32_epi32(
-        record, _mm256_cvtepi8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(&P.Iso))));
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(aIso.PixPos.data()), iso);
-    aIso.m = P.M;
+    return _mm256_permutevar8x32_epi32(
+        aRecord, _mm256_cvtepi8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(&P.Iso))));
+}
+
+// A cell's run X0, X1 from its record, in the low words, as Flat_Run gives
+// it.
+XG_AVX2 inline __m128i Flat_RecordRun(const TFlatCellPick &P, __m256i aRecord)
+{
     // Words 4 .. 7 as the column beyond.
-    const __m256i columns = _mm256_blend_epi32(record, _mm256_set1_epi32(INT32_MAX), 0xF0);
+    const __m256i columns = _mm256_blend_epi32(aRecord, _mm256_set1_epi32(INT32_MAX), 0xF0);
     int32_t ends = 0;
     std::memcpy(&ends, P.Ends.data(), sizeof ends);
     const __m128i picked = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
         columns, _mm256_castsi128_si256(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(ends)))));
-    // From here as Flat_Run.
     const __m128d sums =
         _mm_add_pd(_mm_cvtepi32_pd(picked), _mm_cvtepi32_pd(_mm_srli_si128(picked, 8)));
     const __m128d swapped = _mm_shuffle_pd(sums, sums, 1);
     const __m128d runEnds = _mm_unpacklo_pd(_mm_min_pd(sums, swapped), _mm_max_pd(sums, swapped));
     const __m128d halves =
         _mm_add_pd(_mm_mul_pd(runEnds, _mm_set1_pd(0.5)), _mm_set_pd(0.25, -0.25));
-    _mm_storel_epi64(reinterpret_cast<__m128i *>(&aFill), _mm_cvtpd_epi32(halves));
+    return _mm_cvtpd_epi32(halves);
 }
 
-// Calc_ContourFlatCellsPix four cells at a time, in two passes: the cells
-// read side by side and their picks and records worked out with no table
-// between the values and the crossings' places, then each cell's pick and
-// record shuffled into its points and run. The table waits for the second
-// pass, so that the first keeps several groups of cells under way at once.
-XG_AVX2 void Flat_CellsPix_Avx2(const double *aLow, const double *aHigh, const int32_t *Xp,
-                                const std::array<int32_t, 2> &Yp, const double *Ls,
-                                const TContourCrossing *aCells, std::size_t n,
-                                TContourCellPixels *aIsos, TContourFlatCellFill *aFills)
+XG_AVX2 inline __m256i Load_Record(const TFlatCellRecord &R)
 {
-    if (n == 0)
-        return;
-    thread_local TFlatCellsScratch scratch;
+    return _mm256_load_si256(reinterpret_cast<const __m256i *>(R.Words.data()));
+}
+
+// The iso-line and run of a cell from its record, as Finish_FlatCell gives
+// them.
+XG_AVX2 inline void Finish_FlatCellRecord(const TFlatCellPick &P, const TFlatCellRecord &R,
+                                          TContourCellPixels &aIso, TContourFlatCellFill &aFill)
+{
+    const __m256i record = Load_Record(R);
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(aIso.PixPos.data()), Flat_RecordIso(P, record));
+    aIso.m = P.M;
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(&aFill), Flat_RecordRun(P, record));
+}
+
+// The first pass of the four-at-a-time form: the cells read side by side
+// and their picks and records worked out with no table between the values
+// and the crossings' places. The table waits for the second pass, so that
+// the first keeps several groups of cells under way at once. n > 0.
+XG_AVX2 void Flat_CellsFirstPass_Avx2(const double *aLow, const double *aHigh, const int32_t *Xp,
+                                      const std::array<int32_t, 2> &Yp, const double *Ls,
+                                      const TContourCrossing *aCells, std::size_t n,
+                                      uint32_t *aPicks, TFlatCellRecord *aRecords)
+{
     const std::size_t groups = (n + 3) / 4;
-    if (scratch.Picks.size() < 4 * groups) {
-        scratch.Picks.resize(4 * groups);
-        scratch.Records.resize(4 * groups);
-    }
-    uint32_t *picks = scratch.Picks.data();
-    TFlatCellRecord *records = scratch.Records.data();
     const TFlatRows Y{Yp[0], Yp[1], double(Yp[0])};
     for (std::size_t g = 0; g < groups; ++g) {
         TFourFlatCells four;
@@ -1143,9 +1219,38 @@ XG_AVX2 void Flat_CellsPix_Avx2(const double *aLow, const double *aHigh, const i
                 last[k] = aCells[std::min(4 * g + k, n - 1)];
             Read_FourCells(aLow, aHigh, Xp, Ls, last.data(), four);
         }
-        _mm_store_si128(reinterpret_cast<__m128i *>(picks + 4 * g),
-                        Four_FlatCells(four, Y, records + 4 * g));
+        _mm_store_si128(reinterpret_cast<__m128i *>(aPicks + 4 * g),
+                        Four_FlatCells(four, Y, aRecords + 4 * g));
     }
+}
+
+// Room in the scratch for the picks and records of n cells.
+TFlatCellsScratch &Flat_CellsScratch(std::size_t n)
+{
+    thread_local TFlatCellsScratch scratch;
+    const std::size_t places = 4 * ((n + 3) / 4);
+    if (scratch.Picks.size() < places) {
+        scratch.Picks.resize(places);
+        scratch.Records.resize(places);
+        scratch.Runs.resize(places);
+    }
+    return scratch;
+}
+
+// Calc_ContourFlatCellsPix four cells at a time, in two passes: the first
+// one, then each cell's pick and record shuffled into its points and run.
+XG_AVX2 void Flat_CellsPix_Avx2(const double *aLow, const double *aHigh, const int32_t *Xp,
+                                const std::array<int32_t, 2> &Yp, const double *Ls,
+                                const TContourCrossing *aCells, std::size_t n,
+                                TContourCellPixels *aIsos, TContourFlatCellFill *aFills)
+{
+    if (n == 0)
+        return;
+    TFlatCellsScratch &scratch = Flat_CellsScratch(n);
+    const uint32_t *picks = scratch.Picks.data();
+    const TFlatCellRecord *records = scratch.Records.data();
+    Flat_CellsFirstPass_Avx2(aLow, aHigh, Xp, Yp, Ls, aCells, n, scratch.Picks.data(),
+                             scratch.Records.data());
     for (std::size_t c = 0; c < n; ++c) {
         const TFlatCellPick &P = FlatCellPicks.Picks[picks[c]];
         if (P.Single) [[unlikely]] {
@@ -1157,6 +1262,88 @@ XG_AVX2 void Flat_CellsPix_Avx2(const double *aLow, const double *aHigh, const i
         }
         Finish_FlatCellRecord(P, records[c], aIsos[c], aFills[c]);
     }
+}
+
+// Raise_Runs, in its passes, for runs clipped to the row already: a short
+// run's levels and colours blended in one go each.
+XG_AVX2 void Raise_ClippedRuns_Avx2(const TContourFlatCellsDraw &D,
+                                    const TContourFlatCellFill *aRuns,
+                                    const TContourCrossing *aCells, std::size_t n)
+{
+    const TContourFlatCellsDraw row = D;
+    const __m128i lanes = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+    constexpr std::size_t cPasses = 8;
+    for (std::size_t pass = 0; pass < cPasses; ++pass)
+        for (std::size_t c = pass; c < n; c += cPasses) {
+            const int32_t x0 = aRuns[c].X0, x1 = aRuns[c].X1;
+            const uint16_t k = uint16_t(aCells[c].Level + 1);
+            if (x1 - x0 > 8 || x0 + 8 > row.Reach) [[unlikely]] {
+                Raise_Run(row, x0, x1, k);
+                continue;
+            }
+            const __m128i level = _mm_set1_epi16(int16_t(k));
+            __m128i *shown = reinterpret_cast<__m128i *>(row.Shown + x0);
+            __m256i *pixels = reinterpret_cast<__m256i *>(row.Pixels + x0);
+            const __m128i length = _mm_set1_epi16(int16_t(std::max(x1 - x0, 0)));
+            const __m128i in = _mm_cmpgt_epi16(length, lanes);
+            const __m128i before = _mm_loadu_si128(shown);
+            const __m128i raised = _mm_and_si128(in, _mm_cmpgt_epi16(level, before));
+            _mm_storeu_si128(shown, _mm_blendv_epi8(before, level, raised));
+            const __m256i color = _mm256_set1_epi32(int32_t(row.Colors[k]));
+            _mm256_storeu_si256(pixels, _mm256_blendv_epi8(_mm256_loadu_si256(pixels), color,
+                                                           _mm256_cvtepi16_epi32(raised)));
+        }
+}
+
+// Draw_ContourFlatCellsPix in the same two passes, the second taking each
+// cell's points straight from its record into its level's segments, and
+// its run into the runs raised after.
+XG_AVX2 void Draw_FlatCells_Avx2(const double *aLow, const double *aHigh, const int32_t *Xp,
+                                 const std::array<int32_t, 2> &Yp, const double *Ls,
+                                 const TContourCrossing *aCells, std::size_t n,
+                                 TContourFlatCellsDraw &D)
+{
+    if (n == 0)
+        return;
+    TFlatCellsScratch &scratch = Flat_CellsScratch(n);
+    const uint32_t *picks = scratch.Picks.data();
+    const TFlatCellRecord *records = scratch.Records.data();
+    TContourFlatCellFill *runs = scratch.Runs.data();
+    Flat_CellsFirstPass_Avx2(aLow, aHigh, Xp, Yp, Ls, aCells, n, scratch.Picks.data(),
+                             scratch.Records.data());
+    // Held apart from D: as far as the compiler knows, the writes of the
+    // segments could change it.
+    TContourSegmentPix *const *segments = D.Segments;
+    std::size_t *counts = D.Counts;
+    const int32_t counted = D.Counted ? 1 : 0;
+    const __m128i low = _mm_setzero_si128(), high = _mm_set1_epi32(D.Width);
+    int32_t cells = 0;
+    for (std::size_t c = 0; c < n; ++c) {
+        const int32_t k = aCells[c].Level;
+        const TFlatCellPick &P = FlatCellPicks.Picks[picks[c]];
+        if (P.Single) [[unlikely]] {
+            const std::size_t i = std::size_t(aCells[c].Col);
+            TContourCellPixels iso;
+            Calc_ContourFlatCellPix(aLow + i, aHigh + i, {Xp[i], Xp[i + 1]}, Yp, Ls[k], iso,
+                                    runs[c]);
+            runs[c] = {std::clamp(runs[c].X0, 0, D.Width), std::clamp(runs[c].X1, 0, D.Width)};
+            Keep_Segments(D, iso, k);
+            continue;
+        }
+        const __m256i record = Load_Record(records[c]);
+        cells += counted & int32_t(P.Segments != 0);
+        if (segments != nullptr) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(segments[k] + counts[k]),
+                                Flat_RecordIso(P, record));
+            counts[k] += std::size_t(P.Segments);
+        }
+        // X0 held in 0 .. Width, X1 at most Width.
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(runs + c),
+                         _mm_min_epi32(_mm_max_epi32(Flat_RecordRun(P, record), low), high));
+    }
+    D.SegmentCells += cells;
+    if (D.Shown != nullptr)
+        Raise_ClippedRuns_Avx2(D, runs, aCells, n);
 }
 
 #undef XG_AVX2
@@ -1306,6 +1493,29 @@ void Calc_ContourFlatCellsPix(const double *aLow, const double *aHigh, const int
 }
 
 #endif
+
+void Draw_ContourFlatCellsPix(const double *aLow, const double *aHigh, const int32_t *Xp,
+                              const std::array<int32_t, 2> &Yp, const double *Ls,
+                              const TContourCrossing *aCells, std::size_t n,
+                              TContourFlatCellsDraw &aDraw)
+{
+#if defined(XG_CONTOUR_AVX2)
+    if (Cpu_HasAvx2()) {
+        Draw_FlatCells_Avx2(aLow, aHigh, Xp, Yp, Ls, aCells, n, aDraw);
+        return;
+    }
+#endif
+    thread_local std::vector<TContourCellPixels> isos;
+    thread_local std::vector<TContourFlatCellFill> fills;
+    if (isos.size() < n) {
+        isos.resize(n);
+        fills.resize(n);
+    }
+    Calc_ContourFlatCellsPix(aLow, aHigh, Xp, Yp, Ls, aCells, n, isos.data(), fills.data());
+    for (std::size_t c = 0; c < n; ++c)
+        Keep_Segments(aDraw, isos[c], aCells[c].Level);
+    Raise_Runs(aDraw, fills.data(), aCells, n);
+}
 
 int32_t Get_OutlineSegmentCount(const TContourOutlineVertices *P)
 {

@@ -103,6 +103,46 @@ void Calc_ContourFlatCellsPix(const double *aLow, const double *aHigh, const int
                               const TContourCrossing *aCells, std::size_t n,
                               TContourCellPixels *aIsos, TContourFlatCellFill *aFills);
 
+// A segment of an iso-line, from one of its points to the next.
+struct TContourSegmentPix
+{
+    TPoint P0, P1;
+};
+
+// Where Draw_ContourFlatCellsPix puts what the crossed cells of a row show.
+struct TContourFlatCellsDraw
+{
+    // Per level k the segments so far, the first Counts[k] from Segments[k],
+    // with room kept for two more per cell of the row (both are written,
+    // only the cell's own counted). Null Segments: none are kept.
+    TContourSegmentPix *const *Segments = nullptr;
+    std::size_t *Counts = nullptr;
+    // The pixel row the runs raise: per column the number, counted from 1,
+    // of the last level shown there, and its colour, Colors[number]. Null
+    // Shown: nothing is raised.
+    uint16_t *Shown = nullptr;
+    TColor32 *Pixels = nullptr;
+    const TColor32 *Colors = nullptr;
+    int32_t Width = 0;
+    // Both rows may be read and written back unchanged up to, without, this
+    // column (at least Width): a short run is raised eight columns at once.
+    int32_t Reach = 0;
+    // Whether the cells whose iso-line holds a segment are counted, and
+    // how many were.
+    bool Counted = false;
+    int32_t SegmentCells = 0;
+};
+
+// Calc_ContourFlatCellsPix with each cell's iso-line and run taken as the
+// painter takes them, in the cells' order: the run's columns, clipped to the
+// row, that show a level below the cell's raised to it; the iso-line's
+// segments appended to its level's; the cell counted when its iso-line has
+// m == 2 or m == 4.
+void Draw_ContourFlatCellsPix(const double *aLow, const double *aHigh, const int32_t *Xp,
+                              const std::array<int32_t, 2> &Yp, const double *Ls,
+                              const TContourCrossing *aCells, std::size_t n,
+                              TContourFlatCellsDraw &aDraw);
+
 // The number of segments the record holds: 1 for two points, 2 for four,
 // else 0 (also for null).
 int32_t Get_OutlineSegmentCount(const TContourOutlineVertices *P);

@@ -426,6 +426,143 @@ TEST(ContourRaster, AFlatRowsCellsAreAlikeInEitherForm)
     }
 }
 
+// A pixel row and the segments of every level as a row of flat cells takes
+// them: the row's levels and colours, with the columns past it up to the
+// reach and none beyond (a sanitizing build sees a read or write there), and
+// per level the segments before the row's and room for two per cell,
+// holding junk.
+struct TFlatRowDraw
+{
+    std::vector<uint16_t> Shown;
+    std::vector<TColor32> Pixels;
+    std::vector<std::vector<TContourSegmentPix>> Segments;
+    std::vector<std::size_t> Counts;
+    int32_t SegmentCells = 0;
+};
+
+TFlatRowDraw Random_FlatRowDraw(TCornerValues &values, int32_t aReach, std::size_t aCells)
+{
+    TFlatRowDraw R;
+    for (int32_t x = 0; x < aReach; ++x) {
+        R.Shown.push_back(uint16_t(values.Pick(0, int(kFlatLevels.size()))));
+        R.Pixels.push_back(TColor32(values.Pick(0, 1 << 30)));
+    }
+    R.Segments.resize(kFlatLevels.size());
+    for (std::vector<TContourSegmentPix> &level : R.Segments) {
+        R.Counts.push_back(std::size_t(values.Pick(0, 3)));
+        level.resize(R.Counts.back() + 2 * aCells);
+        for (TContourSegmentPix &S : level)
+            S = {{values.Pick(-99, 99), values.Pick(-99, 99)}, {values.Pick(-99, 99), 0}};
+    }
+    R.SegmentCells = values.Pick(0, 5);
+    return R;
+}
+
+// The colour of shown level k.
+TColor32 Flat_ShownColor(std::size_t k)
+{
+    return 0xFF000000u | TColor32(0x050309u * k);
+}
+
+// The row drawn by Draw_ContourFlatCellsPix into R, with the reach, the
+// count and which of the destinations it has.
+void Draw_FlatRow(const TFlatRow &F, TFlatRowDraw &R, int32_t aWidth, int32_t aReach,
+                  bool aCounted, bool aSegments, bool aRaised)
+{
+    std::vector<TContourSegmentPix *> bases;
+    for (std::vector<TContourSegmentPix> &level : R.Segments)
+        bases.push_back(level.data());
+    std::vector<TColor32> colors;
+    for (std::size_t k = 0; k <= kFlatLevels.size(); ++k)
+        colors.push_back(Flat_ShownColor(k));
+    TContourFlatCellsDraw D;
+    D.Segments = aSegments ? bases.data() : nullptr;
+    D.Counts = R.Counts.data();
+    if (aRaised) {
+        D.Shown = R.Shown.data();
+        D.Pixels = R.Pixels.data();
+        D.Colors = colors.data();
+    }
+    D.Width = aWidth;
+    D.Reach = aReach;
+    D.Counted = aCounted;
+    D.SegmentCells = R.SegmentCells;
+    Draw_ContourFlatCellsPix(F.Low.data(), F.High.data(), F.Xp.data(), F.Yp, kFlatLevels.data(),
+                             F.Cells.data(), F.Cells.size(), D);
+    R.SegmentCells = D.SegmentCells;
+}
+
+// The same row as the painter took the cells' iso-lines and runs one by
+// one: each run clipped to the row raises the columns below its level, and
+// each iso-line's segments go to its level, one for two points, two for
+// four.
+void Take_FlatRow(const TFlatRow &F, TFlatRowDraw &R, int32_t aWidth, bool aCounted,
+                  bool aSegments, bool aRaised)
+{
+    std::vector<TContourCellPixels> isos(F.Cells.size());
+    std::vector<TContourFlatCellFill> fills(F.Cells.size());
+    Calc_FlatRow(F, isos, fills);
+    for (std::size_t c = 0; c < F.Cells.size(); ++c) {
+        const std::size_t k = std::size_t(F.Cells[c].Level);
+        const TContourCellPixels &iso = isos[c];
+        const bool segment = iso.m == 2 || iso.m == 4;
+        R.SegmentCells += aCounted && segment ? 1 : 0;
+        if (aSegments && segment)
+            for (std::size_t p = 0; p < std::size_t(iso.m); p += 2)
+                R.Segments[k][R.Counts[k]++] = {iso.PixPos[p], iso.PixPos[p + 1]};
+        if (!aRaised)
+            continue;
+        const uint16_t level = uint16_t(k + 1);
+        for (int32_t x = std::max(fills[c].X0, 0); x < std::min(fills[c].X1, aWidth); ++x)
+            if (R.Shown[std::size_t(x)] < level) {
+                R.Shown[std::size_t(x)] = level;
+                R.Pixels[std::size_t(x)] = Flat_ShownColor(level);
+            }
+    }
+}
+
+// Rows of flat cells drawn at once, in either form, raise the pixels and
+// append the segments and count the cells as the cells' iso-lines and runs
+// taken one by one do: in rows narrower and wider than the cells, reaching
+// eight columns past the row or not, with and without segments, pixels or
+// count. The segments before the row's and the columns past the row stay
+// as they were; room past the segments appended may take anything.
+TEST(ContourRaster, AFlatRowDrawnAtOnceIsItsCellsTakenOneByOne)
+{
+    for (const bool baseline : {false, true}) {
+        SCOPED_TRACE(baseline ? "baseline form" : "widest form");
+        const TBaselineOnly only(baseline);
+        TCornerValues values(29);
+        int raised = 0, segments = 0;
+        for (int round = 0; round < 4000; ++round) {
+            const TFlatRow F = Random_FlatRow(values);
+            const int32_t width = values.Pick(1, 3) == 1 ? values.Pick(1, 12) : values.Pick(8, 120);
+            const int32_t reach = width + (values.Pick(0, 1) ? 8 : 0);
+            const bool counted = values.Pick(0, 3) != 0, withSegments = values.Pick(0, 3) != 0,
+                       withPixels = values.Pick(0, 3) != 0;
+            const TFlatRowDraw before = Random_FlatRowDraw(values, reach, F.Cells.size());
+            TFlatRowDraw drawn = before, taken = before;
+            Draw_FlatRow(F, drawn, width, reach, counted, withSegments, withPixels);
+            Take_FlatRow(F, taken, width, counted, withSegments, withPixels);
+            ASSERT_EQ(drawn.SegmentCells, taken.SegmentCells) << "round " << round;
+            ASSERT_EQ(drawn.Counts, taken.Counts) << "round " << round;
+            for (std::size_t k = 0; k < kFlatLevels.size(); ++k)
+                for (std::size_t s = 0; s < taken.Counts[k]; ++s) {
+                    ASSERT_EQ(drawn.Segments[k][s].P0, taken.Segments[k][s].P0)
+                        << "round " << round << ", level " << k << ", segment " << s;
+                    ASSERT_EQ(drawn.Segments[k][s].P1, taken.Segments[k][s].P1)
+                        << "round " << round << ", level " << k << ", segment " << s;
+                }
+            ASSERT_EQ(drawn.Shown, taken.Shown) << "round " << round;
+            ASSERT_EQ(drawn.Pixels, taken.Pixels) << "round " << round;
+            raised += taken.Shown != before.Shown ? 1 : 0;
+            segments += taken.Counts != before.Counts ? 1 : 0;
+        }
+        EXPECT_GT(raised, 1000);
+        EXPECT_GT(segments, 1000);
+    }
+}
+
 // Any polygon of up to eight vertices on two neighbouring rows, reaching
 // past the picture's sides, is filled alike either way.
 TEST(ContourRaster, AFlatPolygonsFillIsTheSameByEitherWay)
