@@ -118,7 +118,7 @@ TEST(Bitmap32, LinesDrawnInBandsOfRowsGiveTheWholeLines)
         TColor32 Color;
     };
     const std::vector<TLine> lines{
-        {1, 1, 17, 6, cBlue},          {17, 12, 2, 3, 0xC0FF8000u}, {4, 0, 7, 13, cRed},
+        {1, 1, 17, 6, cBlue},         {17, 12, 2, 3, 0xC0FF8000u}, {4, 0, 7, 13, cRed},
         {9, 13, 9, 0, 0x80FFFFFFu},   {3, 8, 3, 8, cRed},          {-5, -3, 30, 20, cBlue},
         {12, 11, 0, 11, 0xFF00FF00u}, {18, 0, 0, 13, 0x4000FF00u}, {-40, 7, 6, 4, cRed},
         {5, 2, 6, 3, 0xFF123456u},    {2, 12, 8, 1, 0xFF654321u},  {20, 20, 25, -9, cBlue},
@@ -230,19 +230,32 @@ QImage Random_Picture(std::mt19937 &random, int W, int Beyond, int H)
     return image;
 }
 
+// Random pictures of random sizes, with columns beyond their width that no
+// line may touch: aDraw(random, W, H, general, other) draws into both
+// copies of each, the general line into the first.
+template <class TDraw>
+void For_RandomPictures(uint32_t aSeed, TDraw aDraw)
+{
+    std::mt19937 random(aSeed);
+    for (int picture = 0; picture < 100; ++picture) {
+        const auto uniform = [&](int From, int To) {
+            return std::uniform_int_distribution<int>(From, To)(random);
+        };
+        const int W = uniform(1, 24), H = uniform(1, 20), beyond = uniform(0, 2);
+        QImage general = Random_Picture(random, W, beyond, H);
+        const QImage before = general.copy();
+        QImage other = general.copy();
+        aDraw(random, W, H, general, other);
+        EXPECT_EQ(other.copy(W, 0, beyond, H), before.copy(W, 0, beyond, H));
+    }
+}
+
 // Random lines between whole pixels, drawn one after another into one picture
 // through both ways, give the same pixels after every line.
 TEST(Bitmap32, LinesBetweenWholePixelsMatchTheGeneralLine)
 {
-    std::mt19937 random(20261216);
-    const auto uniform = [&](int From, int To) {
-        return std::uniform_int_distribution<int>(From, To)(random);
-    };
-    for (int picture = 0; picture < 100; ++picture) {
-        const int W = uniform(1, 24), H = uniform(1, 20), beyond = uniform(0, 2);
-        QImage general = Random_Picture(random, W, beyond, H);
-        const QImage before = general.copy();
-        QImage pixels = general.copy();
+    For_RandomPictures(20261216, [](std::mt19937 &random, int W, int H, QImage &general,
+                                    QImage &pixels) {
         for (int line = 0; line < 400; ++line) {
             const TRandomPixLine L = Random_PixLine(random, W, H);
             const TImageRows g{general.bits(), general.bytesPerLine(), W, H, L.RowFrom, L.RowTo};
@@ -254,8 +267,7 @@ TEST(Bitmap32, LinesBetweenWholePixelsMatchTheGeneralLine)
                 << std::hex << L.Color << std::dec << ", rows " << L.RowFrom << " to " << L.RowTo
                 << " of " << W << " x " << H;
         }
-        EXPECT_EQ(pixels.copy(W, 0, beyond, H), before.copy(W, 0, beyond, H));
-    }
+    });
 }
 
 // Runs of random lines in one colour and band, drawn at once, give the
@@ -263,15 +275,11 @@ TEST(Bitmap32, LinesBetweenWholePixelsMatchTheGeneralLine)
 // cross and share pixels, so that each blends what the ones before it left.
 TEST(Bitmap32, ManyLinesAtOnceMatchTheGeneralLine)
 {
-    std::mt19937 random(20261217);
-    const auto uniform = [&](int From, int To) {
-        return std::uniform_int_distribution<int>(From, To)(random);
-    };
-    for (int picture = 0; picture < 100; ++picture) {
-        const int W = uniform(1, 24), H = uniform(1, 20), beyond = uniform(0, 2);
-        QImage general = Random_Picture(random, W, beyond, H);
-        const QImage before = general.copy();
-        QImage many = general.copy();
+    For_RandomPictures(20261217, [](std::mt19937 &random, int W, int H, QImage &general,
+                                    QImage &many) {
+        const auto uniform = [&](int From, int To) {
+            return std::uniform_int_distribution<int>(From, To)(random);
+        };
         for (int run = 0; run < 60; ++run) {
             // The colour and band of the first line are the run's.
             const TRandomPixLine first = Random_PixLine(random, W, H);
@@ -282,8 +290,7 @@ TEST(Bitmap32, ManyLinesAtOnceMatchTheGeneralLine)
             }
             const TImageRows g{general.bits(), general.bytesPerLine(), W, H, first.RowFrom,
                                first.RowTo};
-            const TImageRows m{many.bits(), many.bytesPerLine(), W, H, first.RowFrom,
-                               first.RowTo};
+            const TImageRows m{many.bits(), many.bytesPerLine(), W, H, first.RowFrom, first.RowTo};
             for (const TPixEnds &L : lines)
                 LineFS_Rows(g, L.X1, L.Y1, L.X2, L.Y2, first.Color, true);
             LineFS_RowsPix_Many(m, lines.data(), lines.size(), first.Color,
@@ -291,15 +298,12 @@ TEST(Bitmap32, ManyLinesAtOnceMatchTheGeneralLine)
             if (many != general) {
                 std::ostringstream text;
                 for (const TPixEnds &L : lines)
-                    text << " (" << L.X1 << ", " << L.Y1 << ") to (" << L.X2 << ", " << L.Y2
-                         << ")";
-                FAIL() << "in " << std::hex << first.Color << std::dec << ", rows "
-                       << first.RowFrom << " to " << first.RowTo << " of " << W << " x " << H
-                       << ":" << text.str();
+                    text << " (" << L.X1 << ", " << L.Y1 << ") to (" << L.X2 << ", " << L.Y2 << ")";
+                FAIL() << "in " << std::hex << first.Color << std::dec << ", rows " << first.RowFrom
+                       << " to " << first.RowTo << " of " << W << " x " << H << ":" << text.str();
             }
         }
-        EXPECT_EQ(many.copy(W, 0, beyond, H), before.copy(W, 0, beyond, H));
-    }
+    });
 }
 
 // The middle of a knight's move takes half the ink of an opaque colour on
@@ -308,8 +312,8 @@ TEST(Bitmap32, ManyLinesAtOnceMatchTheGeneralLine)
 // time and many at once, whichever way the line runs.
 TEST(Bitmap32, HalfInkOfEveryChannelPairMatchesTheGeneralLine)
 {
-    const TPixEnds knights[] = {{0, 0, 2, 1}, {2, 1, 0, 0}, {0, 1, 2, 0}, {0, 0, 1, 2},
-                                {1, 2, 0, 0}, {1, 0, 0, 2}};
+    const TPixEnds knights[] = {{0, 0, 2, 1}, {2, 1, 0, 0}, {0, 1, 2, 0},
+                                {0, 0, 1, 2}, {1, 2, 0, 0}, {1, 0, 0, 2}};
     for (const TPixEnds &K : knights) {
         QImage general(3, 3, QImage::Format_ARGB32_Premultiplied);
         QImage one = general.copy(), many = general.copy();

@@ -4,6 +4,8 @@
 
 #include "platform/P_Cpu.h"
 
+#include <gtest/gtest.h>
+
 class TBaselineOnly
 {
 public:
@@ -12,3 +14,15 @@ public:
     TBaselineOnly(const TBaselineOnly &) = delete;
     TBaselineOnly &operator=(const TBaselineOnly &) = delete;
 };
+
+// aTest() in the widest forms the processor runs, then in the baseline ones,
+// each failure marked with the form it failed in.
+template <class TTest>
+void In_EitherForm(TTest aTest)
+{
+    for (const bool baseline : {false, true}) {
+        SCOPED_TRACE(baseline ? "baseline form" : "widest form");
+        const TBaselineOnly only(baseline);
+        aTest();
+    }
+}

@@ -64,7 +64,9 @@ TEST(ContourRaster, AWholeCellShowsTheLastLevelItsCornersReach)
          {1, -2, 2, 2}},
         {"a missing value between equal ones", {0, 5, 10}, {6, 6, kNaN, 6, 6}, {1, -2, -2, 1}},
         {"values below the first level", {0, 5, 10}, {-1, -1, 0, 0}, {-1, -2, 0}},
-        {"levels spread unevenly", {0, 1, 5, 100}, {4.5, 4.5, 5, 5, 99, 99, 100, 100},
+        {"levels spread unevenly",
+         {0, 1, 5, 100},
+         {4.5, 4.5, 5, 5, 99, 99, 100, 100},
          {1, -2, 2, -2, 2, -2, 3}},
         {"infinite levels and values",
          {-kInf, 0, kInf},
@@ -118,11 +120,10 @@ void Expect_NearlyEvenLevelsShown(const std::vector<double> &levels)
     TContourRaster R;
     R.Paint(I, J);
     for (std::size_t c = 0; c + 1 < values.size(); c += 2) {
-        const auto reached = std::upper_bound(levels.begin(), levels.end(), values[c]) -
-                             levels.begin();
-        const QRgb expected = reached == 0 || std::isnan(values[c])
-                                  ? kBackground
-                                  : colors[std::size_t(reached) - 1];
+        const auto reached =
+            std::upper_bound(levels.begin(), levels.end(), values[c]) - levels.begin();
+        const QRgb expected =
+            reached == 0 || std::isnan(values[c]) ? kBackground : colors[std::size_t(reached) - 1];
         EXPECT_EQ(I.pixel(int(10 * c + 5), 10), expected)
             << "value " << values[c] << " of " << levels.size() << " levels";
     }
@@ -210,7 +211,8 @@ TEST(ContourRaster, ASmallCellsFillIsTheSameByEitherWay)
         const std::array<double, 4> z{value(L), value(L), value(L), value(L)};
         const int x0 = pick(-3, 9), y0 = pick(-2, 7);
         const std::array<int32_t, 2> Xp{x0, x0 + pick(-1, 4)};
-        const std::array<int32_t, 2> Yp{y0, y0 + (pick(0, 5) == 0 ? pick(-3, 3) : pick(0, 1) * 2 - 1)};
+        const std::array<int32_t, 2> Yp{y0,
+                                        y0 + (pick(0, 5) == 0 ? pick(-3, 3) : pick(0, 1) * 2 - 1)};
         TContourCellPixels iso;
         TContourCellPolygon poly;
         const int32_t n = Calc_ContourCellPix(z, Xp, Yp, L, iso, poly);
@@ -318,8 +320,8 @@ const std::vector<double> kFlatLevels{-2, -1, -0.5, 0, 0.25, 1, 2.5, 1e300, -3e-
 TFlatRow Random_FlatRow(TCornerValues &values)
 {
     constexpr double kMax = std::numeric_limits<double>::max();
-    const std::array<double, 10> extremes{kMax, -kMax, 1e300, -1e300, 3e-310,
-                                          -3e-310, 0.0, -0.0, 1e16, -1e16};
+    const std::array<double, 10> extremes{kMax,    -kMax, 1e300, -1e300, 3e-310,
+                                          -3e-310, 0.0,   -0.0,  1e16,   -1e16};
     TFlatRow R;
     const int32_t cols = values.Pick(1, 60);
     const bool extreme = values.Pick(0, 3) == 0;
@@ -332,8 +334,8 @@ TFlatRow Random_FlatRow(TCornerValues &values)
                                ? extremes[std::size_t(values.Pick(0, int(extremes.size()) - 1))]
                                : values.Near(L, true));
         }
-        const int32_t step = columns == 3 && values.Pick(0, 9) == 0 ? values.Pick(0, 20000000)
-                                                                      : values.Pick(0, 3);
+        const int32_t step =
+            columns == 3 && values.Pick(0, 9) == 0 ? values.Pick(0, 20000000) : values.Pick(0, 3);
         R.Xp.push_back(i == 0 ? start : R.Xp.back() + (columns == 2 ? -step : step));
     }
     R.Yp = values.Pick(0, 1) ? std::array<int32_t, 2>{8, 7} : std::array<int32_t, 2>{7, 8};
@@ -358,9 +360,7 @@ void Calc_FlatRow(const TFlatRow &R, std::vector<TContourCellPixels> &aIsos,
 // widest form the processor runs and in the baseline one.
 TEST(ContourRaster, AFlatRowsCellsTogetherAreEachCellAlone)
 {
-    for (const bool baseline : {false, true}) {
-        SCOPED_TRACE(baseline ? "baseline form" : "widest form");
-        const TBaselineOnly only(baseline);
+    In_EitherForm([&] {
         TCornerValues values(16);
         int filled = 0, saddles = 0;
         for (int round = 0; round < 3000; ++round) {
@@ -389,7 +389,7 @@ TEST(ContourRaster, AFlatRowsCellsTogetherAreEachCellAlone)
         }
         EXPECT_GT(filled, 5000);
         EXPECT_GT(saddles, 100);
-    }
+    });
 }
 
 // The widest form writes every place of every cell's record as the baseline
@@ -466,8 +466,8 @@ TColor32 Flat_ShownColor(std::size_t k)
 
 // The row drawn by Draw_ContourFlatCellsPix into R, with the reach, the
 // count and which of the destinations it has.
-void Draw_FlatRow(const TFlatRow &F, TFlatRowDraw &R, int32_t aWidth, int32_t aReach,
-                  bool aCounted, bool aSegments, bool aRaised)
+void Draw_FlatRow(const TFlatRow &F, TFlatRowDraw &R, int32_t aWidth, int32_t aReach, bool aCounted,
+                  bool aSegments, bool aRaised)
 {
     std::vector<TContourSegmentPix *> bases;
     for (std::vector<TContourSegmentPix> &level : R.Segments)
@@ -496,8 +496,8 @@ void Draw_FlatRow(const TFlatRow &F, TFlatRowDraw &R, int32_t aWidth, int32_t aR
 // one: each run clipped to the row raises the columns below its level, and
 // each iso-line's segments go to its level, one for two points, two for
 // four.
-void Take_FlatRow(const TFlatRow &F, TFlatRowDraw &R, int32_t aWidth, bool aCounted,
-                  bool aSegments, bool aRaised)
+void Take_FlatRow(const TFlatRow &F, TFlatRowDraw &R, int32_t aWidth, bool aCounted, bool aSegments,
+                  bool aRaised)
 {
     std::vector<TContourCellPixels> isos(F.Cells.size());
     std::vector<TContourFlatCellFill> fills(F.Cells.size());
@@ -529,9 +529,7 @@ void Take_FlatRow(const TFlatRow &F, TFlatRowDraw &R, int32_t aWidth, bool aCoun
 // as they were; room past the segments appended may take anything.
 TEST(ContourRaster, AFlatRowDrawnAtOnceIsItsCellsTakenOneByOne)
 {
-    for (const bool baseline : {false, true}) {
-        SCOPED_TRACE(baseline ? "baseline form" : "widest form");
-        const TBaselineOnly only(baseline);
+    In_EitherForm([&] {
         TCornerValues values(29);
         int raised = 0, segments = 0;
         for (int round = 0; round < 4000; ++round) {
@@ -560,7 +558,7 @@ TEST(ContourRaster, AFlatRowDrawnAtOnceIsItsCellsTakenOneByOne)
         }
         EXPECT_GT(raised, 1000);
         EXPECT_GT(segments, 1000);
-    }
+    });
 }
 
 // Any polygon of up to eight vertices on two neighbouring rows, reaching
@@ -643,11 +641,16 @@ TEST(ContourRaster, EitherFormFindsTheCrossedCellsOfEveryLevel)
          [](int i, int j, double r) {
              const double L = std::floor(20 * r);
              switch ((i * 7 + j * 3) % 9) {
-             case 0: return std::nextafter(L, kInf);
-             case 1: return std::nextafter(L, -kInf);
-             case 2: return r < 0.1 ? kNaN : L;
-             case 3: return r < 0.1 ? (r < 0.05 ? kInf : -kInf) : L + 0.5;
-             default: return L + (i % 2 ? 0.0 : 0.9);
+             case 0:
+                 return std::nextafter(L, kInf);
+             case 1:
+                 return std::nextafter(L, -kInf);
+             case 2:
+                 return r < 0.1 ? kNaN : L;
+             case 3:
+                 return r < 0.1 ? (r < 0.05 ? kInf : -kInf) : L + 0.5;
+             default:
+                 return L + (i % 2 ? 0.0 : 0.9);
              }
          }},
         {"nearly even levels", nearly,
@@ -661,8 +664,8 @@ TEST(ContourRaster, EitherFormFindsTheCrossedCellsOfEveryLevel)
     std::mt19937 random(1234);
     std::uniform_real_distribution<double> unit(0, 1);
     for (const TGridCase &C : cases)
-        for (const int32_t cols : {2, 3, 4, 5, 8, 9, 15, 16, 17, 18, 31, 33, 63, 64, 65, 66, 81,
-                                   97, 130, 200}) {
+        for (const int32_t cols :
+             {2, 3, 4, 5, 8, 9, 15, 16, 17, 18, 31, 33, 63, 64, 65, 66, 81, 97, 130, 200}) {
             const int32_t rows = 5;
             TContourMapRec M;
             M.Rows = M.RowsMem = rows;
