@@ -21,12 +21,10 @@
 #include <emmintrin.h>
 #endif
 
-// The wider forms of the hottest loops, built for AVX2 alone and taken only
-// where the processor runs it.
-#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
-#define XG_CONTOUR_AVX2 1
+// The wider forms of the hottest loops, taken only where the processor runs
+// them.
+#if defined(P_AVX2_FORMS)
 #include <immintrin.h>
-#define XG_TARGET_AVX2 __attribute__((target("avx2")))
 #endif
 
 namespace {
@@ -182,7 +180,7 @@ public:
     {
 #if defined(__SSE2__)
         if (FEven) {
-#if defined(XG_CONTOUR_AVX2)
+#if defined(P_AVX2_FORMS)
             if (Cpu_HasAvx2()) {
                 Count_RowEvenAvx2(z, n, aCounts);
                 return;
@@ -231,10 +229,10 @@ private:
     }
 #endif
 
-#if defined(XG_CONTOUR_AVX2)
+#if defined(P_AVX2_FORMS)
     // Count_RowEven eight values at a time, by the same steps in the same
     // order (no fused multiply-add), so the counts are the same to the bit.
-    XG_TARGET_AVX2 void Count_RowEvenAvx2(const double *z, std::size_t n, uint16_t *aCounts) const
+    P_TARGET_AVX2 void Count_RowEvenAvx2(const double *z, std::size_t n, uint16_t *aCounts) const
     {
         const __m256d first = _mm256_set1_pd(FLs[0]), scale = _mm256_set1_pd(FScale);
         const __m256d low = _mm256_set1_pd(-0.5), high = _mm256_set1_pd(FN - 0.5);
@@ -593,13 +591,6 @@ private:
     void Scan_Ascending(const TContourRasterJob &J, const TLevelSpread &aSpread, int32_t j,
                         std::size_t cells, TCellRow *aBelow)
     {
-#if defined(__SSE2__)
-        // The cells' levels are written after the counts: their lines,
-        // mostly not in the cache, are asked for while the counts are made.
-        const char *lines = reinterpret_cast<const char *>(Whole.data());
-        for (std::size_t k = 0; k < cells * sizeof(uint16_t); k += 64)
-            _mm_prefetch(lines + k, _MM_HINT_T0);
-#endif
         if (aBelow != nullptr && aBelow->FUpperRow == j) {
             // The row below has no more use for its counts: both of its
             // buffers, still in the cache, serve this row.
@@ -627,7 +618,7 @@ private:
         const uint16_t *lo = FLower.data(), *hi = FUpper.data();
         uint16_t *whole = Whole.data();
         std::size_t i = 0;
-#if defined(XG_CONTOUR_AVX2)
+#if defined(P_AVX2_FORMS)
         if (Cpu_HasAvx2())
             i = Weigh_CellsAvx2(lo, hi, cells);
 #endif
@@ -667,14 +658,14 @@ private:
         }
     }
 
-#if defined(XG_CONTOUR_AVX2)
-    XG_TARGET_AVX2 static __m256i Load_Avx2(const uint16_t *p)
+#if defined(P_AVX2_FORMS)
+    P_TARGET_AVX2 static __m256i Load_Avx2(const uint16_t *p)
     {
         return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
     }
 
     // A bit per lane of sixteen, in column order.
-    XG_TARGET_AVX2 static uint64_t Lane_Bits(__m256i aTrue)
+    P_TARGET_AVX2 static uint64_t Lane_Bits(__m256i aTrue)
     {
         const __m128i bytes =
             _mm_packs_epi16(_mm256_castsi256_si128(aTrue), _mm256_extracti128_si256(aTrue, 1));
@@ -684,7 +675,7 @@ private:
     // Sixteen cells at a time; the crossed ones among each 64 are then
     // picked from a mask, without the branch per group that could not be
     // foreseen. Returns the cells weighed.
-    XG_TARGET_AVX2 std::size_t Weigh_CellsAvx2(const uint16_t *lo, const uint16_t *hi,
+    P_TARGET_AVX2 std::size_t Weigh_CellsAvx2(const uint16_t *lo, const uint16_t *hi,
                                                std::size_t cells)
     {
         uint16_t *whole = Whole.data();
@@ -808,8 +799,8 @@ struct alignas(64) TContourRaster::TBand
     std::vector<int32_t> CellRows;
     std::vector<TCellRow> Rows;
     // Per pixel of the band, the number of the last level that fills it,
-    // counted from 1 (0 for none), with room for a run written past the
-    // last column; per cell, the levels of the cell rows over one pixel row.
+    // counted from 1 (0 for none); per cell, the levels of the cell rows
+    // over one pixel row.
     std::vector<uint16_t> Shown, Levels;
     // The cell rows over one pixel row and the one before it.
     std::vector<std::size_t> Over, OverBefore;
@@ -862,7 +853,7 @@ struct alignas(64) TContourRaster::TBand
         TContourSegmentPix *at = Segments[k].data() + SegmentCount[k];
         std::memcpy(static_cast<void *>(at), &aIso.PixPos[0], sizeof(TContourSegmentPix));
         std::memcpy(static_cast<void *>(at + 1), &aIso.PixPos[2], sizeof(TContourSegmentPix));
-        SegmentCount[k] += std::size_t(aIso.m == 2) + 2 * std::size_t(aIso.m == 4);
+        SegmentCount[k] += std::size_t(Contour_IsoSegments(aIso.m));
     }
 };
 
@@ -930,8 +921,8 @@ void Show_AscendingRowBaseline(const int32_t *Xp, const uint16_t *aLevels, std::
     Show_AscendingRow(Xp, aLevels, aCells, aColors, W, aShown, aRow, aEnds, aChanges);
 }
 
-#if defined(XG_CONTOUR_AVX2)
-XG_TARGET_AVX2 void Show_AscendingRowAvx2(const int32_t *Xp, const uint16_t *aLevels,
+#if defined(P_AVX2_FORMS)
+P_TARGET_AVX2 void Show_AscendingRowAvx2(const int32_t *Xp, const uint16_t *aLevels,
                                           std::size_t aCells, const QRgb *aColors, int32_t W,
                                           uint16_t *aShown, QRgb *aRow, const uint32_t *aEnds,
                                           std::size_t aChanges)
@@ -943,8 +934,7 @@ XG_TARGET_AVX2 void Show_AscendingRowAvx2(const int32_t *Xp, const uint16_t *aLe
 // A pixel row as the whole cells over it show it: each cell's rectangle
 // takes its columns Xp[i] .. Xp[i + 1], ends included, with the greatest of
 // aLevels[i] of the cell rows over the pixel row, so a column where two
-// cells meet shows the later level of the two. aShown has room for sixteen
-// columns past the last.
+// cells meet shows the later level of the two.
 void Show_WholeRow(const TIntegerVector &Xp, const uint16_t *aLevels, std::size_t aCells,
                    bool aAscending, const QRgb *aColors, int32_t W, uint16_t *aShown, QRgb *aRow,
                    std::vector<uint32_t> &aChanges)
@@ -959,7 +949,7 @@ void Show_WholeRow(const TIntegerVector &Xp, const uint16_t *aLevels, std::size_
         return;
     }
     const std::size_t changes = List_Changes(aLevels, aCells, aChanges);
-#if defined(XG_CONTOUR_AVX2)
+#if defined(P_AVX2_FORMS)
     if (Cpu_HasAvx2()) {
         Show_AscendingRowAvx2(Xp.data(), aLevels, aCells, aColors, W, aShown, aRow,
                               aChanges.data(), changes);
@@ -1085,7 +1075,7 @@ void TContourRaster::Paint_Band(const TPixels &aPixels, const TContourRasterJob 
     for (std::size_t r = 0; r < B.CellRows.size(); ++r)
         B.Rows[r].Scan(J, *FSpread, FLevelsAscending, B.CellRows[r],
                        r > 0 ? &B.Rows[r - 1] : nullptr);
-    B.Shown.resize(std::size_t(B.Bottom - B.Top) * std::size_t(aPixels.W) + 16);
+    B.Shown.resize(std::size_t(B.Bottom - B.Top) * std::size_t(aPixels.W));
     B.Segments.resize(std::size_t(J.Levels));
     B.SegmentCount.assign(std::size_t(J.Levels), 0);
     B.SegmentCells = 0;
@@ -1171,11 +1161,12 @@ void TContourRaster::Draw_CrossedCells(const TPixels &aPixels, const TContourRas
     const QRgb *colors = FShownColors.data();
     const int32_t countedCells = counted ? 1 : 0;
     const auto segments = [&](const TContourCellPixels &aIso, int32_t aLevel) {
-        B.SegmentCells += countedCells & int32_t((aIso.m == 2) | (aIso.m == 4));
+        B.SegmentCells += countedCells & int32_t(Contour_IsoSegments(aIso.m) != 0);
         if (J.Lines != crl_Kept)
             B.Add_Segments(aIso, aLevel);
     };
-    B.Make_SegmentRoom(cells.Crossed_Count());
+    if (J.Lines != crl_Kept)
+        B.Make_SegmentRoom(cells.Crossed_Count());
     // A cell row one pixel high fills only its upper pixel row, a run in it.
     if (std::abs(Yp[1] - Yp[0]) == 1) {
         const int32_t y = std::min(Yp[0], Yp[1]);
@@ -1228,7 +1219,7 @@ void TContourRaster::Keep_Segments(const TContourRasterJob &J)
             iso.m = 0;
             Calc_ContourCellPixRows(z0 + i, z1 + i, {M.Xp[i], M.Xp[i + 1]},
                                     {M.Yp[row], M.Yp[row + 1]}, J.Ls[aLevel], iso, poly);
-            if (iso.m != 2 && iso.m != 4)
+            if (Contour_IsoSegments(iso.m) == 0)
                 return;
             ++FSegmentCells;
             for (std::size_t s = 0; s < std::size_t(iso.m); s += 2)

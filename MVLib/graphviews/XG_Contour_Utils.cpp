@@ -13,9 +13,9 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
 #endif
+#if defined(P_AVX2_FORMS)
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -601,7 +601,7 @@ inline void Raise_Runs(const TContourFlatCellsDraw &D, const TContourFlatCellFil
 // counted.
 inline void Keep_Segments(TContourFlatCellsDraw &D, const TContourCellPixels &aIso, int32_t k)
 {
-    const std::size_t segments = std::size_t(aIso.m == 2) + 2 * std::size_t(aIso.m == 4);
+    const std::size_t segments = std::size_t(Contour_IsoSegments(aIso.m));
     D.SegmentCells += int32_t(D.Counted) & int32_t(segments != 0);
     if (D.Segments == nullptr)
         return;
@@ -928,11 +928,7 @@ void Flat_CellsPix_Sse2(const double *aLow, const double *aHigh, const int32_t *
     }
 }
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define XG_CONTOUR_AVX2 1
-#endif
-
-#if defined(XG_CONTOUR_AVX2)
+#if defined(P_AVX2_FORMS)
 
 // The lines of a cell as one row of eight words: the columns Xp[0], Xp[1]
 // and those of the crossings on e1, e3, then the rows Yp[0], Yp[1] and those
@@ -982,7 +978,7 @@ TFlatCellPicks Make_FlatCellPicks()
         P.Ends = {F.Ends[0], F.Ends[2], F.Ends[1], F.Ends[3]};
         P.M = F.M;
         P.Single = F.Way != fcw_Points;
-        P.Segments = int8_t(int32_t(F.M == 2) + 2 * int32_t(F.M == 4));
+        P.Segments = int8_t(Contour_IsoSegments(F.M));
     }
     return picks;
 }
@@ -1004,20 +1000,18 @@ struct TFlatCellsScratch
     std::vector<TContourFlatCellFill> Runs;
 };
 
-#define XG_AVX2 __attribute__((target("avx2")))
-
-XG_AVX2 inline __m256d Load4(const std::array<double, 4> &a)
+P_TARGET_AVX2 inline __m256d Load4(const std::array<double, 4> &a)
 {
     return _mm256_load_pd(a.data());
 }
 
-XG_AVX2 inline __m128i Load4(const std::array<int32_t, 4> &a)
+P_TARGET_AVX2 inline __m128i Load4(const std::array<int32_t, 4> &a)
 {
     return _mm_load_si128(reinterpret_cast<const __m128i *>(a.data()));
 }
 
 // The cells aCells[0 .. 3] side by side.
-XG_AVX2 inline void Read_FourCells(const double *aLow, const double *aHigh, const int32_t *Xp,
+P_TARGET_AVX2 inline void Read_FourCells(const double *aLow, const double *aHigh, const int32_t *Xp,
                                    const double *Ls, const TContourCrossing *aCells,
                                    TFourFlatCells &F)
 {
@@ -1044,7 +1038,7 @@ XG_AVX2 inline void Read_FourCells(const double *aLow, const double *aHigh, cons
 }
 
 // Each crossing's pixel along its edge, as Cell_Lines rounds it.
-XG_AVX2 inline __m256d Round_Crossing(__m256d aBase, __m256d aSpan, __m256d aFraction)
+P_TARGET_AVX2 inline __m256d Round_Crossing(__m256d aBase, __m256d aSpan, __m256d aFraction)
 {
     const __m256d shift = _mm256_set1_pd(6755399441055744.0);
     const __m256d v = _mm256_add_pd(aBase, _mm256_mul_pd(aSpan, aFraction));
@@ -1052,14 +1046,14 @@ XG_AVX2 inline __m256d Round_Crossing(__m256d aBase, __m256d aSpan, __m256d aFra
 }
 
 // Four masks, one a lane, as the four 16-bit words of each lane.
-XG_AVX2 inline __m256i Mask_Words(__m256d a0, __m256d a1, __m256d a2, __m256d a3)
+P_TARGET_AVX2 inline __m256i Mask_Words(__m256d a0, __m256d a1, __m256d a2, __m256d a3)
 {
     const __m256i m01 = _mm256_blend_epi16(_mm256_castpd_si256(a0), _mm256_castpd_si256(a1), 0x22);
     const __m256i m23 = _mm256_blend_epi16(_mm256_castpd_si256(a2), _mm256_castpd_si256(a3), 0x88);
     return _mm256_blend_epi16(m01, m23, 0xCC);
 }
 
-XG_AVX2 inline void Put_Record(TFlatCellRecord &R, __m256i aRecord)
+P_TARGET_AVX2 inline void Put_Record(TFlatCellRecord &R, __m256i aRecord)
 {
     _mm256_store_si256(reinterpret_cast<__m256i *>(R.Words.data()), aRecord);
 }
@@ -1074,7 +1068,7 @@ struct TFlatRows
 // Four cells: the same comparisons, products, quotients and sums as
 // Cell_Mix, Cell_Fractions and Cell_Lines, a cell to a lane. Gives each
 // cell's pick and writes its record.
-XG_AVX2 inline __m128i Four_FlatCells(const TFourFlatCells &F, const TFlatRows &Y,
+P_TARGET_AVX2 inline __m128i Four_FlatCells(const TFourFlatCells &F, const TFlatRows &Y,
                                       TFlatCellRecord *aRecords)
 {
     const __m256d z0 = Load4(F.z0), z1 = Load4(F.z1), z2 = Load4(F.z2), z3 = Load4(F.z3);
@@ -1156,7 +1150,7 @@ XG_AVX2 inline __m128i Four_FlatCells(const TFourFlatCells &F, const TFlatRows &
 
 // The four points of a cell's iso-line from its record, as Finish_FlatCell
 // gives them.
-XG_AVX2 inline __m256i Flat_RecordIso(const TFlatCellPick &P, __m256i aRecord)
+P_TARGET_AVX2 inline __m256i Flat_RecordIso(const TFlatCellPick &P, __m256i aRecord)
 {
     return _mm256_permutevar8x32_epi32(
         aRecord, _mm256_cvtepi8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(&P.Iso))));
@@ -1164,7 +1158,7 @@ XG_AVX2 inline __m256i Flat_RecordIso(const TFlatCellPick &P, __m256i aRecord)
 
 // A cell's run X0, X1 from its record, in the low words, as Flat_Run gives
 // it.
-XG_AVX2 inline __m128i Flat_RecordRun(const TFlatCellPick &P, __m256i aRecord)
+P_TARGET_AVX2 inline __m128i Flat_RecordRun(const TFlatCellPick &P, __m256i aRecord)
 {
     // Words 4 .. 7 as the column beyond.
     const __m256i columns = _mm256_blend_epi32(aRecord, _mm256_set1_epi32(INT32_MAX), 0xF0);
@@ -1181,14 +1175,14 @@ XG_AVX2 inline __m128i Flat_RecordRun(const TFlatCellPick &P, __m256i aRecord)
     return _mm_cvtpd_epi32(halves);
 }
 
-XG_AVX2 inline __m256i Load_Record(const TFlatCellRecord &R)
+P_TARGET_AVX2 inline __m256i Load_Record(const TFlatCellRecord &R)
 {
     return _mm256_load_si256(reinterpret_cast<const __m256i *>(R.Words.data()));
 }
 
 // The iso-line and run of a cell from its record, as Finish_FlatCell gives
 // them.
-XG_AVX2 inline void Finish_FlatCellRecord(const TFlatCellPick &P, const TFlatCellRecord &R,
+P_TARGET_AVX2 inline void Finish_FlatCellRecord(const TFlatCellPick &P, const TFlatCellRecord &R,
                                           TContourCellPixels &aIso, TContourFlatCellFill &aFill)
 {
     const __m256i record = Load_Record(R);
@@ -1201,7 +1195,7 @@ XG_AVX2 inline void Finish_FlatCellRecord(const TFlatCellPick &P, const TFlatCel
 // and their picks and records worked out with no table between the values
 // and the crossings' places. The table waits for the second pass, so that
 // the first keeps several groups of cells under way at once. n > 0.
-XG_AVX2 void Flat_CellsFirstPass_Avx2(const double *aLow, const double *aHigh, const int32_t *Xp,
+P_TARGET_AVX2 void Flat_CellsFirstPass_Avx2(const double *aLow, const double *aHigh, const int32_t *Xp,
                                       const std::array<int32_t, 2> &Yp, const double *Ls,
                                       const TContourCrossing *aCells, std::size_t n,
                                       uint32_t *aPicks, TFlatCellRecord *aRecords)
@@ -1239,7 +1233,7 @@ TFlatCellsScratch &Flat_CellsScratch(std::size_t n)
 
 // Calc_ContourFlatCellsPix four cells at a time, in two passes: the first
 // one, then each cell's pick and record shuffled into its points and run.
-XG_AVX2 void Flat_CellsPix_Avx2(const double *aLow, const double *aHigh, const int32_t *Xp,
+P_TARGET_AVX2 void Flat_CellsPix_Avx2(const double *aLow, const double *aHigh, const int32_t *Xp,
                                 const std::array<int32_t, 2> &Yp, const double *Ls,
                                 const TContourCrossing *aCells, std::size_t n,
                                 TContourCellPixels *aIsos, TContourFlatCellFill *aFills)
@@ -1266,7 +1260,7 @@ XG_AVX2 void Flat_CellsPix_Avx2(const double *aLow, const double *aHigh, const i
 
 // Raise_Runs, in its passes, for runs clipped to the row already: a short
 // run's levels and colours blended in one go each.
-XG_AVX2 void Raise_ClippedRuns_Avx2(const TContourFlatCellsDraw &D,
+P_TARGET_AVX2 void Raise_ClippedRuns_Avx2(const TContourFlatCellsDraw &D,
                                     const TContourFlatCellFill *aRuns,
                                     const TContourCrossing *aCells, std::size_t n)
 {
@@ -1298,7 +1292,7 @@ XG_AVX2 void Raise_ClippedRuns_Avx2(const TContourFlatCellsDraw &D,
 // Draw_ContourFlatCellsPix in the same two passes, the second taking each
 // cell's points straight from its record into its level's segments, and
 // its run into the runs raised after.
-XG_AVX2 void Draw_FlatCells_Avx2(const double *aLow, const double *aHigh, const int32_t *Xp,
+P_TARGET_AVX2 void Draw_FlatCells_Avx2(const double *aLow, const double *aHigh, const int32_t *Xp,
                                  const std::array<int32_t, 2> &Yp, const double *Ls,
                                  const TContourCrossing *aCells, std::size_t n,
                                  TContourFlatCellsDraw &D)
@@ -1346,8 +1340,6 @@ XG_AVX2 void Draw_FlatCells_Avx2(const double *aLow, const double *aHigh, const 
         Raise_ClippedRuns_Avx2(D, runs, aCells, n);
 }
 
-#undef XG_AVX2
-
 #endif
 
 } // namespace
@@ -1357,7 +1349,7 @@ void Calc_ContourFlatCellsPix(const double *aLow, const double *aHigh, const int
                               const TContourCrossing *aCells, std::size_t n,
                               TContourCellPixels *aIsos, TContourFlatCellFill *aFills)
 {
-#if defined(XG_CONTOUR_AVX2)
+#if defined(P_AVX2_FORMS)
     if (Cpu_HasAvx2()) {
         Flat_CellsPix_Avx2(aLow, aHigh, Xp, Yp, Ls, aCells, n, aIsos, aFills);
         return;
@@ -1499,7 +1491,7 @@ void Draw_ContourFlatCellsPix(const double *aLow, const double *aHigh, const int
                               const TContourCrossing *aCells, std::size_t n,
                               TContourFlatCellsDraw &aDraw)
 {
-#if defined(XG_CONTOUR_AVX2)
+#if defined(P_AVX2_FORMS)
     if (Cpu_HasAvx2()) {
         Draw_FlatCells_Avx2(aLow, aHigh, Xp, Yp, Ls, aCells, n, aDraw);
         return;
@@ -1521,7 +1513,7 @@ int32_t Get_OutlineSegmentCount(const TContourOutlineVertices *P)
 {
     if (!P)
         return 0;
-    return P->m == 2 ? 1 : (P->m == 4 ? 2 : 0);
+    return Contour_IsoSegments(P->m);
 }
 
 bool Get_OutlineSegmentPixAt(const TContourOutlineVertices *P, int32_t aSegment, TPoint &aP0,

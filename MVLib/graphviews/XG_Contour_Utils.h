@@ -51,6 +51,13 @@ struct TContourCellPixels
     int32_t m = 0;
 };
 
+// The segments an iso-line of m points holds: 1 for two, 2 for four, else
+// none; without a branch, as the painter counts them cell by cell.
+constexpr int32_t Contour_IsoSegments(int32_t m)
+{
+    return int32_t(m == 2) + 2 * int32_t(m == 4);
+}
+
 // Calc_ContourCell for the painter, from the corner values z (c0 .. c3) and
 // the pixel columns Xp (i, i+1) and rows Yp (j, j+1) of a cell: the same
 // result, polygon and iso-line pixels, without data coordinates; a whole

@@ -131,13 +131,16 @@ void Expect_NearlyEvenLevelsShown(const std::vector<double> &levels)
 
 // Levels nearly, but not quite, evenly spread (a tenth apart, or a whole
 // step apart but for a trillionth): a value on a level, an ulp beside it or
-// between two levels shows the level its comparisons reach.
+// between two levels shows the level its comparisons reach, in either form
+// of the count.
 TEST(ContourRaster, AValueBesideANearlyEvenLevelShowsTheLevelItReaches)
 {
-    for (const std::vector<double> &levels :
-         {std::vector<double>{0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0, 1.1, 1.2},
-          std::vector<double>{0, 1, 2 - 1e-12, 3 + 1e-12, 4, 5 - 3e-13, 6, 7 + 2e-12}})
-        Expect_NearlyEvenLevelsShown(levels);
+    In_EitherForm([] {
+        for (const std::vector<double> &levels :
+             {std::vector<double>{0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0, 1.1, 1.2},
+              std::vector<double>{0, 1, 2 - 1e-12, 3 + 1e-12, 4, 5 - 3e-13, 6, 7 + 2e-12}})
+            Expect_NearlyEvenLevelsShown(levels);
+    });
 }
 
 // A picture of W x H pixels in one colour, and the rows of it a fill may
@@ -577,15 +580,6 @@ TEST(ContourRaster, AFlatPolygonsFillIsTheSameByEitherWay)
         Fill_ContourPolygonRows(general.Rows, poly, n, kColors[1]);
         ASSERT_EQ(shortWay.Image, general.Image) << "round " << round;
     }
-}
-
-TEST(ContourRaster, TheBaselineCountShowsTheLevelANearlyEvenValueReaches)
-{
-    const TBaselineOnly baseline;
-    for (const std::vector<double> &levels :
-         {std::vector<double>{0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0, 1.1, 1.2},
-          std::vector<double>{0, 1, 2 - 1e-12, 3 + 1e-12, 4, 5 - 3e-13, 6, 7 + 2e-12}})
-        Expect_NearlyEvenLevelsShown(levels);
 }
 
 struct TGridCase
