@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+#include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -31,7 +32,31 @@ constexpr int cDefaultHalfPoints = 24;
 // Twips per pixel at the 96 dpi that picture sizes are given in.
 constexpr int cTwipsPerPixel = 15;
 
-// Characters of a text, escaped for RTF; anything beyond ASCII as \uN?.
+constexpr char cWesternCodePage[] = "windows-1252";
+
+// The fallback after \uN for readers that do not know \uN: the character's
+// Windows-1252 byte, else "?". Written as \'hh, which every reader skips as
+// one character; some take a bare "?" and the character after it as one.
+QByteArray Fallback_RTF(char16_t aChar)
+{
+    static const std::map<char16_t, uint8_t> Western = [] {
+        std::map<char16_t, uint8_t> Bytes;
+        QStringDecoder Decoder(cWesternCodePage);
+        for (int B = 0x80; B <= 0xFF; ++B) {
+            const char Byte = char(B);
+            const QString Char = Decoder(QByteArrayView(&Byte, 1));
+            if (Char.size() == 1)
+                Bytes.emplace(Char[0].unicode(), uint8_t(B));
+        }
+        return Bytes;
+    }();
+    const auto It = Western.find(aChar);
+    const uint8_t Byte = It != Western.end() ? It->second : uint8_t('?');
+    return "\\'" + QByteArray::number(Byte, 16).rightJustified(2, '0');
+}
+
+// Characters of a text, escaped for RTF; anything beyond ASCII as \uN with
+// its fallback.
 void Append_Escaped(QByteArray &aOut, const QString &aText, bool aInTable)
 {
     for (const QChar C : aText) {
@@ -48,7 +73,7 @@ void Append_Escaped(QByteArray &aOut, const QString &aText, bool aInTable)
         } else if (U >= 0x20 && U < 0x7F) {
             aOut += char(U);
         } else if (U >= 0x7F && U != QChar::ObjectReplacementCharacter) {
-            aOut += "\\u" + QByteArray::number(int16_t(U)) + '?';
+            aOut += "\\u" + QByteArray::number(int16_t(U)) + Fallback_RTF(U);
         }
     }
 }

@@ -5,11 +5,12 @@
 //
 // The writer emits 7-bit text only: a font and a colour table, paragraphs
 // with their alignment, runs with font, size, bold, italic, underline and
-// colour, characters beyond ASCII as \uN? under \uc1. A curve-legend
-// reference is a field, {\field{\*\fldinst MVLEGENDREF CDID=<id>}{\fldrslt
-// ...}}, whose result is the curve's legend sample as a PNG picture when the
-// graph is a curve graph that shows legends and knows the curve, else the
-// text "_____".
+// colour, characters beyond ASCII as \uN under \uc1, each with its
+// Windows-1252 byte as the fallback \'hh (\'3f where it has none). A
+// curve-legend reference is a field, {\field{\*\fldinst MVLEGENDREF
+// CDID=<id>}{\fldrslt ...}}, whose result is the curve's legend sample as a
+// PNG picture when the graph is a curve graph that shows legends and knows
+// the curve, else the text "_____".
 //
 // Pictures (the ones a user put into the text) are written as PNG pictures
 // too, and read back from PNG and JPEG pictures, so that they survive being

@@ -129,7 +129,7 @@ TEST(RtfWriter, SampleDocumentBytes)
               "{\\fonttbl{\\f0\\fnil Verdana;}{\\f1\\fnil\\fcharset2 Symbol;}}\n"
               "{\\colortbl;\\red255\\green0\\blue0;}\n"
               "\\pard\\ql {\\f0\\fs16 Level }{\\f0\\fs16\\b\\cf1 \\{1\\\\2\\}}\\par\n"
-              "\\pard\\qc {\\f0\\fs16 a\\u8364?\\tab b\\line c}{\\f1\\fs20\\i\\ul p}}\n");
+              "\\pard\\qc {\\f0\\fs16 a\\u8364\\'80\\tab b\\line c}{\\f1\\fs20\\i\\ul p}}\n");
 }
 
 TEST(RtfWriter, WrittenDocumentReadsBack)
@@ -191,6 +191,36 @@ TEST(RtfWriter, WrittenTextReadIntoAnotherDocumentIsWrittenAlike)
     }
 }
 
+// Each \uN is followed by its Windows-1252 byte, or \'3f, so that readers
+// that skip a fallback of their own lose no character after it.
+TEST(RtfWriter, CharactersBeyondAsciiCarryTheirWesternByteAsFallback)
+{
+    const struct
+    {
+        const char16_t *Text;
+        const char *Written;
+    } Cases[] = {
+        {u"Gr\u00fc\u00dfe", "Gr\\u252\\'fc\\u223\\'dfe"},
+        {u"\u20ac\u201c\u0178\u2122", "\\u8364\\'80\\u8220\\'93\\u376\\'9f\\u8482\\'99"},
+        {u"\u00a0\u00ff", "\\u160\\'a0\\u255\\'ff"},
+        {u"\u65e5x", "\\u26085\\'3fx"},
+        {u"\u041f\u03a9", "\\u1055\\'3f\\u937\\'3f"},
+        {u"\U0001F600!", "\\u-10179\\'3f\\u-8704\\'3f!"},
+        {u"\u007f", "\\u127\\'3f"},
+    };
+    for (const auto &C : Cases) {
+        const QString Text = QString::fromUtf16(C.Text);
+        QTextDocument Doc;
+        QTextCursor(&Doc).insertText(Text);
+        const QByteArray Rtf = Write_RTF(Doc);
+        EXPECT_TRUE(Rtf.contains(QByteArray(" ") + C.Written + "}}\n")) << Rtf.toStdString();
+        EXPECT_TRUE(Rtf.startsWith("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n"));
+        QTextDocument Back;
+        ASSERT_TRUE(Read_RTF(Rtf, Back)) << C.Written;
+        EXPECT_EQ(RichView_PlainText(Back), Text) << C.Written;
+    }
+}
+
 TEST(RtfWriter, LegendReferenceIsAFieldWithTheSampleOnlyWhereTheGraphShowsIt)
 {
     FakeCurveGraph Graph;
@@ -245,6 +275,8 @@ TEST(RtfReader, HandWrittenText)
         {"unicode and fallbacks", "{\\rtf1 a\\u8364?b\\uc2\\u8220\\'93\\'94c\\uc0\\u8221 d}",
          u"a\u20acb\u201cc\u201dd"},
         {"negative unicode", "{\\rtf1 \\u-4064?x}", u"\uf020x"},
+        {"fallback as an escape", "{\\rtf1 Gr\\u252\\'fc\\u223\\'dfe \\u26085\\'3fx}",
+         u"Gr\u00fc\u00dfe \u65e5x"},
         {"surrogate pair", "{\\rtf1 \\u-10179?\\u-8704?}", u"\U0001F600"},
         {"fallback ends with its group", "{\\rtf1\\uc3 {\\u8364 ?}xyz}", u"\u20acxyz"},
         {"code page bytes", "{\\rtf1\\ansi \\'80\\'93x\\'e9\\'FC\\'9f}", u"\u20ac\u201cx\u00e9\u00fc\u0178"},

@@ -22,6 +22,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
+#include <QtEndian>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -32,6 +34,7 @@
 #include <csignal>
 #include <memory>
 #include <optional>
+#include <span>
 
 using namespace graphfile;
 using namespace streambytes;
@@ -205,20 +208,24 @@ TEST_F(GraphFileViewsTest, ContourGraphRoundTripGivesTheSameBytes)
     Expect_SameBytes(Read_All(Path("again.grf")), First);
 }
 
+// An annotation's font and its text, a bold part and a plain one (UTF-8).
+struct TAnnotText
+{
+    const char *Font;
+    const char *Bold;
+    const char *Plain;
+};
+constexpr TAnnotText cAsciiAnnots[] = {{"Liberation Serif", "Hall", " B, row 12"},
+                                       {"Liberation Mono", "x", " = 3 m"}};
+
 // Annotations whose rich text was edited, as the annotation editor stores it:
 // its document formatted for the editor, in the annotation's own font.
-void Add_EditedAnnots(TKGraph_Curves &G)
+void Add_EditedAnnots(TKGraph_Curves &G, std::span<const TAnnotText> Texts = cAsciiAnnots)
 {
-    const struct
-    {
-        const char *Font;
-        const char *Bold;
-        const char *Plain;
-    } Texts[] = {{"Liberation Serif", "Hall", " B, row 12"}, {"Liberation Mono", "x", " = 3 m"}};
-    for (int32_t i = 0; i < 2; ++i)
+    for (size_t i = 0; i < Texts.size(); ++i)
         G.Execute_Annot_New(nullptr);
-    for (int32_t i = 0; i < 2; ++i) {
-        const auto &T = Texts[i];
+    for (int32_t i = 0; i < int32_t(Texts.size()); ++i) {
+        const TAnnotText &T = Texts[size_t(i)];
         TGraphAnnot *A = G.Annot(i);
         TAnnotParamClass P;
         A->Get_Param(P);
@@ -232,11 +239,11 @@ void Add_EditedAnnots(TKGraph_Curves &G)
         QTextCharFormat Bold;
         Bold.setFontWeight(QFont::Bold);
         C.mergeCharFormat(Bold);
-        C.insertText(QString::fromLatin1(T.Bold));
+        C.insertText(QString::fromUtf8(T.Bold));
         QTextCharFormat Plain;
         Plain.setFontWeight(QFont::Normal);
         C.mergeCharFormat(Plain);
-        C.insertText(QString::fromLatin1(T.Plain));
+        C.insertText(QString::fromUtf8(T.Plain));
         RichView_SetRTF(P, &Editor);
         A->Set_Param(P);
     }
@@ -271,6 +278,86 @@ TEST_F(GraphFileViewsTest, CurveGraphWithAnnotationsOpenedAndSavedGivesTheSameBy
         ASSERT_TRUE(SaveGraphFile(H));
         Expect_SameBytes(Read_All(Path(QString::fromLatin1(To))), First);
     }
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join('|').toStdString();
+}
+
+constexpr TAnnotText cWideAnnots[] = {{"Liberation Serif", "Grüße", " aus Köln – 5 €"},
+                                      {"Liberation Mono", "日本", "x Привет 😀"}};
+const QString cWideAnnotTexts[] = {QStringLiteral("Grüße aus Köln – 5 €"),
+                                   QStringLiteral("日本x Привет 😀")};
+
+// The rich texts of a file's annotations in file order: each is stored with
+// its length before it.
+std::vector<QByteArray> StoredRichTexts(const QByteArray &aFile)
+{
+    std::vector<QByteArray> Out;
+    for (qsizetype At = aFile.indexOf("{\\rtf1"); At >= 4; At = aFile.indexOf("{\\rtf1", At + 1))
+        Out.push_back(aFile.mid(At, qFromLittleEndian<qint32>(aFile.constData() + At - 4)));
+    return Out;
+}
+
+// The fallback after each \uN as the writer once wrote it, a question mark.
+QByteArray QuestionMarkFallbacks(const QByteArray &aRtf)
+{
+    static const QRegularExpression Fallback(QStringLiteral(R"((\\u-?\d+)\\'[0-9a-f]{2})"));
+    return QString::fromLatin1(aRtf).replace(Fallback, QStringLiteral("\\1?")).toLatin1();
+}
+
+TEST_F(GraphFileViewsTest, AnnotationsBeyondAsciiOpenedAndSavedGiveTheSameBytes)
+{
+    QByteArray First;
+    {
+        TKGraph_Curves G;
+        Fill_CurveGraph(G);
+        Add_EditedAnnots(G, cWideAnnots);
+        First = FileBytes(G);
+    }
+    Write_All(Path("wide.grf"), First);
+    TKGraph_Curves H;
+    Answer = Path("wide.grf");
+    ASSERT_TRUE(OpenGraphFile(H));
+    ASSERT_EQ(H.AnnotList().Count(), 2);
+    for (int32_t i = 0; i < 2; ++i)
+        EXPECT_EQ(H.Annot(i)->AnnotParam().FText, cWideAnnotTexts[i]);
+    Answer = Path("again.grf");
+    ASSERT_TRUE(SaveGraphFile(H));
+    Expect_SameBytes(Read_All(Path("again.grf")), First);
+}
+
+// A file saved while the writer put "?" after each \uN opens with its texts;
+// saved again, only the fallbacks in its rich texts change.
+TEST_F(GraphFileViewsTest, FileWithQuestionMarkFallbacksOpensAlikeAndChangesOnlyInThem)
+{
+    const QByteArray Old = Read_All(
+        QStringLiteral(ORYX_TEST_SOURCE_DIR "/MVLib/graphviews/data/annotations_beyond_ascii.grf"));
+    const std::vector<QByteArray> OldRtf = StoredRichTexts(Old);
+    ASSERT_EQ(OldRtf.size(), 2u);
+    ASSERT_TRUE(OldRtf[0].contains("Gr\\u252?\\u223?e")) << OldRtf[0].toStdString();
+    Write_All(Path("old.grf"), Old);
+    TKGraph_Curves H;
+    Answer = Path("old.grf");
+    ASSERT_TRUE(OpenGraphFile(H));
+    ASSERT_EQ(H.AnnotList().Count(), 2);
+    for (int32_t i = 0; i < 2; ++i)
+        EXPECT_EQ(H.Annot(i)->AnnotParam().FText, cWideAnnotTexts[i]);
+
+    Answer = Path("resaved.grf");
+    ASSERT_TRUE(SaveGraphFile(H));
+    const std::vector<QByteArray> NewRtf = StoredRichTexts(Read_All(Path("resaved.grf")));
+    ASSERT_EQ(NewRtf.size(), 2u);
+    EXPECT_TRUE(NewRtf[0].contains("Gr\\u252\\'fc\\u223\\'dfe")) << NewRtf[0].toStdString();
+    EXPECT_TRUE(NewRtf[1].contains("\\u26085\\'3f")) << NewRtf[1].toStdString();
+    for (size_t i = 0; i < 2; ++i)
+        EXPECT_EQ(QuestionMarkFallbacks(NewRtf[i]).toStdString(), OldRtf[i].toStdString());
+
+    // With the old rich texts put back the file is the old one.
+    for (int32_t i = 0; i < 2; ++i) {
+        TAnnotParamClass P;
+        H.Annot(i)->Get_Param(P);
+        P.FTextRVFStream = OldRtf[size_t(i)];
+        H.Annot(i)->Set_Param(P);
+    }
+    Expect_SameBytes(FileBytes(H), Old);
     EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join('|').toStdString();
 }
 
