@@ -16,7 +16,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -303,11 +302,6 @@ QByteArray Write_RTF(const QTextDocument &aDoc, const TRichTextGraph *aGraph)
 
 namespace {
 
-constexpr std::array<char16_t, 32> cWindows1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
 int HexDigit(char aChar)
 {
     if (aChar >= '0' && aChar <= '9')
@@ -319,12 +313,63 @@ int HexDigit(char aChar)
     return -1;
 }
 
-QChar Windows1252(uint8_t aByte)
+constexpr int cDefaultCodePage = 1252;
+
+// The code page of a font's \fcharsetN, 0 where the charset names none and
+// the document's code page holds. Symbol fonts read their bytes as Western
+// ones; code pages that cannot be decoded here are read as Western too.
+int CodePageOfCharset(int aCharset)
 {
-    if (aByte >= 0x80 && aByte < 0xA0)
-        return QChar(cWindows1252High[aByte - 0x80]);
-    return QChar(char16_t(aByte));
+    static const std::map<int, int> CodePages = {
+        {0, 1252},   {2, 1252},   {77, 10000}, {128, 932},  {129, 949},  {130, 1361},
+        {134, 936},  {136, 950},  {161, 1253}, {162, 1254}, {163, 1258}, {177, 1255},
+        {178, 1256}, {186, 1257}, {204, 1251}, {222, 874},  {238, 1250}, {255, 437}};
+    const auto It = CodePages.find(aCharset);
+    return It != CodePages.end() ? It->second : 0;
 }
+
+// Text bytes decoded in their code pages one at a time: the lead byte of a
+// two-byte character waits in its decoder for the trail byte, which may come
+// as an escape of its own or as a plain character.
+class TRtfCodePages
+{
+public:
+    QString Decode(int aCodePage, uint8_t aByte)
+    {
+        if (aByte < 0x80 && FWaiting == nullptr)
+            return QString(QLatin1Char(char(aByte)));
+        QStringDecoder &D = Decoder(aCodePage);
+        if (FWaiting != &D)
+            Interrupt();
+        const char Byte = char(aByte);
+        QString Chars = D(QByteArrayView(&Byte, 1));
+        FWaiting = Chars.isEmpty() ? &D : nullptr;
+        return Chars;
+    }
+    // Anything but a trail byte drops the lead byte before it.
+    void Interrupt()
+    {
+        if (FWaiting != nullptr)
+            FWaiting->resetState();
+        FWaiting = nullptr;
+    }
+
+private:
+    QStringDecoder &Decoder(int aCodePage)
+    {
+        auto It = FDecoders.find(aCodePage);
+        if (It == FDecoders.end()) {
+            QStringDecoder D(("windows-" + QByteArray::number(aCodePage)).constData());
+            if (!D.isValid())
+                D = QStringDecoder(cWesternCodePage);
+            It = FDecoders.emplace(aCodePage, std::move(D)).first;
+        }
+        return It->second;
+    }
+
+    std::map<int, QStringDecoder> FDecoders; // by the code page asked for
+    QStringDecoder *FWaiting = nullptr;      // holds a lead byte
+};
 
 // Deeper groups are read as skipped: real documents nest a few levels only.
 constexpr int cMaxGroupDepth = 1000;
@@ -454,6 +499,8 @@ private:
     bool DestinationWord(const QByteArray &aWord);
     bool LookWord(const QByteArray &aWord, bool aHasParam, int aParam);
     void Char(QChar aChar);
+    void Byte(uint8_t aByte);
+    int CodePageHere();
     void Dispatch(QChar aChar);
     void TextChar(QChar aChar);
     void TableChar(QChar aChar);
@@ -464,6 +511,7 @@ private:
     void PictureChar(QChar aChar);
     void Insert_Picture();
     void Apply_Unicode(int aParam);
+    void Set_FontCharset(int aCharset);
     bool ConsumeFallback();
 
     const QByteArray &FIn;
@@ -474,6 +522,9 @@ private:
     int FDefFont = 0;
     std::map<int, QString> FFonts;
     std::set<int> FSymbolFonts;
+    std::map<int, int> FFontCodePages; // fonts whose charset names one
+    int FDocCodePage = cDefaultCodePage;
+    TRtfCodePages FCodePages;
     int FTableFont = 0;
     QString FTableName;
     std::vector<QColor> FColors;
@@ -500,7 +551,7 @@ void TRtfReader::Parse()
         } else {
             ++FPos;
             if (C != '\r' && C != '\n' && !FStack.empty())
-                Char(Windows1252(uint8_t(C)));
+                Byte(uint8_t(C));
         }
     }
 }
@@ -508,6 +559,7 @@ void TRtfReader::Parse()
 void TRtfReader::OpenGroup()
 {
     FUcSkip = 0;
+    FCodePages.Interrupt();
     if (FOverDepth > 0 || int(FStack.size()) >= cMaxGroupDepth) {
         ++FOverDepth;
         return;
@@ -523,6 +575,7 @@ void TRtfReader::OpenGroup()
 bool TRtfReader::CloseGroup()
 {
     FUcSkip = 0;
+    FCodePages.Interrupt();
     if (FOverDepth > 0) {
         --FOverDepth;
         return false;
@@ -556,6 +609,8 @@ void TRtfReader::ReadControl()
     ++FPos;
     if (FStack.empty())
         return;
+    if (C != '\'')
+        FCodePages.Interrupt();
     switch (C) {
     case '\\':
     case '{':
@@ -574,7 +629,7 @@ void TRtfReader::ReadControl()
         // A broken escape takes its digits with it.
         FPos += High < 0 ? 0 : (Low < 0 ? 1 : 2);
         if (High >= 0 && Low >= 0)
-            Char(Windows1252(uint8_t(High * 16 + Low)));
+            Byte(uint8_t(High * 16 + Low));
         break;
     }
     case '*':
@@ -634,6 +689,7 @@ void TRtfReader::ReadWord()
 
 void TRtfReader::ControlWord(const QByteArray &aWord, bool aHasParam, int aParam)
 {
+    FCodePages.Interrupt();
     TRtfState &S = State();
     const bool Star = S.Star;
     S.Star = false;
@@ -663,8 +719,8 @@ void TRtfReader::ControlWord(const QByteArray &aWord, bool aHasParam, int aParam
     if (S.Dest == rd_FontTable) {
         if (aWord == "f" && aHasParam)
             FTableFont = aParam;
-        else if (aWord == "fcharset" && aParam == cSymbolCharset)
-            FSymbolFonts.insert(FTableFont);
+        else if (aWord == "fcharset")
+            Set_FontCharset(aParam);
         return;
     }
     if (S.Dest == rd_ColorTable) {
@@ -675,6 +731,11 @@ void TRtfReader::ControlWord(const QByteArray &aWord, bool aHasParam, int aParam
             FGreen = Value;
         else if (aWord == "blue")
             FBlue = Value;
+        return;
+    }
+    if (aWord == "ansicpg") {
+        if (aParam > 0)
+            FDocCodePage = aParam;
         return;
     }
     if (aWord == "deff") {
@@ -787,6 +848,34 @@ void TRtfReader::Char(QChar aChar)
 {
     if (!ConsumeFallback())
         Dispatch(aChar);
+}
+
+// A byte of text, \'hh or a plain one, in the code page where it stands.
+void TRtfReader::Byte(uint8_t aByte)
+{
+    if (ConsumeFallback() || Skipping())
+        return;
+    for (const QChar C : FCodePages.Decode(CodePageHere(), aByte))
+        Dispatch(C);
+}
+
+// The code page of the font the text is in, in the font table that of the
+// font being named.
+int TRtfReader::CodePageHere()
+{
+    const int Font = State().Dest == rd_FontTable ? FTableFont : State().Look.Font;
+    const auto It = FFontCodePages.find(Font);
+    return It != FFontCodePages.end() ? It->second : FDocCodePage;
+}
+
+void TRtfReader::Set_FontCharset(int aCharset)
+{
+    if (aCharset == cSymbolCharset)
+        FSymbolFonts.insert(FTableFont);
+    if (const int CodePage = CodePageOfCharset(aCharset))
+        FFontCodePages[FTableFont] = CodePage;
+    else
+        FFontCodePages.erase(FTableFont);
 }
 
 void TRtfReader::Dispatch(QChar aChar)

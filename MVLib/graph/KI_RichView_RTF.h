@@ -18,7 +18,9 @@
 //
 // The reader takes any RTF as untrusted input: its group stack lives on the
 // heap, destinations it does not show are skipped, \binN data is stepped
-// over (or taken as the picture it belongs to), \'hh is Windows-1252 and
+// over (or taken as the picture it belongs to), \'hh and 8-bit bytes are
+// read in the code page of their font's \fcharset, else in the document's
+// \ansicpg (Windows-1252 where neither names one that can be read), and
 // unknown control words are ignored; pictures are decoded within an
 // allocation limit.
 

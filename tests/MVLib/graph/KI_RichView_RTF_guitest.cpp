@@ -313,6 +313,84 @@ TEST(RtfReader, HandWrittenText)
     }
 }
 
+// Bytes beyond ASCII are read in the code page of their font's charset, else
+// in the document's, else in Windows-1252; code pages that cannot be read
+// here are read as Windows-1252.
+TEST(RtfReader, BytesAreReadInTheirCodePage)
+{
+    const QByteArray Fonts = "{\\fonttbl{\\f0\\fnil Arial;}{\\f1\\fnil\\fcharset0 West;}"
+                             "{\\f2\\fnil\\fcharset2 Symbol;}{\\f3\\fnil\\fcharset3 Other;}}";
+    const struct
+    {
+        const char *Name;
+        QByteArray Rtf;
+        const char16_t *Text;
+    } Cases[] = {
+        {"document code page", "{\\rtf1\\ansi\\ansicpg1251\\deff0" + Fonts +
+                                   "\\f0 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2}",
+         u"\u041f\u0440\u0438\u0432\u0435\u0442"},
+        {"plain 8-bit bytes", "{\\rtf1\\ansi\\ansicpg1251 \xcf\xf0\xe8\xe2\xe5\xf2}",
+         u"\u041f\u0440\u0438\u0432\u0435\u0442"},
+        {"Greek", "{\\rtf1\\ansicpg1253 \\'c1\\'e8\\'de\\'ed\\'e1}", u"\u0391\u03b8\u03ae\u03bd\u03b1"},
+        {"Central European", "{\\rtf1\\ansicpg1250 \\'a3\\'f3d\\'9f}", u"\u0141\u00f3d\u017a"},
+        {"no code page given", "{\\rtf1\\ansi \\'cf\\'f0}", u"\u00cf\u00f0"},
+        {"Western, symbol and unknown charsets",
+         "{\\rtf1\\ansicpg1251" + Fonts + "{\\f1\\'e9}{\\f2\\'e9}{\\f3\\'e9}{\\f0\\'e9}}",
+         u"\u00e9\u00e9\u0439\u0439"},
+        {"unreadable code pages",
+         "{\\rtf1\\ansicpg1361{\\fonttbl{\\f0\\fcharset130 Johab;}}\\'e9{\\f0\\'e9}}", u"\u00e9\u00e9"},
+        {"unknown code page", "{\\rtf1\\ansicpg99999 \\'e9}", u"\u00e9"},
+        {"Japanese", "{\\rtf1\\ansicpg932 \\'93\\'fa\\'96\\'7b}", u"\u65e5\u672c"},
+        {"trail byte as a character", "{\\rtf1\\ansicpg932 \\'82a\\'82\\'61}", u"\uff22\uff22"},
+        {"Simplified Chinese", "{\\rtf1\\ansicpg936 \\'d6\\'d0\\'ce\\'c4}", u"\u4e2d\u6587"},
+        {"Korean", "{\\rtf1\\ansicpg949 \\'c7\\'d1\\'b1\\'b9}", u"\ud55c\uad6d"},
+        {"Traditional Chinese", "{\\rtf1\\ansicpg950 \\'a4\\'a4\\'a4\\'e5}", u"\u4e2d\u6587"},
+        {"lead byte cut off", "{\\rtf1\\ansicpg932 a\\'93{}b\\'93\\par c\\'93\\u65?d\\'93}",
+         u"ab\ncAd"},
+        {"two-byte fallback", "{\\rtf1\\ansicpg932\\uc2\\u26085\\'93\\'fa x}", u"\u65e5 x"},
+    };
+    for (const auto &C : Cases) {
+        QTextDocument Doc;
+        ASSERT_TRUE(Read_RTF(C.Rtf, Doc)) << C.Name;
+        EXPECT_EQ(RichView_PlainText(Doc), QString::fromUtf16(C.Text)) << C.Name;
+    }
+}
+
+TEST(RtfReader, FontCharsetsNameTheirFontsCodePage)
+{
+    const struct
+    {
+        int Charset;
+        const char *Bytes;
+        const char16_t *Text;
+    } Cases[] = {
+        {204, "\\'cf\\'f0", u"\u041f\u0440"}, {238, "\\'a3\\'9f", u"\u0141\u017a"},
+        {161, "\\'c1", u"\u0391"},            {162, "\\'f0", u"\u011f"},
+        {163, "\\'fd", u"\u01b0"},            {177, "\\'e0", u"\u05d0"},
+        {178, "\\'c7", u"\u0627"},            {186, "\\'e2", u"\u0101"},
+        {222, "\\'a1", u"\u0e01"},            {77, "\\'8a", u"\u00e4"},
+        {255, "\\'82\\'e1", u"\u00e9\u00df"}, {128, "\\'93\\'fa", u"\u65e5"},
+        {134, "\\'d6\\'d0", u"\u4e2d"},       {129, "\\'c7\\'d1", u"\ud55c"},
+        {136, "\\'a4\\'a4", u"\u4e2d"},
+    };
+    for (const auto &C : Cases) {
+        const QByteArray Charset = QByteArray::number(C.Charset);
+        // The font's own name is in its charset too.
+        const QByteArray Rtf = "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fnil Arial;}{\\f1\\fnil"
+                               "\\fcharset" + Charset + " F" + C.Bytes + ";}}\\f0 \\'e9{\\f1 " +
+                               C.Bytes + "}\\'e9}";
+        QTextDocument Doc;
+        ASSERT_TRUE(Read_RTF(Rtf, Doc)) << C.Charset;
+        const QString Text = QString::fromUtf16(C.Text);
+        EXPECT_EQ(RichView_PlainText(Doc), QStringLiteral("\u00e9") + Text + QStringLiteral("\u00e9"))
+            << C.Charset;
+        EXPECT_EQ(Runs(Doc)[0], QStringLiteral("L:[\u00e9||12|Arial][%1||12|F%1][\u00e9||12|Arial]")
+                                    .arg(Text)
+                                    .toStdString())
+            << C.Charset;
+    }
+}
+
 TEST(RtfReader, GroupsKeepTheirFormatsAndTablesAreRead)
 {
     QTextDocument Doc;
