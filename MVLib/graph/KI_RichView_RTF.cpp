@@ -384,7 +384,24 @@ enum TRtfDest
     rd_FontTable,
     rd_ColorTable,
     rd_FieldInst,
-    rd_Picture
+    rd_Picture,
+    rd_ShapePicture // holds a picture for the text, nothing else to show
+};
+
+// The two forms of one picture that word processors write: a shape picture
+// for readers that know \shppict, a plain one (often a metafile) for others.
+enum TRtfShapeKind
+{
+    sk_None,
+    sk_Shape,   // \shppict
+    sk_NonShape // \nonshppict
+};
+
+// Where a picture run was put: its paragraph and its place there.
+struct TRtfRunAt
+{
+    int Para = -1;
+    int Run = -1;
 };
 
 struct TRtfLook
@@ -408,6 +425,9 @@ struct TRtfState
     bool OwnsField = false; // the group opened by \field
     bool Star = false;      // \* opened the group
     bool OwnsPicture = false;
+    int Group = 0;                  // numbers the groups as they open
+    TRtfShapeKind Shape = sk_None;  // the group opened by \shppict or \nonshppict
+    TRtfRunAt ShapeRun;             // the picture read in that group
 };
 
 struct TRtfRun
@@ -450,7 +470,7 @@ bool IsSkippedDestination(const QByteArray &aWord)
         "footerf",    "footnote",   "annotation", "object",      "objdata",
         "themedata",  "colorschememapping", "datastore", "latentstyles", "listtable",
         "listoverridetable", "rsidtbl", "generator", "xmlnstbl", "filetbl",
-        "revtbl",     "nonshppict", "atnid",     "atnauthor",    "template",
+        "revtbl",     "atnid",     "atnauthor",    "template",
         "docvar",     "xe",         "tc",        "userprops",    "bkmkstart",
         "bkmkend",    "pgdsctbl",   "mmathPr",   "passwordhash", "operator"};
     return std::any_of(std::begin(Words), std::end(Words),
@@ -510,6 +530,8 @@ private:
     void PictureWord(const QByteArray &aWord, int aParam);
     void PictureChar(QChar aChar);
     void Insert_Picture();
+    void Close_ShapePicture(const TRtfState &aClosed);
+    void Remove_Run(const TRtfRunAt &aAt);
     void Apply_Unicode(int aParam);
     void Set_FontCharset(int aCharset);
     bool ConsumeFallback();
@@ -532,6 +554,13 @@ private:
     std::vector<TRtfField> FFields;
     TRtfPicture FPicture;
     qint64 FPictureBytes = 0; // decoded so far
+    int FGroupCount = 0;
+    int FShapePictureGroup = -1; // the last group a shape picture was read in
+    struct
+    {
+        int Group = -1;
+        TRtfRunAt At;
+    } FNonShapePicture; // the last plain form read without its shape picture
     std::vector<TRtfPara> FParas{TRtfPara{}};
 };
 
@@ -568,6 +597,9 @@ void TRtfReader::OpenGroup()
     Inner.OwnsField = false;
     Inner.Star = false;
     Inner.OwnsPicture = false;
+    Inner.Group = ++FGroupCount;
+    Inner.Shape = sk_None;
+    Inner.ShapeRun = {};
     FStack.push_back(Inner);
 }
 
@@ -593,6 +625,8 @@ bool TRtfReader::CloseGroup()
     FStack.pop_back();
     if (Closed.OwnsPicture && !FStack.empty())
         Insert_Picture();
+    if (Closed.Shape != sk_None && !FStack.empty())
+        Close_ShapePicture(Closed);
     return FStack.empty();
 }
 
@@ -777,8 +811,15 @@ bool TRtfReader::DestinationWord(const QByteArray &aWord)
                 S.Dest = rd_Skip;
             }
         }
-    } else if (aWord == "pict") {
+    } else if (aWord == "shppict" || aWord == "nonshppict") {
         if (S.Dest == rd_Text) {
+            S.Dest = rd_ShapePicture;
+            S.Shape = aWord == "shppict" ? sk_Shape : sk_NonShape;
+        } else {
+            S.Dest = rd_Skip;
+        }
+    } else if (aWord == "pict") {
+        if (S.Dest == rd_Text || S.Dest == rd_ShapePicture) {
             FPicture = TRtfPicture{};
             S.Dest = rd_Picture;
             S.OwnsPicture = true;
@@ -1015,7 +1056,8 @@ void TRtfReader::Insert_Picture()
 {
     TRtfPicture Picture = std::move(FPicture);
     FPicture = TRtfPicture{};
-    if (Picture.Format == nullptr || State().Dest != rd_Text)
+    if (Picture.Format == nullptr ||
+        (State().Dest != rd_Text && State().Dest != rd_ShapePicture))
         return;
     QByteArray Data = Picture.Binary;
     if (Data.isEmpty()) {
@@ -1041,6 +1083,41 @@ void TRtfReader::Insert_Picture()
     TRtfPara &P = FParas.back();
     P.Align = State().Align;
     P.Runs.push_back(std::move(Run));
+    for (auto It = FStack.rbegin(); It != FStack.rend(); ++It)
+        if (It->Shape != sk_None) {
+            It->ShapeRun = {int(FParas.size()) - 1, int(P.Runs.size()) - 1};
+            break;
+        }
+}
+
+// Of the two forms of a picture in one group only the shape picture stays,
+// whichever comes first; a plain form stays where no shape picture could be
+// read beside it.
+void TRtfReader::Close_ShapePicture(const TRtfState &aClosed)
+{
+    if (aClosed.ShapeRun.Para < 0)
+        return;
+    const int Group = State().Group;
+    if (aClosed.Shape == sk_Shape) {
+        FShapePictureGroup = Group;
+        if (FNonShapePicture.Group == Group) {
+            Remove_Run(FNonShapePicture.At);
+            FNonShapePicture = {};
+        }
+    } else if (FShapePictureGroup == Group) {
+        Remove_Run(aClosed.ShapeRun);
+    } else {
+        FNonShapePicture = {Group, aClosed.ShapeRun};
+    }
+}
+
+void TRtfReader::Remove_Run(const TRtfRunAt &aAt)
+{
+    if (aAt.Para < 0 || size_t(aAt.Para) >= FParas.size())
+        return;
+    std::vector<TRtfRun> &Runs = FParas[size_t(aAt.Para)].Runs;
+    if (aAt.Run >= 0 && size_t(aAt.Run) < Runs.size())
+        Runs.erase(Runs.begin() + aAt.Run);
 }
 
 void TRtfReader::Emit(QTextDocument &aDoc) const

@@ -14,7 +14,8 @@
 //
 // Pictures (the ones a user put into the text) are written as PNG pictures
 // too, and read back from PNG and JPEG pictures, so that they survive being
-// stored.
+// stored. A picture that word processors wrap in \shppict is read there, and
+// the copy for older readers in the \nonshppict beside it is dropped.
 //
 // The reader takes any RTF as untrusted input: its group stack lives on the
 // heap, destinations it does not show are skipped, \binN data is stepped

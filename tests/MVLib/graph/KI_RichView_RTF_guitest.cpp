@@ -495,6 +495,24 @@ QImage PictureOf(const QTextDocument &aDoc, const QTextImageFormat &aFormat)
     return aDoc.resource(QTextDocument::ImageResource, QUrl(aFormat.name())).value<QImage>();
 }
 
+QByteArray Jpeg(int aW, int aH, QColor aColor)
+{
+    QImage Image(aW, aH, QImage::Format_RGB32);
+    Image.fill(aColor);
+    QByteArray Bytes;
+    QBuffer B(&Bytes);
+    B.open(QIODevice::WriteOnly);
+    Image.save(&B, "JPEG", 95);
+    return Bytes;
+}
+
+// The colour a picture shows, as the nearest of red, blue and green.
+char ColourOf(const QImage &aImage)
+{
+    const QColor C = aImage.pixelColor(aImage.width() / 2, aImage.height() / 2);
+    return C.red() > 128 ? 'r' : C.blue() > 128 ? 'b' : C.green() > 128 ? 'g' : '?';
+}
+
 } // namespace
 
 // A picture the user inserted is stored with the text and comes back.
@@ -543,7 +561,7 @@ TEST(RtfPictures, HandWrittenPictures)
         {"a metafile", "{\\rtf1{\\pict\\wmetafile8 " + Red.toHex() + "}}", 0},
         {"damaged data", "{\\rtf1{\\pict\\pngblip " + Red.toHex().left(40) + "}}", 0},
         {"in a legend field", "{\\rtf1{\\field{\\*\\fldinst MVLEGENDREF CDID=1}{\\fldrslt{\\pict\\pngblip " + Red.toHex() + "}}}}", 0},
-        {"in a skipped group", "{\\rtf1{\\*\\shppict{\\pict\\pngblip " + Red.toHex() + "}}}", 0},
+        {"in a skipped group", "{\\rtf1{\\*\\mvunknown{\\pict\\pngblip " + Red.toHex() + "}}}", 0},
     };
     for (const auto &C : Cases) {
         QTextDocument Doc;
@@ -553,4 +571,65 @@ TEST(RtfPictures, HandWrittenPictures)
         for (const QTextImageFormat &F : P)
             EXPECT_EQ(PictureOf(Doc, F).pixelColor(4, 1), QColor(Qt::red)) << C.Name;
     }
+}
+
+// Word processors wrap a picture in \shppict and put a copy for older readers
+// beside it in \nonshppict: the shape picture is read, the copy only where no
+// shape picture could be read beside it.
+TEST(RtfPictures, ShapePicturesAndTheirPlainForms)
+{
+    const QByteArray Red = Png(5, 2, Qt::red).toHex();
+    const QByteArray Blue = Png(5, 2, Qt::blue).toHex();
+    const QByteArray Green = Jpeg(8, 8, Qt::green).toHex();
+    const QByteArray Metafile = "{\\pict\\wmetafile8\\picw100\\pich40 0100090000}";
+    const auto Shape = [](const QByteArray &aPict) { return "{\\*\\shppict" + aPict + '}'; };
+    const auto NonShape = [](const QByteArray &aPict) { return "{\\nonshppict" + aPict + '}'; };
+    const QByteArray RedPict = "{\\pict\\pngblip " + Red + '}';
+    const QByteArray BluePict = "{\\pict\\pngblip " + Blue + '}';
+    const struct
+    {
+        const char *Name;
+        QByteArray Body;
+        const char *Colours;
+        const char16_t *Text;
+    } Cases[] = {
+        {"as word processors write it", Shape(RedPict) + NonShape(Metafile), "r", u"\ufffc"},
+        {"a JPEG picture", Shape("{\\pict\\jpegblip " + Green + '}') + NonShape(Metafile), "g",
+         u"\ufffc"},
+        {"with picture properties",
+         Shape("{\\pict{\\*\\picprop\\shplid1025{\\sp{\\sn shapeType}{\\sv 75}}}"
+               "\\picscalex100\\picscaley100\\picw5\\pich2\\picwgoal75\\pichgoal30\\pngblip"
+               "{\\*\\blipuid 0123456789abcdef0123456789abcdef}" + Red + '}') +
+             NonShape(Metafile),
+         "r", u"\ufffc"},
+        {"plain form after", "a" + Shape(RedPict) + NonShape(BluePict) + "b", "r", u"a\ufffcb"},
+        {"plain form before", "a" + NonShape(BluePict) + Shape(RedPict) + "b", "r", u"a\ufffcb"},
+        {"plain form alone", NonShape(BluePict), "b", u"\ufffc"},
+        {"plain metafile alone", "x" + NonShape(Metafile), "", u"x"},
+        {"shape picture unreadable",
+         Shape("{\\pict\\emfblip 01000000}") + NonShape(BluePict), "b", u"\ufffc"},
+        {"two pictures", "a" + Shape(RedPict) + NonShape(Metafile) + "b\\par " +
+                             NonShape(RedPict) + Shape(BluePict) + "c",
+         "rb", u"a\ufffcb\n\ufffcc"},
+        {"text in the groups is not shown", "{\\*\\shppict hidden" + RedPict + "\\par}x", "r",
+         u"\ufffcx"},
+        {"in a skipped group", "{\\header " + Shape(RedPict) + "}x", "", u"x"},
+    };
+    for (const auto &C : Cases) {
+        QTextDocument Doc;
+        ASSERT_TRUE(Read_RTF("{\\rtf1 " + C.Body + '}', Doc)) << C.Name;
+        std::string Colours;
+        for (const QTextImageFormat &F : Pictures(Doc))
+            Colours += ColourOf(PictureOf(Doc, F));
+        EXPECT_EQ(Colours, C.Colours) << C.Name;
+        EXPECT_EQ(Doc.toPlainText(), QString::fromUtf16(C.Text)) << C.Name;
+    }
+    // The sizes the picture asks for hold as they do for a bare picture.
+    QTextDocument Sized;
+    ASSERT_TRUE(Read_RTF("{\\rtf1 {\\*\\shppict{\\pict\\pngblip\\picwgoal150\\pichgoal45 " + Red +
+                             "}}}",
+                         Sized));
+    ASSERT_EQ(Pictures(Sized).size(), 1u);
+    EXPECT_EQ(Pictures(Sized)[0].width(), 10);
+    EXPECT_EQ(Pictures(Sized)[0].height(), 3);
 }
