@@ -425,9 +425,9 @@ struct TRtfState
     bool OwnsField = false; // the group opened by \field
     bool Star = false;      // \* opened the group
     bool OwnsPicture = false;
-    int Group = 0;                  // numbers the groups as they open
-    TRtfShapeKind Shape = sk_None;  // the group opened by \shppict or \nonshppict
-    TRtfRunAt ShapeRun;             // the picture read in that group
+    int Group = 0;                 // numbers the groups as they open
+    TRtfShapeKind Shape = sk_None; // the group opened by \shppict or \nonshppict
+    TRtfRunAt ShapeRun;            // the picture read in that group
 };
 
 struct TRtfRun
@@ -1056,8 +1056,7 @@ void TRtfReader::Insert_Picture()
 {
     TRtfPicture Picture = std::move(FPicture);
     FPicture = TRtfPicture{};
-    if (Picture.Format == nullptr ||
-        (State().Dest != rd_Text && State().Dest != rd_ShapePicture))
+    if (Picture.Format == nullptr || (State().Dest != rd_Text && State().Dest != rd_ShapePicture))
         return;
     QByteArray Data = Picture.Binary;
     if (Data.isEmpty()) {

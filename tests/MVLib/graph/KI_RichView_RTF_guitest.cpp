@@ -326,19 +326,21 @@ TEST(RtfReader, BytesAreReadInTheirCodePage)
         QByteArray Rtf;
         const char16_t *Text;
     } Cases[] = {
-        {"document code page", "{\\rtf1\\ansi\\ansicpg1251\\deff0" + Fonts +
-                                   "\\f0 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2}",
+        {"document code page",
+         "{\\rtf1\\ansi\\ansicpg1251\\deff0" + Fonts + "\\f0 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2}",
          u"\u041f\u0440\u0438\u0432\u0435\u0442"},
         {"plain 8-bit bytes", "{\\rtf1\\ansi\\ansicpg1251 \xcf\xf0\xe8\xe2\xe5\xf2}",
          u"\u041f\u0440\u0438\u0432\u0435\u0442"},
-        {"Greek", "{\\rtf1\\ansicpg1253 \\'c1\\'e8\\'de\\'ed\\'e1}", u"\u0391\u03b8\u03ae\u03bd\u03b1"},
+        {"Greek", "{\\rtf1\\ansicpg1253 \\'c1\\'e8\\'de\\'ed\\'e1}",
+         u"\u0391\u03b8\u03ae\u03bd\u03b1"},
         {"Central European", "{\\rtf1\\ansicpg1250 \\'a3\\'f3d\\'9f}", u"\u0141\u00f3d\u017a"},
         {"no code page given", "{\\rtf1\\ansi \\'cf\\'f0}", u"\u00cf\u00f0"},
         {"Western, symbol and unknown charsets",
          "{\\rtf1\\ansicpg1251" + Fonts + "{\\f1\\'e9}{\\f2\\'e9}{\\f3\\'e9}{\\f0\\'e9}}",
          u"\u00e9\u00e9\u0439\u0439"},
         {"unreadable code pages",
-         "{\\rtf1\\ansicpg1361{\\fonttbl{\\f0\\fcharset130 Johab;}}\\'e9{\\f0\\'e9}}", u"\u00e9\u00e9"},
+         "{\\rtf1\\ansicpg1361{\\fonttbl{\\f0\\fcharset130 Johab;}}\\'e9{\\f0\\'e9}}",
+         u"\u00e9\u00e9"},
         {"unknown code page", "{\\rtf1\\ansicpg99999 \\'e9}", u"\u00e9"},
         {"Japanese", "{\\rtf1\\ansicpg932 \\'93\\'fa\\'96\\'7b}", u"\u65e5\u672c"},
         {"trail byte as a character", "{\\rtf1\\ansicpg932 \\'82a\\'82\\'61}", u"\uff22\uff22"},
@@ -364,25 +366,34 @@ TEST(RtfReader, FontCharsetsNameTheirFontsCodePage)
         const char *Bytes;
         const char16_t *Text;
     } Cases[] = {
-        {204, "\\'cf\\'f0", u"\u041f\u0440"}, {238, "\\'a3\\'9f", u"\u0141\u017a"},
-        {161, "\\'c1", u"\u0391"},            {162, "\\'f0", u"\u011f"},
-        {163, "\\'fd", u"\u01b0"},            {177, "\\'e0", u"\u05d0"},
-        {178, "\\'c7", u"\u0627"},            {186, "\\'e2", u"\u0101"},
-        {222, "\\'a1", u"\u0e01"},            {77, "\\'8a", u"\u00e4"},
-        {255, "\\'82\\'e1", u"\u00e9\u00df"}, {128, "\\'93\\'fa", u"\u65e5"},
-        {134, "\\'d6\\'d0", u"\u4e2d"},       {129, "\\'c7\\'d1", u"\ud55c"},
+        {204, "\\'cf\\'f0", u"\u041f\u0440"},
+        {238, "\\'a3\\'9f", u"\u0141\u017a"},
+        {161, "\\'c1", u"\u0391"},
+        {162, "\\'f0", u"\u011f"},
+        {163, "\\'fd", u"\u01b0"},
+        {177, "\\'e0", u"\u05d0"},
+        {178, "\\'c7", u"\u0627"},
+        {186, "\\'e2", u"\u0101"},
+        {222, "\\'a1", u"\u0e01"},
+        {77, "\\'8a", u"\u00e4"},
+        {255, "\\'82\\'e1", u"\u00e9\u00df"},
+        {128, "\\'93\\'fa", u"\u65e5"},
+        {134, "\\'d6\\'d0", u"\u4e2d"},
+        {129, "\\'c7\\'d1", u"\ud55c"},
         {136, "\\'a4\\'a4", u"\u4e2d"},
     };
     for (const auto &C : Cases) {
         const QByteArray Charset = QByteArray::number(C.Charset);
         // The font's own name is in its charset too.
         const QByteArray Rtf = "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fnil Arial;}{\\f1\\fnil"
-                               "\\fcharset" + Charset + " F" + C.Bytes + ";}}\\f0 \\'e9{\\f1 " +
-                               C.Bytes + "}\\'e9}";
+                               "\\fcharset" +
+                               Charset + " F" + C.Bytes + ";}}\\f0 \\'e9{\\f1 " + C.Bytes +
+                               "}\\'e9}";
         QTextDocument Doc;
         ASSERT_TRUE(Read_RTF(Rtf, Doc)) << C.Charset;
         const QString Text = QString::fromUtf16(C.Text);
-        EXPECT_EQ(RichView_PlainText(Doc), QStringLiteral("\u00e9") + Text + QStringLiteral("\u00e9"))
+        EXPECT_EQ(RichView_PlainText(Doc),
+                  QStringLiteral("\u00e9") + Text + QStringLiteral("\u00e9"))
             << C.Charset;
         EXPECT_EQ(Runs(Doc)[0], QStringLiteral("L:[\u00e9||12|Arial][%1||12|F%1][\u00e9||12|Arial]")
                                     .arg(Text)
@@ -599,17 +610,19 @@ TEST(RtfPictures, ShapePicturesAndTheirPlainForms)
         {"with picture properties",
          Shape("{\\pict{\\*\\picprop\\shplid1025{\\sp{\\sn shapeType}{\\sv 75}}}"
                "\\picscalex100\\picscaley100\\picw5\\pich2\\picwgoal75\\pichgoal30\\pngblip"
-               "{\\*\\blipuid 0123456789abcdef0123456789abcdef}" + Red + '}') +
+               "{\\*\\blipuid 0123456789abcdef0123456789abcdef}" +
+               Red + '}') +
              NonShape(Metafile),
          "r", u"\ufffc"},
         {"plain form after", "a" + Shape(RedPict) + NonShape(BluePict) + "b", "r", u"a\ufffcb"},
         {"plain form before", "a" + NonShape(BluePict) + Shape(RedPict) + "b", "r", u"a\ufffcb"},
         {"plain form alone", NonShape(BluePict), "b", u"\ufffc"},
         {"plain metafile alone", "x" + NonShape(Metafile), "", u"x"},
-        {"shape picture unreadable",
-         Shape("{\\pict\\emfblip 01000000}") + NonShape(BluePict), "b", u"\ufffc"},
-        {"two pictures", "a" + Shape(RedPict) + NonShape(Metafile) + "b\\par " +
-                             NonShape(RedPict) + Shape(BluePict) + "c",
+        {"shape picture unreadable", Shape("{\\pict\\emfblip 01000000}") + NonShape(BluePict), "b",
+         u"\ufffc"},
+        {"two pictures",
+         "a" + Shape(RedPict) + NonShape(Metafile) + "b\\par " + NonShape(RedPict) +
+             Shape(BluePict) + "c",
          "rb", u"a\ufffcb\n\ufffcc"},
         {"text in the groups is not shown", "{\\*\\shppict hidden" + RedPict + "\\par}x", "r",
          u"\ufffcx"},
@@ -626,9 +639,8 @@ TEST(RtfPictures, ShapePicturesAndTheirPlainForms)
     }
     // The sizes the picture asks for hold as they do for a bare picture.
     QTextDocument Sized;
-    ASSERT_TRUE(Read_RTF("{\\rtf1 {\\*\\shppict{\\pict\\pngblip\\picwgoal150\\pichgoal45 " + Red +
-                             "}}}",
-                         Sized));
+    ASSERT_TRUE(Read_RTF(
+        "{\\rtf1 {\\*\\shppict{\\pict\\pngblip\\picwgoal150\\pichgoal45 " + Red + "}}}", Sized));
     ASSERT_EQ(Pictures(Sized).size(), 1u);
     EXPECT_EQ(Pictures(Sized)[0].width(), 10);
     EXPECT_EQ(Pictures(Sized)[0].height(), 3);

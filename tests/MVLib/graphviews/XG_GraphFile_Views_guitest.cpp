@@ -23,9 +23,9 @@
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
-#include <QtEndian>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
