@@ -1,6 +1,7 @@
 #include "MVLib/K_Streamer.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -82,6 +83,10 @@ TKMemoryReadOnlyStream::TKMemoryReadOnlyStream(const QBuffer &aSource)
 
 TKBufferedFile::TKBufferedFile(const QString &aFilename, TOpenKind aKind) : FKind(aKind)
 {
+    // Opening a FIFO waits for a writer and a device may never end: only
+    // regular files are read, as folders already are refused.
+    if (aKind != ofk_Save && QFileInfo::exists(aFilename) && !QFileInfo(aFilename).isFile())
+        throw EFileOpenError(aFilename, QStringLiteral("It is not a regular file."));
     OpenMode Mode = QIODevice::ReadOnly;
     switch (aKind) {
     case ofk_Read:

@@ -13,6 +13,7 @@
 
 #include "MVLib/SettingsSandbox.h"
 #include "support/ModalAnswer.h"
+#include "support/WatchedFifo.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -668,6 +669,31 @@ TEST_F(MainFilerTest, CommandLine)
     ASSERT_EQ(FErrors.size(), 1);
     EXPECT_TRUE(FErrors[0].endsWith(EFileVersion().message()));
     EXPECT_EQ(Value(), "");
+}
+
+// A FIFO waits for a writer when it is opened: named on the command line or
+// chosen in the open dialog it is refused as a folder is, without opening it.
+TEST_F(MainFilerTest, OnlyRegularFilesAreOpened)
+{
+    TWatchedFifo Fifo(Path("pipe.oryn"));
+    ASSERT_TRUE(Fifo.Made());
+    ASSERT_TRUE(QDir(FRoot).mkdir("folder.oryn"));
+    for (const QString &Name : {Path("pipe.oryn"), Path("folder.oryn")}) {
+        SCOPED_TRACE(Name.toStdString());
+        FErrors.clear();
+        Start({Name});
+        ASSERT_EQ(FErrors.size(), 1);
+        EXPECT_TRUE(FErrors[0].startsWith("Unable to open file \r\n" + Name));
+        EXPECT_EQ(Filer().ProjectFilename(), QString());
+
+        Type("kept");
+        DialogAnswers = {Name};
+        EXPECT_TRUE(Filer().OpenDialog(QString()));
+        ASSERT_EQ(FErrors.size(), 2);
+        EXPECT_TRUE(FErrors[1].startsWith("Unable to open file \r\n" + Name));
+        EXPECT_EQ(Value(), "kept");
+    }
+    EXPECT_FALSE(Fifo.ReaderWasBlocked());
 }
 
 TEST_F(MainFilerTest, DefaultProjectIsATemplate)

@@ -1,5 +1,7 @@
 #include "MVLib/K_Streamer.h"
 
+#include "support/WatchedFifo.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -1128,6 +1130,15 @@ TEST_F(KStreamerFile, OpeningAMissingFileOrAFolderFails)
     EXPECT_THROW(TKStreamer::Create_OpenFile(FDir.path(), false), EFileOpenError);
     EXPECT_THROW(TKStreamer::Create_SaveFile(Path("no/such/folder/x.oryn")), EFileOpenError);
     EXPECT_FALSE(QFile::exists(Path("missing.oryn")));
+}
+
+TEST_F(KStreamerFile, AFifoIsRefusedWithoutWaitingForAWriter)
+{
+    TWatchedFifo Fifo(Path("pipe.oryn"));
+    ASSERT_TRUE(Fifo.Made());
+    EXPECT_THROW(TKStreamer::Create_OpenFile(Path("pipe.oryn"), false), EFileOpenError);
+    EXPECT_THROW(TKStreamer::Create_PatchFile(Path("pipe.oryn")), EFileOpenError);
+    EXPECT_FALSE(Fifo.ReaderWasBlocked());
 }
 
 TEST_F(KStreamerFile, PatchFileRewritesInPlace)
