@@ -1,8 +1,9 @@
 #include "MVLib/K_Streamer.h"
 
+#include "platform/P_FileSystem.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <array>
@@ -93,7 +94,7 @@ TKBufferedFile::TKBufferedFile(const QString &aFilename, TOpenKind aKind) : FKin
         FFile = std::make_unique<QFile>(aFilename);
         break;
     case ofk_Save:
-        FFile = std::make_unique<QSaveFile>(aFilename);
+        FFile = std::make_unique<TReplacingFile>(aFilename);
         Mode = QIODevice::WriteOnly;
         break;
     case ofk_Patch:
@@ -133,7 +134,7 @@ void TKBufferedFile::close()
     if (FKind == ofk_Save) {
         // Without Commit the temporary file is dropped and the target stays.
         if (!FCommitted)
-            static_cast<QSaveFile *>(FFile.get())->cancelWriting();
+            static_cast<TReplacingFile *>(FFile.get())->cancelWriting();
     } else {
         FlushBuffer();
         FFile->close();
@@ -147,7 +148,7 @@ bool TKBufferedFile::Commit()
         return FCommitted && !FWriteFailed;
     bool Ok = FlushBuffer() && !FWriteFailed;
     if (FKind == ofk_Save) {
-        auto *SaveFile = static_cast<QSaveFile *>(FFile.get());
+        auto *SaveFile = static_cast<TReplacingFile *>(FFile.get());
         if (!Ok)
             SaveFile->cancelWriting();
         Ok = SaveFile->commit() && Ok;

@@ -347,6 +347,25 @@ TEST_F(MainFilerTest, SaveAsOpenAndNewRoundTrip)
     EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join("|").toStdString();
 }
 
+// A name as long as the file system allows: a project saved under it once is
+// saved under it again.
+TEST_F(MainFilerTest, TheLongestNameIsSavedAgain)
+{
+    const QString Name = Path(QString(250, u'h') + ".oryn");
+    Start();
+    Type("first");
+    DialogAnswers = {Name};
+    ASSERT_TRUE(Filer().SaveAs());
+    ASSERT_EQ(Filer().ProjectFilename(), Name);
+    for (const char *Text : {"second", "third"}) {
+        Type(Text);
+        EXPECT_TRUE(Filer().Save()) << Text;
+        EXPECT_TRUE(FileBytes(Name).contains(Text)) << Text;
+        EXPECT_FALSE(Filer().NeedsSaving()) << Text;
+    }
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join("|").toStdString();
+}
+
 TEST_F(MainFilerTest, ModifiedMessagesAreIgnoredWhileLoading)
 {
     Start();

@@ -211,6 +211,15 @@ TEST_F(IniFileTest, AWriteThatChangesNothingStillDatesTheFile)
     EXPECT_GT(QFileInfo(path).lastModified(), longAgo.addDays(29));
 }
 
+TEST_F(IniFileTest, ASettingsFileWithTheLongestNameIsWrittenAgain)
+{
+    const QString path = FRoot + u'/' + QString(251, u's') + ".ini";
+    TIniFile ini(path);
+    ini.WriteInteger("Program", "UnitType", 0);
+    EXPECT_NO_THROW(ini.WriteInteger("Program", "UnitType", 1));
+    EXPECT_EQ(Read_All(path), "[Program]\nUnitType=1\n");
+}
+
 TEST_F(IniFileTest, FirstWriteMakesTheFolder)
 {
     const QString path = FRoot + "/new/VELMAR/Oryx.ini";

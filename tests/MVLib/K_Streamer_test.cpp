@@ -1085,6 +1085,20 @@ TEST_F(KStreamerFile, SaveReplacesTheTargetOnlyWhenClosed)
     EXPECT_EQ(Content(Path("q.oryn")), Int32Bytes(5));
 }
 
+TEST_F(KStreamerFile, AFileWithTheLongestNameIsSavedAgainAndAgain)
+{
+    const QString Name = FDir.filePath(QString(250, u'h') + QStringLiteral(".oryn"));
+    for (int Count : {1, 2, 3}) {
+        auto S = TKStreamer::Create_SaveFile(Name);
+        WriteItems(*S, Count);
+        S->Close();
+        auto Mem = TKStreamer::Create_Memory();
+        WriteItems(*Mem, Count);
+        EXPECT_EQ(Content(Name), Bytes(*Mem)) << Count;
+    }
+    EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
 TEST_F(KStreamerFile, ExceptionWhileWritingKeepsTheOldFile)
 {
     Put(Path("p.oryn"), "old content");
