@@ -86,7 +86,8 @@ TKBufferedFile::TKBufferedFile(const QString &aFilename, TOpenKind aKind) : FKin
 {
     // Opening a FIFO waits for a writer and a device may never end: only
     // regular files are read, as folders already are refused.
-    if (aKind != ofk_Save && QFileInfo::exists(aFilename) && !QFileInfo(aFilename).isFile())
+    const QFileInfo Info(aFilename);
+    if (aKind != ofk_Save && Info.exists() && !Info.isFile())
         throw EFileOpenError(aFilename, QStringLiteral("It is not a regular file."));
     OpenMode Mode = QIODevice::ReadOnly;
     switch (aKind) {
