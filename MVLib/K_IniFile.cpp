@@ -178,8 +178,10 @@ void TIniFile::WriteString(const QString &aSection, const QString &aIdent, const
                                     .arg(FFileName, aSection, aIdent)
                                     .toStdString());
     }
-    if (!(doc == FDoc) || !FLoaded.Exists)
-        Store(doc);
+    // Stored even when the value is there already: the file's date tells
+    // when the settings were last written, and readers compare it with
+    // other files' dates.
+    Store(doc);
 }
 
 void TIniFile::WriteInteger(const QString &aSection, const QString &aIdent, int32_t aValue)

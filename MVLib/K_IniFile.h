@@ -43,7 +43,9 @@ public:
     // "." is the decimal separator whatever the locale.
     double ReadFloat(const QString &aSection, const QString &aIdent, double aDefault);
 
-    // Writers raise EIniFileException when the file cannot be written.
+    // Each write stores the whole file, also one that changes no value, so the
+    // file's date is that of the last write. Writers raise EIniFileException
+    // when the file cannot be written.
     void WriteString(const QString &aSection, const QString &aIdent, const QString &aValue);
     void WriteInteger(const QString &aSection, const QString &aIdent, int32_t aValue);
     void WriteBool(const QString &aSection, const QString &aIdent, bool aValue);

@@ -1,7 +1,9 @@
 #include "MVLib/K_Streamer.h"
 
+#include "platform/P_FileSystem.h"
+
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <array>
@@ -82,13 +84,18 @@ TKMemoryReadOnlyStream::TKMemoryReadOnlyStream(const QBuffer &aSource)
 
 TKBufferedFile::TKBufferedFile(const QString &aFilename, TOpenKind aKind) : FKind(aKind)
 {
+    // Opening a FIFO waits for a writer and a device may never end: only
+    // regular files are read, as folders already are refused.
+    const QFileInfo Info(aFilename);
+    if (aKind != ofk_Save && Info.exists() && !Info.isFile())
+        throw EFileOpenError(aFilename, QStringLiteral("It is not a regular file."));
     OpenMode Mode = QIODevice::ReadOnly;
     switch (aKind) {
     case ofk_Read:
         FFile = std::make_unique<QFile>(aFilename);
         break;
     case ofk_Save:
-        FFile = std::make_unique<QSaveFile>(aFilename);
+        FFile = std::make_unique<TReplacingFile>(aFilename);
         Mode = QIODevice::WriteOnly;
         break;
     case ofk_Patch:
@@ -128,7 +135,7 @@ void TKBufferedFile::close()
     if (FKind == ofk_Save) {
         // Without Commit the temporary file is dropped and the target stays.
         if (!FCommitted)
-            static_cast<QSaveFile *>(FFile.get())->cancelWriting();
+            static_cast<TReplacingFile *>(FFile.get())->cancelWriting();
     } else {
         FlushBuffer();
         FFile->close();
@@ -142,7 +149,7 @@ bool TKBufferedFile::Commit()
         return FCommitted && !FWriteFailed;
     bool Ok = FlushBuffer() && !FWriteFailed;
     if (FKind == ofk_Save) {
-        auto *SaveFile = static_cast<QSaveFile *>(FFile.get());
+        auto *SaveFile = static_cast<TReplacingFile *>(FFile.get());
         if (!Ok)
             SaveFile->cancelWriting();
         Ok = SaveFile->commit() && Ok;

@@ -5,6 +5,7 @@
 // that a crash or a full disk never leaves a truncated file behind.
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 #include <cstdint>
@@ -30,3 +31,38 @@ TFileIdentity Get_FileIdentity(const QString &aPath);
 // missing. On failure aPath is untouched, aError tells why and the result is
 // false.
 bool Replace_FileContents(const QString &aPath, const QByteArray &aData, QString &aError);
+
+// New contents for a file, written to a temporary file in the target's folder
+// that replaces the target only on commit(), so that a crash, a full disk or a
+// failed write never leaves it truncated. The temporary's name is short and of
+// fixed length: one made from the target's name outgrows the file system's
+// limit for targets with long names, which could then be written once and
+// never replaced. A symbolic link is followed: its target gets the contents.
+// An existing target keeps its permissions.
+class TReplacingFile : public QFile
+{
+public:
+    explicit TReplacingFile(const QString &aTarget);
+    ~TReplacingFile() override;
+    TReplacingFile(const TReplacingFile &) = delete;
+    TReplacingFile &operator=(const TReplacingFile &) = delete;
+
+    const QString &Target() const { return FTarget; }
+
+    // Makes the temporary and opens it for writing; false, with the reason in
+    // errorString(), when the target is a folder or cannot be replaced.
+    bool open(OpenMode aMode) override;
+    // Puts the temporary on the disk and renames it over the target. False,
+    // with the temporary gone and the target untouched, when a write failed,
+    // writing was cancelled or the rename failed.
+    bool commit();
+    // Drops the temporary; the target stays as it is.
+    void cancelWriting();
+
+private:
+    bool Open_Temporary(OpenMode aMode, bool aTargetExists);
+    void Drop_Temporary();
+
+    QString FTarget;
+    bool FCancelled = false;
+};

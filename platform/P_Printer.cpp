@@ -1,14 +1,30 @@
 #include "platform/P_Printer.h"
 
 #include <QCoreApplication>
-#include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
+
+#include <utility>
 
 namespace {
 
 QPrinter *Installed_Printer = nullptr;
 QPrinter *Own_Printer = nullptr;
+
+TPrintQueues &Queues()
+{
+    static TPrintQueues queues;
+    return queues;
+}
+
+// Qt tells no queue's default orientation; a job that asks for none is
+// printed upright.
+TPrintQueuePaper Default_QueuePaper(const QString &aName)
+{
+    if (Queues().DefaultPaper)
+        return Queues().DefaultPaper(aName);
+    return {QPrinterInfo::printerInfo(aName).defaultPageSize(), QPageLayout::Portrait};
+}
 
 // The printer's paint engine must go before the application does.
 void Free_OwnPrinter()
@@ -19,13 +35,19 @@ void Free_OwnPrinter()
 
 QPrinter *Create_OwnPrinter()
 {
+    static bool freedAtExit = false;
+    if (!std::exchange(freedAtExit, true))
+        qAddPostRoutine(Free_OwnPrinter);
+    // Made for the system's default printer, but with Qt's paper.
     auto *printer = new QPrinter(QPrinter::HighResolution);
-    if (printer->printerName().isEmpty()) {
+    const QString name = Queues().DefaultName ? Queues().DefaultName() : printer->printerName();
+    if (name.isEmpty()) {
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setResolution(300);
         printer->setPageSize(QPageSize(QPageSize::A4));
+    } else {
+        Select_Printer(*printer, name);
     }
-    qAddPostRoutine(Free_OwnPrinter);
     return printer;
 }
 
@@ -47,10 +69,25 @@ bool Printer_PrintsToFile(const QPrinter &aPrinter)
 
 QStringList Printer_Names()
 {
-    return QPrinterInfo::availablePrinterNames();
+    return Queues().Names ? Queues().Names() : QPrinterInfo::availablePrinterNames();
+}
+
+void Select_Printer(QPrinter &aPrinter, const QString &aName)
+{
+    aPrinter.setPrinterName(aName);
+    const TPrintQueuePaper paper = Default_QueuePaper(aName);
+    if (paper.PageSize.isValid())
+        aPrinter.setPageSize(paper.PageSize);
+    aPrinter.setPageOrientation(paper.Orientation);
 }
 
 void Set_CurrentPrinter(QPrinter *aPrinter)
 {
     Installed_Printer = aPrinter;
+}
+
+TPrintQueues Set_PrintQueues(TPrintQueues aQueues)
+{
+    Free_OwnPrinter();
+    return std::exchange(Queues(), std::move(aQueues));
 }

@@ -178,7 +178,7 @@ void PrinterChoice_Select(const QString &aName)
     if (Choice().Select)
         Choice().Select(aName);
     else
-        Current_Printer().setPrinterName(aName);
+        Select_Printer(Current_Printer(), aName);
 }
 
 // ---------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "MVLib/graph/XG_Graph_Base.h"
 #include "MVLib/graph/XG_Style_Object.h"
 #include "MVLib/graphviews/XG_Graph_Curves.h"
+#include "platform/P_FileSystem.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -13,7 +14,6 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPicture>
-#include <QSaveFile>
 #include <QSvgGenerator>
 
 #include <algorithm>
@@ -402,7 +402,7 @@ void Write_PictureFile(const QString &aFileName, const QByteArray &aBytes)
 {
     if (aBytes.isEmpty())
         throw EPictureError(QStringLiteral("The picture is empty."));
-    QSaveFile file(aFileName);
+    TReplacingFile file(aFileName);
     if (!file.open(QIODevice::WriteOnly))
         throw EPictureError(file.errorString());
     if (file.write(aBytes) != aBytes.size()) {

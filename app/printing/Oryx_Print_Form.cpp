@@ -284,7 +284,7 @@ void TForm_Print::Combo_Printers_Change(int aIndex)
     const QString name = Combo_Printers->itemData(aIndex).toString();
     if (name.isEmpty())
         return;
-    Current_Printer().setPrinterName(name);
+    Select_Printer(Current_Printer(), name);
     FMultiPrintJob->Update();
     FPreview->Update();
 }

@@ -13,6 +13,7 @@
 
 #include "MVLib/SettingsSandbox.h"
 #include "support/ModalAnswer.h"
+#include "support/WatchedFifo.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -346,6 +347,25 @@ TEST_F(MainFilerTest, SaveAsOpenAndNewRoundTrip)
     EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join("|").toStdString();
 }
 
+// A name as long as the file system allows: a project saved under it once is
+// saved under it again.
+TEST_F(MainFilerTest, TheLongestNameIsSavedAgain)
+{
+    const QString Name = Path(QString(250, u'h') + ".oryn");
+    Start();
+    Type("first");
+    DialogAnswers = {Name};
+    ASSERT_TRUE(Filer().SaveAs());
+    ASSERT_EQ(Filer().ProjectFilename(), Name);
+    for (const char *Text : {"second", "third"}) {
+        Type(Text);
+        EXPECT_TRUE(Filer().Save()) << Text;
+        EXPECT_TRUE(FileBytes(Name).contains(Text)) << Text;
+        EXPECT_FALSE(Filer().NeedsSaving()) << Text;
+    }
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join("|").toStdString();
+}
+
 TEST_F(MainFilerTest, ModifiedMessagesAreIgnoredWhileLoading)
 {
     Start();
@@ -668,6 +688,31 @@ TEST_F(MainFilerTest, CommandLine)
     ASSERT_EQ(FErrors.size(), 1);
     EXPECT_TRUE(FErrors[0].endsWith(EFileVersion().message()));
     EXPECT_EQ(Value(), "");
+}
+
+// A FIFO waits for a writer when it is opened: named on the command line or
+// chosen in the open dialog it is refused as a folder is, without opening it.
+TEST_F(MainFilerTest, OnlyRegularFilesAreOpened)
+{
+    TWatchedFifo Fifo(Path("pipe.oryn"));
+    ASSERT_TRUE(Fifo.Made());
+    ASSERT_TRUE(QDir(FRoot).mkdir("folder.oryn"));
+    for (const QString &Name : {Path("pipe.oryn"), Path("folder.oryn")}) {
+        SCOPED_TRACE(Name.toStdString());
+        FErrors.clear();
+        Start({Name});
+        ASSERT_EQ(FErrors.size(), 1);
+        EXPECT_TRUE(FErrors[0].startsWith("Unable to open file \r\n" + Name));
+        EXPECT_EQ(Filer().ProjectFilename(), QString());
+
+        Type("kept");
+        DialogAnswers = {Name};
+        EXPECT_TRUE(Filer().OpenDialog(QString()));
+        ASSERT_EQ(FErrors.size(), 2);
+        EXPECT_TRUE(FErrors[1].startsWith("Unable to open file \r\n" + Name));
+        EXPECT_EQ(Value(), "kept");
+    }
+    EXPECT_FALSE(Fifo.ReaderWasBlocked());
 }
 
 TEST_F(MainFilerTest, DefaultProjectIsATemplate)

@@ -3,8 +3,10 @@
 #include "SettingsSandbox.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <gtest/gtest.h>
 
@@ -191,6 +193,31 @@ TEST_F(IniFileTest, EveryWriteReachesTheDiskAndEveryReadSeesIt)
     longLived.WriteString("S", "L", "2");
     EXPECT_EQ(Read_All(path), "[S]\nK=by hand\nL=2\n");
     EXPECT_EQ(QDir(FRoot).entryList(QDir::Files | QDir::Hidden), QStringList{"Oryx.ini"});
+}
+
+TEST_F(IniFileTest, AWriteThatChangesNothingStillDatesTheFile)
+{
+    const QString path = FRoot + "/Oryx.ini";
+    Write_All(path, "[Program]\nUnitType=1\n");
+    const QDateTime longAgo = QDateTime::currentDateTimeUtc().addDays(-30);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(longAgo, QFileDevice::FileModificationTime));
+    }
+    TIniFile ini(path);
+    ini.WriteInteger("Program", "UnitType", 1);
+    EXPECT_EQ(Read_All(path), "[Program]\nUnitType=1\n");
+    EXPECT_GT(QFileInfo(path).lastModified(), longAgo.addDays(29));
+}
+
+TEST_F(IniFileTest, ASettingsFileWithTheLongestNameIsWrittenAgain)
+{
+    const QString path = FRoot + u'/' + QString(251, u's') + ".ini";
+    TIniFile ini(path);
+    ini.WriteInteger("Program", "UnitType", 0);
+    EXPECT_NO_THROW(ini.WriteInteger("Program", "UnitType", 1));
+    EXPECT_EQ(Read_All(path), "[Program]\nUnitType=1\n");
 }
 
 TEST_F(IniFileTest, FirstWriteMakesTheFolder)

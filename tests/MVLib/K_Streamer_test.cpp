@@ -1,5 +1,7 @@
 #include "MVLib/K_Streamer.h"
 
+#include "support/WatchedFifo.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -1083,6 +1085,20 @@ TEST_F(KStreamerFile, SaveReplacesTheTargetOnlyWhenClosed)
     EXPECT_EQ(Content(Path("q.oryn")), Int32Bytes(5));
 }
 
+TEST_F(KStreamerFile, AFileWithTheLongestNameIsSavedAgainAndAgain)
+{
+    const QString Name = FDir.filePath(QString(250, u'h') + QStringLiteral(".oryn"));
+    for (int Count : {1, 2, 3}) {
+        auto S = TKStreamer::Create_SaveFile(Name);
+        WriteItems(*S, Count);
+        S->Close();
+        auto Mem = TKStreamer::Create_Memory();
+        WriteItems(*Mem, Count);
+        EXPECT_EQ(Content(Name), Bytes(*Mem)) << Count;
+    }
+    EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
 TEST_F(KStreamerFile, ExceptionWhileWritingKeepsTheOldFile)
 {
     Put(Path("p.oryn"), "old content");
@@ -1128,6 +1144,15 @@ TEST_F(KStreamerFile, OpeningAMissingFileOrAFolderFails)
     EXPECT_THROW(TKStreamer::Create_OpenFile(FDir.path(), false), EFileOpenError);
     EXPECT_THROW(TKStreamer::Create_SaveFile(Path("no/such/folder/x.oryn")), EFileOpenError);
     EXPECT_FALSE(QFile::exists(Path("missing.oryn")));
+}
+
+TEST_F(KStreamerFile, AFifoIsRefusedWithoutWaitingForAWriter)
+{
+    TWatchedFifo Fifo(Path("pipe.oryn"));
+    ASSERT_TRUE(Fifo.Made());
+    EXPECT_THROW(TKStreamer::Create_OpenFile(Path("pipe.oryn"), false), EFileOpenError);
+    EXPECT_THROW(TKStreamer::Create_PatchFile(Path("pipe.oryn")), EFileOpenError);
+    EXPECT_FALSE(Fifo.ReaderWasBlocked());
 }
 
 TEST_F(KStreamerFile, PatchFileRewritesInPlace)

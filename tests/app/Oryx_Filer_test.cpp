@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -368,6 +369,31 @@ TEST_F(UnitSetting, InstallerDefaultsAndSettingsFilePrecedence)
         Read_UnitSetting(file, installer);
         EXPECT_EQ(DefaultUnitType, c.after);
     }
+}
+
+// Start, choice in the units dialog, close, next start: the choice made at
+// the first start survives though the settings file held it already and the
+// installer file was written after it.
+TEST_F(UnitSetting, TheLastChoiceOutlivesAnOlderSettingsFile)
+{
+    const QString ini = Write("Oryx.ini", "[Program]\nUnitType=1\n", 100);
+    const QString installer = Write("InstallerDefaults.ini", "[DEFAULTS]\nUnits=Metric\n", 10);
+    DefaultUnitType = ztu_Feet;
+    {
+        TIniFile file(ini);
+        Read_UnitSetting(file, installer);
+    }
+    ASSERT_EQ(DefaultUnitType, ztu_Meter) << "the newer installer file counts at first";
+    DefaultUnitType = ztu_Feet;
+    {
+        TIniFile file(ini);
+        Write_UnitSetting(file);
+    }
+    EXPECT_GT(QFileInfo(ini).lastModified(), QFileInfo(installer).lastModified());
+    DefaultUnitType = ztu_Meter;
+    TIniFile file(ini);
+    Read_UnitSetting(file, installer);
+    EXPECT_EQ(DefaultUnitType, ztu_Feet);
 }
 
 TEST_F(UnitSetting, WrittenIntoTheProgramSection)

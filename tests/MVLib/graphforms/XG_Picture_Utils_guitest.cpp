@@ -584,6 +584,18 @@ TEST_F(PictureUtils, AWriteReplacesTheOldFileWholeAndLeavesNoScratchFile)
     EXPECT_EQ(Files(), QStringList{"plot.png"});
 }
 
+TEST_F(PictureUtils, APictureWithTheLongestNameIsWrittenAgain)
+{
+    const QString name = QString(251, u'p') + ".png";
+    for (const QByteArray bytes : {"first", "second"}) {
+        Write_PictureFile(Path(name), bytes);
+        QFile file(Path(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), bytes);
+    }
+    EXPECT_EQ(Files(), QStringList{name});
+}
+
 // ---------------------------------------------------------------------------
 // Format tables and stored values
 

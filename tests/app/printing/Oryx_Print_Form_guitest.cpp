@@ -325,6 +325,77 @@ TEST_F(PrintFormTest, TheUserButtonOpensTheFormsHelpTopic)
     EXPECT_TRUE(Messages.isEmpty());
 }
 
+// The form on a printer of two print queues, one on A4 and the default one
+// on Letter, as a machine with an office's print system has them; the printer
+// starts on A4, as Qt makes every printer.
+class LetterQueuePrintFormTest : public PrintFormTest
+{
+protected:
+    void SetUp() override
+    {
+        PrintFormTest::SetUp();
+        TPrintQueues queues;
+        queues.Names = [] { return QStringList{"Back Office", "Front Desk"}; };
+        queues.DefaultName = [] { return QStringLiteral("Front Desk"); };
+        queues.DefaultPaper = [](const QString &aName) -> TPrintQueuePaper {
+            return {QPageSize(aName == "Front Desk" ? QPageSize::Letter : QPageSize::A4),
+                    QPageLayout::Portrait};
+        };
+        FOldQueues = Set_PrintQueues(queues);
+        FPrinter300.setOutputFormat(QPrinter::PdfFormat);
+        FPrinter300.setResolution(300);
+        FPrinter300.setPageSize(QPageSize(QPageSize::A4));
+        FPrinter300.setOutputFileName(PdfFile());
+        Set_CurrentPrinter(&FPrinter300);
+    }
+    void TearDown() override
+    {
+        PrintFormTest::TearDown();
+        Set_PrintQueues(FOldQueues);
+    }
+
+    QPrinter FPrinter300;
+
+private:
+    TPrintQueues FOldQueues;
+};
+
+TEST_F(LetterQueuePrintFormTest, ALetterQueueGetsTheSheetOnLetterWithItsFooterInside)
+{
+    Open();
+    ASSERT_EQ(Form->Combo_Printers->count(), 2);
+    const int letter = Form->Combo_Printers->findText(QStringLiteral("Front Desk"));
+    Form->Combo_Printers->setCurrentIndex(letter);
+    emit Form->Combo_Printers->activated(letter);
+    EXPECT_EQ(FPrinter300.pageLayout().pageSize().id(), QPageSize::Letter);
+
+    QImage page;
+    Form->Preview()->GetContentBitmap(page);
+    // Letter at 300 dpi; the PDF page is whole points, a pixel may go.
+    EXPECT_NEAR(page.width(), 2550, 1);
+    EXPECT_NEAR(page.height(), 3300, 1);
+    const TRect footer = Sheet()->GetFooterRect();
+    EXPECT_GT(footer.Top, page.height() / 2);
+    EXPECT_LE(footer.Bottom, page.height());
+    int black = 0;
+    for (int y = footer.Top; y < footer.Bottom; ++y)
+        black += qGray(page.pixel((footer.Left + footer.Right) / 2, y)) < 40;
+    EXPECT_GT(black, 40) << "the footer band";
+
+    Form->Button_Print->click();
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(PdfPageCount(), 1);
+    QFile pdf(PdfFile());
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    static const QRegularExpression box(QStringLiteral("/MediaBox\\s*\\[([^\\]]*)\\]"));
+    const QStringList corners = box.match(QString::fromLatin1(pdf.readAll()))
+                                    .captured(1)
+                                    .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    ASSERT_EQ(corners.size(), 4);
+    EXPECT_DOUBLE_EQ(corners[2].toDouble(), 612) << "a Letter sheet in points";
+    EXPECT_DOUBLE_EQ(corners[3].toDouble(), 792) << "a Letter sheet in points";
+}
+
 // The form on the platform's own printer of a machine without a print queue:
 // it prints into a PDF file the user names.
 class PdfPrintFormTest : public PrintFormTest
