@@ -45,7 +45,7 @@ double TOryxDrawSpeaker::BoxScale() const
 void TOryxDrawSpeaker::Set_Positions(TOryxPosArr aPositions)
 {
     FPositions = std::move(aPositions);
-    FBatchValid = false;
+    FShapeValid = false;
 }
 
 void TOryxDrawSpeaker::Set_Speaker_Point(const T3Vector &aP1, double aAngleHoriz, double aAngleVert)
@@ -121,23 +121,21 @@ T3Vector TOryxDrawSpeaker::Get_CenterPoint() const
     return sum;
 }
 
-const TGLQuadBatch &TOryxDrawSpeaker::Batch()
+const TGLQuadBatch &TOryxDrawSpeaker::Shape()
 {
-    if (!FBatchValid) {
-        FBatch.Clear();
-        FBatch.Reserve(FPositions.size() * 6);
-        const TOpenGLColorRec &front = Oryx_SpeakerFrontColors[FType];
-        const TOpenGLColorRec &body = Oryx_SpeakerBodyColors[FType];
-        TSpeakerBoxQuads quads;
-        for (const TOryxPosRec &pos : FPositions) {
-            Get_SpeakerBoxQuads(pos, quads, BoxScale());
-            FBatch.Add_Quad(quads[0], front);
+    if (!FShapeValid) {
+        FShape.Clear();
+        if (!FPositions.empty()) {
+            // The setters give every position the same angles.
+            TSpeakerBoxQuads quads;
+            Get_SpeakerBoxQuads({{}, FPositions.front().A}, quads, BoxScale());
+            FShape.Add_Quad(quads[0], Oryx_SpeakerFrontColors[FType]);
             for (int i = 1; i < 6; ++i)
-                FBatch.Add_Quad(quads[i], body);
+                FShape.Add_Quad(quads[i], Oryx_SpeakerBodyColors[FType]);
         }
-        FBatchValid = true;
+        FShapeValid = true;
     }
-    return FBatch;
+    return FShape;
 }
 
 void TOryxDrawSpeaker::GlDraw(uint32_t, TOryxShowSet, bool aSimple)
@@ -145,21 +143,20 @@ void TOryxDrawSpeaker::GlDraw(uint32_t, TOryxShowSet, bool aSimple)
     if (!FIsVisible)
         return;
     LoadPickname(aSimple);
-    const TGLQuadBatch &batch = Batch();
+    const TGLQuadBatch &shape = Shape();
     const bool selected = IsSelected();
     const TOpenGLColorRec &body = Oryx_SpeakerBodyColors[FType];
     GL_SetColorAlpha(selected ? Oryx_SelectedFaceColor.C : body.C,
                      selected ? Oryx_SelectedFaceColor.Alpha : body.Alpha);
-    batch.Draw_Faces(selected ? &Oryx_SelectedFaceColor : nullptr);
+    shape.Draw_FacesAt(FPositions, selected ? &Oryx_SelectedFaceColor : nullptr);
     GL_SetSpeakerEdgeStyle(selected);
-    batch.Draw_Edges();
+    shape.Draw_EdgesAt(FPositions);
 }
 
 void TOryxDrawSpeaker::Position_Shift(const T3Vector &aValue)
 {
     for (TOryxPosRec &pos : FPositions)
         Vec3_Add(pos.P, aValue, pos.P);
-    FBatchValid = false;
 }
 
 void Set_SpeakersVisible(const TMyList &aList, const TOryxSpeakerShowArr &aShow)

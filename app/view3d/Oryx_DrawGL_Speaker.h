@@ -42,13 +42,14 @@ private:
     template <typename Measure>
     double MaxOverPositions(Measure aMeasure) const;
     void Set_Positions(TOryxPosArr aPositions);
-    const TGLQuadBatch &Batch();
+    const TGLQuadBatch &Shape();
 
     TOryxSpeakerTypes FType;
     TOryxPosArr FPositions;
-    // The boxes as vertex arrays, rebuilt when the positions change.
-    TGLQuadBatch FBatch;
-    bool FBatchValid = false;
+    // One box around the origin, turned as every position of the element is,
+    // drawn at each position: rebuilt when the positions are set.
+    TGLQuadBatch FShape;
+    bool FShapeValid = false;
 };
 
 // Shows or hides every speaker element of aList by its type; other
