@@ -9,6 +9,14 @@
 #include "app/view3d/Oryx_DrawGL_Element.h"
 #include "app/view3d/Oryx_DrawGL_Utils.h"
 
+#include <cstdint>
+
+// The speakers the 3D view holds in all its elements together. A layout
+// with more is refused before any position is made: no real hall comes near
+// it, and a frame of that many boxes takes many seconds on a software
+// renderer.
+constexpr int64_t Oryx_MaxViewSpeakers = 2000000;
+
 class TOryxDrawSpeaker : public TOryxDrawElement
 {
 public:
