@@ -45,7 +45,8 @@ double TOryxDrawSpeaker::BoxScale() const
 void TOryxDrawSpeaker::Set_Positions(TOryxPosArr aPositions)
 {
     FPositions = std::move(aPositions);
-    FShapeValid = false;
+    if (!FPositions.empty())
+        Get_SpeakerBoxQuads({{}, FPositions.front().A}, FShape, BoxScale());
 }
 
 void TOryxDrawSpeaker::Set_Speaker_Point(const T3Vector &aP1, double aAngleHoriz, double aAngleVert)
@@ -121,21 +122,34 @@ T3Vector TOryxDrawSpeaker::Get_CenterPoint() const
     return sum;
 }
 
-const TGLQuadBatch &TOryxDrawSpeaker::Shape()
+namespace {
+// Boxes whose corners are worked out and handed to the driver together.
+constexpr size_t cBoxesPerRun = GL_MaxQuadsPerDraw / 6;
+} // namespace
+
+void TOryxDrawSpeaker::Fill_Run(size_t aFirst, TGLQuadBatch &aRun) const
 {
-    if (!FShapeValid) {
-        FShape.Clear();
-        if (!FPositions.empty()) {
-            // The setters give every position the same angles.
-            TSpeakerBoxQuads quads;
-            Get_SpeakerBoxQuads({{}, FPositions.front().A}, quads, BoxScale());
-            FShape.Add_Quad(quads[0], Oryx_SpeakerFrontColors[FType]);
-            for (int i = 1; i < 6; ++i)
-                FShape.Add_Quad(quads[i], Oryx_SpeakerBodyColors[FType]);
+    aRun.Clear();
+    const size_t end = std::min(FPositions.size(), aFirst + cBoxesPerRun);
+    TQuadRec quad;
+    for (size_t i = aFirst; i < end; ++i)
+        for (size_t face = 0; face < FShape.size(); ++face) {
+            for (int corner = 0; corner < 4; ++corner)
+                Vec3_Add(FShape[face][corner], FPositions[i].P, quad[corner]);
+            aRun.Add_Quad(quad, face == 0 ? Oryx_SpeakerFrontColors[FType]
+                                          : Oryx_SpeakerBodyColors[FType]);
         }
-        FShapeValid = true;
+}
+
+template <typename Draw>
+void TOryxDrawSpeaker::Draw_Runs(TGLQuadBatch &aRun, Draw aDraw) const
+{
+    // A single run is filled once for the faces and the edges.
+    for (size_t first = 0; first < FPositions.size(); first += cBoxesPerRun) {
+        if (aRun.IsEmpty() || FPositions.size() > cBoxesPerRun)
+            Fill_Run(first, aRun);
+        aDraw();
     }
-    return FShape;
 }
 
 void TOryxDrawSpeaker::GlDraw(uint32_t, TOryxShowSet, bool aSimple)
@@ -143,14 +157,17 @@ void TOryxDrawSpeaker::GlDraw(uint32_t, TOryxShowSet, bool aSimple)
     if (!FIsVisible)
         return;
     LoadPickname(aSimple);
-    const TGLQuadBatch &shape = Shape();
     const bool selected = IsSelected();
     const TOpenGLColorRec &body = Oryx_SpeakerBodyColors[FType];
     GL_SetColorAlpha(selected ? Oryx_SelectedFaceColor.C : body.C,
                      selected ? Oryx_SelectedFaceColor.Alpha : body.Alpha);
-    shape.Draw_FacesAt(FPositions, selected ? &Oryx_SelectedFaceColor : nullptr);
+    // The element keeps its positions alone; the corners of its boxes are
+    // made for each frame, one bounded run at a time.
+    TGLQuadBatch run;
+    run.Reserve(std::min(FPositions.size(), cBoxesPerRun) * FShape.size());
+    Draw_Runs(run, [&] { run.Draw_Faces(selected ? &Oryx_SelectedFaceColor : nullptr); });
     GL_SetSpeakerEdgeStyle(selected);
-    shape.Draw_EdgesAt(FPositions);
+    Draw_Runs(run, [&] { run.Draw_Edges(); });
 }
 
 void TOryxDrawSpeaker::Position_Shift(const T3Vector &aValue)

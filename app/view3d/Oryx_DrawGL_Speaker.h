@@ -50,14 +50,16 @@ private:
     template <typename Measure>
     double MaxOverPositions(Measure aMeasure) const;
     void Set_Positions(TOryxPosArr aPositions);
-    const TGLQuadBatch &Shape();
+    void Fill_Run(size_t aFirst, TGLQuadBatch &aRun) const;
+    template <typename Draw>
+    void Draw_Runs(TGLQuadBatch &aRun, Draw aDraw) const;
 
     TOryxSpeakerTypes FType;
     TOryxPosArr FPositions;
-    // One box around the origin, turned as every position of the element is,
-    // drawn at each position: rebuilt when the positions are set.
-    TGLQuadBatch FShape;
-    bool FShapeValid = false;
+    // One box around the origin, turned as every position of the element is
+    // (the setters give them all the same angles): each box is this shape
+    // moved to its position.
+    TSpeakerBoxQuads FShape{};
 };
 
 // Shows or hides every speaker element of aList by its type; other

@@ -163,21 +163,20 @@ void TGLQuadBatch::Add_Quad(const TQuadRec &aQuad, const TOpenGLColorRec &aColor
     }
 }
 
-namespace {
-// Corners handed to one draw call at most: a large element is drawn in runs
-// of this size, as a driver may fail on one call over gigabytes.
-constexpr size_t cMaxCornersPerDraw = 4 * 16384;
-} // namespace
-
 void TGLQuadBatch::Draw_Quads() const
 {
+    // A driver may fail on a single call over gigabytes: large batches go in
+    // runs.
+    constexpr size_t cRun = 4 * GL_MaxQuadsPerDraw;
     const size_t corners = FVertices.size() / 3;
-    for (size_t first = 0; first < corners; first += cMaxCornersPerDraw)
-        glDrawArrays(GL_QUADS, GLint(first), GLsizei(std::min(cMaxCornersPerDraw, corners - first)));
+    for (size_t first = 0; first < corners; first += cRun)
+        glDrawArrays(GL_QUADS, GLint(first), GLsizei(std::min(cRun, corners - first)));
 }
 
-void TGLQuadBatch::Begin_Faces(const TOpenGLColorRec *aUniform) const
+void TGLQuadBatch::Draw_Faces(const TOpenGLColorRec *aUniform) const
 {
+    if (IsEmpty())
+        return;
     glEnable(GL_CULL_FACE);
     glPolygonMode(GL_FRONT, GL_FILL);
     glCullFace(GL_BACK);
@@ -190,23 +189,11 @@ void TGLQuadBatch::Begin_Faces(const TOpenGLColorRec *aUniform) const
         glEnableClientState(GL_COLOR_ARRAY);
         glColorPointer(4, GL_FLOAT, 0, FColors.data());
     }
-}
-
-void TGLQuadBatch::End_Faces() const
-{
+    Draw_Quads();
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_CULL_FACE);
-}
-
-void TGLQuadBatch::Draw_Faces(const TOpenGLColorRec *aUniform) const
-{
-    if (IsEmpty())
-        return;
-    Begin_Faces(aUniform);
-    Draw_Quads();
-    End_Faces();
 }
 
 void TGLQuadBatch::Draw_Edges() const
@@ -217,37 +204,5 @@ void TGLQuadBatch::Draw_Edges() const
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, FVertices.data());
     Draw_Quads();
-    glDisableClientState(GL_VERTEX_ARRAY);
-}
-
-template <typename Draw>
-void TGLQuadBatch::Draw_Translated(std::span<const TOryxPosRec> aPlaces, Draw aDraw)
-{
-    for (const TOryxPosRec &place : aPlaces) {
-        glPushMatrix();
-        glTranslated(place.P.x, place.P.y, place.P.z);
-        aDraw();
-        glPopMatrix();
-    }
-}
-
-void TGLQuadBatch::Draw_FacesAt(std::span<const TOryxPosRec> aPlaces,
-                                const TOpenGLColorRec *aUniform) const
-{
-    if (IsEmpty() || aPlaces.empty())
-        return;
-    Begin_Faces(aUniform);
-    Draw_Translated(aPlaces, [this] { Draw_Quads(); });
-    End_Faces();
-}
-
-void TGLQuadBatch::Draw_EdgesAt(std::span<const TOryxPosRec> aPlaces) const
-{
-    if (IsEmpty() || aPlaces.empty())
-        return;
-    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, FVertices.data());
-    Draw_Translated(aPlaces, [this] { Draw_Quads(); });
     glDisableClientState(GL_VERTEX_ARRAY);
 }

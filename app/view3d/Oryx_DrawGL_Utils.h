@@ -77,10 +77,12 @@ void CopyColor(const T3Vector &aSrc, T3Vector &aDst);
 // the vertical by A.b (degrees). Every face turns its front outwards.
 void Get_SpeakerBoxQuads(const TOryxPosRec &aPos, TSpeakerBoxQuads &aQuads, double aScale);
 
+// The most quads that one draw call of the scene is handed.
+constexpr size_t GL_MaxQuadsPerDraw = 16384;
+
 // Quads with one colour each, kept in client-side vertex arrays so that an
-// element draws its faces and its edges with few calls. No call is handed
-// more than a bounded number of quads. Build it when the geometry changes,
-// not for every frame.
+// element draws its faces and its edges with few calls, each of at most
+// GL_MaxQuadsPerDraw quads.
 class TGLQuadBatch
 {
 public:
@@ -103,19 +105,8 @@ public:
     // line width. Leaves the polygon mode at outlines.
     void Draw_Edges() const;
 
-    // As Draw_Faces and Draw_Edges, with the quads as one shape around the
-    // origin drawn once at every point of aPlaces (moved there by a
-    // translation of the current matrix), in their order: many boxes share one shape.
-    void Draw_FacesAt(std::span<const TOryxPosRec> aPlaces,
-                      const TOpenGLColorRec *aUniform) const;
-    void Draw_EdgesAt(std::span<const TOryxPosRec> aPlaces) const;
-
 private:
-    void Begin_Faces(const TOpenGLColorRec *aUniform) const;
-    void End_Faces() const;
     void Draw_Quads() const;
-    template <typename Draw>
-    static void Draw_Translated(std::span<const TOryxPosRec> aPlaces, Draw aDraw);
 
     std::vector<float> FVertices;
     std::vector<float> FColors;

@@ -172,9 +172,10 @@ TEST_F(DrawCallsGL, ALargeBatchIsDrawnInBoundedRuns)
     }
 }
 
-// Each speaker's box is one call of one shared shape of six quads, and the
-// picture is that of every face of every box drawn from arrays of their own.
-TEST_F(DrawCallsGL, EveryBoxIsOneCallOfTheSharedShape)
+// A speaker element hands its boxes to the driver in bounded runs, faces
+// first, then edges, and its picture is that of every face of every box
+// kept in arrays of their own.
+TEST_F(DrawCallsGL, SpeakerBoxesGoInBoundedRunsAndLookTheSame)
 {
     struct TCase
     {
@@ -188,18 +189,16 @@ TEST_F(DrawCallsGL, EveryBoxIsOneCallOfTheSharedShape)
         Set_Grid(speaker, c.side, c.half);
         speaker.Position_Shift({0.1, -0.05, 0});
         const QImage image = Draw_TopView(3, [&] { speaker.GlDraw(0, {}, false); });
-        const size_t boxes = speaker.Positions().size();
-        ASSERT_EQ(gDrawCalls.size(), 2 * boxes) << "faces and edges of every box";
+        const GLsizei corners = GLsizei(24 * speaker.Positions().size());
+        GLsizei drawn = 0;
         for (const TDrawCall &call : gDrawCalls) {
-            EXPECT_EQ(call.First, 0);
-            ASSERT_EQ(call.Count, 24);
+            EXPECT_LE(call.Count, cMaxCorners);
+            EXPECT_EQ(call.Count % 24, 0);
+            drawn += call.Count;
         }
+        EXPECT_EQ(drawn, 2 * corners) << "faces and edges of every box";
         const QImage reference = Draw_TopView(3, [&] { Draw_EveryFace(speaker); });
-        // The smoothed edges may move by a fraction of a pixel, a box or a
-        // face out of place shows in full.
-        const int32_t drawn = DrawnPixels(reference);
-        EXPECT_GT(drawn, cSide * cSide / 20);
-        EXPECT_LE(DifferingPixels(image, reference, 3), drawn / 30);
-        EXPECT_LE(DifferingPixels(image, reference, 100), 10);
+        EXPECT_GT(DrawnPixels(reference), cSide * cSide / 20);
+        EXPECT_EQ(DifferingPixels(image, reference, 0), 0);
     }
 }
