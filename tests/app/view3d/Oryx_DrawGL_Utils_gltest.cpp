@@ -88,8 +88,8 @@ protected:
 // down and turned a little, so that four faces show.
 void Set_Grid(TOryxDrawSpeaker &aSpeaker, int32_t aSide, double aHalf)
 {
-    const TQuadRec quad{{-aHalf, -aHalf, 3}, {aHalf, -aHalf, 3}, {aHalf, aHalf, 3},
-                        {-aHalf, aHalf, 3}};
+    const TQuadRec quad{
+        {-aHalf, -aHalf, 3}, {aHalf, -aHalf, 3}, {aHalf, aHalf, 3}, {-aHalf, aHalf, 3}};
     aSpeaker.Set_Speaker_Quad(quad, 30, 60, aSide, aSide);
 }
 
@@ -183,7 +183,8 @@ TEST_F(DrawCallsGL, SpeakerBoxesGoInBoundedRunsAndLookTheSame)
         int32_t side;
         double half;
     };
-    for (const TCase c : {TCase{ost_FOH, 5, 2.0}, TCase{ost_Top, 12, 2.4}, TCase{ost_SR, 100, 2.8}}) {
+    for (const TCase c :
+         {TCase{ost_FOH, 5, 2.0}, TCase{ost_Top, 12, 2.4}, TCase{ost_SR, 100, 2.8}}) {
         SCOPED_TRACE(c.side);
         TOryxDrawSpeaker speaker(c.type);
         Set_Grid(speaker, c.side, c.half);
