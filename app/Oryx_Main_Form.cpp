@@ -625,7 +625,10 @@ void TForm_Main::Timer_Timer()
         return;
     try {
         Read_Inputs();
-        Compute_Layout();
+        if (!Compute_Layout()) {
+            Group_Error->setTitle(Get_InputFieldStatusText(if_OverflowMax));
+            return;
+        }
         Build_DrawElements();
         Show_Outputs();
     } catch (const std::exception &e) {
@@ -680,7 +683,7 @@ void TForm_Main::Read_Inputs()
         FVenueDim.Stage_Floor = FVenueDim.Stage_Height;
 }
 
-void TForm_Main::Compute_Layout()
+bool TForm_Main::Compute_Layout()
 {
     // Into copies: a failing step leaves the last complete layout in place.
     TOryxVenueDimRec V;
@@ -696,10 +699,13 @@ void TForm_Main::Compute_Layout()
     Calc_SR(V, S, lisi, sr);
     Calc_Top(V, S, top);
     sr.Height_Top = Calc_SecondLayerHeight(V, top);
+    if (Get_SceneSpeakerCount(V, S, foh, sr, top) > Oryx_MaxViewSpeakers)
+        return false;
     FLISI = lisi;
     FFOH = foh;
     FSR = sr;
     FTop = top;
+    return true;
 }
 
 void TForm_Main::Build_DrawElements()

@@ -146,7 +146,9 @@ private:
     bool Validate_Inputs();
     void Read_Inputs();
     void Clear_Outputs();
-    void Compute_Layout();
+    // False, keeping the last layout, when the scene of the new one would
+    // hold more speakers than the 3D view takes.
+    bool Compute_Layout();
     void Build_DrawElements();
     void Show_Outputs();
     void Apply_Visibility();

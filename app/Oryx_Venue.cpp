@@ -340,6 +340,54 @@ bool Needs_SecondLayer(double aSR_vcov, double aFront_y, double aFront_z, double
     return 30 * HalfSin(aSR_vcov) / SinDeg(45) <= gap;
 }
 
+namespace {
+
+int64_t RowCount(int32_t aQty)
+{
+    return std::max(aQty, 0);
+}
+
+int64_t TopCount(int32_t aF2RQty, int32_t aS2SQty)
+{
+    if (aF2RQty > 1 && aS2SQty > 1)
+        return int64_t(aF2RQty) * aS2SQty;
+    if (aF2RQty > 1)
+        return aF2RQty;
+    if (aS2SQty > 1)
+        return aS2SQty;
+    return aF2RQty == 1 && aS2SQty == 1 ? 1 : 0;
+}
+
+} // namespace
+
+int64_t Get_SceneSpeakerCount(const TOryxVenueDimRec &V, const TOryxSpeakerRec &S,
+                              const TOryxFOHRec &aFOH, const TOryxSRRec &aSR,
+                              const TOryxTopRec &aTop)
+{
+    // The walls' rows share their points with the front of house and each
+    // other, as in the scene build: the front wall's first point, which
+    // decides the second layer, may be an earlier row's.
+    T3Vector first, last, front;
+    double horiz = 0, vert = 0;
+    Get_FOH_Positions(V, aFOH, first, last, horiz, vert);
+    int64_t count = RowCount(aFOH.Qty);
+    int64_t walls = 0;
+    for (int32_t wall = 0; wall < 4; ++wall) {
+        int32_t qty = 0;
+        Get_SR_Positions(V, aSR, wall, first, last, horiz, vert, qty);
+        walls += RowCount(qty);
+        if (wall == 2)
+            front = first;
+    }
+    TQuadRec quad;
+    int32_t f2r = 0, s2s = 0;
+    Get_Top_Positions(V, aTop, quad, horiz, vert, f2r, s2s);
+    count += walls + TopCount(f2r, s2s);
+    if (Needs_SecondLayer(S.SR_vcov, front.y, front.z, quad.P1.y, quad.P1.z))
+        count += walls;
+    return count;
+}
+
 void Set_PositionsHeight(T3Vector &aFirst, T3Vector &aLast, double aHeight)
 {
     aFirst.z = aHeight;

@@ -163,6 +163,15 @@ void Get_Top_Positions(const TOryxVenueDimRec &V, const TOryxTopRec &aTop, TQuad
 bool Needs_SecondLayer(double aSR_vcov, double aFront_y, double aFront_z, double aTop_y,
                        double aTop_z);
 
+// The speakers the main form's scene holds for a computed layout: a row of
+// each quantity above 0, the top grid (or its row or single speaker) and,
+// when the second layer is needed, the surround rows again. Worked out from
+// the counts alone, before any position is made; in 64 bits, where the sum of
+// Integer counts cannot overflow.
+int64_t Get_SceneSpeakerCount(const TOryxVenueDimRec &V, const TOryxSpeakerRec &S,
+                              const TOryxFOHRec &aFOH, const TOryxSRRec &aSR,
+                              const TOryxTopRec &aTop);
+
 void Set_PositionsHeight(T3Vector &aFirst, T3Vector &aLast, double aHeight);
 double Get_HorizDistance(const T3Vector &v);
 double Get_VertDistance(const T3Vector &v);

@@ -4,7 +4,9 @@
 // recomputation timer's wait left out); BM_StartBareWindow does the same for
 // a bare main window holding one OpenGL widget, and BM_StartRatio reports
 // their ratio. BM_EditToResults times one edit from the new value to the
-// shown results: computation, scene, fields and one frame. Run a Release
+// shown results: computation, scene, fields and one frame, for the default
+// hall and for one with about ten thousand speakers; BM_FrameOfLayout times
+// a frame alone for the same two. Run a Release
 // build under an X server:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build-rel/bench/bench_main_form
 
@@ -14,6 +16,7 @@
 #include "app/Oryx_Main_Form.h"
 #include "app/view3d/Oryx_DrawGL.h"
 #include "app/view3d/Oryx_DrawGL_Form.h"
+#include "app/view3d/Oryx_DrawGL_Speaker.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -148,6 +151,19 @@ void BM_StartRatio(benchmark::State &state)
 }
 BENCHMARK(BM_StartRatio)->Iterations(1);
 
+// The top coverage of each case: the default hall, and a grid of about ten
+// thousand top surrounds under its ceiling.
+constexpr double cTopCoverages[] = {100, 1.9};
+
+int32_t SpeakerCount(const TForm_Main &aForm)
+{
+    int32_t count = 0;
+    for (int32_t i = 0; i < aForm.DrawElements().Count(); ++i)
+        if (auto *speaker = aForm.DrawElements().ItemAs<TOryxDrawSpeaker>(i))
+            count += int32_t(speaker->Positions().size());
+    return count;
+}
+
 void BM_EditToResults(benchmark::State &state)
 {
     GL_LoadLibraries();
@@ -163,8 +179,11 @@ void BM_EditToResults(benchmark::State &state)
         state.SkipWithError("no start-up");
         return;
     }
+    const double coverage = cTopCoverages[state.range(0)];
+    form.NEd_Top_f2r_cov->SetNumber(coverage);
+    form.NEd_Top_s2s_cov->SetNumber(coverage);
     form.Timer_Timer();
-    Wait_For([&framed] { return framed; }, 10000);
+    Wait_For([&framed] { return framed; }, 60000);
     bool longer = false;
     for (auto _ : state) {
         longer = !longer;
@@ -172,7 +191,7 @@ void BM_EditToResults(benchmark::State &state)
         framed = false;
         const auto start = Clock::now();
         form.Timer_Timer();
-        if (!Wait_For([&framed] { return framed; }, 10000)) {
+        if (!Wait_For([&framed] { return framed; }, 60000)) {
             state.SkipWithError("no frame");
             return;
         }
@@ -180,8 +199,44 @@ void BM_EditToResults(benchmark::State &state)
     }
     if (form.NEd_FOHqty->text().isEmpty())
         state.SkipWithError("no results");
+    state.counters["speakers"] = SpeakerCount(form);
 }
-BENCHMARK(BM_EditToResults)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditToResults)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// One frame of the view as it is, nothing recomputed.
+void BM_FrameOfLayout(benchmark::State &state)
+{
+    GL_LoadLibraries();
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+    TForm_Main form;
+    form.MainFiler().Set_CommandLine({});
+    bool framed = false;
+    QObject::connect(form.Form_DrawGL()->DrawGLControl(), &QOpenGLWidget::frameSwapped,
+                     [&framed] { framed = true; });
+    form.show();
+    if (!Wait_For([&form] { return form.Timer()->isActive(); }, 10000)) {
+        state.SkipWithError("no start-up");
+        return;
+    }
+    const double coverage = cTopCoverages[state.range(0)];
+    form.NEd_Top_f2r_cov->SetNumber(coverage);
+    form.NEd_Top_s2s_cov->SetNumber(coverage);
+    form.Timer_Timer();
+    Wait_For([&framed] { return framed; }, 60000);
+    for (auto _ : state) {
+        framed = false;
+        const auto start = Clock::now();
+        form.Form_DrawGL()->DrawGLControl()->update();
+        if (!Wait_For([&framed] { return framed; }, 60000)) {
+            state.SkipWithError("no frame");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    state.counters["speakers"] = SpeakerCount(form);
+}
+BENCHMARK(BM_FrameOfLayout)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

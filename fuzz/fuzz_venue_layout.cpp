@@ -38,6 +38,9 @@ void Compute(const TOryxVenueDimRec &V, const TOryxSpeakerRec &S)
     T3Vector first, last;
     double horiz = 0, vert = 0;
     Get_FOH_Positions(V, layout.FOH, first, last, horiz, vert);
+    // The count that decides whether the scene is built at all.
+    if (Get_SceneSpeakerCount(V, S, layout.FOH, layout.SR, layout.Top) < 0)
+        __builtin_trap();
 }
 
 } // namespace

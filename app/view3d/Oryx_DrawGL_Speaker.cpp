@@ -45,7 +45,8 @@ double TOryxDrawSpeaker::BoxScale() const
 void TOryxDrawSpeaker::Set_Positions(TOryxPosArr aPositions)
 {
     FPositions = std::move(aPositions);
-    FBatchValid = false;
+    if (!FPositions.empty())
+        Get_SpeakerBoxQuads({{}, FPositions.front().A}, FShape, BoxScale());
 }
 
 void TOryxDrawSpeaker::Set_Speaker_Point(const T3Vector &aP1, double aAngleHoriz, double aAngleVert)
@@ -121,23 +122,34 @@ T3Vector TOryxDrawSpeaker::Get_CenterPoint() const
     return sum;
 }
 
-const TGLQuadBatch &TOryxDrawSpeaker::Batch()
+namespace {
+// Boxes whose corners are worked out and handed to the driver together.
+constexpr size_t cBoxesPerRun = GL_MaxQuadsPerDraw / 6;
+} // namespace
+
+void TOryxDrawSpeaker::Fill_Run(size_t aFirst, TGLQuadBatch &aRun) const
 {
-    if (!FBatchValid) {
-        FBatch.Clear();
-        FBatch.Reserve(FPositions.size() * 6);
-        const TOpenGLColorRec &front = Oryx_SpeakerFrontColors[FType];
-        const TOpenGLColorRec &body = Oryx_SpeakerBodyColors[FType];
-        TSpeakerBoxQuads quads;
-        for (const TOryxPosRec &pos : FPositions) {
-            Get_SpeakerBoxQuads(pos, quads, BoxScale());
-            FBatch.Add_Quad(quads[0], front);
-            for (int i = 1; i < 6; ++i)
-                FBatch.Add_Quad(quads[i], body);
+    aRun.Clear();
+    const size_t end = std::min(FPositions.size(), aFirst + cBoxesPerRun);
+    TQuadRec quad;
+    for (size_t i = aFirst; i < end; ++i)
+        for (size_t face = 0; face < FShape.size(); ++face) {
+            for (int corner = 0; corner < 4; ++corner)
+                Vec3_Add(FShape[face][corner], FPositions[i].P, quad[corner]);
+            aRun.Add_Quad(quad, face == 0 ? Oryx_SpeakerFrontColors[FType]
+                                          : Oryx_SpeakerBodyColors[FType]);
         }
-        FBatchValid = true;
+}
+
+template <typename Draw>
+void TOryxDrawSpeaker::Draw_Runs(TGLQuadBatch &aRun, Draw aDraw) const
+{
+    // A single run is filled once for the faces and the edges.
+    for (size_t first = 0; first < FPositions.size(); first += cBoxesPerRun) {
+        if (aRun.IsEmpty() || FPositions.size() > cBoxesPerRun)
+            Fill_Run(first, aRun);
+        aDraw();
     }
-    return FBatch;
 }
 
 void TOryxDrawSpeaker::GlDraw(uint32_t, TOryxShowSet, bool aSimple)
@@ -145,21 +157,23 @@ void TOryxDrawSpeaker::GlDraw(uint32_t, TOryxShowSet, bool aSimple)
     if (!FIsVisible)
         return;
     LoadPickname(aSimple);
-    const TGLQuadBatch &batch = Batch();
     const bool selected = IsSelected();
     const TOpenGLColorRec &body = Oryx_SpeakerBodyColors[FType];
     GL_SetColorAlpha(selected ? Oryx_SelectedFaceColor.C : body.C,
                      selected ? Oryx_SelectedFaceColor.Alpha : body.Alpha);
-    batch.Draw_Faces(selected ? &Oryx_SelectedFaceColor : nullptr);
+    // The element keeps its positions alone; the corners of its boxes are
+    // made for each frame, one bounded run at a time.
+    TGLQuadBatch run;
+    run.Reserve(std::min(FPositions.size(), cBoxesPerRun) * FShape.size());
+    Draw_Runs(run, [&] { run.Draw_Faces(selected ? &Oryx_SelectedFaceColor : nullptr); });
     GL_SetSpeakerEdgeStyle(selected);
-    batch.Draw_Edges();
+    Draw_Runs(run, [&] { run.Draw_Edges(); });
 }
 
 void TOryxDrawSpeaker::Position_Shift(const T3Vector &aValue)
 {
     for (TOryxPosRec &pos : FPositions)
         Vec3_Add(pos.P, aValue, pos.P);
-    FBatchValid = false;
 }
 
 void Set_SpeakersVisible(const TMyList &aList, const TOryxSpeakerShowArr &aShow)

@@ -9,6 +9,14 @@
 #include "app/view3d/Oryx_DrawGL_Element.h"
 #include "app/view3d/Oryx_DrawGL_Utils.h"
 
+#include <cstdint>
+
+// The speakers the 3D view holds in all its elements together. A layout
+// with more is refused before any position is made: no real hall comes near
+// it, and a frame of that many boxes takes many seconds on a software
+// renderer.
+constexpr int64_t Oryx_MaxViewSpeakers = 2000000;
+
 class TOryxDrawSpeaker : public TOryxDrawElement
 {
 public:
@@ -42,13 +50,16 @@ private:
     template <typename Measure>
     double MaxOverPositions(Measure aMeasure) const;
     void Set_Positions(TOryxPosArr aPositions);
-    const TGLQuadBatch &Batch();
+    void Fill_Run(size_t aFirst, TGLQuadBatch &aRun) const;
+    template <typename Draw>
+    void Draw_Runs(TGLQuadBatch &aRun, Draw aDraw) const;
 
     TOryxSpeakerTypes FType;
     TOryxPosArr FPositions;
-    // The boxes as vertex arrays, rebuilt when the positions change.
-    TGLQuadBatch FBatch;
-    bool FBatchValid = false;
+    // One box around the origin, turned as every position of the element is
+    // (the setters give them all the same angles): each box is this shape
+    // moved to its position.
+    TSpeakerBoxQuads FShape{};
 };
 
 // Shows or hides every speaker element of aList by its type; other

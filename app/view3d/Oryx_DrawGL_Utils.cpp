@@ -4,6 +4,8 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+
 // ---------------------------------------------------------------------------
 // Colours and line widths
 
@@ -161,12 +163,15 @@ void TGLQuadBatch::Add_Quad(const TQuadRec &aQuad, const TOpenGLColorRec &aColor
     }
 }
 
-namespace {
-GLsizei CornerCount(const std::vector<float> &aVertices)
+void TGLQuadBatch::Draw_Quads() const
 {
-    return GLsizei(aVertices.size() / 3);
+    // A driver may fail on a single call over gigabytes: large batches go in
+    // runs.
+    constexpr size_t cRun = 4 * GL_MaxQuadsPerDraw;
+    const size_t corners = FVertices.size() / 3;
+    for (size_t first = 0; first < corners; first += cRun)
+        glDrawArrays(GL_QUADS, GLint(first), GLsizei(std::min(cRun, corners - first)));
 }
-} // namespace
 
 void TGLQuadBatch::Draw_Faces(const TOpenGLColorRec *aUniform) const
 {
@@ -184,7 +189,7 @@ void TGLQuadBatch::Draw_Faces(const TOpenGLColorRec *aUniform) const
         glEnableClientState(GL_COLOR_ARRAY);
         glColorPointer(4, GL_FLOAT, 0, FColors.data());
     }
-    glDrawArrays(GL_QUADS, 0, CornerCount(FVertices));
+    Draw_Quads();
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -198,6 +203,6 @@ void TGLQuadBatch::Draw_Edges() const
     glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, FVertices.data());
-    glDrawArrays(GL_QUADS, 0, CornerCount(FVertices));
+    Draw_Quads();
     glDisableClientState(GL_VERTEX_ARRAY);
 }

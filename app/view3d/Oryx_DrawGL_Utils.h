@@ -77,9 +77,12 @@ void CopyColor(const T3Vector &aSrc, T3Vector &aDst);
 // the vertical by A.b (degrees). Every face turns its front outwards.
 void Get_SpeakerBoxQuads(const TOryxPosRec &aPos, TSpeakerBoxQuads &aQuads, double aScale);
 
-// Quads with one colour each, kept in client-side vertex arrays so that a
-// whole element draws its faces with one call and its edges with another.
-// Build it when the geometry changes, not for every frame.
+// The most quads that one draw call of the scene is handed.
+constexpr size_t GL_MaxQuadsPerDraw = 16384;
+
+// Quads with one colour each, kept in client-side vertex arrays so that an
+// element draws its faces and its edges with few calls, each of at most
+// GL_MaxQuadsPerDraw quads.
 class TGLQuadBatch
 {
 public:
@@ -103,6 +106,8 @@ public:
     void Draw_Edges() const;
 
 private:
+    void Draw_Quads() const;
+
     std::vector<float> FVertices;
     std::vector<float> FColors;
 };

@@ -4,14 +4,18 @@
 #include "app/Oryx_Units_Form.h"
 #include "app/view3d/Oryx_DrawGL.h"
 #include "app/view3d/Oryx_DrawGL_Form.h"
+#include "app/view3d/Oryx_DrawGL_Speaker.h"
 #include "support/MainFormFixture.h"
 #include "support/ModalAnswer.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QScreen>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -76,6 +80,111 @@ TEST_F(MainWindow, ShowsTheVenueInTheDockedView)
     QTest::qWait(200);
     EXPECT_EQ(Results()["NEd_FOHstep"], QStringLiteral("9.84 ft"));
     Picture(form, "main_feet.png");
+}
+
+// The speakers of the default hall whose top surrounds form one row from
+// front to back, its front-to-back coverage aCoverage.
+int64_t SpeakersWithTopRow(double aCoverage)
+{
+    TOryxVenueDimRec V;
+    TOryxSpeakerRec S;
+    Init_VenueDim(V);
+    Init_Speaker(S);
+    S.Top_f2r_cov = aCoverage;
+    S.Top_s2s_cov = 180;
+    TOryxLISIRec lisi{};
+    TOryxFOHRec foh{};
+    TOryxSRRec sr{};
+    TOryxTopRec top{};
+    Calc_LISI(V, lisi);
+    Calc_FOH(V, S, foh);
+    Calc_SR(V, S, lisi, sr);
+    Calc_Top(V, S, top);
+    return Get_SceneSpeakerCount(V, S, foh, sr, top);
+}
+
+// A coverage in the middle of those that give at most aCount speakers, one
+// speaker more narrowing it: the count falls by one speaker at a time as
+// the coverage widens.
+double CoverageFor(int64_t aCount)
+{
+    auto firstAtMost = [](int64_t aAtMost) {
+        double narrow = 1e-6, wide = 1;
+        for (int i = 0; i < 200; ++i) {
+            const double mid = 0.5 * (narrow + wide);
+            (SpeakersWithTopRow(mid) <= aAtMost ? wide : narrow) = mid;
+        }
+        return wide;
+    };
+    return 0.5 * (firstAtMost(aCount) + firstAtMost(aCount - 1));
+}
+
+int64_t SceneSpeakers(const TForm_Main &aForm)
+{
+    int64_t count = 0;
+    for (int32_t i = 0; i < aForm.DrawElements().Count(); ++i)
+        if (auto *speaker = aForm.DrawElements().ItemAs<TOryxDrawSpeaker>(i))
+            count += int64_t(speaker->Positions().size());
+    return count;
+}
+
+int64_t PeakResidentBytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return int64_t(usage.ru_maxrss) * 1024;
+}
+
+// A layout of exactly as many speakers as the view holds is computed and
+// shown within 4 GB; one speaker more is refused, and the program goes on to
+// draw the next edit. The top row is hidden at the bound: a frame of two
+// million boxes takes a minute under the sanitizers.
+TEST_F(MainWindow, LayoutAtTheSpeakerBoundIsShownAndOneMoreIsRefused)
+{
+    ASSERT_TRUE(GL_LoadLibraries());
+    TForm_Main &form = Start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    int32_t frames = 0;
+    QObject::connect(form.Form_DrawGL()->DrawGLControl(), &QOpenGLWidget::frameSwapped,
+                     [&frames] { ++frames; });
+    const double atBound = CoverageFor(Oryx_MaxViewSpeakers);
+    const double beyond = CoverageFor(Oryx_MaxViewSpeakers + 1);
+    ASSERT_EQ(SpeakersWithTopRow(atBound), Oryx_MaxViewSpeakers);
+    ASSERT_EQ(SpeakersWithTopRow(beyond), Oryx_MaxViewSpeakers + 1);
+
+    Find<QCheckBox>("Check_ShowTop")->click();
+    Type("NEd_Top_s2s_cov", QStringLiteral("180"));
+    Type("NEd_Top_f2r_cov", QString::number(atBound, 'g', 17));
+    form.Timer_Timer();
+    EXPECT_EQ(Find<QGroupBox>("Group_Error")->title(), QString());
+    EXPECT_EQ(SceneSpeakers(form), Oryx_MaxViewSpeakers);
+    const int32_t topQty = form.Top().TotalQty;
+    EXPECT_EQ(Results()["NEd_Top_Qty"], QString::number(topQty));
+    frames = 0;
+    EXPECT_TRUE(QTest::qWaitFor([&frames] { return frames > 0; }, 60000));
+    EXPECT_LE(PeakResidentBytes(), int64_t(4) << 30);
+
+    const TObject *room = form.DrawElements().Items(0);
+    Type("NEd_Top_f2r_cov", QString::number(beyond, 'g', 17));
+    form.Timer_Timer();
+    EXPECT_EQ(Find<QGroupBox>("Group_Error")->title(),
+              QStringLiteral("Entered values are out of range "));
+    EXPECT_TRUE(Results()["NEd_Top_Qty"].isEmpty());
+    EXPECT_EQ(form.DrawElements().Items(0), room);
+    EXPECT_EQ(form.Top().TotalQty, topQty);
+
+    Find<QCheckBox>("Check_ShowTop")->click();
+    Type("NEd_Top_f2r_cov", QStringLiteral("100"));
+    Type("NEd_Top_s2s_cov", QStringLiteral("100"));
+    form.Timer_Timer();
+    EXPECT_EQ(Results()["NEd_Top_Qty"], QStringLiteral("6"));
+    EXPECT_EQ(SceneSpeakers(form), 53);
+    frames = 0;
+    EXPECT_TRUE(QTest::qWaitFor([&frames] { return frames > 0; }, 10000));
+    QImage picture;
+    form.Form_DrawGL()->DrawForClipboard(picture);
+    EXPECT_GT(DrawnShare(picture), 0.02);
+    EXPECT_LE(PeakResidentBytes(), int64_t(4) << 30);
 }
 
 } // namespace

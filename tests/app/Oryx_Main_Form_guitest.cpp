@@ -562,6 +562,125 @@ TEST_F(MainForm, FailedComputationShowsTheErrorAndKeepsTheScene)
     EXPECT_EQ(form.FOH().Qty, qty);
 }
 
+// Layouts whose every count is an Integer but whose scene would hold more
+// speakers than the 3D view takes.
+struct TTooManySpeakers
+{
+    const char *name;
+    std::vector<std::pair<const char *, const char *>> typed;
+};
+
+const TTooManySpeakers cTooManySpeakers[] = {
+    {"top grid of 5.7 million", {{"NEd_Top_f2r_cov", "0.08"}, {"NEd_Top_s2s_cov", "0.08"}}},
+    {"top grid of 367 million", {{"NEd_Top_f2r_cov", "0.01"}, {"NEd_Top_s2s_cov", "0.01"}}},
+    {"hall of 1e6 x 1e6 x 100 m",
+     {{"NEd_VenueLength", "1e6"}, {"NEd_VenueWidth", "1e6"}, {"NEd_VenueHeight", "100"}}},
+    {"front of house of 300 million", {{"NEd_FOH_hcov", "1e-6"}}},
+    {"surrounds of 400 million", {{"NEd_SR_hcov", "6e-6"}}},
+};
+
+int64_t SceneSpeakers(const TForm_Main &aForm)
+{
+    int64_t count = 0;
+    for (int32_t i = 0; i < aForm.DrawElements().Count(); ++i)
+        if (auto *speaker = aForm.DrawElements().ItemAs<TOryxDrawSpeaker>(i))
+            count += int64_t(speaker->Positions().size());
+    return count;
+}
+
+// The speakers counted from the layout are those the scene build places,
+// also where a wall has none and leaves its points to an earlier row.
+TEST_F(MainForm, SpeakersCountedBeforeTheBuildAreThoseOfTheScene)
+{
+    const std::vector<std::vector<std::pair<const char *, const char *>>> cases = {
+        {},
+        {{"NEd_Top_f2r_cov", "3"}, {"NEd_Top_s2s_cov", "2.5"}},
+        {{"NEd_Top_f2r_cov", "180"}, {"NEd_Top_s2s_cov", "2"}},
+        {{"NEd_Top_f2r_cov", "2"}, {"NEd_Top_s2s_cov", "180"}},
+        {{"NEd_Top_f2r_cov", "180"}, {"NEd_Top_s2s_cov", "180"}, {"NEd_SR_vcov", "180"}},
+        {{"NEd_VenueLength", "5"}, {"NEd_VenueWidth", "100"}, {"NEd_SR_hcov", "180"}},
+        {{"NEd_VenueHeight", "30"}, {"NEd_StageHeight", "30"}, {"NEd_SR_vcov", "2"}},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        TForm_Main &form = Start();
+        for (const auto &[name, text] : cases[i])
+            Type(name, QString::fromLatin1(text));
+        form.Timer_Timer();
+        ASSERT_FALSE(Results()["NEd_FOHqty"].isEmpty());
+        TOryxVenueDimRec V;
+        TOryxSpeakerRec S;
+        VenueDim_ToMetres(form.VenueDim(), V);
+        Speaker_ToMetres(form.Speaker(), S);
+        EXPECT_EQ(Get_SceneSpeakerCount(V, S, form.FOH(), form.SR(), form.Top()),
+                  SceneSpeakers(form));
+        FForm.reset();
+    }
+}
+
+// Refused as values out of range, before a position is made: the results
+// stay empty, the last scene and layout stay, and the next valid edit
+// computes and draws again.
+TEST_F(MainForm, LayoutBeyondTheViewsSpeakersIsRefusedAsOutOfRange)
+{
+    TForm_Main &form = Start();
+    const Texts shown = Results();
+    for (const TTooManySpeakers &c : cTooManySpeakers) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::pair<const char *, QString>> kept;
+        for (const auto &[name, text] : c.typed) {
+            kept.emplace_back(name, Find<TMVNEdit>(name)->Text());
+            Type(name, QString::fromLatin1(text));
+        }
+        const TObject *room = form.DrawElements().Items(0);
+        const int64_t speakers = SceneSpeakers(form);
+        const int32_t topQty = form.Top().TotalQty;
+        FBoxes.clear();
+        form.Timer_Timer();
+        EXPECT_EQ(Find<QGroupBox>("Group_Error")->title(),
+                  QStringLiteral("Entered values are out of range "));
+        for (const auto &[name, text] : Results())
+            EXPECT_TRUE(text.isEmpty()) << name.toStdString();
+        EXPECT_TRUE(FBoxes.empty());
+        EXPECT_EQ(form.DrawElements().Items(0), room);
+        EXPECT_EQ(SceneSpeakers(form), speakers);
+        EXPECT_EQ(form.Top().TotalQty, topQty);
+
+        for (const auto &[name, text] : kept)
+            Type(name, text);
+        form.Timer_Timer();
+        EXPECT_EQ(Find<QGroupBox>("Group_Error")->title(), QString());
+        EXPECT_EQ(Results(), shown);
+        EXPECT_NE(form.DrawElements().Items(0), room);
+    }
+}
+
+// A project saved with such values opens again and shows the refusal.
+TEST_F(MainForm, ProjectBeyondTheViewsSpeakersOpensAndShowsTheError)
+{
+    TForm_Main &form = Start();
+    Type("NEd_Top_f2r_cov", "0.08");
+    Type("NEd_Top_s2s_cov", "0.08");
+    form.Timer_Timer();
+    const QString file = FRoot + "/Crowded.oryn";
+    form.Save_Direct(file);
+    FForm.reset();
+
+    TForm_Main &again = Start();
+    ASSERT_TRUE(again.OpenDirect(file));
+    EXPECT_EQ(Find<TMVNEdit>("NEd_Top_f2r_cov")->Text(), QStringLiteral("0.08"));
+    again.Timer_Timer();
+    EXPECT_EQ(Find<QGroupBox>("Group_Error")->title(),
+              QStringLiteral("Entered values are out of range "));
+    for (const auto &[name, text] : Results())
+        EXPECT_TRUE(text.isEmpty()) << name.toStdString();
+    EXPECT_TRUE(FBoxes.empty());
+    Type("NEd_Top_f2r_cov", "100");
+    Type("NEd_Top_s2s_cov", "100");
+    again.Timer_Timer();
+    EXPECT_EQ(Results()["NEd_Top_Qty"], QStringLiteral("6"));
+}
+
 } // namespace
 
 namespace {
