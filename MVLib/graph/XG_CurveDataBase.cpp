@@ -793,7 +793,7 @@ void SortCurvesOnSortingIndex(std::vector<TCurveDataBase *> &aList)
     if (aList.size() < 2)
         return;
     std::stable_sort(aList.begin(), aList.end(), [](const TCurveDataBase *a, const TCurveDataBase *b) {
-        return a->SortingIndex < b->SortingIndex;
+        return a->SortingIndex() < b->SortingIndex();
     });
 }
 
@@ -1326,7 +1326,7 @@ void TCurveDataBase::StreamWriter(TKStreamer &S) const
     StreamWriter_CurvePointsRec(FValues, S);
     for (int32_t t : Tags)
         S.WriteInt(t);
-    S.WriteInt(SortingIndex);
+    S.WriteInt(FSortingIndex);
     S.WriteType(cs);
     S.WriteType(std::min(ExtParam.AsYAxis, cpy_Param));
     S.Write3Vector(Cyl_ToStored(cs, ExtParam.Coord));
@@ -1419,7 +1419,7 @@ void TCurveDataBase::StreamReader(TKStreamer &S, bool WithID)
 
     for (int32_t &t : Tags)
         S.ReadInt(t, 0, 0);
-    S.ReadInt(SortingIndex, 7, 0);
+    S.ReadInt(FSortingIndex, 7, 0);
     StreamReader_Enum(S, ExtParam.CoordType, 3, 0);
     TCurveParamTypes legacyAsYAxis = ExtParam.AsYAxis;
     StreamReader_Enum(S, legacyAsYAxis, 3, 0);

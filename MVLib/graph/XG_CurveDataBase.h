@@ -263,8 +263,15 @@ public:
     TCurveExtParamRec ExtParam;
     T3Vector Coord;
     QString LinkIDStr;
-    int32_t SortingIndex = 0;
     TCurveUserParamRec UserParam;
+
+    // The place of the curve among a graph's curves in its legends.
+    int32_t SortingIndex() const { return FSortingIndex; }
+    void Set_SortingIndex(int32_t aValue)
+    {
+        FSortingIndex = aValue;
+        NumberingChanged();
+    }
 
     // Scratch for whoever holds the curve at the moment; never stored or copied.
     TObject *TmpObject1 = nullptr;
@@ -280,6 +287,9 @@ public:
     bool TmpFlag = false;
 
 protected:
+    // After the sorting index changed (in descendants also what else numbers
+    // the curve), for whoever keeps count of it.
+    virtual void NumberingChanged() {}
     void Alloc_xAxis(int32_t n);
     void Alloc_Values(int32_t n);
     void Resize_Values(int32_t n);
@@ -338,6 +348,7 @@ protected:
     double FYAxis = 0;
     TCurvePointsRec FValues;
     TGraphProcWinRec FBaseProcWin;
+    int32_t FSortingIndex = 0;
 
 private:
     [[noreturn]] static void Raise_ValueIndexError();

@@ -5,6 +5,7 @@
 #include "MVLib/K_Streamer.h"
 #include "MVLib/K_Strings.h"
 #include "MVLib/graph/XG_CurveDataList_Procs.h"
+#include "MVLib/graph/XG_CurveNumbering.h"
 #include "MVLib/graph/XG_Filer.h"
 #include "MVLib/graph/XG_Ranging.h"
 #include "MVLib/graph/XG_Utils_Procs.h"
@@ -139,12 +140,17 @@ TCurveDataListBase::Create_Curve(bool aIsVector, int32_t aNumPoints, const QStri
 
 void TCurveDataListBase::Append_Curve(std::unique_ptr<TCurveDataGraph> aCD)
 {
+    // Counted first: a curve that cannot be appended leaves as it is freed.
+    if (FNumbering != nullptr)
+        FNumbering->Join(*aCD);
     FCurves.push_back(std::move(aCD));
 }
 
 std::unique_ptr<TCurveDataGraph> TCurveDataListBase::Take_Curve(int32_t aIndex)
 {
     std::unique_ptr<TCurveDataGraph> cd = std::move(FCurves[std::size_t(aIndex)]);
+    if (FNumbering != nullptr)
+        FNumbering->Leave(*cd);
     FCurves.erase(FCurves.begin() + aIndex);
     return cd;
 }
@@ -154,6 +160,17 @@ void TCurveDataListBase::Free_Curve(int32_t aIndex)
     // Out of the list first: a graph told of the release finds it gone.
     std::unique_ptr<TCurveDataGraph> cd = Take_Curve(aIndex);
     cd.reset();
+}
+
+void TCurveDataListBase::Set_Numbering(TCurveNumbering *aNumbering)
+{
+    for (const auto &cd : FCurves) {
+        if (FNumbering != nullptr)
+            FNumbering->Leave(*cd);
+        if (aNumbering != nullptr)
+            aNumbering->Join(*cd);
+    }
+    FNumbering = aNumbering;
 }
 
 void TCurveDataListBase::Free_CurvesFrom(int32_t aFirst)

@@ -25,6 +25,7 @@
 #include <vector>
 
 class TKStreamer;
+class TCurveNumbering;
 
 // Holds the process-wide curve-data lock for its lifetime.
 class TCurveDataLock
@@ -212,6 +213,10 @@ public:
     QString Add_OrgProperties() const;
 
     TCurveGraphLink *Graph() const { return FGraph; }
+    // The numbering that counts the family's curves from now on, and each
+    // curve that joins it; nullptr for none. The numbering must outlive the
+    // family or be taken off first.
+    void Set_Numbering(TCurveNumbering *aNumbering);
 
     int64_t FRefID = 0;
     QString FLinkIDStr;
@@ -245,6 +250,7 @@ protected:
     TCurvePointsRec FSharedxAxis;
     double FMergeAngle = 0;
     TCurveGraphLink *FGraph = nullptr;
+    TCurveNumbering *FNumbering = nullptr;
 };
 
 class TCurveDataListGraph : public TCurveDataListBase

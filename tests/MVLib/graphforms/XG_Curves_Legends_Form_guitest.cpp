@@ -224,9 +224,9 @@ TEST_F(CurveLegendsForm, GetParamWritesGridOrderTrimmedTextsAndOnlyChangedLegend
     form->GetParam();
 
     // Grid order: C1, C3, C2.
-    EXPECT_EQ(Graph.Curves[0]->SortingIndex, 1);
-    EXPECT_EQ(Graph.Curves[2]->SortingIndex, 2);
-    EXPECT_EQ(Graph.Curves[1]->SortingIndex, 3);
+    EXPECT_EQ(Graph.Curves[0]->SortingIndex(), 1);
+    EXPECT_EQ(Graph.Curves[2]->SortingIndex(), 2);
+    EXPECT_EQ(Graph.Curves[1]->SortingIndex(), 3);
     EXPECT_EQ(Graph.Curves[0]->Curvename(), QStringLiteral("Front"));
     EXPECT_EQ(Graph.Curves[1]->ColorIndex(), 6);
     EXPECT_EQ(Caption, QStringLiteral("Hall"));
