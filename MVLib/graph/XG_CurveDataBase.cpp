@@ -744,6 +744,7 @@ T3Vector TCurveDataBase::Get_CylindricalCoord() const
 void TCurveDataBase::CopyParamToYAxis()
 {
     FYAxis = ExtParam.Params()[ExtParam.AsYAxis];
+    Count_yAxisChange();
 }
 
 void TCurveDataBase::CopyYAxisToParam()
@@ -1399,6 +1400,7 @@ void TCurveDataBase::StreamReader(TKStreamer &S, bool WithID)
     try {
         StreamReader_CurvePointsRec(S, xAxis);
         S.ReadDummyBytes(4, 1, 1);
+        Count_yAxisChange();
         S.ReadZahl(FYAxis, 0, 0);
         StreamReader_Enum(S, ValUnits, 0, 0);
         StreamReader_CurvePointsRec(S, values);

@@ -19,6 +19,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <typeinfo>
@@ -110,7 +111,14 @@ public:
     double LevelRefdB() const;
     const TMinMaxRec &OptRange() const { return FXOptRange; }
     double yAxisOrgValue() const { return FYAxis; }
-    void Set_yAxisOrgValue(double aValue) { FYAxis = aValue; }
+    void Set_yAxisOrgValue(double aValue)
+    {
+        FYAxis = aValue;
+        Count_yAxisChange();
+    }
+    // Rises with every change of any curve's y value, so that a family can
+    // tell whether the range it worked out over its curves still holds.
+    static uint64_t yAxisChanges() { return FYAxisChanges.load(std::memory_order_relaxed); }
     const TCurvePointsRec &Values() const { return FValues; }
     bool xAxisShared() const { return FXAxis.IsShared; }
     int32_t NumPoints() const { return FCount; }
@@ -369,6 +377,8 @@ private:
     // where a descendant may change it, scaled, then viewed.
     Complex Get_Value_BodeType_General(TBodeTypes aBodeType, int32_t aIndex,
                                        bool aKeepContPhase) const;
+    static void Count_yAxisChange() { FYAxisChanges.fetch_add(1, std::memory_order_relaxed); }
+    static inline std::atomic<uint64_t> FYAxisChanges{0};
 
     struct TLevelRefRec
     {

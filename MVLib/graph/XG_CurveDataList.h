@@ -251,6 +251,9 @@ protected:
     double FMergeAngle = 0;
     TCurveGraphLink *FGraph = nullptr;
     TCurveNumbering *FNumbering = nullptr;
+    // Rises with every change of the curves held other than one appended
+    // behind the others.
+    uint64_t FRearranged = 0;
 };
 
 class TCurveDataListGraph : public TCurveDataListBase
@@ -379,6 +382,12 @@ protected:
     TCurveScaleAxisRec FScalingYAxis;
     bool FIsPeriodic = false;
     TMinMaxRec FYRange;
+    // What FYRange was worked out over: the leading curves it covers (0 for
+    // none), FRearranged and the curves' y changes at that time. While both
+    // still hold, the curves appended since are only taken in.
+    int32_t FYRangeCurves = 0;
+    uint64_t FYRangeRearranged = 0;
+    uint64_t FYRangeYChanges = 0;
     bool FNeeds180Shift = false;
 };
 
