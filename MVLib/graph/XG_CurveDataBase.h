@@ -356,7 +356,6 @@ protected:
     double FYAxis = 0;
     TCurvePointsRec FValues;
     TGraphProcWinRec FBaseProcWin;
-    int32_t FSortingIndex = 0;
 
 private:
     [[noreturn]] static void Raise_ValueIndexError();
@@ -379,6 +378,9 @@ private:
                                        bool aKeepContPhase) const;
     static void Count_yAxisChange() { FYAxisChanges.fetch_add(1, std::memory_order_relaxed); }
     static inline std::atomic<uint64_t> FYAxisChanges{0};
+
+    // Written through Set_SortingIndex alone, which tells whoever counts it.
+    int32_t FSortingIndex = 0;
 
     struct TLevelRefRec
     {

@@ -194,7 +194,9 @@ public:
     bool FIgnoreProcWindow = false;
 
 protected:
-    // A descendant that writes FCurvename itself calls it too.
+    // Tells the numbering of the family that holds the curve of a new name,
+    // colour index or sorting index. A descendant that writes FCurvename
+    // itself calls it too.
     void NumberingChanged() override;
     // Changing the data voids the marker text and the aborted state.
     void DataChanged();

@@ -3,7 +3,6 @@
 #include "MVLib/K_ConfirmForm.h"
 #include "MVLib/K_Format.h"
 #include "MVLib/K_Math.h"
-#include "MVLib/K_Parse.h"
 #include "MVLib/K_Procs_Canvas.h"
 #include "MVLib/K_Procs_Deferred.h"
 #include "MVLib/K_Procs_Help.h"
