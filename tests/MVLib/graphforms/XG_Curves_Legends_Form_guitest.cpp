@@ -229,6 +229,10 @@ TEST_F(CurveLegendsForm, GetParamWritesGridOrderTrimmedTextsAndOnlyChangedLegend
     EXPECT_EQ(Graph.Curves[1]->SortingIndex(), 3);
     EXPECT_EQ(Graph.Curves[0]->Curvename(), QStringLiteral("Front"));
     EXPECT_EQ(Graph.Curves[1]->ColorIndex(), 6);
+    // The next curve is numbered after the edited names, colours and order.
+    EXPECT_EQ(Graph.G->GetNextCurveIndex(), 4);
+    EXPECT_EQ(Graph.G->GetNextColorIndex(), 1);
+    EXPECT_EQ(Graph.G->GetNextSortingIndex(false), 4);
     EXPECT_EQ(Caption, QStringLiteral("Hall"));
     const TGraphLegendFormatRec x = Graph.G->Get_LegendFormat(gar_xAxis, true);
     EXPECT_EQ(x.LegendStr, QStringLiteral("Frequency"));
