@@ -32,7 +32,7 @@ std::vector<TCurveDataGraph *> AllCurves(const TKGraph_Curves &G)
     return all;
 }
 
-// The Part's three walks, written out plainly.
+// The three walks over every curve, written out plainly.
 
 int32_t Walked_NextColorIndex(const std::vector<TCurveDataGraph *> &aCurves)
 {
