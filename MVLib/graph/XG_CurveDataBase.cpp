@@ -744,6 +744,7 @@ T3Vector TCurveDataBase::Get_CylindricalCoord() const
 void TCurveDataBase::CopyParamToYAxis()
 {
     FYAxis = ExtParam.Params()[ExtParam.AsYAxis];
+    Count_yAxisChange();
 }
 
 void TCurveDataBase::CopyYAxisToParam()
@@ -793,7 +794,7 @@ void SortCurvesOnSortingIndex(std::vector<TCurveDataBase *> &aList)
     if (aList.size() < 2)
         return;
     std::stable_sort(aList.begin(), aList.end(), [](const TCurveDataBase *a, const TCurveDataBase *b) {
-        return a->SortingIndex < b->SortingIndex;
+        return a->SortingIndex() < b->SortingIndex();
     });
 }
 
@@ -1326,7 +1327,7 @@ void TCurveDataBase::StreamWriter(TKStreamer &S) const
     StreamWriter_CurvePointsRec(FValues, S);
     for (int32_t t : Tags)
         S.WriteInt(t);
-    S.WriteInt(SortingIndex);
+    S.WriteInt(FSortingIndex);
     S.WriteType(cs);
     S.WriteType(std::min(ExtParam.AsYAxis, cpy_Param));
     S.Write3Vector(Cyl_ToStored(cs, ExtParam.Coord));
@@ -1399,6 +1400,7 @@ void TCurveDataBase::StreamReader(TKStreamer &S, bool WithID)
     try {
         StreamReader_CurvePointsRec(S, xAxis);
         S.ReadDummyBytes(4, 1, 1);
+        Count_yAxisChange();
         S.ReadZahl(FYAxis, 0, 0);
         StreamReader_Enum(S, ValUnits, 0, 0);
         StreamReader_CurvePointsRec(S, values);
@@ -1419,7 +1421,7 @@ void TCurveDataBase::StreamReader(TKStreamer &S, bool WithID)
 
     for (int32_t &t : Tags)
         S.ReadInt(t, 0, 0);
-    S.ReadInt(SortingIndex, 7, 0);
+    S.ReadInt(FSortingIndex, 7, 0);
     StreamReader_Enum(S, ExtParam.CoordType, 3, 0);
     TCurveParamTypes legacyAsYAxis = ExtParam.AsYAxis;
     StreamReader_Enum(S, legacyAsYAxis, 3, 0);

@@ -19,6 +19,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <typeinfo>
@@ -110,7 +111,14 @@ public:
     double LevelRefdB() const;
     const TMinMaxRec &OptRange() const { return FXOptRange; }
     double yAxisOrgValue() const { return FYAxis; }
-    void Set_yAxisOrgValue(double aValue) { FYAxis = aValue; }
+    void Set_yAxisOrgValue(double aValue)
+    {
+        FYAxis = aValue;
+        Count_yAxisChange();
+    }
+    // Rises with every change of any curve's y value, so that a family can
+    // tell whether the range it worked out over its curves still holds.
+    static uint64_t yAxisChanges() { return FYAxisChanges.load(std::memory_order_relaxed); }
     const TCurvePointsRec &Values() const { return FValues; }
     bool xAxisShared() const { return FXAxis.IsShared; }
     int32_t NumPoints() const { return FCount; }
@@ -263,8 +271,15 @@ public:
     TCurveExtParamRec ExtParam;
     T3Vector Coord;
     QString LinkIDStr;
-    int32_t SortingIndex = 0;
     TCurveUserParamRec UserParam;
+
+    // The place of the curve among a graph's curves in its legends.
+    int32_t SortingIndex() const { return FSortingIndex; }
+    void Set_SortingIndex(int32_t aValue)
+    {
+        FSortingIndex = aValue;
+        NumberingChanged();
+    }
 
     // Scratch for whoever holds the curve at the moment; never stored or copied.
     TObject *TmpObject1 = nullptr;
@@ -280,6 +295,9 @@ public:
     bool TmpFlag = false;
 
 protected:
+    // After the sorting index changed (in descendants also what else numbers
+    // the curve), for whoever keeps count of it.
+    virtual void NumberingChanged() {}
     void Alloc_xAxis(int32_t n);
     void Alloc_Values(int32_t n);
     void Resize_Values(int32_t n);
@@ -358,6 +376,11 @@ private:
     // where a descendant may change it, scaled, then viewed.
     Complex Get_Value_BodeType_General(TBodeTypes aBodeType, int32_t aIndex,
                                        bool aKeepContPhase) const;
+    static void Count_yAxisChange() { FYAxisChanges.fetch_add(1, std::memory_order_relaxed); }
+    static inline std::atomic<uint64_t> FYAxisChanges{0};
+
+    // Written through Set_SortingIndex alone, which tells whoever counts it.
+    int32_t FSortingIndex = 0;
 
     struct TLevelRefRec
     {

@@ -6,6 +6,7 @@
 #include "MVLib/K_Math.h"
 #include "MVLib/K_Streamer.h"
 #include "MVLib/K_Strings.h"
+#include "MVLib/graph/XG_CurveNumbering.h"
 #include "MVLib/graph/XG_Filer.h"
 #include "MVLib/graph/XG_Ranging.h"
 
@@ -98,6 +99,8 @@ TCurveDataGraph::TCurveDataGraph(TCurveGraphLink *aGraph, const TCurvePointsRec 
 
 TCurveDataGraph::~TCurveDataGraph()
 {
+    if (FNumbering != nullptr)
+        FNumbering->Leave(*this);
     if (FOnFree)
         FOnFree(this);
     if (FGraph != nullptr) {
@@ -135,6 +138,19 @@ void TCurveDataGraph::Assign(const TCurveDataBase &Source, bool ForceUnshared, b
 {
     if (&Source == this)
         return;
+    // Counted anew also when the copy fails halfway.
+    try {
+        Assign_Keeping(Source, ForceUnshared, KeepAnnots);
+    } catch (...) {
+        NumberingChanged();
+        throw;
+    }
+    NumberingChanged();
+}
+
+void TCurveDataGraph::Assign_Keeping(const TCurveDataBase &Source, bool ForceUnshared,
+                                     bool KeepAnnots)
+{
     const TDateTime orgDate = FOrgDate;
     const QString orgInfo = FOrgInfoStr;
     const QString name = FCurvename;
@@ -177,7 +193,7 @@ void TCurveDataGraph::StreamWriter(TKStreamer &S) const
     S.WriteBoolean(FIsCopy);
     S.WriteType(FOrdiLocation);
     S.WriteType(FCurveSourceType);
-    StreamWriter_CurvePaintStyleRec(CurvePaintStyle, S);
+    StreamWriter_CurvePaintStyleRec(FCurvePaintStyle, S);
     S.WriteString(FLegendStr);
     S.WriteString(FHistoryStr);
     S.WriteString(FCurvename);
@@ -192,6 +208,18 @@ void TCurveDataGraph::StreamWriter(TKStreamer &S) const
 
 void TCurveDataGraph::StreamReader(TKStreamer &S, bool WithID)
 {
+    // Counted anew also when the stream breaks halfway.
+    try {
+        Read_GraphStream(S, WithID);
+    } catch (...) {
+        NumberingChanged();
+        throw;
+    }
+    NumberingChanged();
+}
+
+void TCurveDataGraph::Read_GraphStream(TKStreamer &S, bool WithID)
+{
     TCurveDataBase::StreamReader(S, WithID);
     FMarkerStr.clear();
     if (FReadBaseOnly)
@@ -200,7 +228,7 @@ void TCurveDataGraph::StreamReader(TKStreamer &S, bool WithID)
     S.ReadBoolean(FIsCopy, 0, 0);
     StreamReader_Enum(S, FOrdiLocation, 0, 0);
     StreamReader_Enum(S, FCurveSourceType, 0, 0);
-    StreamReader_CurvePaintStyleRec(S, CurvePaintStyle);
+    StreamReader_CurvePaintStyleRec(S, FCurvePaintStyle);
     // Legends and names are short; histories and origins grow with every step.
     S.ReadString(FLegendStr, 0, 0, 0);
     S.ReadString(FHistoryStr, 0, 0, -1);
@@ -269,11 +297,19 @@ void TCurveDataGraph::Reset_Mod()
 void TCurveDataGraph::Set_DefaultNameStr(int32_t Index)
 {
     FCurvename = QStringLiteral("C") + QString::number(Index);
+    NumberingChanged();
 }
 
 void TCurveDataGraph::Set_Curvename(const QString &aValue)
 {
     FCurvename = Make_SafeName(aValue);
+    NumberingChanged();
+}
+
+void TCurveDataGraph::NumberingChanged()
+{
+    if (FNumbering != nullptr)
+        FNumbering->Changed(*this);
 }
 
 QString TCurveDataGraph::LegendStr() const
@@ -653,9 +689,21 @@ void TCurveDataGraph::Get_CurveParam(TCurveParamRec &P) const
     P.SourceType = FCurveSourceType;
 }
 
+void TCurveDataGraph::Set_CurvePaintStyle(const TCurvePaintStyleRec &aValue)
+{
+    FCurvePaintStyle = aValue;
+    NumberingChanged();
+}
+
+void TCurveDataGraph::Set_ColorIndex(int32_t aValue)
+{
+    FCurvePaintStyle.ColorIndex = aValue;
+    NumberingChanged();
+}
+
 void TCurveDataGraph::Set_HideCurve(bool aValue)
 {
-    CurvePaintStyle.Hide = aValue;
+    FCurvePaintStyle.Hide = aValue;
     if (FGraph != nullptr && FGraph->IsCurveGraph())
         FGraph->AfterShowHideCurves();
 }

@@ -19,6 +19,7 @@
 #include <unordered_set>
 
 class TCurveDataGraph;
+class TCurveNumbering;
 
 // The processing window of a marker-layer graph, as its curves see it.
 class TCurveProcWinLink
@@ -151,10 +152,12 @@ public:
     void Reset_Processing() { FProcessing = std::max(FProcessing - 1, 0); }
     bool IsProcessing() const { return FProcessing > 0; }
     void Get_CurveParam(TCurveParamRec &P) const;
-    bool HideCurve() const { return CurvePaintStyle.Hide; }
+    bool HideCurve() const { return FCurvePaintStyle.Hide; }
     void Set_HideCurve(bool aValue);
-    int32_t ColorIndex() const { return CurvePaintStyle.ColorIndex; }
-    void Set_ColorIndex(int32_t aValue) { CurvePaintStyle.ColorIndex = aValue; }
+    const TCurvePaintStyleRec &CurvePaintStyle() const { return FCurvePaintStyle; }
+    void Set_CurvePaintStyle(const TCurvePaintStyleRec &aValue);
+    int32_t ColorIndex() const { return FCurvePaintStyle.ColorIndex; }
+    void Set_ColorIndex(int32_t aValue);
     // EMVSystem 221 (reading) and 215 (writing) without a graph.
     bool Selected() const;
     void Set_Selected(bool aValue);
@@ -186,12 +189,15 @@ public:
     bool HasSameAbscissa(const TCurveDataGraph &CD1) const;
 
     TCurveManuRec CurveManu;
-    TCurvePaintStyleRec CurvePaintStyle;
     int64_t RefID = 0;
     int32_t LegendWidth = 0;
     bool FIgnoreProcWindow = false;
 
 protected:
+    // Tells the numbering of the family that holds the curve of a new name,
+    // colour index or sorting index. A descendant that writes FCurvename
+    // itself calls it too.
+    void NumberingChanged() override;
     // Changing the data voids the marker text and the aborted state.
     void DataChanged();
     Complex Apply_ProcWin(const Complex &z, double f) const;
@@ -216,6 +222,13 @@ protected:
 
 private:
     friend class TCurveGraphLink;
+    friend class TCurveNumbering;
+    void Read_GraphStream(TKStreamer &S, bool WithID);
+    void Assign_Keeping(const TCurveDataBase &Source, bool ForceUnshared, bool KeepAnnots);
+
+    TCurvePaintStyleRec FCurvePaintStyle;
+    // The numbering of the graph whose family holds the curve, if any.
+    TCurveNumbering *FNumbering = nullptr;
     // Set while a plain curve is assigned, whose stream has no graph block.
     bool FReadBaseOnly = false;
 };

@@ -5,6 +5,7 @@
 #include "MVLib/K_Streamer.h"
 #include "MVLib/K_Strings.h"
 #include "MVLib/graph/XG_CurveDataList_Procs.h"
+#include "MVLib/graph/XG_CurveNumbering.h"
 #include "MVLib/graph/XG_Filer.h"
 #include "MVLib/graph/XG_Ranging.h"
 #include "MVLib/graph/XG_Utils_Procs.h"
@@ -83,6 +84,7 @@ TCurveDataListBase::TCurveDataListBase(TCurveGraphLink *aGraph)
 TCurveDataListBase::~TCurveDataListBase()
 {
     // The curves go first, so that none outlives the array it points at.
+    ++FRearranged;
     FCurves.clear();
     Free_CurvePoints(FSharedxAxis);
     FSharedxAxis.N = 0;
@@ -90,6 +92,7 @@ TCurveDataListBase::~TCurveDataListBase()
 
 void TCurveDataListBase::Clear()
 {
+    ++FRearranged;
     FCurves.clear();
     Free_CurvePoints(FSharedxAxis);
     FSharedxAxis.N = 0;
@@ -139,12 +142,18 @@ TCurveDataListBase::Create_Curve(bool aIsVector, int32_t aNumPoints, const QStri
 
 void TCurveDataListBase::Append_Curve(std::unique_ptr<TCurveDataGraph> aCD)
 {
+    // Counted first: a curve that cannot be appended leaves as it is freed.
+    if (FNumbering != nullptr)
+        FNumbering->Join(*aCD);
     FCurves.push_back(std::move(aCD));
 }
 
 std::unique_ptr<TCurveDataGraph> TCurveDataListBase::Take_Curve(int32_t aIndex)
 {
     std::unique_ptr<TCurveDataGraph> cd = std::move(FCurves[std::size_t(aIndex)]);
+    if (FNumbering != nullptr)
+        FNumbering->Leave(*cd);
+    ++FRearranged;
     FCurves.erase(FCurves.begin() + aIndex);
     return cd;
 }
@@ -154,6 +163,17 @@ void TCurveDataListBase::Free_Curve(int32_t aIndex)
     // Out of the list first: a graph told of the release finds it gone.
     std::unique_ptr<TCurveDataGraph> cd = Take_Curve(aIndex);
     cd.reset();
+}
+
+void TCurveDataListBase::Set_Numbering(TCurveNumbering *aNumbering)
+{
+    for (const auto &cd : FCurves) {
+        if (FNumbering != nullptr)
+            FNumbering->Leave(*cd);
+        if (aNumbering != nullptr)
+            aNumbering->Join(*cd);
+    }
+    FNumbering = aNumbering;
 }
 
 void TCurveDataListBase::Free_CurvesFrom(int32_t aFirst)
@@ -236,6 +256,7 @@ TCreateSharedCurveRec TCurveDataListBase::Get_CreateSharedCurveRec() const
 
 void TCurveDataListBase::Create_SharedCurves(const TCreateSharedCurveRec &aParam)
 {
+    ++FRearranged;
     FCurves.clear();
     Alloc_SharedxAxis(aParam.NumAbscPoints);
     for (int32_t i = 0; i < aParam.NumCurves; ++i) {
@@ -408,6 +429,7 @@ void TCurveDataListBase::Sort_Curves(const TCurveSortCompare &aCompareFunc)
 {
     if (FCurves.size() < 2)
         return;
+    ++FRearranged;
     std::stable_sort(FCurves.begin(), FCurves.end(), [&](const auto &a, const auto &b) {
         return aCompareFunc(a.get(), b.get()) < 0;
     });
@@ -1086,6 +1108,7 @@ void TCurveDataListBase::StreamReader(TKStreamer &S, bool WithID)
         }
         Set_yAxisParams(yUnit, scaling, periodic);
     } catch (...) {
+        ++FRearranged;
         FCurves.clear();
         Free_CurvePoints(FSharedxAxis);
         FSharedxAxis.N = 0;
@@ -1174,6 +1197,7 @@ bool TCurveDataListGraph::Check_Curves()
     const bool result = TCurveDataListBase::Check_Curves();
     if (!result) {
         FYRange = TMinMaxRec{};
+        FYRangeCurves = 0;
     } else if (MinMax_IsValid(FYRange, dat_lin)) {
         Sort_Curves([](const TCurveDataGraph *a, const TCurveDataGraph *b) {
             return CompareZahl(a->yAxisOrgValue(), b->yAxisOrgValue());
@@ -1185,14 +1209,27 @@ bool TCurveDataListGraph::Check_Curves()
 
 void TCurveDataListGraph::Check_YRange()
 {
+    // Curves added one by one are each taken in once, not the whole family
+    // walked again every time.
+    int32_t first = FYRangeCurves;
+    if (first == 0 || first > Get_NumCurves() || FYRangeRearranged != FRearranged ||
+        FYRangeYChanges != TCurveDataBase::yAxisChanges())
+        first = 0;
+    FYRangeCurves = 0;
     if (FCurves.empty()) {
         FYRange = TMinMaxRec{};
         return;
     }
-    const double y0 = Curve(0)->yAxisOrgValue();
-    FYRange = TMinMaxRec{y0, y0};
-    for (int32_t i = 1; i < Get_NumCurves(); ++i)
+    if (first == 0) {
+        const double y0 = Curve(0)->yAxisOrgValue();
+        FYRange = TMinMaxRec{y0, y0};
+        first = 1;
+    }
+    for (int32_t i = first; i < Get_NumCurves(); ++i)
         MinMax_IncludeValue(FYRange, Curve(i)->yAxisOrgValue());
+    FYRangeCurves = Get_NumCurves();
+    FYRangeRearranged = FRearranged;
+    FYRangeYChanges = TCurveDataBase::yAxisChanges();
 }
 
 TCurveDataGraph *TCurveDataListGraph::Get_Curve(int32_t aCurveIndex) const

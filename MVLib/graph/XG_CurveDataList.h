@@ -25,6 +25,7 @@
 #include <vector>
 
 class TKStreamer;
+class TCurveNumbering;
 
 // Holds the process-wide curve-data lock for its lifetime.
 class TCurveDataLock
@@ -212,6 +213,10 @@ public:
     QString Add_OrgProperties() const;
 
     TCurveGraphLink *Graph() const { return FGraph; }
+    // The numbering that counts the family's curves from now on, and each
+    // curve that joins it; nullptr for none. The numbering must outlive the
+    // family or be taken off first.
+    void Set_Numbering(TCurveNumbering *aNumbering);
 
     int64_t FRefID = 0;
     QString FLinkIDStr;
@@ -245,6 +250,10 @@ protected:
     TCurvePointsRec FSharedxAxis;
     double FMergeAngle = 0;
     TCurveGraphLink *FGraph = nullptr;
+    TCurveNumbering *FNumbering = nullptr;
+    // Rises with every change of the curves held other than one appended
+    // behind the others.
+    uint64_t FRearranged = 0;
 };
 
 class TCurveDataListGraph : public TCurveDataListBase
@@ -373,6 +382,12 @@ protected:
     TCurveScaleAxisRec FScalingYAxis;
     bool FIsPeriodic = false;
     TMinMaxRec FYRange;
+    // What FYRange was worked out over: the leading curves it covers (0 for
+    // none), FRearranged and the curves' y changes at that time. While both
+    // still hold, the curves appended since are only taken in.
+    int32_t FYRangeCurves = 0;
+    uint64_t FYRangeRearranged = 0;
+    uint64_t FYRangeYChanges = 0;
     bool FNeeds180Shift = false;
 };
 

@@ -598,7 +598,7 @@ void TForm_CurveLegends::GetParam()
         const int32_t colorIndex = CellText(col_Color, r).toInt(&isNumber);
         if (isNumber)
             cd->Set_ColorIndex(colorIndex);
-        cd->SortingIndex = r;
+        cd->Set_SortingIndex(r);
         if (FShowCurvenames)
             cd->Set_Curvename(CellText(col_Name, r).trimmed());
         // Untouched rows keep their automatic legends.

@@ -630,7 +630,7 @@ void Prepare_PastedCurves(TKGraph_Curves &aGraph, bool aMarkAsCopy, int32_t aCol
         if (aColorIndex >= 0)
             CD.Set_ColorIndex(aColorIndex);
         CD.Set_DefaultNameStr(Int_Add(c, int32_t(i)));
-        CD.SortingIndex = Int_Add(s, int32_t(i));
+        CD.Set_SortingIndex(Int_Add(s, int32_t(i)));
     }
 }
 

@@ -156,7 +156,7 @@ void TDrawCurve::Setup_Pen(QPainter &Canvas, int32_t SelMode, TCurveColorRec &aC
     const TStyleCurveRec &st = FGraph->StyleLayout().FCurves;
     aColor = FGraph->Get_CurveColor(FCD->ColorIndex());
     Qt::PenStyle style = Qt::SolidLine;
-    if (!FCD->CurvePaintStyle.ForceSolid)
+    if (!FCD->CurvePaintStyle().ForceSolid)
         style = PenStyle_ToQt(FIsMainCurve ? st.StyleMain : st.StyleSub);
     // A width from a damaged file stays within what a pen can draw.
     const int32_t lineWidth = std::clamp(st.LineWidth, 0, cMaxLineWidth);
@@ -397,7 +397,7 @@ void TDrawCurveList::MapGraphData_Cartesian(const TCurveDataListGraph &CDs, TAxi
     const std::size_t room = std::size_t(std::clamp<int64_t>(width, 0, 1 << 20) + 2);
     for (int32_t i = 0; i < CDs.Get_NumCurves(); ++i) {
         TCurveDataGraph *CD = CDs.TCurveDataListBase::Get_Curve(i);
-        if (!CD->ValidData() || CD->CurvePaintStyle.Hide)
+        if (!CD->ValidData() || CD->CurvePaintStyle().Hide)
             continue;
         TPoint base;
         Get_OriginPixel(GraphRect, xRange, zRange, zAxisType, xAxisType, zLigCenter, xLigCenter,
@@ -428,7 +428,7 @@ void TDrawCurveList::MapGraphData_Polar(const TCurveDataListGraph &CDs, TAxisTyp
 {
     for (int32_t i = 0; i < CDs.Get_NumCurves(); ++i) {
         TCurveDataGraph *CD = CDs.TCurveDataListBase::Get_Curve(i);
-        if (!CD->ValidData() || CD->CurvePaintStyle.Hide)
+        if (!CD->ValidData() || CD->CurvePaintStyle().Hide)
             continue;
         const TPoint base{Pol.X0, Pol.Y0};
         const auto map = [&](bool aMain, int32_t aComp, const TMinMaxRec &aRange) {

@@ -35,10 +35,10 @@ void Sort_LegendCurves(std::vector<TCurveDataGraph *> &aList)
     // A copy carries the negated index of the curve it was copied from and
     // goes directly behind it; a copy whose source is gone stays in front.
     size_t pos = 0;
-    while (pos < aList.size() && aList[pos]->SortingIndex < 0) {
-        const int32_t k = -aList[pos]->SortingIndex;
+    while (pos < aList.size() && aList[pos]->SortingIndex() < 0) {
+        const int32_t k = -aList[pos]->SortingIndex();
         const auto found = std::find_if(aList.begin(), aList.end(), [k](const TCurveDataGraph *CD) {
-            return CD->SortingIndex == k;
+            return CD->SortingIndex() == k;
         });
         if (found == aList.end()) {
             ++pos;
@@ -48,10 +48,10 @@ void Sort_LegendCurves(std::vector<TCurveDataGraph *> &aList)
         TCurveDataGraph *copy = aList[pos];
         aList.erase(aList.begin() + std::ptrdiff_t(pos));
         aList.insert(aList.begin() + at, copy);
-        copy->SortingIndex = k;
+        copy->Set_SortingIndex(k);
     }
     for (size_t i = 0; i < aList.size(); ++i)
-        aList[i]->SortingIndex = int32_t(i + 1);
+        aList[i]->Set_SortingIndex(int32_t(i + 1));
 }
 
 // ---------------------------------------------------------------------------

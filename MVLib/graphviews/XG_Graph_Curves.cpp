@@ -3,7 +3,6 @@
 #include "MVLib/K_ConfirmForm.h"
 #include "MVLib/K_Format.h"
 #include "MVLib/K_Math.h"
-#include "MVLib/K_Parse.h"
 #include "MVLib/K_Procs_Canvas.h"
 #include "MVLib/K_Procs_Deferred.h"
 #include "MVLib/K_Procs_Help.h"
@@ -114,6 +113,8 @@ TKGraph_Curves::TKGraph_Curves(QWidget *AOwner) : TKGraph_Marker(AOwner)
     FDrawGridList_Sub2->Set_GridLineType(ggl_GraphGrid2);
     FDrawGridList_Phase->Set_GridLineType(ggl_GraphGridPhase);
     FZAxis = std::make_unique<TKAxisZLR>(FXAxis.get(), this);
+    FZAxis->Get_CurveDataList_Left()->Set_Numbering(&FNumbering);
+    FZAxis->Get_CurveDataList_Right()->Set_Numbering(&FNumbering);
     FXAxis->Set_YAxis(FZAxis.get());
     FDrawCurveList = std::make_unique<TDrawCurveList>(this);
     Initialize();
@@ -791,62 +792,32 @@ TCurveDataGraph *TKGraph_Curves::Get_CurveOnTag(int32_t TagIndex, int32_t TagVal
 
 int32_t TKGraph_Curves::GetNextColorIndex() const
 {
-    std::vector<TCurveDataGraph *> all;
-    Get_AllCurvesOf(all);
-    // Negative indices stay out of the walk: the result is never negative.
-    std::vector<int32_t> idx;
-    for (const TCurveDataGraph *CD : all)
-        if (CD->ColorIndex() >= 0)
-            idx.push_back(CD->ColorIndex());
-    std::sort(idx.begin(), idx.end());
-    if (idx.empty() || idx.front() > 0)
-        return 0;
-    if (idx.size() == 1)
-        return 1;
-    for (std::size_t i = 1; i < idx.size(); ++i)
-        if (int64_t(idx[i]) - idx[i - 1] > 1)
-            return idx[i - 1] + 1;
-    return idx.back() == std::numeric_limits<int32_t>::max() ? idx.back() : idx.back() + 1;
+    // Negative indices count for nothing: the result is never negative.
+    return FNumbering.NextColorIndex();
 }
 
 int32_t TKGraph_Curves::GetNextCurveIndex() const
 {
-    std::vector<TCurveDataGraph *> all;
-    Get_AllCurvesOf(all);
-    int32_t best = 0;
-    for (const TCurveDataGraph *CD : all) {
-        QString before;
-        double value = 0;
-        if (!Split_LastNumber(CD->Curvename(), before, value) || !std::isfinite(value))
-            continue;
-        const double r = std::nearbyint(value);
-        // Numbers beyond the Integer range are left out.
-        if (r > double(std::numeric_limits<int32_t>::max() - 1) ||
-            r < double(std::numeric_limits<int32_t>::min()))
-            continue;
-        best = std::max(best, int32_t(r));
-    }
-    return best + 1;
+    // Numbers beyond the Integer range are left out.
+    return FNumbering.LargestNameNumber() + 1;
 }
 
 int32_t TKGraph_Curves::GetNextSortingIndex(bool AsFirst)
 {
-    std::vector<TCurveDataGraph *> all;
-    Get_AllCurvesOf(all);
-    if (all.empty())
+    if (FNumbering.NumCurves() == 0)
         return 1;
-    int64_t lo = std::numeric_limits<int64_t>::max(), hi = std::numeric_limits<int64_t>::min();
-    for (const TCurveDataGraph *CD : all) {
-        lo = std::min<int64_t>(lo, CD->SortingIndex);
-        hi = std::max<int64_t>(hi, CD->SortingIndex);
-    }
-    if (!AsFirst)
+    if (!AsFirst) {
+        const int64_t hi = FNumbering.LargestSortingIndex();
         return int32_t(std::min<int64_t>(hi + 1, std::numeric_limits<int32_t>::max()));
+    }
+    const int64_t lo = FNumbering.SmallestSortingIndex();
     if (lo > 1)
         return int32_t(lo - 1);
     const int64_t shift = 2 - lo;
+    std::vector<TCurveDataGraph *> all;
+    Get_AllCurvesOf(all);
     for (TCurveDataGraph *CD : all)
-        CD->SortingIndex = (int32_t(std::clamp<int64_t>(CD->SortingIndex + shift,
+        CD->Set_SortingIndex(int32_t(std::clamp<int64_t>(CD->SortingIndex() + shift,
                                                          std::numeric_limits<int32_t>::min(),
                                                          std::numeric_limits<int32_t>::max())));
     return 1;
@@ -862,11 +833,14 @@ TCurveDataGraph *TKGraph_Curves::AddCurve(TCurveDataListGraph &aCDs, TOrdiLocTyp
     const int32_t color = GetNextColorIndex();
     const int32_t index = GetNextCurveIndex();
     // Computed first; a refused curve leaves the others' indices untouched.
-    std::vector<TCurveDataGraph *> all;
-    Get_AllCurvesOf(all);
+    // Only a curve put first can move them.
     std::vector<std::pair<TCurveDataGraph *, int32_t>> kept;
-    for (TCurveDataGraph *CD : all)
-        kept.emplace_back(CD, CD->SortingIndex);
+    if (AsFirst) {
+        std::vector<TCurveDataGraph *> all;
+        Get_AllCurvesOf(all);
+        for (TCurveDataGraph *CD : all)
+            kept.emplace_back(CD, CD->SortingIndex());
+    }
     const int32_t sorting = GetNextSortingIndex(AsFirst);
     TCurveDataGraph *CD = nullptr;
     try {
@@ -877,10 +851,10 @@ TCurveDataGraph *TKGraph_Curves::AddCurve(TCurveDataListGraph &aCDs, TOrdiLocTyp
     }
     if (CD == nullptr) {
         for (auto &[c, s] : kept)
-            c->SortingIndex = (s);
+            c->Set_SortingIndex(s);
         return nullptr;
     }
-    CD->SortingIndex = (sorting);
+    CD->Set_SortingIndex(sorting);
     CD->Set_ColorIndex(color);
     CD->Set_DefaultNameStr(index);
     CD->xUnits = Get_Units(gar_xAxis, btReal);
@@ -912,7 +886,7 @@ void TKGraph_Curves::AddCurveDataList(TCurveDataListGraph &aTarget, TOrdiLocType
         TCurveDataGraph *CD = aTarget.Add_Curve(aCDs.TCurveDataListBase::Get_Curve(i)->MakeCopy(true, this));
         if (CD == nullptr)
             continue;
-        CD->SortingIndex = (s + i);
+        CD->Set_SortingIndex(s + i);
         CD->Set_ColorIndex(GetNextColorIndex());
         CD->Set_DefaultNameStr(GetNextCurveIndex());
         CD->Set_OrdiLocation(aLoc);
@@ -1522,9 +1496,9 @@ void TKGraph_Curves::Execute_CurvesDuplicate()
         copy->Set_IsCopy();
         copy->Set_ColorIndex(GetNextColorIndex());
         copy->Set_DefaultNameStr(GetNextCurveIndex());
-        copy->SortingIndex = (src->SortingIndex == std::numeric_limits<int32_t>::min()
+        copy->Set_SortingIndex(src->SortingIndex() == std::numeric_limits<int32_t>::min()
                                    ? std::numeric_limits<int32_t>::max()
-                                   : -src->SortingIndex);
+                                   : -src->SortingIndex());
         if (src->OrdiLocation() == olt_Right) {
             copy->Set_OrdiLocation(olt_Right);
             zRCurveDataList()->Add_Curve(std::move(copy));

@@ -7,6 +7,7 @@
 // draws its curves through its draw list, streams them after the marker layer
 // and offers the user's curve commands.
 
+#include "MVLib/graph/XG_CurveNumbering.h"
 #include "MVLib/graphviews/XG_Curves_Drawing.h"
 #include "MVLib/graphviews/XG_Graph_Marker.h"
 
@@ -406,6 +407,8 @@ private:
     TCurveLegendLink *Link_OrNull(TCurveLegendLink *aLink, const QPointer<QWidget> &aWidget,
                                   bool aHadWidget) const;
 
+    // Counts the curves of both families, which it outlives.
+    TCurveNumbering FNumbering;
     std::unique_ptr<TKAxisZLR> FZAxis;
     TCurveLegendLink *FLegendListbox = nullptr;
     TCurveLegendLink *FLegendTreeview = nullptr;

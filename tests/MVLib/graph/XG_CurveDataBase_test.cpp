@@ -562,9 +562,9 @@ TEST(CurveDataBase, CoordinatesInEachSystemAndTransposedAngles)
 TEST(CurveDataBase, CurvesSortOnTheirSortingIndexKeepingTies)
 {
     TCurveDataBase a(0, false), b(0, false), c(0, false);
-    a.SortingIndex = 3;
-    b.SortingIndex = 1;
-    c.SortingIndex = 3;
+    a.Set_SortingIndex(3);
+    b.Set_SortingIndex(1);
+    c.Set_SortingIndex(3);
     std::vector<TCurveDataBase *> list{&a, &b, &c};
     SortCurvesOnSortingIndex(list);
     EXPECT_EQ(list, (std::vector<TCurveDataBase *>{&b, &a, &c}));
@@ -1255,7 +1255,7 @@ std::unique_ptr<TCurveDataBase> Sentinel()
 {
     auto c = std::make_unique<TCurveDataBase>(0, false);
     c->LinkIDStr = QStringLiteral("old link");
-    c->SortingIndex = 99;
+    c->Set_SortingIndex(99);
     c->Scaling.ScaleValue.DCOffset = 7;
     c->Scaling.Props.Domain = dom_Time;
     c->ExtParam.CoordType = gcs_Spherical;
@@ -1339,7 +1339,7 @@ TEST(CurveStream, RoundTripsEveryKindOfCurve)
         src.Scaling.Props = {dom_Freq, dbl_Sound_Power, 3};
         Update_CurveScaleFlags(src.Scaling);
         src.Tags = {4, 5, 6};
-        src.SortingIndex = 8;
+        src.Set_SortingIndex(8);
         src.LinkIDStr = QStringLiteral("Ü-link");
         src.ExtParam.AsYAxis = cpy_Date;
         src.ExtParam.Date = 44000.75;
@@ -1364,7 +1364,7 @@ TEST(CurveStream, RoundTripsEveryKindOfCurve)
             EXPECT_EQ(dst.xRange(), src.xRange());
             EXPECT_EQ(dst.Scaling, src.Scaling);
             EXPECT_EQ(dst.Tags, src.Tags);
-            EXPECT_EQ(dst.SortingIndex, 8);
+            EXPECT_EQ(dst.SortingIndex(), 8);
             EXPECT_EQ(dst.LinkIDStr, src.LinkIDStr);
             EXPECT_EQ(dst.ExtParam.AsYAxis, cpy_Date);
             EXPECT_EQ(dst.ExtParam.Date, 44000.75);
@@ -1453,7 +1453,7 @@ TEST(CurveStream, EachFieldComesOnlyFromTheVersionThatHoldsIt)
         EXPECT_EQ(c->Domain(), dom_Freq);
         EXPECT_EQ(c->ExtParam.CoordType, v >= 3 ? gcs_Cartesian : gcs_Spherical);
         EXPECT_EQ(c->ExtParam.Driving, v >= 3 ? 4 : 0);
-        EXPECT_EQ(c->SortingIndex, v >= 7 ? 5 : 99);
+        EXPECT_EQ(c->SortingIndex(), v >= 7 ? 5 : 99);
         EXPECT_EQ(c->ExtParam.CoordFront, v >= 5 ? (T3Vector{7, 8, 9}) : (T3Vector{-1, -2, -3}));
         EXPECT_EQ(c->UserParam.IDStr, v >= 6 ? QStringLiteral("user") : QString());
         EXPECT_EQ(c->LinkIDStr, v >= 8 ? QStringLiteral("link") : QString());

@@ -118,7 +118,7 @@ TEST(CurveGraphStream, GraphBlockFollowsTheBaseBlockByteForByte)
     c.Set_OrdiLocation(olt_Right);
     c.Set_CurveSourceType(gst_Imported);
     c.Set_IsCopy();
-    c.CurvePaintStyle = {3, true, TCurveSymbolTypes(1), false};
+    c.Set_CurvePaintStyle({3, true, TCurveSymbolTypes(1), false});
     c.RefID = 0x1122334455667788;
     const QByteArray bytes = Written(c);
     const qsizetype base = BaseBlockSize(bytes);
@@ -163,7 +163,7 @@ TEST(CurveGraphStream, RoundTripKeepsEveryGraphFieldAndTheReferenceOnlyWithIdent
     src->Set_ExtStr(QStringLiteral("extra"));
     src->Set_CurveSourceType(gst_Created);
     src->Set_OrdiLocation(olt_Both);
-    src->CurvePaintStyle = {5, false, TCurveSymbolTypes(2), true};
+    src->Set_CurvePaintStyle({5, false, TCurveSymbolTypes(2), true});
     src->RefID = 99;
     const QByteArray bytes = Written(*src);
     for (bool withID : {false, true}) {
@@ -182,7 +182,7 @@ TEST(CurveGraphStream, RoundTripKeepsEveryGraphFieldAndTheReferenceOnlyWithIdent
         EXPECT_EQ(dst.ExtStr(), QStringLiteral("extra"));
         EXPECT_EQ(dst.CurveSourceType(), gst_Created);
         EXPECT_EQ(dst.OrdiLocation(), olt_Both);
-        EXPECT_EQ(dst.CurvePaintStyle, src->CurvePaintStyle);
+        EXPECT_EQ(dst.CurvePaintStyle(), src->CurvePaintStyle());
         EXPECT_EQ(dst.Get_Value_Org(2), (Complex{3, 3}));
     }
 }
@@ -449,7 +449,7 @@ TEST(CurveGraph, LegendFormatsPrefixTextAndState)
         {"hidden hides the scaling",
          [](TCurveDataGraph &c) {
              c.Set_ExtStr(QStringLiteral("ext"));
-             c.CurvePaintStyle.Hide = true;
+             c.Set_HideCurve(true);
              c.Set_Processing();
          },
          false, false, false, "O: Leg, hidden,  (in process)"},
@@ -484,7 +484,7 @@ TEST(CurveGraph, LegendHints)
     c.Set_CurveSourceType(gst_Imported);
     c.Set_IsCopy();
     c.Set_OrdiLocation(olt_Right);
-    c.CurvePaintStyle.Hide = true;
+    c.Set_HideCurve(true);
     c.Aborted = true;
     EXPECT_EQ(c.FormatGraphLegend_Hint(),
               QStringLiteral("Imported, Copied, Right ordinate, Hidden, Aborted"));

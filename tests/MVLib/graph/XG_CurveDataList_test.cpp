@@ -1319,3 +1319,84 @@ TEST(CurveFamilyStream, SortLeavesAnAbscissaWhoseCurvesCannotFollow)
     EXPECT_EQ((std::vector<double>(x.R, x.R + 3)), (std::vector<double>{1, 2, 3}));
     EXPECT_EQ(L.Get_Curve(0)->Get_Value_Org(0).x, 1);
 }
+
+TEST(CurveFamilyYRange, CurvesAddedOneByOneGiveTheRangeAWalkOverAllOfThemGives)
+{
+    using TStep = std::function<void(TCurveDataListGraph &)>;
+    const auto add = [](double y) {
+        return TStep([y](TCurveDataListGraph &L) {
+            auto CD = std::make_unique<TCurveDataGraph>(nullptr, 2, false, QString());
+            CD->Set_yAxisOrgValue(y);
+            L.Add_Curve(std::move(CD));
+        });
+    };
+    const auto moveThenAdd = [&](int32_t aCurve, double y, double yAdded) {
+        return TStep([=](TCurveDataListGraph &L) {
+            L.Get_Curve(aCurve)->Set_yAxisOrgValue(y);
+            add(yAdded)(L);
+        });
+    };
+    // Valid curves, falling in y.
+    const auto fill = [](TCurveDataListGraph &L) {
+        for (int32_t i = 0; i < 3; ++i) {
+            auto CD = std::make_unique<TCurveDataGraph>(nullptr, 2, false, QString());
+            CD->Point_Add(1, 1, 0);
+            CD->Point_Add(2, 2, 0);
+            CD->Set_yAxisOrgValue(10.0 * (3 - i));
+            L.Add_Curve(std::move(CD));
+        }
+    };
+    struct TCase
+    {
+        const char *Name;
+        std::vector<TStep> Steps;
+    };
+    const TCase cases[] = {
+        {"growing both ways", {add(5), add(7), add(-2), add(6), add(-3)}},
+        {"a held curve moved past the ends before the next add",
+         {add(1), add(2), moveThenAdd(0, 40, 3), moveThenAdd(2, -8, 0), moveThenAdd(0, 2, 1)}},
+        {"the ends removed",
+         {add(1), add(9), add(-4), add(3),
+          [](TCurveDataListGraph &L) { L.Delete_Curve(L.Get_Curve(1)); },
+          [](TCurveDataListGraph &L) { L.Remove_Curve(L.Get_Curve(1)); }, add(2)}},
+        {"sorted and checked, then added to",
+         {fill, [](TCurveDataListGraph &L) { L.Check_Curves(); }, add(15),
+          moveThenAdd(0, 100, 16)}},
+        {"a check without valid curves, then an add",
+         {add(4), add(8),
+          [&](TCurveDataListGraph &L) {
+              L.Check_Curves();
+              EXPECT_EQ(L.yRange(), TMinMaxRec{});
+              add(6)(L);
+          }}},
+        {"y taken from a parameter before the next add",
+         {add(1), add(2),
+          [&](TCurveDataListGraph &L) {
+              L.Get_Curve(0)->ExtParam.Params()[L.Get_Curve(0)->ExtParam.AsYAxis] = 77;
+              L.Get_Curve(0)->CopyParamToYAxis();
+              add(3)(L);
+          }}},
+        {"loaded, cleared and added to",
+         {add(3), add(-1),
+          [](TCurveDataListGraph &L) {
+              const QByteArray bytes = Written(L);
+              L.Clear();
+              Read(L, bytes, false);
+          },
+          add(0), [](TCurveDataListGraph &L) { L.Clear(); }, add(12), add(11)}},
+    };
+    for (const TCase &c : cases) {
+        TCurveDataListGraph L(nullptr);
+        for (std::size_t i = 0; i < c.Steps.size(); ++i) {
+            c.Steps[i](L);
+            if (L.Get_NumCurves() == 0) {
+                EXPECT_EQ(L.yRange(), TMinMaxRec{}) << c.Name << ", step " << i;
+                continue;
+            }
+            TMinMaxRec whole{L.Get_Curve(0)->yAxisOrgValue(), L.Get_Curve(0)->yAxisOrgValue()};
+            for (int32_t k = 1; k < L.Get_NumCurves(); ++k)
+                MinMax_IncludeValue(whole, L.Get_Curve(k)->yAxisOrgValue());
+            EXPECT_EQ(L.yRange(), whole) << c.Name << ", step " << i;
+        }
+    }
+}

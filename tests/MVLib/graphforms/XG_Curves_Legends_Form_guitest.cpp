@@ -224,11 +224,15 @@ TEST_F(CurveLegendsForm, GetParamWritesGridOrderTrimmedTextsAndOnlyChangedLegend
     form->GetParam();
 
     // Grid order: C1, C3, C2.
-    EXPECT_EQ(Graph.Curves[0]->SortingIndex, 1);
-    EXPECT_EQ(Graph.Curves[2]->SortingIndex, 2);
-    EXPECT_EQ(Graph.Curves[1]->SortingIndex, 3);
+    EXPECT_EQ(Graph.Curves[0]->SortingIndex(), 1);
+    EXPECT_EQ(Graph.Curves[2]->SortingIndex(), 2);
+    EXPECT_EQ(Graph.Curves[1]->SortingIndex(), 3);
     EXPECT_EQ(Graph.Curves[0]->Curvename(), QStringLiteral("Front"));
     EXPECT_EQ(Graph.Curves[1]->ColorIndex(), 6);
+    // The next curve is numbered after the edited names, colours and order.
+    EXPECT_EQ(Graph.G->GetNextCurveIndex(), 4);
+    EXPECT_EQ(Graph.G->GetNextColorIndex(), 1);
+    EXPECT_EQ(Graph.G->GetNextSortingIndex(false), 4);
     EXPECT_EQ(Caption, QStringLiteral("Hall"));
     const TGraphLegendFormatRec x = Graph.G->Get_LegendFormat(gar_xAxis, true);
     EXPECT_EQ(x.LegendStr, QStringLiteral("Frequency"));

@@ -332,7 +332,7 @@ TEST_F(ClipCurvesTest, PasteIntoTheSourceNumbersAfterTheCurvesThereAndMarksCopie
     for (const TCurveDataGraph *CD : After)
         if (std::find(Before.begin(), Before.end(), CD) == Before.end()) {
             EXPECT_TRUE(CD->IsCopy());
-            Sorts.insert(CD->SortingIndex);
+            Sorts.insert(CD->SortingIndex());
             Names.insert(CD->Curvename());
         }
     EXPECT_EQ(Sorts, (std::set<int32_t>{NextSort, NextSort + 1, NextSort + 2}));

@@ -72,9 +72,9 @@ TEST_F(LegendTree, AnswersTheGraphAsTheListBoxDoes)
     EXPECT_EQ(T->NumSelectedCurves(), -1) << "no nodes";
     EXPECT_EQ(G->NumSelectedCurves(), -1);
     TCurveDataGraph *a = Left("a"), *b = Left("b"), *c = Left("c");
-    a->SortingIndex = 3;
-    b->SortingIndex = 1;
-    c->SortingIndex = 2;
+    a->Set_SortingIndex(3);
+    b->Set_SortingIndex(1);
+    c->Set_SortingIndex(2);
     a->Set_HideCurve(true);
     G->UpdateLegends();
     EXPECT_EQ(T->NumLegends(false), 3);
@@ -102,10 +102,10 @@ TEST_F(LegendTree, AnswersTheGraphAsTheListBoxDoes)
 TEST_F(LegendTree, ASingleCurveKeepsItsSortingIndex)
 {
     TCurveDataGraph *a = Left("a");
-    a->SortingIndex = 7;
+    a->Set_SortingIndex(7);
     G->UpdateLegends();
     T->SortOnCDSortingIndex(true);
-    EXPECT_EQ(a->SortingIndex, 7);
+    EXPECT_EQ(a->SortingIndex(), 7);
     EXPECT_EQ(T->Get_Curve(0), a);
 }
 

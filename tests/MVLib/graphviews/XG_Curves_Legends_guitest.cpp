@@ -106,14 +106,14 @@ protected:
 TEST_F(LegendList, RowsFollowTheSortingIndexAcrossBothOrdinates)
 {
     TCurveDataGraph *a = Left("a"), *b = Right("b"), *c = Left("c");
-    a->SortingIndex = 30;
-    b->SortingIndex = 10;
-    c->SortingIndex = 20;
+    a->Set_SortingIndex(30);
+    b->Set_SortingIndex(10);
+    c->Set_SortingIndex(20);
     L->UpdateLegends();
     EXPECT_EQ(RowCurves(), (std::vector{b, c, a}));
-    EXPECT_EQ(b->SortingIndex, 1);
-    EXPECT_EQ(c->SortingIndex, 2);
-    EXPECT_EQ(a->SortingIndex, 3);
+    EXPECT_EQ(b->SortingIndex(), 1);
+    EXPECT_EQ(c->SortingIndex(), 2);
+    EXPECT_EQ(a->SortingIndex(), 3);
     EXPECT_EQ(L->Get_Curve(0), b);
     EXPECT_EQ(L->Get_Curve(3), nullptr);
     EXPECT_EQ(L->Get_Curve(-1), nullptr);
@@ -132,7 +132,7 @@ TEST_F(LegendList, CopiesFollowTheirSourceAndAreRenumbered)
     ASSERT_EQ(rows.size(), 7u);
     const std::vector<TCurveDataGraph *> sources{c[0], c[1], nullptr, c[2], c[3], c[4], nullptr};
     for (size_t i = 0; i < rows.size(); ++i) {
-        EXPECT_EQ(rows[i]->SortingIndex, int32_t(i + 1)) << i;
+        EXPECT_EQ(rows[i]->SortingIndex(), int32_t(i + 1)) << i;
         if (sources[i])
             EXPECT_EQ(rows[i], sources[i]) << i;
         else
@@ -143,12 +143,12 @@ TEST_F(LegendList, CopiesFollowTheirSourceAndAreRenumbered)
 TEST_F(LegendList, ACopyWithoutItsSourceStaysOnTop)
 {
     TCurveDataGraph *a = Left("a"), *b = Left("b"), *orphan = Left("copy");
-    a->SortingIndex = 1;
-    b->SortingIndex = 2;
-    orphan->SortingIndex = -9;
+    a->Set_SortingIndex(1);
+    b->Set_SortingIndex(2);
+    orphan->Set_SortingIndex(-9);
     L->UpdateLegends();
     EXPECT_EQ(RowCurves(), (std::vector{orphan, a, b}));
-    EXPECT_EQ(orphan->SortingIndex, 1);
+    EXPECT_EQ(orphan->SortingIndex(), 1);
 }
 
 TEST_F(LegendList, ColumnsAreClampedAndTheCountsSkipWhatTheyShould)
@@ -462,7 +462,7 @@ TEST_F(LegendList, ARowOfAFreedCurveKeepsItsPlaceAndIsLeftOut)
     EXPECT_FALSE(shot.isNull());
     L->SortOnCDSortingIndex(true);
     EXPECT_EQ(RowCurves(), (std::vector{a, c}));
-    EXPECT_EQ(c->SortingIndex, 2);
+    EXPECT_EQ(c->SortingIndex(), 2);
 }
 
 TEST_F(LegendList, WhenTheGraphGoesTheListLetsGoAndStaysUsable)

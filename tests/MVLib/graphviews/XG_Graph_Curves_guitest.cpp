@@ -265,17 +265,17 @@ TEST_F(CurvesGraph, NextSortingIndexMakesRoomAtTheFront)
     EXPECT_EQ(G->GetNextSortingIndex(true), 1);
     TCurveDataGraph *a = Left("a");
     TCurveDataGraph *b = Left("b");
-    a->SortingIndex = 1;
-    b->SortingIndex = 5;
+    a->Set_SortingIndex(1);
+    b->Set_SortingIndex(5);
     EXPECT_EQ(G->GetNextSortingIndex(false), 6);
     EXPECT_EQ(G->GetNextSortingIndex(true), 1);
-    EXPECT_EQ(a->SortingIndex, 2);
-    EXPECT_EQ(b->SortingIndex, 6);
-    a->SortingIndex = 3;
-    b->SortingIndex = 5;
+    EXPECT_EQ(a->SortingIndex(), 2);
+    EXPECT_EQ(b->SortingIndex(), 6);
+    a->Set_SortingIndex(3);
+    b->Set_SortingIndex(5);
     EXPECT_EQ(G->GetNextSortingIndex(true), 2);
-    EXPECT_EQ(a->SortingIndex, 3);
-    EXPECT_EQ(b->SortingIndex, 5);
+    EXPECT_EQ(a->SortingIndex(), 3);
+    EXPECT_EQ(b->SortingIndex(), 5);
 }
 
 // ---------------------------------------------------------------------------
@@ -296,9 +296,9 @@ TEST_F(CurvesGraph, AddedCurvesAreNumberedColouredAndPlaced)
     EXPECT_EQ(c->ColorIndex(), 2);
     EXPECT_EQ(a->Curvename(), "C1");
     EXPECT_EQ(b->Curvename(), "C2");
-    EXPECT_EQ(a->SortingIndex, 2);
-    EXPECT_EQ(b->SortingIndex, 3);
-    EXPECT_EQ(c->SortingIndex, 1);
+    EXPECT_EQ(a->SortingIndex(), 2);
+    EXPECT_EQ(b->SortingIndex(), 3);
+    EXPECT_EQ(c->SortingIndex(), 1);
     EXPECT_EQ(a->xUnits, ut_Frequency);
     EXPECT_EQ(a->LegendStr(), "first");
     // Sorted by sorting index, across both sides.
@@ -320,15 +320,15 @@ TEST_F(CurvesGraph, AddedCurvesAreNumberedColouredAndPlaced)
 TEST_F(CurvesGraph, ARefusedCurveChangesNothingAndIsNone)
 {
     TCurveDataGraph *a = Left("a");
-    a->SortingIndex = 1;
+    a->Set_SortingIndex(1);
     TCreateSharedCurveRec shared;
     shared.NumCurves = 1;
     shared.NumAbscPoints = 4;
     G->zRCurveDataList()->Create_SharedCurves(shared);
-    const int32_t sortingBefore = G->zRCurveDataList()->Get_Curve(0)->SortingIndex;
+    const int32_t sortingBefore = G->zRCurveDataList()->Get_Curve(0)->SortingIndex();
     EXPECT_EQ(G->AddRightCurve(5, false, "refused", true), nullptr);
-    EXPECT_EQ(a->SortingIndex, 1);
-    EXPECT_EQ(G->zRCurveDataList()->Get_Curve(0)->SortingIndex, sortingBefore);
+    EXPECT_EQ(a->SortingIndex(), 1);
+    EXPECT_EQ(G->zRCurveDataList()->Get_Curve(0)->SortingIndex(), sortingBefore);
     EXPECT_EQ(G->zRCurveDataList()->Get_NumCurves(), 1);
 }
 
@@ -701,8 +701,8 @@ TEST_F(CurvesGraph, DuplicatesSortAheadWithFreshColoursAndNames)
 {
     TCurveDataGraph *a = Left("a");
     TCurveDataGraph *b = Right("b");
-    a->SortingIndex = 2;
-    b->SortingIndex = 5;
+    a->Set_SortingIndex(2);
+    b->Set_SortingIndex(5);
     TFakeLegend box, tree;
     Attach(box);
     tree.Rows = box.Rows;
@@ -714,8 +714,8 @@ TEST_F(CurvesGraph, DuplicatesSortAheadWithFreshColoursAndNames)
     ASSERT_EQ(G->zRCurveDataList()->Get_NumCurves(), 2);
     TCurveDataGraph *ca = G->zLCurveDataList()->Get_Curve(1);
     TCurveDataGraph *cb = G->zRCurveDataList()->Get_Curve(1);
-    EXPECT_EQ(ca->SortingIndex, -2);
-    EXPECT_EQ(cb->SortingIndex, -5);
+    EXPECT_EQ(ca->SortingIndex(), -2);
+    EXPECT_EQ(cb->SortingIndex(), -5);
     EXPECT_TRUE(ca->IsCopy());
     EXPECT_EQ(ca->ColorIndex(), 2);
     EXPECT_EQ(cb->ColorIndex(), 3);

@@ -1,0 +1,223 @@
+// The next colour, name number and sorting index of a curve graph, after every
+// way its curves come, go and change, against a plain walk over its curves.
+
+#include "MVLib/graphviews/XG_Graph_Curves.h"
+
+#include "MVLib/K_Parse.h"
+#include "MVLib/K_Streamer.h"
+#include "MVLib/graph/XG_GraphFile.h"
+#include "MVLib/graphviews/XG_Curves_Clip_Copy.h"
+#include "MVLib/graphviews/XG_Curves_Legends.h"
+#include "support/FakeLegendLink.h"
+#include "support/StreamBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<TCurveDataGraph *> AllCurves(const TKGraph_Curves &G)
+{
+    std::vector<TCurveDataGraph *> all;
+    G.zLCurveDataList()->Get_AllCurves(all, false);
+    G.zRCurveDataList()->Get_AllCurves(all, false);
+    return all;
+}
+
+// The three walks over every curve, written out plainly.
+
+int32_t Walked_NextColorIndex(const std::vector<TCurveDataGraph *> &aCurves)
+{
+    std::vector<int32_t> idx;
+    for (const TCurveDataGraph *CD : aCurves)
+        if (CD->ColorIndex() >= 0)
+            idx.push_back(CD->ColorIndex());
+    std::sort(idx.begin(), idx.end());
+    if (idx.empty() || idx.front() > 0)
+        return 0;
+    if (idx.size() == 1)
+        return 1;
+    for (std::size_t i = 1; i < idx.size(); ++i)
+        if (int64_t(idx[i]) - idx[i - 1] > 1)
+            return idx[i - 1] + 1;
+    return idx.back() + 1;
+}
+
+int32_t Walked_NextCurveIndex(const std::vector<TCurveDataGraph *> &aCurves)
+{
+    int32_t best = 0;
+    for (const TCurveDataGraph *CD : aCurves) {
+        QString before;
+        double value = 0;
+        if (!Split_LastNumber(CD->Curvename(), before, value) || !std::isfinite(value))
+            continue;
+        const double r = std::nearbyint(value);
+        if (r > double(std::numeric_limits<int32_t>::max() - 1) ||
+            r < double(std::numeric_limits<int32_t>::min()))
+            continue;
+        best = std::max(best, int32_t(r));
+    }
+    return best + 1;
+}
+
+int32_t Walked_NextSortingIndex(const std::vector<TCurveDataGraph *> &aCurves, bool aAsFirst)
+{
+    if (aCurves.empty())
+        return 1;
+    int32_t lo = std::numeric_limits<int32_t>::max();
+    int32_t hi = std::numeric_limits<int32_t>::min();
+    for (const TCurveDataGraph *CD : aCurves) {
+        lo = std::min(lo, CD->SortingIndex());
+        hi = std::max(hi, CD->SortingIndex());
+    }
+    if (!aAsFirst)
+        return hi + 1;
+    return lo > 1 ? lo - 1 : 1;
+}
+
+class CurveGraphNumbering : public ::testing::Test
+{
+public:
+    CurveGraphNumbering() { G->resize(640, 420); }
+
+    TCurveDataGraph *Add(bool aRight, bool aAsFirst = false)
+    {
+        TCurveDataGraph *CD = aRight ? G->AddRightCurve(5, false, QStringLiteral("r"), aAsFirst)
+                                     : G->AddLeftCurve(5, false, QStringLiteral("l"), aAsFirst);
+        for (int i = 0; i < 5; ++i)
+            CD->Point_Add(i, i * 0.5, 0);
+        CD->Check_Curve();
+        return CD;
+    }
+    TCurveDataGraph *Curve(std::size_t i) const { return AllCurves(*G)[i]; }
+    void Fill()
+    {
+        for (int i = 0; i < 5; ++i)
+            Add(i % 3 == 2);
+    }
+
+    // A curve put first raises the others as the walk would; the next
+    // indices then agree.
+    void Expect_AsWalked(const std::string &aWhere)
+    {
+        const auto curves = AllCurves(*G);
+        EXPECT_EQ(G->GetNextColorIndex(), Walked_NextColorIndex(curves)) << aWhere;
+        EXPECT_EQ(G->GetNextCurveIndex(), Walked_NextCurveIndex(curves)) << aWhere;
+        EXPECT_EQ(G->GetNextSortingIndex(false), Walked_NextSortingIndex(curves, false)) << aWhere;
+        std::map<const TCurveDataGraph *, int32_t> before;
+        int32_t lo = std::numeric_limits<int32_t>::max();
+        for (const TCurveDataGraph *CD : curves) {
+            before[CD] = CD->SortingIndex();
+            lo = std::min(lo, CD->SortingIndex());
+        }
+        EXPECT_EQ(G->GetNextSortingIndex(true), Walked_NextSortingIndex(curves, true)) << aWhere;
+        for (const TCurveDataGraph *CD : curves)
+            EXPECT_EQ(CD->SortingIndex(), lo > 1 ? before[CD] : before[CD] + 2 - lo) << aWhere;
+        EXPECT_EQ(G->GetNextSortingIndex(false), Walked_NextSortingIndex(curves, false)) << aWhere;
+    }
+
+    std::unique_ptr<TKGraph_Curves> G = std::make_unique<TKGraph_Curves>();
+};
+
+using TStep = std::function<void(CurveGraphNumbering &)>;
+
+} // namespace
+
+// Each step of a sequence as a user or caller takes it; the indices are
+// compared after every one.
+TEST_F(CurveGraphNumbering, EveryWayCurvesComeGoAndChangeGivesTheWalkedIndices)
+{
+    struct TSequence
+    {
+        const char *Name;
+        std::vector<TStep> Steps;
+    };
+    const TSequence sequences[] = {
+        {"added on both sides, some put first",
+         {[](auto &T) { T.Add(false); }, [](auto &T) { T.Add(true); },
+          [](auto &T) { T.Add(false, true); }, [](auto &T) { T.Add(true, true); },
+          [](auto &T) { T.Add(false); }}},
+        {"deleted, removed and freeing themselves",
+         {[](auto &T) { T.Fill(); },
+          [](auto &T) { T.G->Delete_Curve(T.Curve(0), false); },
+          [](auto &T) {
+              TCurveDataGraph *CD = T.Curve(1);
+              T.G->Remove_Curve(CD);
+              delete CD;
+          },
+          [](auto &T) { T.Curve(0)->Delete(); },
+          [](auto &T) {
+              T.Curve(0)->TmpFlag = true;
+              T.G->Delete_FlaggedCurves();
+          }}},
+        {"renamed, recoloured and re-sorted",
+         {[](auto &T) { T.Fill(); },
+          [](auto &T) { T.Curve(1)->Set_Curvename(QStringLiteral("Front 41.5")); },
+          [](auto &T) { T.Curve(4)->Set_Curvename(QStringLiteral("plain")); },
+          [](auto &T) { T.Curve(0)->Set_ColorIndex(9); },
+          [](auto &T) { T.Curve(2)->Set_ColorIndex(-1); },
+          [](auto &T) { T.Curve(3)->Set_SortingIndex(-7); },
+          [](auto &T) { T.Curve(1)->Set_SortingIndex(30); }}},
+        {"legends sorted and renumbered",
+         {[](auto &T) { T.Fill(); },
+          [](auto &T) {
+              T.Curve(2)->Set_SortingIndex(-T.Curve(0)->SortingIndex());
+              auto all = AllCurves(*T.G);
+              Sort_LegendCurves(all);
+          }}},
+        {"swapped to the other side and duplicated",
+         {[](auto &T) { T.Fill(); },
+          [](auto &T) { T.G->CurveSwapAxis({T.Curve(0), T.Curve(4)}, nullptr, true); },
+          [](auto &T) {
+              TFakeLegendLink legend(*T.G);
+              legend.Set_CurveSelected(T.Curve(1), true);
+              legend.Set_CurveSelected(T.Curve(3), true);
+              T.G->Execute_CurvesDuplicate();
+              EXPECT_EQ(AllCurves(*T.G).size(), 7u);
+          }}},
+        {"families of curves added and pasted curves numbered",
+         {[](auto &T) { T.Fill(); },
+          [](auto &T) {
+              TCurveDataListGraph other(nullptr);
+              for (int i = 0; i < 3; ++i)
+                  other.Add_Curve(2, false, QStringLiteral("o"))->Set_ColorIndex(i);
+              T.G->AddRightCurveDataList(other);
+          },
+          [](auto &T) { Prepare_PastedCurves(*T.G, true, 1, {T.Curve(0), T.Curve(2)}); },
+          [](auto &T) { Prepare_PastedCurves(*T.G, false, -1, {T.Curve(3)}); }}},
+        {"loaded from a graph file, then added to",
+         {[](auto &T) { T.Fill(); },
+          [](auto &T) { T.Curve(2)->Set_Curvename(QStringLiteral("Loaded17")); },
+          [](auto &T) {
+              auto S = TKStreamer::Create_Memory();
+              WriteGraphFile(*T.G, *S);
+              const QByteArray file = streambytes::BytesOf(*S);
+              T.G->Clear();
+              T.Add(false);
+              auto In = streambytes::Reader(file);
+              ReadGraphFile(*T.G, *In);
+          },
+          [](auto &T) { T.Add(true); }}},
+        {"cleared, one side and all",
+         {[](auto &T) { T.Fill(); }, [](auto &T) { T.G->Clear_zLAxis(); },
+          [](auto &T) { T.Add(false); }, [](auto &T) { T.G->Clear(); },
+          [](auto &T) { T.Add(true); }}},
+    };
+    for (const TSequence &seq : sequences) {
+        CurveGraphNumbering &T = *this;
+        T.G = std::make_unique<TKGraph_Curves>();
+        Expect_AsWalked(std::string(seq.Name) + ", at the start");
+        for (std::size_t i = 0; i < seq.Steps.size(); ++i) {
+            seq.Steps[i](T);
+            Expect_AsWalked(std::string(seq.Name) + ", step " + std::to_string(i));
+        }
+    }
+}
