@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QShowEvent>
 
 TForm_MainBase::TForm_MainBase(QWidget *AOwner)
@@ -277,6 +278,15 @@ void TForm_MainBase::closeEvent(QCloseEvent *aEvent)
     } else {
         aEvent->ignore();
     }
+}
+
+void TForm_MainBase::keyPressEvent(QKeyEvent *aEvent)
+{
+    if (aEvent->matches(QKeySequence::Cancel)) {
+        aEvent->accept();
+        return;
+    }
+    TForm_HelpBase::keyPressEvent(aEvent);
 }
 
 void TForm_MainBase::reject()

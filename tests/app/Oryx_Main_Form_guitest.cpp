@@ -3,6 +3,7 @@
 #include "MVLib/KI_Main_Filer.h"
 #include "app/Oryx_Main_Actions.h"
 #include "app/Oryx_Units_Form.h"
+#include "app/view3d/Oryx_DrawGL.h"
 #include "app/view3d/Oryx_DrawGL_Form.h"
 #include "app/view3d/Oryx_DrawGL_Room.h"
 #include "app/view3d/Oryx_DrawGL_Speaker.h"
@@ -476,6 +477,35 @@ TEST_F(MainForm, DroppedDamagedFileAsksOnceAndKeepsTheProject)
     EXPECT_EQ(form.VenueDim().Length, 44);
     EXPECT_EQ(Find<TMVNEdit>("NEd_VenueLength")->Text(), QStringLiteral("44"));
     EXPECT_TRUE(form.MainFiler().NeedsSaving());
+}
+
+// The main window has no Cancel: Escape wherever the focus is leaves the
+// window and the texts as they are, and the 3D view keeps its zoom reset.
+TEST_F(MainForm, EscapeNeitherClosesTheWindowNorChangesAField)
+{
+    TForm_Main &form = Start();
+    FAnswer = mrNo; // a close would ask nothing of an unchanged project, and not wait here
+    form.activateWindow();
+    QWidget *const focused[] = {
+        Find<TMVNEdit>("NEd_VenueLength")->Edit(), Find<TMVNEdit>("NEd_Top_s2s_cov")->Edit(),
+        Find<QLineEdit>("NEd_FOHqty"), Find<QRadioButton>("Radio_Audience_Seated"),
+        Find<QCheckBox>("Check_ShowSR")};
+    for (QWidget *widget : focused) {
+        SCOPED_TRACE(widget->objectName().toStdString());
+        widget->setFocus();
+        QTest::keyClick(widget, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(Find<TMVNEdit>("NEd_VenueLength")->Text(), QStringLiteral("20"));
+    }
+    TOryxDrawGLControl *view = form.Form_DrawGL()->DrawGLControl();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_PageDown);
+    ASSERT_NE(view->ViewPort_Zoom(), 1.0);
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_EQ(view->ViewPort_Zoom(), 1.0);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(FAsked.isEmpty());
 }
 
 TEST_F(MainForm, HooksGiveTheProgramsIdentity)
