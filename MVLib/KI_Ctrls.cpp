@@ -520,6 +520,9 @@ bool TMVCustomEdit::KeyDown(QKeyEvent *aEvent)
         QCoreApplication::postEvent(this, new TMVMessageEvent(MVM_ShowPropertyForm, 0, 0));
         return true;
     case Qt::Key_F4:
+        // F4 with a modifier is the window's (Alt+F4 closes it).
+        if (mods != Qt::NoModifier)
+            return false;
         if (FWasInitiallyAmbiguous)
             Set_Ambiguous(!FAmbiguous);
         return true;
@@ -605,7 +608,8 @@ bool TMVCustomEdit::eventFilter(QObject *aWatched, QEvent *aEvent)
     case QEvent::ShortcutOverride: {
         // The field's own keys reach it before the shortcuts of its window.
         auto *key = static_cast<QKeyEvent *>(aEvent);
-        if (key->key() == Qt::Key_F3 || key->key() == Qt::Key_F4)
+        if (key->key() == Qt::Key_F3 ||
+            (key->key() == Qt::Key_F4 && key->modifiers() == Qt::NoModifier))
             key->accept();
         break;
     }

@@ -9,6 +9,7 @@
 
 #include "SettingsSandbox.h" // readable Qt strings in failure messages
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QGroupBox>
@@ -477,6 +478,39 @@ TEST_F(NEditForm, AmbiguousData)
     QTest::keyClick(Other->Edit(), Qt::Key_F4);
     EXPECT_FALSE(Other->Ambiguous());
     EXPECT_FALSE(Other->WasInitiallyAmbiguous());
+}
+
+// Only a plain F4 is the field's; with a modifier it is the window's, so
+// that Alt+F4 closes the window from a focused field.
+TEST_F(NEditForm, OnlyPlainF4TogglesAndAltF4ReachesTheWindow)
+{
+    int exits = 0;
+    QAction exit(&Window);
+    exit.setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+    Window.addAction(&exit);
+    QObject::connect(&exit, &QAction::triggered, [&exits] { ++exits; });
+    Show();
+    SetField(0, 10);
+    Field->Set_Ambiguous(true);
+    Field->setFocus();
+    const struct
+    {
+        Qt::KeyboardModifiers Mods;
+        bool Ambiguous;
+        int Exits;
+    } cases[] = {
+        {Qt::AltModifier, true, 1},
+        {Qt::ShiftModifier, true, 1},
+        {Qt::ControlModifier, true, 1},
+        {Qt::NoModifier, false, 1},
+        {Qt::NoModifier, true, 1},
+    };
+    for (const auto &c : cases) {
+        QTest::keyClick(Field->Edit(), Qt::Key_F4, c.Mods);
+        const std::string row = QKeySequence(Qt::Key_F4 | c.Mods).toString().toStdString();
+        EXPECT_EQ(Field->Ambiguous(), c.Ambiguous) << row;
+        EXPECT_EQ(exits, c.Exits) << row;
+    }
 }
 
 TEST_F(NEditForm, CheckRange)

@@ -190,6 +190,19 @@ TEST_F(MainActions, FileActionsRunThroughTheFiler)
     EXPECT_FALSE(form.isVisible());
 }
 
+// Alt+F4 is File > Exit wherever the focus is, also in a numeric field.
+TEST_F(MainActions, AltF4InANumericFieldExits)
+{
+    TForm_Main &form = Start();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QLineEdit *edit = FindIn<TMVNEdit>("NEd_StageFloor")->Edit();
+    edit->setFocus();
+    FAnswer = mrNo; // leaving the length field counts as an edit
+    QTest::keyClick(edit, Qt::Key_F4, Qt::AltModifier);
+    EXPECT_FALSE(form.isVisible());
+}
+
 TEST_F(MainActions, UnitsPrintHelpAndAboutOpenTheirWindows)
 {
     Start();
