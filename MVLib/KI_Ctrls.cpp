@@ -281,6 +281,9 @@ TMVCustomEdit::TMVCustomEdit(QWidget *aOwner) : QWidget(aOwner)
 {
     FEdit = new QLineEdit(this);
     FEdit->setObjectName(QStringLiteral("Edit"));
+    // A field takes what is typed or pasted, never a drop: a file dropped on
+    // it goes to its window, which may open it.
+    FEdit->setAcceptDrops(false);
     FEdit->installEventFilter(this);
     setFocusProxy(FEdit);
     setFocusPolicy(FEdit->focusPolicy());

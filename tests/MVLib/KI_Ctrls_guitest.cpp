@@ -12,9 +12,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
@@ -511,6 +513,39 @@ TEST_F(NEditForm, OnlyPlainF4TogglesAndAltF4ReachesTheWindow)
         EXPECT_EQ(Field->Ambiguous(), c.Ambiguous) << row;
         EXPECT_EQ(exits, c.Exits) << row;
     }
+}
+
+// A drop on a field, as a file manager brings it: the file's address and its
+// path as text. The field takes none of it; its window gets the drop.
+TEST_F(NEditForm, ADropOnTheFieldGoesToItsWindow)
+{
+    struct TDropWindow : QWidget
+    {
+        QList<QUrl> Dropped;
+        void dragEnterEvent(QDragEnterEvent *aEvent) override { aEvent->acceptProposedAction(); }
+        void dropEvent(QDropEvent *aEvent) override
+        {
+            Dropped = aEvent->mimeData()->urls();
+            aEvent->acceptProposedAction();
+        }
+    } window;
+    window.setAcceptDrops(true);
+    auto *field = new TMVNEdit(&window);
+    field->Set_Text(QStringLiteral("12"));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/home/user/Hall 2.oryn"))});
+    data.setText(QStringLiteral("/home/user/Hall 2.oryn"));
+    QLineEdit *edit = field->Edit();
+    const QPoint at = edit->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &move);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &drop);
+    EXPECT_EQ(field->Text(), QStringLiteral("12"));
+    EXPECT_EQ(window.Dropped, data.urls());
 }
 
 TEST_F(NEditForm, CheckRange)

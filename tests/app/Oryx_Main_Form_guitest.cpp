@@ -479,6 +479,34 @@ TEST_F(MainForm, DroppedDamagedFileAsksOnceAndKeepsTheProject)
     EXPECT_TRUE(form.MainFiler().NeedsSaving());
 }
 
+// A project dropped on a field opens as on any other place of the window; the
+// field takes nothing of the drop, also not its path as text.
+TEST_F(MainForm, ProjectDroppedOnAFieldOpens)
+{
+    TForm_Main &form = Start();
+    const QString hall = FRoot + "/Hall.oryn";
+    ASSERT_TRUE(QFile::copy(Fixture("Default.oryn"), hall));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(hall)});
+    data.setText(hall);
+    for (const char *name : {"NEd_AisleFront", "NEd_FOH_vcov"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(form.Execute_New());
+        QLineEdit *edit = Find<TMVNEdit>(name)->Edit();
+        const QString before = edit->text();
+        const QPoint at = edit->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &move);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &drop);
+        EXPECT_EQ(form.Get_JustFilename(), QStringLiteral("Hall"));
+        EXPECT_EQ(edit->text(), before);
+    }
+}
+
 // The main window has no Cancel: Escape wherever the focus is leaves the
 // window and the texts as they are, and the 3D view keeps its zoom reset.
 TEST_F(MainForm, EscapeNeitherClosesTheWindowNorChangesAField)
