@@ -18,11 +18,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaProperty>
+#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QToolButton>
+#include <QValidator>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -164,6 +166,30 @@ double NextInTable(const std::array<int16_t, N> &aTable, int aDir, double a)
         return Scaled(aTable[i - 1], decade - 2);
     return Scaled(aTable[N - 2], decade - 1 - 2);
 }
+
+// A single-line field never holds a line break: of text put in with one
+// ("40\r\n" copied from a cell or a line) it keeps what stands before the
+// first break. It sees every change of the text, however it came: keys,
+// Ctrl+V, Shift+Insert, the context menu, the selection's middle click.
+class TSingleLineValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+
+    State validate(QString &aText, int &aPos) const override
+    {
+        const qsizetype lineBreak = aText.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+        if (lineBreak < 0)
+            return Acceptable;
+        // What was put in ends at the cursor; the text behind it stays.
+        const qsizetype end = std::max<qsizetype>(aPos, lineBreak);
+        QString tail = aText.mid(end);
+        tail.remove(u'\r').remove(u'\n');
+        aText = aText.left(lineBreak) + tail;
+        aPos = int(lineBreak);
+        return Acceptable;
+    }
+};
 
 } // namespace
 
@@ -719,6 +745,7 @@ TMVNEdit::TMVNEdit(QWidget *aOwner) : TMVCustomEdit(aOwner)
     FNProp.SpinType = sed_lin;
     FNProp.SpinLogMin = 0.01;
     FNProp.SpinLinStep = 1.0;
+    Edit()->setValidator(new TSingleLineValidator(Edit()));
     FButtons = new TMVSpinButtons(Edit());
     connect(FButtons, &TMVSpinButtons::UpRightClick, this, [this] { SpinUpClick(); });
     connect(FButtons, &TMVSpinButtons::DownLeftClick, this, [this] { SpinDownClick(); });

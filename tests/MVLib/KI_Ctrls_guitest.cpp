@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
@@ -24,6 +25,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -794,6 +797,64 @@ TEST_F(NEditForm, TypingIsFilteredByTheKindOfField)
     QTest::keyClick(Field->Edit(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Field->Text(), QStringLiteral("1,5"));
     EXPECT_EQ(Field->GetZahl(), 1.5);
+}
+
+// A number copied with its line break pastes as the number, by every way of
+// pasting: of pasted text the field keeps what stands before the first break.
+TEST_F(NEditForm, PastedTextEndsAtItsFirstLineBreak)
+{
+    Show();
+    SetField(0, 10000);
+    QLineEdit *edit = Field->Edit();
+    const std::vector<std::pair<const char *, std::function<void()>>> ways = {
+        {"Ctrl+V", [edit] { QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier); }},
+        {"Shift+Insert", [edit] { QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier); }},
+        {"context menu", [edit] {
+             std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+             QAction *paste = nullptr;
+             for (QAction *action : menu->actions())
+                 if (action->text().startsWith(QStringLiteral("&Paste")))
+                     paste = action;
+             ASSERT_TRUE(paste);
+             paste->trigger();
+         }},
+    };
+    const struct
+    {
+        const char *Clip;
+        const char *Before; // "|" is the cursor
+        const char *After;
+    } cases[] = {
+        {"40\n", "|", "40"},
+        {"40\r\n", "|", "40"},
+        {"40\r", "|", "40"},
+        {"40\n50\n", "|", "40"},
+        {"40\r\n", "1|2", "1402"},
+        {"\n40", "7|", "7"},
+    };
+    for (const auto &[way, paste] : ways) {
+        for (const auto &c : cases) {
+            const QString before = QString::fromLatin1(c.Before);
+            Field->Set_Text(QString(before).remove(u'|'));
+            Field->setFocus();
+            edit->setCursorPosition(int(before.indexOf(u'|')));
+            QGuiApplication::clipboard()->setText(QString::fromLatin1(c.Clip));
+            paste();
+            const std::string row = std::string(way) + " " + QString::fromLatin1(c.Clip)
+                                                               .replace(u'\n', QStringLiteral("\\n"))
+                                                               .replace(u'\r', QStringLiteral("\\r"))
+                                                               .toStdString();
+            EXPECT_EQ(Field->Text(), QString::fromLatin1(c.After)) << row;
+            EXPECT_EQ(Field->GetZahl(), QString::fromLatin1(c.After).toDouble()) << row;
+        }
+    }
+    // The field's own paste key takes the same way.
+    Field->SetHasCopyPaste(true);
+    Field->Clear();
+    QGuiApplication::clipboard()->setText(QStringLiteral("12\r\n"));
+    QTest::keyClick(edit, Qt::Key_Insert);
+    EXPECT_EQ(Field->Text(), QStringLiteral("12"));
+    EXPECT_EQ(Field->Error(), if_Value);
 }
 
 TEST_F(NEditForm, CapsLockIsToldWhenALetterIsRefused)

@@ -507,6 +507,21 @@ TEST_F(MainForm, ProjectDroppedOnAFieldOpens)
     }
 }
 
+// A length copied from a spreadsheet cell comes with its line break.
+TEST_F(MainForm, APastedNumberWithItsLineBreakReads)
+{
+    TForm_Main &form = Start();
+    QLineEdit *edit = Find<TMVNEdit>("NEd_VenueLength")->Edit();
+    edit->setFocus();
+    edit->selectAll();
+    QApplication::clipboard()->setText(QStringLiteral("40\r\n"));
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    form.Timer_Timer();
+    EXPECT_EQ(form.VenueDim().Length, 40);
+    EXPECT_TRUE(Find<QGroupBox>("Group_Error")->title().isEmpty());
+    EXPECT_FALSE(Results()["NEd_FOHqty"].isEmpty());
+}
+
 // The main window has no Cancel: Escape wherever the focus is leaves the
 // window and the texts as they are, and the 3D view keeps its zoom reset.
 TEST_F(MainForm, EscapeNeitherClosesTheWindowNorChangesAField)
