@@ -48,6 +48,9 @@ QPushButton *Make_PictureButton(QWidget *aParent, const QString &aName, const QS
 {
     auto *button = new QPushButton(aCaption, aParent);
     button->setObjectName(aName);
+    // The form has no default button: Return in it presses nothing, where a
+    // dialog would press its first button, the set-up.
+    button->setAutoDefault(false);
     const QImage strip = Create_ToolbarPictures();
     button->setIcon(QIcon(QPixmap::fromImage(strip.copy(16 * aPicture, 0, 16, 16))));
     // Face, highlight and hot-track colours of the form's picture buttons.

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QTest>
 #include <QToolButton>
 
 #include <stdexcept>
@@ -298,6 +299,32 @@ TEST_F(PrintFormTest, ConfirmedSetupResetsTheCopiesAndRefreshesThePreview)
     Set_PrinterDialogRunner([](QDialog &) { return int(QDialog::Rejected); });
     Form->Button_Setup->click();
     EXPECT_EQ(Form->Spinner_NumCopies->value(), 4) << "a cancelled set-up changes nothing";
+}
+
+// The form has no default button: Return presses neither of its buttons,
+// wherever the focus is.
+TEST_F(PrintFormTest, ReturnPressesNoButton)
+{
+    Open();
+    QApplication::setActiveWindow(Form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form));
+    int setups = 0, starts = 0;
+    QObject::connect(Form->Button_Setup, &QPushButton::pressed, [&setups] { ++setups; });
+    QObject::connect(Form->Button_Print, &QPushButton::pressed, [&starts] { ++starts; });
+    Set_PrinterDialogRunner([](QDialog &) { return int(QDialog::Rejected); });
+    for (QWidget *control : std::initializer_list<QWidget *>{
+             Form->Spinner_NumCopies, Form->Combo_Printers, Form->Button_Setup, Form->Button_Print}) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        control->setFocus();
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused);
+        QTest::keyClick(focused, Qt::Key_Return);
+        QTest::keyClick(focused, Qt::Key_Enter, Qt::KeypadModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(setups, 0);
+        EXPECT_EQ(starts, 0);
+        EXPECT_TRUE(Form->isVisible());
+    }
 }
 
 TEST_F(PrintFormTest, TheUserButtonOpensTheFormsHelpTopic)
