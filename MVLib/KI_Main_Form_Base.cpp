@@ -1,5 +1,6 @@
 #include "MVLib/KI_Main_Form_Base.h"
 
+#include "MVLib/KI_AccessKeys.h"
 #include "MVLib/K_Files.h"
 #include "MVLib/K_Procs_SysInfo.h"
 
@@ -262,6 +263,8 @@ void TForm_MainBase::showEvent(QShowEvent *aEvent)
 {
     if (!FStartupPosted && !aEvent->spontaneous()) {
         FStartupPosted = true;
+        // The menus' letters are shared by the form's labels.
+        Resolve_AccessKeys(this);
         QCoreApplication::postEvent(this, new TMVMessageEvent(MVM_Startup, 0, 0));
     }
     TForm_HelpBase::showEvent(aEvent);

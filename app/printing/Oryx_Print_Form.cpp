@@ -1,5 +1,6 @@
 #include "app/printing/Oryx_Print_Form.h"
 
+#include "MVLib/KI_AccessKeys.h"
 #include "MVLib/K_Procs_Canvas.h"
 #include "MVLib/K_Procs_Deferred.h"
 #include "MVLib/MV.Vcl.Dialogs.h"
@@ -224,6 +225,8 @@ void TForm_Print::showEvent(QShowEvent *aEvent)
     if (!FShown) {
         FShown = true;
         Form_Show();
+        // "&Setup" and "&Start" share their letter.
+        Resolve_AccessKeys(this);
     }
 }
 
