@@ -1216,6 +1216,10 @@ bool TMVNEdit::KeyDown(QKeyEvent *aEvent)
 
 bool TMVNEdit::KeyPress(QKeyEvent *aEvent)
 {
+    // A chord with Alt or Meta that no shortcut took types nothing, as on the
+    // desktop the field comes from; the edit would take its letter past the filter.
+    if (aEvent->modifiers() & (Qt::AltModifier | Qt::MetaModifier))
+        return !aEvent->text().isEmpty() && aEvent->text().at(0).isPrint();
     const QChar key = TypedChar(*aEvent);
     if (key.isNull() || IsValidChar(key))
         return false;

@@ -857,6 +857,29 @@ TEST_F(NEditForm, PastedTextEndsAtItsFirstLineBreak)
     EXPECT_EQ(Field->Error(), if_Value);
 }
 
+// A chord with Alt or Meta that no shortcut takes types nothing: the filter
+// judges typed characters only, and such a chord is none.
+TEST_F(NEditForm, AnAltChordTypesNothing)
+{
+    Show();
+    SetField(0, 10);
+    Field->Set_Text(QStringLiteral("4"));
+    Field->setFocus();
+    Field->Edit()->end(false);
+    for (const Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::AltModifier),
+                                            Qt::KeyboardModifiers(Qt::MetaModifier),
+                                            Qt::AltModifier | Qt::ShiftModifier}) {
+        for (const char key : {'q', '5', 'e'}) {
+            QTest::keyClick(Field->Edit(), key, mods);
+            EXPECT_EQ(Field->Text(), QStringLiteral("4"))
+                << QKeySequence(QKeyCombination(mods, Qt::Key(QChar(key).toUpper().unicode())))
+                       .toString()
+                       .toStdString();
+        }
+    }
+    EXPECT_TRUE(Boxes.empty());
+}
+
 TEST_F(NEditForm, CapsLockIsToldWhenALetterIsRefused)
 {
     Show();
