@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QShortcutEvent>
@@ -143,11 +144,19 @@ TWindowKeys Collect_Keys(QWidget *aWindow)
     return keys;
 }
 
+// Opens the menu as its own letter does, its first entry chosen.
 std::function<void()> Open_Menu(QMenuBar *aBar, QAction *aMenu)
 {
     return [bar = QPointer<QMenuBar>(aBar), menu = QPointer<QAction>(aMenu)] {
-        if (bar && menu)
-            bar->setActiveAction(menu);
+        if (!bar || !menu)
+            return;
+        bar->setActiveAction(menu);
+        for (QAction *entry : menu->menu()->actions()) {
+            if (entry->isVisible() && entry->isEnabled() && !entry->isSeparator()) {
+                menu->menu()->setActiveAction(entry);
+                break;
+            }
+        }
     };
 }
 
@@ -159,6 +168,46 @@ std::function<void()> Press_Button(QAbstractButton *aButton)
     };
 }
 
+// Buttons in the tab order: the first of a letter keeps it, a later one (or
+// one with a menu's letter) moves to a free letter of its caption. The
+// letters the buttons keep, with their buttons.
+std::map<QChar, QAbstractButton *> Settle_Buttons(TWindowKeys &aKeys, TAccessKeyGuard &aGuard)
+{
+    std::map<QChar, QAbstractButton *> kept;
+    for (QAbstractButton *button : aKeys.Buttons) {
+        const QString text = button->text();
+        QChar letter = AccessLetter(text);
+        if (aKeys.Menus.count(letter) || kept.count(letter)) {
+            const qsizetype free = FreeLetterIndex(text, aKeys.Used);
+            if (free < 0) {
+                if (aKeys.Menus.count(letter))
+                    aGuard.Watch(button, text, Open_Menu(aKeys.MenuBar, aKeys.Menus[letter]));
+                continue;
+            }
+            button->setText(Text_MarkMovedTo(text, free));
+            letter = text.at(free).toLower();
+            aKeys.Used.insert(letter);
+        }
+        kept[letter] = button;
+    }
+    return kept;
+}
+
+void Settle_Labels(TWindowKeys &aKeys, const std::map<QChar, QAbstractButton *> &aButtons,
+                   TAccessKeyGuard &aGuard)
+{
+    for (QLabel *label : aKeys.Labels) {
+        const QChar letter = AccessLetter(label->text());
+        if (aKeys.Menus.count(letter)) {
+            aGuard.Watch(label, label->text(), Open_Menu(aKeys.MenuBar, aKeys.Menus[letter]));
+        } else if (const auto button = aButtons.find(letter); button != aButtons.end()) {
+            // A button of the letter only takes the focus while the letter is shared.
+            aGuard.Watch(label, label->text(), Press_Button(button->second));
+            aGuard.Watch(button->second, button->second->text(), Press_Button(button->second));
+        }
+    }
+}
+
 } // namespace
 
 void Resolve_AccessKeys(QWidget *aWindow)
@@ -167,31 +216,5 @@ void Resolve_AccessKeys(QWidget *aWindow)
         return;
     auto *guard = new TAccessKeyGuard(aWindow);
     TWindowKeys keys = Collect_Keys(aWindow);
-    std::map<QChar, QAbstractButton *> buttons;
-    for (QAbstractButton *button : keys.Buttons) {
-        const QString text = button->text();
-        QChar letter = AccessLetter(text);
-        if (keys.Menus.count(letter) || buttons.count(letter)) {
-            const qsizetype free = FreeLetterIndex(text, keys.Used);
-            if (free < 0) {
-                if (keys.Menus.count(letter))
-                    guard->Watch(button, text, Open_Menu(keys.MenuBar, keys.Menus[letter]));
-                continue;
-            }
-            button->setText(Text_MarkMovedTo(text, free));
-            letter = text.at(free).toLower();
-            keys.Used.insert(letter);
-        }
-        buttons[letter] = button;
-    }
-    for (QLabel *label : keys.Labels) {
-        const QChar letter = AccessLetter(label->text());
-        if (keys.Menus.count(letter)) {
-            guard->Watch(label, label->text(), Open_Menu(keys.MenuBar, keys.Menus[letter]));
-        } else if (buttons.count(letter)) {
-            QAbstractButton *button = buttons[letter];
-            guard->Watch(label, label->text(), Press_Button(button));
-            guard->Watch(button, button->text(), Press_Button(button));
-        }
-    }
+    Settle_Labels(keys, Settle_Buttons(keys, *guard), *guard);
 }

@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaProperty>
-#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QStatusBar>
 #include <QStyle>
@@ -178,9 +177,11 @@ public:
 
     State validate(QString &aText, int &aPos) const override
     {
-        const qsizetype lineBreak = aText.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
-        if (lineBreak < 0)
+        const auto found = std::find_if(aText.cbegin(), aText.cend(),
+                                        [](QChar c) { return c == u'\r' || c == u'\n'; });
+        if (found == aText.cend())
             return Acceptable;
+        const qsizetype lineBreak = found - aText.cbegin();
         // What was put in ends at the cursor; the text behind it stays.
         const qsizetype end = std::max<qsizetype>(aPos, lineBreak);
         QString tail = aText.mid(end);

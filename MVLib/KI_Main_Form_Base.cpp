@@ -263,7 +263,7 @@ void TForm_MainBase::showEvent(QShowEvent *aEvent)
 {
     if (!FStartupPosted && !aEvent->spontaneous()) {
         FStartupPosted = true;
-        // The menus' letters are shared by the form's labels.
+        // A letter of a menu that a label of the form shares opens the menu.
         Resolve_AccessKeys(this);
         QCoreApplication::postEvent(this, new TMVMessageEvent(MVM_Startup, 0, 0));
     }
