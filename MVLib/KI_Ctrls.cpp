@@ -14,6 +14,7 @@
 #include <QEnterEvent>
 #include <QFocusEvent>
 #include <QFontMetricsF>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -651,6 +652,17 @@ bool TMVCustomEdit::eventFilter(QObject *aWatched, QEvent *aEvent)
         }
         break;
     }
+    case QEvent::InputMethod: {
+        // A composed character is typed too: it passes the filter first.
+        auto *input = static_cast<QInputMethodEvent *>(aEvent);
+        const QString kept = InputMethodText(input->commitString());
+        if (kept == input->commitString())
+            break;
+        QInputMethodEvent filtered(input->preeditString(), input->attributes());
+        filtered.setCommitString(kept, input->replacementStart(), input->replacementLength());
+        QCoreApplication::sendEvent(FEdit, &filtered);
+        return true;
+    }
     case QEvent::Wheel:
         if (MouseWheel(static_cast<QWheelEvent *>(aEvent))) {
             aEvent->accept();
@@ -1229,6 +1241,17 @@ bool TMVNEdit::KeyPress(QKeyEvent *aEvent)
     else
         QApplication::beep();
     return true;
+}
+
+QString TMVNEdit::InputMethodText(const QString &aText) const
+{
+    QString kept;
+    for (QChar c : aText)
+        if (IsValidChar(c))
+            kept += c;
+    if (kept.size() < aText.size())
+        QApplication::beep();
+    return kept;
 }
 
 bool TMVNEdit::IsValidChar(QChar Key) const

@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QDropEvent>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -878,6 +879,25 @@ TEST_F(NEditForm, AnAltChordTypesNothing)
         }
     }
     EXPECT_TRUE(Boxes.empty());
+}
+
+// What an input method composes is typed as well: the filter judges it.
+TEST_F(NEditForm, ComposedTextPassesTheFilter)
+{
+    Show();
+    SetField(0, 10);
+    Field->setFocus();
+    const struct
+    {
+        const char *Commit;
+        const char *Kept;
+    } cases[] = {{"1", "1"}, {"\xc3\xa9", "1"}, {"2,5x", "125"}, {"k", "125k"}};
+    for (const auto &c : cases) {
+        QInputMethodEvent input;
+        input.setCommitString(QString::fromUtf8(c.Commit));
+        QApplication::sendEvent(Field->Edit(), &input);
+        EXPECT_EQ(Field->Text(), QString::fromUtf8(c.Kept)) << c.Commit;
+    }
 }
 
 TEST_F(NEditForm, CapsLockIsToldWhenALetterIsRefused)
