@@ -14,6 +14,7 @@
 #include <QEnterEvent>
 #include <QFocusEvent>
 #include <QFontMetricsF>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +24,7 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QToolButton>
+#include <QValidator>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -165,6 +167,32 @@ double NextInTable(const std::array<int16_t, N> &aTable, int aDir, double a)
     return Scaled(aTable[N - 2], decade - 1 - 2);
 }
 
+// A single-line field never holds a line break: of text put in with one
+// ("40\r\n" copied from a cell or a line) it keeps what stands before the
+// first break. It sees every change of the text, however it came: keys,
+// Ctrl+V, Shift+Insert, the context menu, the selection's middle click.
+class TSingleLineValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+
+    State validate(QString &aText, int &aPos) const override
+    {
+        const auto found = std::find_if(aText.cbegin(), aText.cend(),
+                                        [](QChar c) { return c == u'\r' || c == u'\n'; });
+        if (found == aText.cend())
+            return Acceptable;
+        const qsizetype lineBreak = found - aText.cbegin();
+        // What was put in ends at the cursor; the text behind it stays.
+        const qsizetype end = std::max<qsizetype>(aPos, lineBreak);
+        QString tail = aText.mid(end);
+        tail.remove(u'\r').remove(u'\n');
+        aText = aText.left(lineBreak) + tail;
+        aPos = int(lineBreak);
+        return Acceptable;
+    }
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -281,6 +309,9 @@ TMVCustomEdit::TMVCustomEdit(QWidget *aOwner) : QWidget(aOwner)
 {
     FEdit = new QLineEdit(this);
     FEdit->setObjectName(QStringLiteral("Edit"));
+    // A field takes what is typed or pasted, never a drop: a file dropped on
+    // it goes to its window, which may open it.
+    FEdit->setAcceptDrops(false);
     FEdit->installEventFilter(this);
     setFocusProxy(FEdit);
     setFocusPolicy(FEdit->focusPolicy());
@@ -520,6 +551,9 @@ bool TMVCustomEdit::KeyDown(QKeyEvent *aEvent)
         QCoreApplication::postEvent(this, new TMVMessageEvent(MVM_ShowPropertyForm, 0, 0));
         return true;
     case Qt::Key_F4:
+        // F4 with a modifier is the window's (Alt+F4 closes it).
+        if (mods != Qt::NoModifier)
+            return false;
         if (FWasInitiallyAmbiguous)
             Set_Ambiguous(!FAmbiguous);
         return true;
@@ -605,7 +639,8 @@ bool TMVCustomEdit::eventFilter(QObject *aWatched, QEvent *aEvent)
     case QEvent::ShortcutOverride: {
         // The field's own keys reach it before the shortcuts of its window.
         auto *key = static_cast<QKeyEvent *>(aEvent);
-        if (key->key() == Qt::Key_F3 || key->key() == Qt::Key_F4)
+        if (key->key() == Qt::Key_F3 ||
+            (key->key() == Qt::Key_F4 && key->modifiers() == Qt::NoModifier))
             key->accept();
         break;
     }
@@ -616,6 +651,17 @@ bool TMVCustomEdit::eventFilter(QObject *aWatched, QEvent *aEvent)
             return true;
         }
         break;
+    }
+    case QEvent::InputMethod: {
+        // A composed character is typed too: it passes the filter first.
+        auto *input = static_cast<QInputMethodEvent *>(aEvent);
+        const QString kept = InputMethodText(input->commitString());
+        if (kept == input->commitString())
+            break;
+        QInputMethodEvent filtered(input->preeditString(), input->attributes());
+        filtered.setCommitString(kept, input->replacementStart(), input->replacementLength());
+        QCoreApplication::sendEvent(FEdit, &filtered);
+        return true;
     }
     case QEvent::Wheel:
         if (MouseWheel(static_cast<QWheelEvent *>(aEvent))) {
@@ -712,6 +758,7 @@ TMVNEdit::TMVNEdit(QWidget *aOwner) : TMVCustomEdit(aOwner)
     FNProp.SpinType = sed_lin;
     FNProp.SpinLogMin = 0.01;
     FNProp.SpinLinStep = 1.0;
+    Edit()->setValidator(new TSingleLineValidator(Edit()));
     FButtons = new TMVSpinButtons(Edit());
     connect(FButtons, &TMVSpinButtons::UpRightClick, this, [this] { SpinUpClick(); });
     connect(FButtons, &TMVSpinButtons::DownLeftClick, this, [this] { SpinDownClick(); });
@@ -1182,6 +1229,10 @@ bool TMVNEdit::KeyDown(QKeyEvent *aEvent)
 
 bool TMVNEdit::KeyPress(QKeyEvent *aEvent)
 {
+    // A chord with Alt or Meta that no shortcut took types nothing, as on the
+    // desktop the field comes from; the edit would take its letter past the filter.
+    if (aEvent->modifiers() & (Qt::AltModifier | Qt::MetaModifier))
+        return !aEvent->text().isEmpty() && aEvent->text().at(0).isPrint();
     const QChar key = TypedChar(*aEvent);
     if (key.isNull() || IsValidChar(key))
         return false;
@@ -1190,6 +1241,17 @@ bool TMVNEdit::KeyPress(QKeyEvent *aEvent)
     else
         QApplication::beep();
     return true;
+}
+
+QString TMVNEdit::InputMethodText(const QString &aText) const
+{
+    QString kept;
+    for (QChar c : aText)
+        if (IsValidChar(c))
+            kept += c;
+    if (kept.size() < aText.size())
+        QApplication::beep();
+    return kept;
 }
 
 bool TMVNEdit::IsValidChar(QChar Key) const

@@ -183,6 +183,9 @@ protected:
     virtual bool KeyDown(QKeyEvent *aEvent);
     // Typed characters; True drops the character.
     virtual bool KeyPress(QKeyEvent *aEvent);
+    // Text that an input method puts in, as it would be typed: what the field
+    // keeps of aText.
+    virtual QString InputMethodText(const QString &aText) const { return aText; }
     virtual bool MouseWheel(QWheelEvent *aEvent);
     // The field became hot (mouse over it) or focused, or stopped being so.
     virtual void HotChanged() {}
@@ -344,6 +347,7 @@ protected:
     void Change() override;
     bool KeyDown(QKeyEvent *aEvent) override;
     bool KeyPress(QKeyEvent *aEvent) override;
+    QString InputMethodText(const QString &aText) const override;
     bool MouseWheel(QWheelEvent *aEvent) override;
     void HotChanged() override;
     bool EditorAllowsChanges() const override { return FEditorEnabled; }

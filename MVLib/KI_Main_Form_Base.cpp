@@ -1,5 +1,6 @@
 #include "MVLib/KI_Main_Form_Base.h"
 
+#include "MVLib/KI_AccessKeys.h"
 #include "MVLib/K_Files.h"
 #include "MVLib/K_Procs_SysInfo.h"
 
@@ -7,6 +8,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QShowEvent>
 
 TForm_MainBase::TForm_MainBase(QWidget *AOwner)
@@ -261,6 +263,8 @@ void TForm_MainBase::showEvent(QShowEvent *aEvent)
 {
     if (!FStartupPosted && !aEvent->spontaneous()) {
         FStartupPosted = true;
+        // A letter of a menu that a label of the form shares opens the menu.
+        Resolve_AccessKeys(this);
         QCoreApplication::postEvent(this, new TMVMessageEvent(MVM_Startup, 0, 0));
     }
     TForm_HelpBase::showEvent(aEvent);
@@ -277,6 +281,15 @@ void TForm_MainBase::closeEvent(QCloseEvent *aEvent)
     } else {
         aEvent->ignore();
     }
+}
+
+void TForm_MainBase::keyPressEvent(QKeyEvent *aEvent)
+{
+    if (aEvent->matches(QKeySequence::Cancel)) {
+        aEvent->accept();
+        return;
+    }
+    TForm_HelpBase::keyPressEvent(aEvent);
 }
 
 void TForm_MainBase::reject()

@@ -18,6 +18,7 @@
 #include <memory>
 
 class QCloseEvent;
+class QKeyEvent;
 class QShowEvent;
 
 class TForm_MainBase : public TForm_HelpBase
@@ -94,7 +95,10 @@ protected:
     bool event(QEvent *aEvent) override;
     void showEvent(QShowEvent *aEvent) override;
     void closeEvent(QCloseEvent *aEvent) override;
-    // Escape does not close a main form behind the save question's back.
+    // A main window has no Cancel: Escape, which a dialog turns into reject(),
+    // does nothing here (the controls that give it a meaning take it first).
+    void keyPressEvent(QKeyEvent *aEvent) override;
+    // Closing by code still goes through the save question.
     void reject() override;
 
     // A private message of the library; true when handled. Overrides call

@@ -1,5 +1,6 @@
 #include "app/printing/Oryx_Print_Form.h"
 
+#include "MVLib/KI_AccessKeys.h"
 #include "MVLib/K_Procs_Canvas.h"
 #include "MVLib/K_Procs_Deferred.h"
 #include "MVLib/MV.Vcl.Dialogs.h"
@@ -48,6 +49,9 @@ QPushButton *Make_PictureButton(QWidget *aParent, const QString &aName, const QS
 {
     auto *button = new QPushButton(aCaption, aParent);
     button->setObjectName(aName);
+    // The form has no default button: Return in it presses nothing, where a
+    // dialog would press its first button, the set-up.
+    button->setAutoDefault(false);
     const QImage strip = Create_ToolbarPictures();
     button->setIcon(QIcon(QPixmap::fromImage(strip.copy(16 * aPicture, 0, 16, 16))));
     // Face, highlight and hot-track colours of the form's picture buttons.
@@ -221,6 +225,8 @@ void TForm_Print::showEvent(QShowEvent *aEvent)
     if (!FShown) {
         FShown = true;
         Form_Show();
+        // "&Setup" and "&Start" share their letter.
+        Resolve_AccessKeys(this);
     }
 }
 

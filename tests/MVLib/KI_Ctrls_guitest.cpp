@@ -9,11 +9,16 @@
 
 #include "SettingsSandbox.h" // readable Qt strings in failure messages
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
@@ -21,6 +26,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -479,6 +486,72 @@ TEST_F(NEditForm, AmbiguousData)
     EXPECT_FALSE(Other->WasInitiallyAmbiguous());
 }
 
+// Only a plain F4 is the field's; with a modifier it is the window's, so
+// that Alt+F4 closes the window from a focused field.
+TEST_F(NEditForm, OnlyPlainF4TogglesAndAltF4ReachesTheWindow)
+{
+    int exits = 0;
+    QAction exit(&Window);
+    exit.setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+    Window.addAction(&exit);
+    QObject::connect(&exit, &QAction::triggered, [&exits] { ++exits; });
+    Show();
+    SetField(0, 10);
+    Field->Set_Ambiguous(true);
+    Field->setFocus();
+    const struct
+    {
+        Qt::KeyboardModifiers Mods;
+        bool Ambiguous;
+        int Exits;
+    } cases[] = {
+        {Qt::AltModifier, true, 1},
+        {Qt::ShiftModifier, true, 1},
+        {Qt::ControlModifier, true, 1},
+        {Qt::NoModifier, false, 1},
+        {Qt::NoModifier, true, 1},
+    };
+    for (const auto &c : cases) {
+        QTest::keyClick(Field->Edit(), Qt::Key_F4, c.Mods);
+        const std::string row = QKeySequence(Qt::Key_F4 | c.Mods).toString().toStdString();
+        EXPECT_EQ(Field->Ambiguous(), c.Ambiguous) << row;
+        EXPECT_EQ(exits, c.Exits) << row;
+    }
+}
+
+// A drop on a field, as a file manager brings it: the file's address and its
+// path as text. The field takes none of it; its window gets the drop.
+TEST_F(NEditForm, ADropOnTheFieldGoesToItsWindow)
+{
+    struct TDropWindow : QWidget
+    {
+        QList<QUrl> Dropped;
+        void dragEnterEvent(QDragEnterEvent *aEvent) override { aEvent->acceptProposedAction(); }
+        void dropEvent(QDropEvent *aEvent) override
+        {
+            Dropped = aEvent->mimeData()->urls();
+            aEvent->acceptProposedAction();
+        }
+    } window;
+    window.setAcceptDrops(true);
+    auto *field = new TMVNEdit(&window);
+    field->Set_Text(QStringLiteral("12"));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/home/user/Hall 2.oryn"))});
+    data.setText(QStringLiteral("/home/user/Hall 2.oryn"));
+    QLineEdit *edit = field->Edit();
+    const QPoint at = edit->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &move);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &drop);
+    EXPECT_EQ(field->Text(), QStringLiteral("12"));
+    EXPECT_EQ(window.Dropped, data.urls());
+}
+
 TEST_F(NEditForm, CheckRange)
 {
     TMinMaxRec r{5, 1};
@@ -725,6 +798,106 @@ TEST_F(NEditForm, TypingIsFilteredByTheKindOfField)
     QTest::keyClick(Field->Edit(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Field->Text(), QStringLiteral("1,5"));
     EXPECT_EQ(Field->GetZahl(), 1.5);
+}
+
+// A number copied with its line break pastes as the number, by every way of
+// pasting: of pasted text the field keeps what stands before the first break.
+TEST_F(NEditForm, PastedTextEndsAtItsFirstLineBreak)
+{
+    Show();
+    SetField(0, 10000);
+    QLineEdit *edit = Field->Edit();
+    const std::vector<std::pair<const char *, std::function<void()>>> ways = {
+        {"Ctrl+V", [edit] { QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier); }},
+        {"Shift+Insert", [edit] { QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier); }},
+        {"context menu", [edit] {
+             std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+             QAction *paste = nullptr;
+             for (QAction *action : menu->actions())
+                 if (action->text().startsWith(QStringLiteral("&Paste")))
+                     paste = action;
+             ASSERT_TRUE(paste);
+             paste->trigger();
+         }},
+    };
+    const struct
+    {
+        const char *Clip;
+        const char *Before; // "|" is the cursor
+        const char *After;
+    } cases[] = {
+        {"40\n", "|", "40"},
+        {"40\r\n", "|", "40"},
+        {"40\r", "|", "40"},
+        {"40\n50\n", "|", "40"},
+        {"40\r\n", "1|2", "1402"},
+        {"\n40", "7|", "7"},
+    };
+    for (const auto &[way, paste] : ways) {
+        for (const auto &c : cases) {
+            const QString before = QString::fromLatin1(c.Before);
+            Field->Set_Text(QString(before).remove(u'|'));
+            Field->setFocus();
+            edit->setCursorPosition(int(before.indexOf(u'|')));
+            QGuiApplication::clipboard()->setText(QString::fromLatin1(c.Clip));
+            paste();
+            const std::string row = std::string(way) + " " + QString::fromLatin1(c.Clip)
+                                                               .replace(u'\n', QStringLiteral("\\n"))
+                                                               .replace(u'\r', QStringLiteral("\\r"))
+                                                               .toStdString();
+            EXPECT_EQ(Field->Text(), QString::fromLatin1(c.After)) << row;
+            EXPECT_EQ(Field->GetZahl(), QString::fromLatin1(c.After).toDouble()) << row;
+        }
+    }
+    // The field's own paste key takes the same way.
+    Field->SetHasCopyPaste(true);
+    Field->Clear();
+    QGuiApplication::clipboard()->setText(QStringLiteral("12\r\n"));
+    QTest::keyClick(edit, Qt::Key_Insert);
+    EXPECT_EQ(Field->Text(), QStringLiteral("12"));
+    EXPECT_EQ(Field->Error(), if_Value);
+}
+
+// A chord with Alt or Meta that no shortcut takes types nothing: the filter
+// judges typed characters only, and such a chord is none.
+TEST_F(NEditForm, AnAltChordTypesNothing)
+{
+    Show();
+    SetField(0, 10);
+    Field->Set_Text(QStringLiteral("4"));
+    Field->setFocus();
+    Field->Edit()->end(false);
+    for (const Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::AltModifier),
+                                            Qt::KeyboardModifiers(Qt::MetaModifier),
+                                            Qt::AltModifier | Qt::ShiftModifier}) {
+        for (const char key : {'q', '5', 'e'}) {
+            QTest::keyClick(Field->Edit(), key, mods);
+            EXPECT_EQ(Field->Text(), QStringLiteral("4"))
+                << QKeySequence(QKeyCombination(mods, Qt::Key(QChar(key).toUpper().unicode())))
+                       .toString()
+                       .toStdString();
+        }
+    }
+    EXPECT_TRUE(Boxes.empty());
+}
+
+// What an input method composes is typed as well: the filter judges it.
+TEST_F(NEditForm, ComposedTextPassesTheFilter)
+{
+    Show();
+    SetField(0, 10);
+    Field->setFocus();
+    const struct
+    {
+        const char *Commit;
+        const char *Kept;
+    } cases[] = {{"1", "1"}, {"\xc3\xa9", "1"}, {"2,5x", "125"}, {"k", "125k"}};
+    for (const auto &c : cases) {
+        QInputMethodEvent input;
+        input.setCommitString(QString::fromUtf8(c.Commit));
+        QApplication::sendEvent(Field->Edit(), &input);
+        EXPECT_EQ(Field->Text(), QString::fromUtf8(c.Kept)) << c.Commit;
+    }
 }
 
 TEST_F(NEditForm, CapsLockIsToldWhenALetterIsRefused)

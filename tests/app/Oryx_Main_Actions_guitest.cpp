@@ -21,6 +21,9 @@
 #include <QTabWidget>
 #include <QUrl>
 
+#include <set>
+#include <string>
+
 namespace {
 
 class MainActions : public MainForm
@@ -188,6 +191,56 @@ TEST_F(MainActions, FileActionsRunThroughTheFiler)
     // Exit closes the window.
     Action("Action_Project_Exit")->trigger();
     EXPECT_FALSE(form.isVisible());
+}
+
+// Alt+F4 is File > Exit wherever the focus is, also in a numeric field.
+TEST_F(MainActions, AltF4InANumericFieldExits)
+{
+    TForm_Main &form = Start();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QLineEdit *edit = FindIn<TMVNEdit>("NEd_StageFloor")->Edit();
+    edit->setFocus();
+    FAnswer = mrNo; // leaving the length field counts as an edit
+    QTest::keyClick(edit, Qt::Key_F4, Qt::AltModifier);
+    EXPECT_FALSE(form.isVisible());
+}
+
+// "&Floor" and "&Front" share F with "&File", "&Height" H with "&Help": the
+// menus keep their letters and open at the first press, wherever the focus
+// is; the labels keep their captions.
+TEST_F(MainActions, MenusOpenWithTheirLettersAtTheFirstPress)
+{
+    TForm_Main &form = Start();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QLineEdit *edit = FindIn<TMVNEdit>("NEd_AisleRear")->Edit();
+    const QString text = edit->text();
+    const struct
+    {
+        Qt::Key Key;
+        QMenu *Menu;
+    } cases[] = {{Qt::Key_F, FActions->Menu_Project}, {Qt::Key_H, FActions->Menu_Help}};
+    for (const auto &c : cases) {
+        for (int press = 1; press <= 3; ++press) {
+            SCOPED_TRACE(c.Menu->title().toStdString() + " press " + std::to_string(press));
+            edit->setFocus();
+            QTest::keyClick(edit, c.Key, Qt::AltModifier);
+            EXPECT_TRUE(c.Menu->isVisible());
+            EXPECT_EQ(edit->text(), text);
+            c.Menu->close();
+            QApplication::setActiveWindow(&form);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        }
+    }
+    std::set<QString> captions;
+    for (QLabel *label : form.findChildren<QLabel *>())
+        captions.insert(label->text());
+    for (const char *caption : {"&Floor", "&Front", "&Height"})
+        EXPECT_TRUE(captions.count(QString::fromLatin1(caption))) << caption;
+    // A letter of a field alone still takes the focus to it.
+    QTest::keyClick(edit, Qt::Key_L, Qt::AltModifier);
+    EXPECT_TRUE(FindIn<TMVNEdit>("NEd_VenueLength")->Edit()->hasFocus());
 }
 
 TEST_F(MainActions, UnitsPrintHelpAndAboutOpenTheirWindows)

@@ -3,6 +3,7 @@
 #include "MVLib/KI_Main_Filer.h"
 #include "app/Oryx_Main_Actions.h"
 #include "app/Oryx_Units_Form.h"
+#include "app/view3d/Oryx_DrawGL.h"
 #include "app/view3d/Oryx_DrawGL_Form.h"
 #include "app/view3d/Oryx_DrawGL_Room.h"
 #include "app/view3d/Oryx_DrawGL_Speaker.h"
@@ -476,6 +477,78 @@ TEST_F(MainForm, DroppedDamagedFileAsksOnceAndKeepsTheProject)
     EXPECT_EQ(form.VenueDim().Length, 44);
     EXPECT_EQ(Find<TMVNEdit>("NEd_VenueLength")->Text(), QStringLiteral("44"));
     EXPECT_TRUE(form.MainFiler().NeedsSaving());
+}
+
+// A project dropped on a field opens as on any other place of the window; the
+// field takes nothing of the drop, also not its path as text.
+TEST_F(MainForm, ProjectDroppedOnAFieldOpens)
+{
+    TForm_Main &form = Start();
+    const QString hall = FRoot + "/Hall.oryn";
+    ASSERT_TRUE(QFile::copy(Fixture("Default.oryn"), hall));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(hall)});
+    data.setText(hall);
+    for (const char *name : {"NEd_AisleFront", "NEd_FOH_vcov"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(form.Execute_New());
+        QLineEdit *edit = Find<TMVNEdit>(name)->Edit();
+        const QString before = edit->text();
+        const QPoint at = edit->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &move);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &drop);
+        EXPECT_EQ(form.Get_JustFilename(), QStringLiteral("Hall"));
+        EXPECT_EQ(edit->text(), before);
+    }
+}
+
+// A length copied from a spreadsheet cell comes with its line break.
+TEST_F(MainForm, APastedNumberWithItsLineBreakReads)
+{
+    TForm_Main &form = Start();
+    QLineEdit *edit = Find<TMVNEdit>("NEd_VenueLength")->Edit();
+    edit->setFocus();
+    edit->selectAll();
+    QApplication::clipboard()->setText(QStringLiteral("40\r\n"));
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    form.Timer_Timer();
+    EXPECT_EQ(form.VenueDim().Length, 40);
+    EXPECT_TRUE(Find<QGroupBox>("Group_Error")->title().isEmpty());
+    EXPECT_FALSE(Results()["NEd_FOHqty"].isEmpty());
+}
+
+// The main window has no Cancel: Escape wherever the focus is leaves the
+// window and the texts as they are, and the 3D view keeps its zoom reset.
+TEST_F(MainForm, EscapeNeitherClosesTheWindowNorChangesAField)
+{
+    TForm_Main &form = Start();
+    FAnswer = mrNo; // a close would ask nothing of an unchanged project, and not wait here
+    form.activateWindow();
+    QWidget *const focused[] = {
+        Find<TMVNEdit>("NEd_VenueLength")->Edit(), Find<TMVNEdit>("NEd_Top_s2s_cov")->Edit(),
+        Find<QLineEdit>("NEd_FOHqty"), Find<QRadioButton>("Radio_Audience_Seated"),
+        Find<QCheckBox>("Check_ShowSR")};
+    for (QWidget *widget : focused) {
+        SCOPED_TRACE(widget->objectName().toStdString());
+        widget->setFocus();
+        QTest::keyClick(widget, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(Find<TMVNEdit>("NEd_VenueLength")->Text(), QStringLiteral("20"));
+    }
+    TOryxDrawGLControl *view = form.Form_DrawGL()->DrawGLControl();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_PageDown);
+    ASSERT_NE(view->ViewPort_Zoom(), 1.0);
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_EQ(view->ViewPort_Zoom(), 1.0);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(FAsked.isEmpty());
 }
 
 TEST_F(MainForm, HooksGiveTheProgramsIdentity)

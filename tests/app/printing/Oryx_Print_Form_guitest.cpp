@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QTest>
 #include <QToolButton>
 
 #include <stdexcept>
@@ -298,6 +299,64 @@ TEST_F(PrintFormTest, ConfirmedSetupResetsTheCopiesAndRefreshesThePreview)
     Set_PrinterDialogRunner([](QDialog &) { return int(QDialog::Rejected); });
     Form->Button_Setup->click();
     EXPECT_EQ(Form->Spinner_NumCopies->value(), 4) << "a cancelled set-up changes nothing";
+}
+
+// The form has no default button: Return presses neither of its buttons,
+// wherever the focus is.
+TEST_F(PrintFormTest, ReturnPressesNoButton)
+{
+    Open();
+    QApplication::setActiveWindow(Form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form));
+    int setups = 0, starts = 0;
+    QObject::connect(Form->Button_Setup, &QPushButton::pressed, [&setups] { ++setups; });
+    QObject::connect(Form->Button_Print, &QPushButton::pressed, [&starts] { ++starts; });
+    Set_PrinterDialogRunner([](QDialog &) { return int(QDialog::Rejected); });
+    for (QWidget *control : std::initializer_list<QWidget *>{
+             Form->Spinner_NumCopies, Form->Combo_Printers, Form->Button_Setup, Form->Button_Print}) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        control->setFocus();
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused);
+        QTest::keyClick(focused, Qt::Key_Return);
+        QTest::keyClick(focused, Qt::Key_Enter, Qt::KeypadModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(setups, 0);
+        EXPECT_EQ(starts, 0);
+        EXPECT_TRUE(Form->isVisible());
+    }
+}
+
+// "&Setup" and "&Start" share S: the first in the tab order keeps it, the
+// other takes the next free letter of its caption, T; each chord presses its
+// button at the first press, from wherever the focus is.
+TEST_F(PrintFormTest, EachButtonIsPressedWithOneChord)
+{
+    Open();
+    QApplication::setActiveWindow(Form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form));
+    EXPECT_EQ(Form->Button_Setup->text(), QStringLiteral("&Setup"));
+    EXPECT_EQ(Form->Button_Print->text(), QStringLiteral("S&tart"));
+    int setups = 0, starts = 0;
+    QObject::connect(Form->Button_Setup, &QPushButton::clicked, [&setups] { ++setups; });
+    QObject::connect(Form->Button_Print, &QPushButton::clicked, [&starts] { ++starts; });
+    Set_PrinterDialogRunner([](QDialog &) { return int(QDialog::Rejected); });
+    const struct
+    {
+        Qt::Key Key;
+        int Setups, Starts;
+    } cases[] = {{Qt::Key_S, 1, 0}, {Qt::Key_T, 1, 1}, {Qt::Key_S, 2, 1}, {Qt::Key_T, 2, 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QKeySequence(c.Key | Qt::AltModifier).toString().toStdString());
+        Form->Spinner_NumCopies->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), c.Key, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return setups == c.Setups && starts == c.Starts; }, 2000));
+        EXPECT_EQ(setups, c.Setups);
+        EXPECT_EQ(starts, c.Starts);
+    }
+    // The labels' letters still take the focus to their controls.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
+    EXPECT_TRUE(Form->Combo_Printers->hasFocus());
 }
 
 TEST_F(PrintFormTest, TheUserButtonOpensTheFormsHelpTopic)
