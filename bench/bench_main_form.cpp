@@ -16,7 +16,7 @@
 #include "app/Oryx_Main_Form.h"
 #include "app/view3d/Oryx_DrawGL.h"
 #include "app/view3d/Oryx_DrawGL_Form.h"
-#include "app/view3d/Oryx_DrawGL_Speaker.h"
+#include "tests/support/FormSpeakers.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -155,13 +155,21 @@ BENCHMARK(BM_StartRatio)->Iterations(1);
 // thousand top surrounds under its ceiling.
 constexpr double cTopCoverages[] = {100, 1.9};
 
-int32_t SpeakerCount(const TForm_Main &aForm)
+// Shows the form with both top coverages at the given value and waits for
+// its first frame; framed is set at every frame from then on.
+bool Start_WithTopCoverage(TForm_Main &aForm, bool &aFramed, double aCoverage)
 {
-    int32_t count = 0;
-    for (int32_t i = 0; i < aForm.DrawElements().Count(); ++i)
-        if (auto *speaker = aForm.DrawElements().ItemAs<TOryxDrawSpeaker>(i))
-            count += int32_t(speaker->Positions().size());
-    return count;
+    aForm.MainFiler().Set_CommandLine({});
+    QObject::connect(aForm.Form_DrawGL()->DrawGLControl(), &QOpenGLWidget::frameSwapped,
+                     [&aFramed] { aFramed = true; });
+    aForm.show();
+    if (!Wait_For([&aForm] { return aForm.Timer()->isActive(); }, 10000))
+        return false;
+    aForm.NEd_Top_f2r_cov->SetNumber(aCoverage);
+    aForm.NEd_Top_s2s_cov->SetNumber(aCoverage);
+    aForm.Timer_Timer();
+    Wait_For([&aFramed] { return aFramed; }, 60000);
+    return true;
 }
 
 void BM_EditToResults(benchmark::State &state)
@@ -170,20 +178,11 @@ void BM_EditToResults(benchmark::State &state)
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
     TForm_Main form;
-    form.MainFiler().Set_CommandLine({});
     bool framed = false;
-    QObject::connect(form.Form_DrawGL()->DrawGLControl(), &QOpenGLWidget::frameSwapped,
-                     [&framed] { framed = true; });
-    form.show();
-    if (!Wait_For([&form] { return form.Timer()->isActive(); }, 10000)) {
+    if (!Start_WithTopCoverage(form, framed, cTopCoverages[state.range(0)])) {
         state.SkipWithError("no start-up");
         return;
     }
-    const double coverage = cTopCoverages[state.range(0)];
-    form.NEd_Top_f2r_cov->SetNumber(coverage);
-    form.NEd_Top_s2s_cov->SetNumber(coverage);
-    form.Timer_Timer();
-    Wait_For([&framed] { return framed; }, 60000);
     bool longer = false;
     for (auto _ : state) {
         longer = !longer;
@@ -199,7 +198,7 @@ void BM_EditToResults(benchmark::State &state)
     }
     if (form.NEd_FOHqty->text().isEmpty())
         state.SkipWithError("no results");
-    state.counters["speakers"] = SpeakerCount(form);
+    state.counters["speakers"] = double(SceneSpeakers(form));
 }
 BENCHMARK(BM_EditToResults)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -210,20 +209,11 @@ void BM_FrameOfLayout(benchmark::State &state)
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
     TForm_Main form;
-    form.MainFiler().Set_CommandLine({});
     bool framed = false;
-    QObject::connect(form.Form_DrawGL()->DrawGLControl(), &QOpenGLWidget::frameSwapped,
-                     [&framed] { framed = true; });
-    form.show();
-    if (!Wait_For([&form] { return form.Timer()->isActive(); }, 10000)) {
+    if (!Start_WithTopCoverage(form, framed, cTopCoverages[state.range(0)])) {
         state.SkipWithError("no start-up");
         return;
     }
-    const double coverage = cTopCoverages[state.range(0)];
-    form.NEd_Top_f2r_cov->SetNumber(coverage);
-    form.NEd_Top_s2s_cov->SetNumber(coverage);
-    form.Timer_Timer();
-    Wait_For([&framed] { return framed; }, 60000);
     for (auto _ : state) {
         framed = false;
         const auto start = Clock::now();
@@ -234,7 +224,7 @@ void BM_FrameOfLayout(benchmark::State &state)
         }
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     }
-    state.counters["speakers"] = SpeakerCount(form);
+    state.counters["speakers"] = double(SceneSpeakers(form));
 }
 BENCHMARK(BM_FrameOfLayout)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -4,6 +4,7 @@
 #include "MVLib/K_Procs_Help.h"
 #include "MVLib/XI_EditProp_Form.h"
 #include "platform/P_MessageBox.h"
+#include "support/DragAndDrop.h"
 #include "support/LineEditText.h"
 #include "support/ModalAnswer.h"
 
@@ -540,14 +541,7 @@ TEST_F(NEditForm, ADropOnTheFieldGoesToItsWindow)
     data.setUrls({QUrl::fromLocalFile(QStringLiteral("/home/user/Hall 2.oryn"))});
     data.setText(QStringLiteral("/home/user/Hall 2.oryn"));
     QLineEdit *edit = field->Edit();
-    const QPoint at = edit->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(edit, &enter);
-    ASSERT_TRUE(enter.isAccepted());
-    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(edit, &move);
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(edit, &drop);
+    ASSERT_TRUE(Drag_AndDrop(edit, data));
     EXPECT_EQ(field->Text(), QStringLiteral("12"));
     EXPECT_EQ(window.Dropped, data.urls());
 }

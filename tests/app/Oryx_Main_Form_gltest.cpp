@@ -5,6 +5,7 @@
 #include "app/view3d/Oryx_DrawGL.h"
 #include "app/view3d/Oryx_DrawGL_Form.h"
 #include "app/view3d/Oryx_DrawGL_Speaker.h"
+#include "support/FormSpeakers.h"
 #include "support/MainFormFixture.h"
 #include "support/ModalAnswer.h"
 
@@ -117,15 +118,6 @@ double CoverageFor(int64_t aCount)
         return wide;
     };
     return 0.5 * (firstAtMost(aCount) + firstAtMost(aCount - 1));
-}
-
-int64_t SceneSpeakers(const TForm_Main &aForm)
-{
-    int64_t count = 0;
-    for (int32_t i = 0; i < aForm.DrawElements().Count(); ++i)
-        if (auto *speaker = aForm.DrawElements().ItemAs<TOryxDrawSpeaker>(i))
-            count += int64_t(speaker->Positions().size());
-    return count;
 }
 
 int64_t PeakResidentBytes()

@@ -9,6 +9,8 @@
 #include "app/view3d/Oryx_DrawGL_Speaker.h"
 #include "platform/P_MessageBox.h"
 #include "support/DefaultVenueLines.h"
+#include "support/DragAndDrop.h"
+#include "support/FormSpeakers.h"
 #include "support/LineEditText.h"
 #include "support/MainFormFixture.h"
 #include "support/ModalAnswer.h"
@@ -494,14 +496,7 @@ TEST_F(MainForm, ProjectDroppedOnAFieldOpens)
         ASSERT_TRUE(form.Execute_New());
         QLineEdit *edit = Find<TMVNEdit>(name)->Edit();
         const QString before = edit->text();
-        const QPoint at = edit->rect().center();
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(edit, &enter);
-        ASSERT_TRUE(enter.isAccepted());
-        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(edit, &move);
-        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(edit, &drop);
+        ASSERT_TRUE(Drag_AndDrop(edit, data));
         EXPECT_EQ(form.Get_JustFilename(), QStringLiteral("Hall"));
         EXPECT_EQ(edit->text(), before);
     }
@@ -652,15 +647,6 @@ const TTooManySpeakers cTooManySpeakers[] = {
     {"surrounds of 400 million", {{"NEd_SR_hcov", "6e-6"}}},
 };
 
-int64_t SceneSpeakers(const TForm_Main &aForm)
-{
-    int64_t count = 0;
-    for (int32_t i = 0; i < aForm.DrawElements().Count(); ++i)
-        if (auto *speaker = aForm.DrawElements().ItemAs<TOryxDrawSpeaker>(i))
-            count += int64_t(speaker->Positions().size());
-    return count;
-}
-
 // The speakers counted from the layout are those the scene build places,
 // also where a wall has none and leaves its points to an earlier row.
 TEST_F(MainForm, SpeakersCountedBeforeTheBuildAreThoseOfTheScene)
@@ -710,11 +696,7 @@ TEST_F(MainForm, LayoutBeyondTheViewsSpeakersIsRefusedAsOutOfRange)
         const int32_t topQty = form.Top().TotalQty;
         FBoxes.clear();
         form.Timer_Timer();
-        EXPECT_EQ(Find<QGroupBox>("Group_Error")->title(),
-                  QStringLiteral("Entered values are out of range "));
-        for (const auto &[name, text] : Results())
-            EXPECT_TRUE(text.isEmpty()) << name.toStdString();
-        EXPECT_TRUE(FBoxes.empty());
+        Expect_RefusedAsOutOfRange();
         EXPECT_EQ(form.DrawElements().Items(0), room);
         EXPECT_EQ(SceneSpeakers(form), speakers);
         EXPECT_EQ(form.Top().TotalQty, topQty);
@@ -743,11 +725,7 @@ TEST_F(MainForm, ProjectBeyondTheViewsSpeakersOpensAndShowsTheError)
     ASSERT_TRUE(again.OpenDirect(file));
     EXPECT_EQ(Find<TMVNEdit>("NEd_Top_f2r_cov")->Text(), QStringLiteral("0.08"));
     again.Timer_Timer();
-    EXPECT_EQ(Find<QGroupBox>("Group_Error")->title(),
-              QStringLiteral("Entered values are out of range "));
-    for (const auto &[name, text] : Results())
-        EXPECT_TRUE(text.isEmpty()) << name.toStdString();
-    EXPECT_TRUE(FBoxes.empty());
+    Expect_RefusedAsOutOfRange();
     Type("NEd_Top_f2r_cov", "100");
     Type("NEd_Top_s2s_cov", "100");
     again.Timer_Timer();
@@ -933,11 +911,7 @@ TEST_F(MainForm, ProjectWithCoverageBeyondAFullTurnOpensAndShowsTheError)
     ASSERT_TRUE(form.OpenDirect(file));
     EXPECT_EQ(Find<TMVNEdit>("NEd_SR_hcov")->Text(), QStringLiteral("400"));
     form.Timer_Timer();
-    EXPECT_EQ(Find<QGroupBox>("Group_Error")->title(),
-              QStringLiteral("Entered values are out of range "));
-    for (const auto &[name, text] : Results())
-        EXPECT_TRUE(text.isEmpty()) << name.toStdString();
-    EXPECT_TRUE(FBoxes.empty());
+    Expect_RefusedAsOutOfRange();
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "platform/P_MessageBox.h"
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -97,6 +98,17 @@ protected:
               "NEd_Top_Height"})
             t[QString::fromLatin1(name)] = Find<QLineEdit>(name)->text();
         return t;
+    }
+
+    // The recomputation refused the values as out of range: the error panel
+    // says so, every result is empty and no message box came.
+    void Expect_RefusedAsOutOfRange()
+    {
+        EXPECT_EQ(Find<QGroupBox>("Group_Error")->title(),
+                  QStringLiteral("Entered values are out of range "));
+        for (const auto &[name, text] : Results())
+            EXPECT_TRUE(text.isEmpty()) << name.toStdString();
+        EXPECT_TRUE(FBoxes.empty());
     }
 
     std::unique_ptr<TForm_Main> FForm;

@@ -3,6 +3,7 @@
 #include "MVLib/K_Parse.h"
 #include "MVLib/K_Streamer.h"
 #include "MVLib/graph/XG_CurveDataList.h"
+#include "support/CurveNumberingWalks.h"
 #include "support/CurveStreamBytes.h"
 #include "support/StreamBytes.h"
 
@@ -50,48 +51,13 @@ struct TNumbered
     TCurveDataListGraph R{nullptr};
 };
 
-// The answers worked out the plain way, over every curve.
-
-int32_t Reference_NextColorIndex(const std::vector<const TCurveDataGraph *> &aCurves)
-{
-    std::vector<int32_t> idx;
-    for (const TCurveDataGraph *CD : aCurves)
-        if (CD->ColorIndex() >= 0)
-            idx.push_back(CD->ColorIndex());
-    std::sort(idx.begin(), idx.end());
-    if (idx.empty() || idx.front() > 0)
-        return 0;
-    if (idx.size() == 1)
-        return 1;
-    for (std::size_t i = 1; i < idx.size(); ++i)
-        if (int64_t(idx[i]) - idx[i - 1] > 1)
-            return idx[i - 1] + 1;
-    return idx.back() + 1;
-}
-
-int32_t Reference_LargestNameNumber(const std::vector<const TCurveDataGraph *> &aCurves)
-{
-    int32_t best = 0;
-    for (const TCurveDataGraph *CD : aCurves) {
-        QString before;
-        double value = 0;
-        if (!Split_LastNumber(CD->Curvename(), before, value) || !std::isfinite(value))
-            continue;
-        const double r = std::nearbyint(value);
-        if (r > double(std::numeric_limits<int32_t>::max() - 1) ||
-            r < double(std::numeric_limits<int32_t>::min()))
-            continue;
-        best = std::max(best, int32_t(r));
-    }
-    return best;
-}
-
+// The counts agree with the plain walks over every curve.
 void Expect_AsReference(const TNumbered &F, const std::string &aWhere)
 {
     const auto curves = F.Curves();
     ASSERT_EQ(F.N.NumCurves(), int32_t(curves.size())) << aWhere;
-    EXPECT_EQ(F.N.NextColorIndex(), Reference_NextColorIndex(curves)) << aWhere;
-    EXPECT_EQ(F.N.LargestNameNumber(), Reference_LargestNameNumber(curves)) << aWhere;
+    EXPECT_EQ(F.N.NextColorIndex(), Walked_NextColorIndex(curves)) << aWhere;
+    EXPECT_EQ(F.N.LargestNameNumber(), Walked_LargestNameNumber(curves)) << aWhere;
     if (curves.empty())
         return;
     const auto [lo, hi] = std::minmax_element(

@@ -8,6 +8,7 @@
 #include "MVLib/graph/XG_GraphFile.h"
 #include "MVLib/graphviews/XG_Curves_Clip_Copy.h"
 #include "MVLib/graphviews/XG_Curves_Legends.h"
+#include "support/CurveNumberingWalks.h"
 #include "support/FakeLegendLink.h"
 #include "support/StreamBytes.h"
 
@@ -32,40 +33,11 @@ std::vector<TCurveDataGraph *> AllCurves(const TKGraph_Curves &G)
     return all;
 }
 
-// The three walks over every curve, written out plainly.
-
-int32_t Walked_NextColorIndex(const std::vector<TCurveDataGraph *> &aCurves)
-{
-    std::vector<int32_t> idx;
-    for (const TCurveDataGraph *CD : aCurves)
-        if (CD->ColorIndex() >= 0)
-            idx.push_back(CD->ColorIndex());
-    std::sort(idx.begin(), idx.end());
-    if (idx.empty() || idx.front() > 0)
-        return 0;
-    if (idx.size() == 1)
-        return 1;
-    for (std::size_t i = 1; i < idx.size(); ++i)
-        if (int64_t(idx[i]) - idx[i - 1] > 1)
-            return idx[i - 1] + 1;
-    return idx.back() + 1;
-}
+// The next name number and sorting index, walked over every curve.
 
 int32_t Walked_NextCurveIndex(const std::vector<TCurveDataGraph *> &aCurves)
 {
-    int32_t best = 0;
-    for (const TCurveDataGraph *CD : aCurves) {
-        QString before;
-        double value = 0;
-        if (!Split_LastNumber(CD->Curvename(), before, value) || !std::isfinite(value))
-            continue;
-        const double r = std::nearbyint(value);
-        if (r > double(std::numeric_limits<int32_t>::max() - 1) ||
-            r < double(std::numeric_limits<int32_t>::min()))
-            continue;
-        best = std::max(best, int32_t(r));
-    }
-    return best + 1;
+    return Walked_LargestNameNumber(aCurves) + 1;
 }
 
 int32_t Walked_NextSortingIndex(const std::vector<TCurveDataGraph *> &aCurves, bool aAsFirst)
