@@ -155,34 +155,43 @@ BENCHMARK(BM_StartRatio)->Iterations(1);
 // thousand top surrounds under its ceiling.
 constexpr double cTopCoverages[] = {100, 1.9};
 
-// Shows the form with both top coverages at the given value and waits for
-// its first frame; framed is set at every frame from then on.
-bool Start_WithTopCoverage(TForm_Main &aForm, bool &aFramed, double aCoverage)
+// The main form in a settings home of its own, shown with both top
+// coverages at the case's value, its first frame drawn; Framed is set at
+// every frame from then on.
+struct TFramedForm
 {
-    aForm.MainFiler().Set_CommandLine({});
-    QObject::connect(aForm.Form_DrawGL()->DrawGLControl(), &QOpenGLWidget::frameSwapped,
-                     [&aFramed] { aFramed = true; });
-    aForm.show();
-    if (!Wait_For([&aForm] { return aForm.Timer()->isActive(); }, 10000))
-        return false;
-    aForm.NEd_Top_f2r_cov->SetNumber(aCoverage);
-    aForm.NEd_Top_s2s_cov->SetNumber(aCoverage);
-    aForm.Timer_Timer();
-    Wait_For([&aFramed] { return aFramed; }, 60000);
-    return true;
-}
+    bool Start(double aCoverage)
+    {
+        Form.MainFiler().Set_CommandLine({});
+        QObject::connect(Form.Form_DrawGL()->DrawGLControl(), &QOpenGLWidget::frameSwapped,
+                         [this] { Framed = true; });
+        Form.show();
+        if (!Wait_For([this] { return Form.Timer()->isActive(); }, 10000))
+            return false;
+        Form.NEd_Top_f2r_cov->SetNumber(aCoverage);
+        Form.NEd_Top_s2s_cov->SetNumber(aCoverage);
+        Form.Timer_Timer();
+        Wait_For([this] { return Framed; }, 60000);
+        return true;
+    }
+
+    // Both before the form is made: it makes its view and reads its settings.
+    bool GLLoaded = GL_LoadLibraries();
+    QTemporaryDir Home;
+    bool HomeSet = qputenv("XDG_CONFIG_HOME", Home.path().toUtf8());
+    TForm_Main Form;
+    bool Framed = false;
+};
 
 void BM_EditToResults(benchmark::State &state)
 {
-    GL_LoadLibraries();
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-    TForm_Main form;
-    bool framed = false;
-    if (!Start_WithTopCoverage(form, framed, cTopCoverages[state.range(0)])) {
+    TFramedForm started;
+    if (!started.Start(cTopCoverages[state.range(0)])) {
         state.SkipWithError("no start-up");
         return;
     }
+    TForm_Main &form = started.Form;
+    bool &framed = started.Framed;
     bool longer = false;
     for (auto _ : state) {
         longer = !longer;
@@ -205,15 +214,13 @@ BENCHMARK(BM_EditToResults)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kM
 // One frame of the view as it is, nothing recomputed.
 void BM_FrameOfLayout(benchmark::State &state)
 {
-    GL_LoadLibraries();
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-    TForm_Main form;
-    bool framed = false;
-    if (!Start_WithTopCoverage(form, framed, cTopCoverages[state.range(0)])) {
+    TFramedForm started;
+    if (!started.Start(cTopCoverages[state.range(0)])) {
         state.SkipWithError("no start-up");
         return;
     }
+    TForm_Main &form = started.Form;
+    bool &framed = started.Framed;
     for (auto _ : state) {
         framed = false;
         const auto start = Clock::now();
