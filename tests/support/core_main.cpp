@@ -9,10 +9,12 @@
 // allocator answers with null, as the C++ runtime would, instead of aborting.
 // The cap makes such a request fail on every machine, however much memory it
 // has, before a single page of it is touched.
+// The runtime's __tls_get_addr interceptor takes some thread-local blocks for
+// another layout, and the leak check's tracer dies on what it reads there.
 #ifdef ORYX_ASAN
 extern "C" const char *__asan_default_options()
 {
-    return "allocator_may_return_null=1:max_allocation_size_mb=4096";
+    return "allocator_may_return_null=1:max_allocation_size_mb=4096:intercept_tls_get_addr=0";
 }
 #else
 namespace {

@@ -8,6 +8,8 @@
 
 #include <dlfcn.h>
 
+#include "support/AsanBuild.h"
+
 namespace {
 
 // Mesa unloads its software driver before LeakSanitizer reports at exit, so
@@ -35,11 +37,11 @@ void KeepPrintSupportLoaded()
 
 } // namespace
 
-#ifdef ORYX_GL_TESTS
-// LeakSanitizer's tracer can crash while it stops Mesa's rendering threads at
-// exit, so the OpenGL test programs run without leak checking; every other
-// test program keeps it.
-extern "C" const char *__asan_default_options() { return "detect_leaks=0"; }
+// The runtime's __tls_get_addr interceptor takes some thread-local blocks (Mesa
+// keeps many) for another layout, and the leak check's tracer dies at exit on
+// the wild addresses it reads there.
+#ifdef ORYX_ASAN
+extern "C" const char *__asan_default_options() { return "intercept_tls_get_addr=0"; }
 #endif
 
 int main(int argc, char **argv)
