@@ -28,7 +28,7 @@ struct TPasteUndoCase
 // At the cursor; "12|" is typed just before the paste, without a cursor move
 // between them.
 inline const std::vector<TPasteUndoCase> cPasteAtCursorCases = {
-    {"40\r\n", "1|2", "1402"}, {"40\n", "12|", "1240"},  {"40\r", "|", "40"},
+    {"40\r\n", "1|2", "1402"}, {"40\n", "12|", "1240"}, {"40\r", "|", "40"},
     {"40\n50\n", "5|", "540"}, {"40", "1|2", "1402"}, // no break: Qt's own paste
 };
 // Over a selection, which the paste replaces.

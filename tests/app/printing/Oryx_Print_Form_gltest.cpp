@@ -142,8 +142,9 @@ TEST(PrintFormPdf, APrintOntoAFullDiskFailsWithItsCauseAndTheNextPrintsWhole)
         form.show();
         Wait(100);
         form.Button_Print->click();
-        EXPECT_EQ(boxes, QStringList{QStringLiteral("The printer could not finish the document.\r\n") +
-                                     target + QStringLiteral("\r\nNo space left on device")});
+        const QString failed = QStringLiteral("The printer could not finish the document.\r\n") +
+                               target + QStringLiteral("\r\nNo space left on device");
+        EXPECT_EQ(boxes, QStringList{failed});
         EXPECT_FALSE(QFile::exists(target));
         EXPECT_FALSE(form.Printing());
         EXPECT_TRUE(form.Button_Print->isEnabled());
