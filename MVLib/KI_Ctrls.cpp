@@ -10,7 +10,10 @@
 #include "MVLib/XI_EditProp_Form.h"
 #include "platform/P_KeyEvents.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QEnterEvent>
 #include <QFocusEvent>
 #include <QFontMetricsF>
@@ -18,8 +21,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMetaProperty>
+#include <QMouseEvent>
 #include <QResizeEvent>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -167,10 +173,19 @@ double NextInTable(const std::array<int16_t, N> &aTable, int aDir, double a)
     return Scaled(aTable[N - 2], decade - 1 - 2);
 }
 
+// Where the first line break of aText stands; its length without one.
+qsizetype First_LineBreak(const QString &aText)
+{
+    const auto found = std::find_if(aText.cbegin(), aText.cend(),
+                                    [](QChar c) { return c == u'\r' || c == u'\n'; });
+    return found - aText.cbegin();
+}
+
 // A single-line field never holds a line break: of text put in with one
 // ("40\r\n" copied from a cell or a line) it keeps what stands before the
-// first break. It sees every change of the text, however it came: keys,
-// Ctrl+V, Shift+Insert, the context menu, the selection's middle click.
+// first break. Pastes are cut before they go in (TMVNEdit::PastedText), which
+// keeps the edit's undo; this sees every other change of the text, however
+// it came, and cuts it here, where the edit can only take the new text whole.
 class TSingleLineValidator : public QValidator
 {
 public:
@@ -178,11 +193,9 @@ public:
 
     State validate(QString &aText, int &aPos) const override
     {
-        const auto found = std::find_if(aText.cbegin(), aText.cend(),
-                                        [](QChar c) { return c == u'\r' || c == u'\n'; });
-        if (found == aText.cend())
+        const qsizetype lineBreak = First_LineBreak(aText);
+        if (lineBreak == aText.size())
             return Acceptable;
-        const qsizetype lineBreak = found - aText.cbegin();
         // What was put in ends at the cursor; the text behind it stays.
         const qsizetype end = std::max<qsizetype>(aPos, lineBreak);
         QString tail = aText.mid(end);
@@ -192,6 +205,26 @@ public:
         return Acceptable;
     }
 };
+
+// Text put into the edit as its own paste puts it: one step of its undo,
+// apart from what was typed before and after. Moving the cursor ends a step;
+// a selection that the text replaces ends it by itself.
+void Insert_AsPaste(QLineEdit &aEdit, const QString &aText)
+{
+    if (aText.isEmpty() && !aEdit.hasSelectedText())
+        return;
+    const auto endStep = [&aEdit] {
+        if (aEdit.hasSelectedText() || aEdit.text().isEmpty())
+            return;
+        const QSignalBlocker quiet(&aEdit);
+        const int at = aEdit.cursorPosition();
+        aEdit.setCursorPosition(at > 0 ? at - 1 : at + 1);
+        aEdit.setCursorPosition(at);
+    };
+    endStep();
+    aEdit.insert(aText);
+    endStep();
+}
 
 } // namespace
 
@@ -565,7 +598,7 @@ bool TMVCustomEdit::KeyDown(QKeyEvent *aEvent)
     if (key == Qt::Key_Insert) {
         if (ctrl)
             FEdit->copy();
-        else if (EditorAllowsChanges())
+        else if (EditorAllowsChanges() && !Paste_Kept(QClipboard::Clipboard))
             FEdit->paste();
         return true;
     }
@@ -576,7 +609,7 @@ bool TMVCustomEdit::KeyDown(QKeyEvent *aEvent)
         FEdit->copy();
         return true;
     case Qt::Key_V:
-        if (EditorAllowsChanges())
+        if (EditorAllowsChanges() && !Paste_Kept(QClipboard::Clipboard))
             FEdit->paste();
         return true;
     case Qt::Key_X:
@@ -631,6 +664,38 @@ bool TMVCustomEdit::event(QEvent *aEvent)
     }
 }
 
+bool TMVCustomEdit::Paste_Kept(QClipboard::Mode aMode)
+{
+    if (FEdit->isReadOnly())
+        return false;
+    const QString text = QGuiApplication::clipboard()->text(aMode);
+    const QString kept = PastedText(text);
+    if (kept == text)
+        return false;
+    // The edit's middle click puts the selection in at the cursor alone.
+    if (aMode == QClipboard::Selection)
+        FEdit->deselect();
+    Insert_AsPaste(*FEdit, kept);
+    return true;
+}
+
+void TMVCustomEdit::Show_ContextMenu(const QPoint &aGlobalPos)
+{
+    QMenu *menu = FEdit->createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const QString paste = QLineEdit::tr("&Paste");
+    for (QAction *action : menu->actions()) {
+        if (action->text().section(u'\t', 0, 0) != paste)
+            continue;
+        action->disconnect(FEdit);
+        connect(action, &QAction::triggered, this, [this] {
+            if (!Paste_Kept(QClipboard::Clipboard))
+                FEdit->paste();
+        });
+    }
+    menu->popup(aGlobalPos);
+}
+
 bool TMVCustomEdit::eventFilter(QObject *aWatched, QEvent *aEvent)
 {
     if (aWatched != FEdit)
@@ -646,12 +711,24 @@ bool TMVCustomEdit::eventFilter(QObject *aWatched, QEvent *aEvent)
     }
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(aEvent);
-        if (KeyDown(key) || KeyPress(key)) {
+        if (KeyDown(key) || KeyPress(key) ||
+            (key->matches(QKeySequence::Paste) && Paste_Kept(QClipboard::Clipboard))) {
             key->accept();
             return true;
         }
         break;
     }
+    case QEvent::ContextMenu:
+        if (FEdit->contextMenuPolicy() != Qt::DefaultContextMenu)
+            break;
+        Show_ContextMenu(static_cast<QContextMenuEvent *>(aEvent)->globalPos());
+        return true;
+    case QEvent::MouseButtonRelease:
+        // The selection's middle click, where the system has one.
+        if (static_cast<QMouseEvent *>(aEvent)->button() == Qt::MiddleButton &&
+            QGuiApplication::clipboard()->supportsSelection() && Paste_Kept(QClipboard::Selection))
+            return true;
+        break;
     case QEvent::InputMethod: {
         // A composed character is typed too: it passes the filter first.
         auto *input = static_cast<QInputMethodEvent *>(aEvent);
@@ -1241,6 +1318,11 @@ bool TMVNEdit::KeyPress(QKeyEvent *aEvent)
     else
         QApplication::beep();
     return true;
+}
+
+QString TMVNEdit::PastedText(const QString &aText) const
+{
+    return aText.left(First_LineBreak(aText));
 }
 
 QString TMVNEdit::InputMethodText(const QString &aText) const

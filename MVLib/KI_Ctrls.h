@@ -20,6 +20,7 @@
 
 #include "MVLib/K_Utils.h"
 
+#include <QClipboard>
 #include <QLabel>
 #include <QPointer>
 #include <QWidget>
@@ -186,6 +187,8 @@ protected:
     // Text that an input method puts in, as it would be typed: what the field
     // keeps of aText.
     virtual QString InputMethodText(const QString &aText) const { return aText; }
+    // Text that a paste puts in: what the field keeps of aText.
+    virtual QString PastedText(const QString &aText) const { return aText; }
     virtual bool MouseWheel(QWheelEvent *aEvent);
     // The field became hot (mouse over it) or focused, or stopped being so.
     virtual void HotChanged() {}
@@ -212,6 +215,11 @@ protected:
 
 private:
     void Set_Hot(bool aHot);
+    // A paste from aMode of which the field keeps only a part puts in that
+    // part; false leaves the paste to the edit, which takes all of it.
+    bool Paste_Kept(QClipboard::Mode aMode);
+    // The edit's context menu, its Paste going the field's way.
+    void Show_ContextMenu(const QPoint &aGlobalPos);
 
     QLineEdit *FEdit = nullptr;
     bool FAmbiguous = false;
@@ -348,6 +356,8 @@ protected:
     bool KeyDown(QKeyEvent *aEvent) override;
     bool KeyPress(QKeyEvent *aEvent) override;
     QString InputMethodText(const QString &aText) const override;
+    // What stands before the first line break.
+    QString PastedText(const QString &aText) const override;
     bool MouseWheel(QWheelEvent *aEvent) override;
     void HotChanged() override;
     bool EditorAllowsChanges() const override { return FEditorEnabled; }

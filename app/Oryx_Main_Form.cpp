@@ -164,6 +164,7 @@ TForm_Main::TForm_Main(QWidget *aOwner) : TForm_MainBase(aOwner)
     FForm_DrawGL->setObjectName(QStringLiteral("Form_DrawGL"));
     Setup_FormMain();
     Set_HelpContext(3000);
+    Set_OnFileSaveBeforeEvent([this](TSender, bool) { return Read_BeforeSave(); });
     // The exit event of the length field: the focus moves on to another
     // control of this form (another window taking it is no exit).
     FFocusWatch = connect(qApp, &QApplication::focusChanged, this,
@@ -617,17 +618,22 @@ void TForm_Main::Apply_Visibility()
 
 void TForm_Main::Timer_Timer()
 {
+    Recompute();
+}
+
+bool TForm_Main::Recompute()
+{
     FTimer->stop();
     if (FIsInternal)
-        return;
+        return true;
     Clear_Outputs();
     if (!Validate_Inputs())
-        return;
+        return false;
     try {
         Read_Inputs();
         if (!Compute_Layout()) {
             Group_Error->setTitle(Get_InputFieldStatusText(if_OverflowMax));
-            return;
+            return true;
         }
         Build_DrawElements();
         Show_Outputs();
@@ -635,6 +641,17 @@ void TForm_Main::Timer_Timer()
         Clear_Outputs();
         ShowErrorMsg(QString::fromUtf8(e.what()));
     }
+    return true;
+}
+
+bool TForm_Main::Read_BeforeSave()
+{
+    // The timer reads the fields only half a second after the last key: a
+    // save at once would write the value from before and clear the modified
+    // mark, losing what was typed. A field that reads as no valid value
+    // cannot be written, so the save waits for it and the project stays
+    // modified.
+    return Recompute();
 }
 
 bool TForm_Main::Validate_Inputs()

@@ -131,6 +131,10 @@ private:
     void Radio_Click();
     void Check_Show_Click();
     void Timer_On();
+    // The timer's work; false when a field does not read as a valid value.
+    bool Recompute();
+    // The filer's before-save event: every save writes what the fields show.
+    bool Read_BeforeSave();
 
     // A field's value as written into it and the text that shows it. Until
     // the text changes the field stands for that value, to the last bit.

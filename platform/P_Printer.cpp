@@ -10,6 +10,8 @@ namespace {
 
 QPrinter *Installed_Printer = nullptr;
 QPrinter *Own_Printer = nullptr;
+// The platform's printer before its last renewal.
+QPrinter *Retired_Printer = nullptr;
 
 TPrintQueues &Queues()
 {
@@ -31,6 +33,8 @@ void Free_OwnPrinter()
 {
     delete Own_Printer;
     Own_Printer = nullptr;
+    delete Retired_Printer;
+    Retired_Printer = nullptr;
 }
 
 QPrinter *Create_OwnPrinter()
@@ -48,6 +52,36 @@ QPrinter *Create_OwnPrinter()
     } else {
         Select_Printer(*printer, name);
     }
+    return printer;
+}
+
+// A new printer with aOld's settings.
+QPrinter *Copy_Printer(const QPrinter &aOld)
+{
+    auto *printer = new QPrinter(QPrinter::HighResolution);
+    if (aOld.outputFormat() == QPrinter::PdfFormat)
+        printer->setOutputFormat(QPrinter::PdfFormat);
+    else
+        printer->setPrinterName(aOld.printerName());
+    // A file name of its own switches the printer to PDF; none would switch
+    // it away from that.
+    if (!aOld.outputFileName().isEmpty())
+        printer->setOutputFileName(aOld.outputFileName());
+    printer->setResolution(aOld.resolution());
+    printer->setFullPage(aOld.fullPage());
+    printer->setPageLayout(aOld.pageLayout());
+    printer->setCopyCount(aOld.copyCount());
+    printer->setCollateCopies(aOld.collateCopies());
+    printer->setPageOrder(aOld.pageOrder());
+    printer->setColorMode(aOld.colorMode());
+    printer->setDuplex(aOld.duplex());
+    printer->setPaperSource(aOld.paperSource());
+    printer->setPrintRange(aOld.printRange());
+    printer->setPageRanges(aOld.pageRanges());
+    printer->setDocName(aOld.docName());
+    printer->setCreator(aOld.creator());
+    printer->setFontEmbeddingEnabled(aOld.fontEmbeddingEnabled());
+    printer->setPdfVersion(aOld.pdfVersion());
     return printer;
 }
 
@@ -84,6 +118,15 @@ void Select_Printer(QPrinter &aPrinter, const QString &aName)
 void Set_CurrentPrinter(QPrinter *aPrinter)
 {
     Installed_Printer = aPrinter;
+}
+
+void Renew_Printer(const QPrinter &aFailed)
+{
+    if (&aFailed != Own_Printer)
+        return;
+    QPrinter *renewed = Copy_Printer(aFailed);
+    delete Retired_Printer;
+    Retired_Printer = std::exchange(Own_Printer, renewed);
 }
 
 TPrintQueues Set_PrintQueues(TPrintQueues aQueues)

@@ -30,6 +30,14 @@ void Select_Printer(QPrinter &aPrinter, const QString &aName);
 // the platform's printer.
 void Set_CurrentPrinter(QPrinter *aPrinter);
 
+// A document that failed can leave its printer unable to print another: the
+// PDF engine keeps the failed write and writes nothing into any later file.
+// When aFailed is the platform's printer, it is made anew with every setting
+// the user chose (queue, paper, orientation, margins, resolution, copies, the
+// file). The failed one stays valid for those who still hold it until the
+// next renewal; a printer of the tests' own stays as it is.
+void Renew_Printer(const QPrinter &aFailed);
+
 // The paper a print queue gives a job that asks for none; an invalid page
 // size when the system does not tell it.
 struct TPrintQueuePaper

@@ -3,15 +3,26 @@
 #include "platform/P_Printer.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QSet>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
+
+const QString cNotFinished = QStringLiteral("The printer could not finish the document.");
 
 QSet<const QPrinter *> &OpenDocuments()
 {
@@ -36,6 +47,55 @@ bool HasInstalledPrinters()
         age.start();
     }
     return has;
+}
+
+// Whether the PDF at aPath was written to its end. The PDF engine reports
+// no failed write, neither from ending the painter nor in the printer's
+// state: the file is cut short, without the end mark that closes every PDF.
+bool Pdf_IsWhole(const QString &aPath)
+{
+    QFile file(aPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    constexpr qint64 cTail = 64;
+    if (!file.seek(std::max<qint64>(0, file.size() - cTail)))
+        return false;
+    return file.read(cTail).trimmed().endsWith("%%EOF");
+}
+
+// The system's text for the error that a write to the end of the file at
+// aPath meets now, where the engine's writes failed without telling why;
+// empty when the write goes through. The file is to be removed afterwards.
+QString Write_Failure(const QString &aPath)
+{
+    const int fd = ::open(QFile::encodeName(aPath).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    // More than a block's slack: a full disk refuses it.
+    const std::vector<char> probe(256 * 1024, 0);
+    size_t written = 0;
+    int error = 0;
+    while (written < probe.size() && error == 0) {
+        const ssize_t n = ::write(fd, probe.data() + written, probe.size() - written);
+        if (n > 0)
+            written += size_t(n);
+        else if (n < 0 && errno != EINTR)
+            error = errno;
+        else if (n == 0)
+            error = EIO;
+    }
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    ::close(fd);
+    return error == 0 ? QString() : QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString Unwritten_Text(const QString &aPath, const QString &aReason)
+{
+    QString text = cNotFinished + QStringLiteral("\r\n") + QDir::toNativeSeparators(aPath);
+    if (!aReason.isEmpty())
+        text += QStringLiteral("\r\n") + aReason;
+    return text;
 }
 
 } // namespace
@@ -121,8 +181,10 @@ TPrinterDocument::TPrinterDocument(QPrinter &aPrinter)
 
 TPrinterDocument::~TPrinterDocument()
 {
-    if (FOpen)
-        Close(true);
+    if (!FOpen)
+        return;
+    Close(true);
+    Discard();
 }
 
 void TPrinterDocument::NewPage()
@@ -136,8 +198,28 @@ void TPrinterDocument::End()
     if (!FOpen)
         return;
     Close(false);
+    const QString file = FPrinter.outputFileName();
+    QString failure;
     if (FPrinter.printerState() == QPrinter::Error)
-        throw EPrinterError(QStringLiteral("The printer could not finish the document."));
+        failure = file.isEmpty() ? cNotFinished : Unwritten_Text(file, QString());
+    else if (!file.isEmpty() && !Pdf_IsWhole(file))
+        failure = Unwritten_Text(file, Write_Failure(file));
+    if (failure.isEmpty())
+        return;
+    Discard();
+    throw EPrinterError(failure);
+}
+
+void TPrinterDocument::Discard() noexcept
+{
+    try {
+        const QString file = FPrinter.outputFileName();
+        if (!file.isEmpty())
+            QFile::remove(file);
+        Renew_Printer(FPrinter);
+    } catch (...) {
+        // Out of memory: the failure at hand is what the user is told.
+    }
 }
 
 void TPrinterDocument::Close(bool aAbort) noexcept

@@ -61,9 +61,11 @@ private:
 };
 
 // One document on a printer: begun on construction, which raises
-// EPrinterError when the printer refuses it, and ended on destruction or by
-// End. A document left open by an error is aborted where the printer can
-// abort, else ended, so that the printer is ready for the next one.
+// EPrinterError when the printer refuses it, and ended by End. A document
+// left open by an error is aborted where the printer can abort, else ended,
+// and a file it was printing into is removed. A document that fails leaves
+// no file behind and the platform's printer made anew (Renew_Printer), so
+// that the next one prints whole.
 class TPrinterDocument
 {
 public:
@@ -76,11 +78,14 @@ public:
     // Starts the next sheet; raises EPrinterError when the printer fails.
     void NewPage();
     // Ends the document; raises EPrinterError when the printer reports a
-    // failure. Nothing after that.
+    // failure or the file it printed into is not whole, with the system's
+    // reason where there is one. Nothing after that.
     void End();
 
 private:
     void Close(bool aAbort) noexcept;
+    // The file goes and the printer is made anew.
+    void Discard() noexcept;
 
     QPrinter &FPrinter;
     std::unique_ptr<QPainter> FCanvas;

@@ -7,6 +7,7 @@
 #include "support/DragAndDrop.h"
 #include "support/LineEditText.h"
 #include "support/ModalAnswer.h"
+#include "support/PasteUndo.h"
 
 #include "SettingsSandbox.h" // readable Qt strings in failure messages
 
@@ -850,6 +851,40 @@ TEST_F(NEditForm, PastedTextEndsAtItsFirstLineBreak)
     QTest::keyClick(edit, Qt::Key_Insert);
     EXPECT_EQ(Field->Text(), QStringLiteral("12"));
     EXPECT_EQ(Field->Error(), if_Value);
+}
+
+// A paste that held a line break is undone as any other paste, by every
+// way of pasting: the break is cut before the text goes in, so the edit's
+// undo keeps the text from before it.
+TEST_F(NEditForm, APasteWithALineBreakIsUndoneAsAnyOther)
+{
+    Show();
+    SetField(0, 100000);
+    QLineEdit *edit = Field->Edit();
+    struct TWay
+    {
+        const char *Name;
+        bool OwnKeys; // the field's own copy and paste keys switched on
+        std::function<void()> Paste;
+    };
+    const TWay ways[] = {
+        {"Ctrl+V", false, [edit] { QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier); }},
+        {"Shift+Insert", false,
+         [edit] { QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier); }},
+        {"the context menu's Paste", false,
+         [edit] { Click_ContextMenuEntry(edit, QLineEdit::tr("&Paste")); }},
+        {"the field's own Insert", true, [edit] { QTest::keyClick(edit, Qt::Key_Insert); }},
+        {"the field's own Ctrl+V", true,
+         [edit] { QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier); }},
+    };
+    for (const TWay &way : ways) {
+        SCOPED_TRACE(way.Name);
+        Field->SetHasCopyPaste(way.OwnKeys);
+        Expect_PastesUndo(Field, QClipboard::Clipboard, cPasteAtCursorCases, way.Paste);
+        Expect_PastesUndo(Field, QClipboard::Clipboard, cPasteOverSelectionCases, way.Paste);
+    }
+    Field->SetHasCopyPaste(false);
+    EXPECT_TRUE(Boxes.empty());
 }
 
 // A chord with Alt or Meta that no shortcut takes types nothing: the filter

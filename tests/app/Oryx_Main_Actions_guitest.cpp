@@ -1,8 +1,10 @@
 #include "app/Oryx_Main_Actions.h"
 
 #include "MVLib/KI_RecentMenu2.h"
+#include "MVLib/K_FileVersion.h"
 #include "MVLib/MV.Vcl.Dialogs.h"
 #include "app/Oryx_About_Form.h"
+#include "app/Oryx_Filer.h"
 #include "app/Oryx_Units_Form.h"
 #include "app/printing/Oryx_Print_Form.h"
 #include "platform/P_Help.h"
@@ -13,14 +15,17 @@
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QUrl>
 
+#include <functional>
 #include <set>
 #include <string>
 
@@ -49,8 +54,42 @@ protected:
         EXPECT_TRUE(a) << aName;
         return a;
     }
+    // The save dialog confirms aFile.
+    void Choose_File(const QString &aFile)
+    {
+        Set_FileDialogRunner([aFile](TMVFileDialogWindow &aDialog) {
+            aDialog.selectFile(aFile);
+            return int(QDialog::Accepted);
+        });
+    }
+    // The venue of a new project with a length of 49, saved as aFile and
+    // recomputed before, so the project is named and unmodified.
+    void Save_Venue49(TForm_Main &aForm, const QString &aFile)
+    {
+        Type("NEd_VenueLength", QStringLiteral("49"));
+        aForm.Timer_Timer();
+        Choose_File(aFile);
+        Action("Action_Project_SaveAs")->trigger();
+        ASSERT_FALSE(aForm.MainFiler().NeedsSaving());
+        ASSERT_EQ(aForm.Get_ProjectFilename(), aFile);
+    }
     std::vector<QUrl> FHelp;
 };
+
+// The venue and coverages a project file holds.
+TOryxProjectContent Saved_Content(const QString &aFile)
+{
+    TOryxProjectContent content;
+    const QString ident = QStringLiteral("Velmar Tidesoft 000 2.000");
+    auto S = TKStreamer::Create_OpenFile(aFile, false);
+    ReadProjectFile(*S, ident, ident, [&content](TKStreamer &R, const TFileVersionRec &) {
+        Read_ProjectContent(R, content, [](TKStreamer &aView) {
+            aView.ReadBegin(1); // skipped whole
+            aView.ReadEnd();
+        });
+    });
+    return content;
+}
 
 TEST_F(MainActions, MenusHoldTheActionsInOrder)
 {
@@ -330,6 +369,158 @@ TEST_F(MainActions, EveryWindowAnswersF1AtItsContext)
         EXPECT_EQ(seen.context, c.context) << c.action;
         EXPECT_EQ(seen.topic, QString::number(c.context)) << c.action;
     }
+}
+
+// A save right after a key, before the recomputation's timer fired, writes
+// what the fields show, by every road into a save; closing afterwards asks
+// nothing.
+TEST_F(MainActions, ASaveRightAfterAnEditWritesWhatTheFieldsShow)
+{
+    using TEdit = std::function<void()>;
+    const TEdit typeLength = [this] { Type("NEd_VenueLength", QStringLiteral("43")); };
+    const TEdit clickStanding = [this] {
+        QTest::mouseClick(FindIn<QRadioButton>("Radio_Audience_Standing"), Qt::LeftButton);
+    };
+    struct TCase
+    {
+        const char *name;
+        bool named; // the project was saved under a name before
+        const TEdit *edit;
+        // Saves; returns the file written.
+        std::function<QString(TForm_Main &)> save;
+        double length;
+        TOryxAudienceTypes audience;
+    };
+    const auto ctrlS = [](TForm_Main &) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    };
+    const TCase cases[] = {
+        {"Ctrl+S", true, &typeLength,
+         [&](TForm_Main &aForm) {
+             ctrlS(aForm);
+             return aForm.Get_ProjectFilename();
+         },
+         43, aud_Seated},
+        {"Ctrl+S after a click on Standing", true, &clickStanding,
+         [&](TForm_Main &aForm) {
+             ctrlS(aForm);
+             return aForm.Get_ProjectFilename();
+         },
+         49, aud_Standing},
+        {"Alt+F, S", true, &typeLength,
+         [this](TForm_Main &aForm) {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+             EXPECT_TRUE(FActions->Menu_Project->isVisible());
+             QTest::keyClick(FActions->Menu_Project, Qt::Key_S);
+             return aForm.Get_ProjectFilename();
+         },
+         43, aud_Seated},
+        {"Save As under another name", true, &typeLength,
+         [this](TForm_Main &) {
+             const QString copy = FRoot + "/Copy.oryn";
+             Choose_File(copy);
+             Action("Action_Project_SaveAs")->trigger();
+             return copy;
+         },
+         43, aud_Seated},
+        {"Ctrl+S of a new project", false, &typeLength,
+         [&](TForm_Main &) {
+             const QString file = FRoot + "/New.oryn";
+             Choose_File(file);
+             ctrlS(*FForm);
+             return file;
+         },
+         43, aud_Seated},
+        {"the save offered when closing", true, &typeLength,
+         [this](TForm_Main &aForm) {
+             const QString file = aForm.Get_ProjectFilename();
+             FAnswer = mrYes;
+             EXPECT_TRUE(aForm.close());
+             EXPECT_EQ(FAsked.size(), 1);
+             return file;
+         },
+         43, aud_Seated},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        TForm_Main &form = Start();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        if (c.named)
+            Save_Venue49(form, FRoot + "/Hall.oryn");
+        else
+            Type("NEd_VenueLength", QStringLiteral("49")); // as typed long before
+        form.Timer_Timer();
+        FAsked.clear();
+        // The edit and the save in one turn of the event loop.
+        (*c.edit)();
+        ASSERT_TRUE(form.Timer()->isActive());
+        const QString file = c.save(form);
+        const TOryxProjectContent saved = Saved_Content(file);
+        EXPECT_EQ(saved.VenueDim.Length, c.length);
+        EXPECT_EQ(saved.VenueDim.AudienceType, c.audience);
+        EXPECT_EQ(form.VenueDim().Length, c.length);
+        EXPECT_FALSE(form.MainFiler().NeedsSaving());
+        if (form.isVisible()) {
+            EXPECT_TRUE(form.close());
+            EXPECT_TRUE(FAsked.isEmpty());
+        }
+        FAsked.clear();
+        FForm.reset();
+        for (const char *name : {"/Hall.oryn", "/Copy.oryn", "/New.oryn"})
+            QFile::remove(FRoot + name);
+    }
+}
+
+// A field that reads as no valid value stops the save, as long as it does:
+// the file keeps what it held, the field says why and the project stays
+// modified, so that closing asks and a Yes keeps the program open.
+TEST_F(MainActions, ASaveWaitsForEveryFieldToRead)
+{
+    TForm_Main &form = Start();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    const QString file = FRoot + "/Hall.oryn";
+    Save_Venue49(form, file);
+    form.Timer_Timer();
+    const QByteArray before = [&] {
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }();
+    const auto fileHolds = [&](const QByteArray &aBytes) {
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll() == aBytes;
+    };
+
+    Type("NEd_VenueLength", QStringLiteral("43"));
+    Type("NEd_VenueWidth", QString());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(fileHolds(before));
+    EXPECT_TRUE(form.MainFiler().NeedsSaving());
+    EXPECT_EQ(FindIn<QGroupBox>("Group_Error")->title(), QStringLiteral("Entry is missing "));
+    EXPECT_TRUE(FindIn<TMVNEdit>("NEd_VenueWidth")->Edit()->hasFocus());
+
+    // The timer has fired since: the same.
+    form.Timer_Timer();
+    Action("Action_Project_Save")->trigger();
+    EXPECT_TRUE(fileHolds(before));
+    EXPECT_TRUE(form.MainFiler().NeedsSaving());
+
+    FAsked.clear();
+    FAnswer = mrYes;
+    EXPECT_FALSE(form.close());
+    EXPECT_EQ(FAsked.size(), 1);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(fileHolds(before));
+
+    // Once it reads, the save offered when closing writes both fields.
+    Type("NEd_VenueWidth", QStringLiteral("16"));
+    EXPECT_TRUE(form.close());
+    const TOryxProjectContent saved = Saved_Content(file);
+    EXPECT_EQ(saved.VenueDim.Length, 43);
+    EXPECT_EQ(saved.VenueDim.Width, 16);
 }
 
 } // namespace

@@ -1,15 +1,23 @@
 #include "platform/P_PrinterDevice.h"
 
+#include "platform/P_Printer.h"
+#include "support/FullDisk.h"
 #include "support/ModalAnswer.h"
+#include "support/PdfFile.h"
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QFile>
+#include <QImage>
 #include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace {
 
@@ -92,6 +100,99 @@ TEST(PrinterDocument, IsOpenForItsLifeAndLeavesThePrinterReady)
     printer.setOutputFileName(dir.filePath(QStringLiteral("missing/doc.pdf")));
     EXPECT_THROW(TPrinterDocument refused(printer), EPrinterError);
     EXPECT_FALSE(Printer_Printing(printer));
+}
+
+// Two pages, the first with a picture of noise that no compression makes
+// small: far more than a nearly full disk takes.
+void Print_TwoPages(TPrinterDocument &aDocument)
+{
+    QImage noise(600, 600, QImage::Format_RGB32);
+    std::mt19937 random(53);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, random());
+    aDocument.Canvas().drawImage(QRect(100, 100, 1200, 1200), noise);
+    aDocument.NewPage();
+    aDocument.Canvas().drawText(100, 100, QStringLiteral("Page 2"));
+    aDocument.End();
+}
+
+// The platform's printer is made afresh for the tests that follow.
+struct TFreshPlatformPrinter
+{
+    ~TFreshPlatformPrinter() { Set_PrintQueues(Set_PrintQueues({})); }
+};
+
+// A PDF printed onto a full disk fails with the system's reason and leaves no
+// file; the platform's printer is made anew with what the user chose, and the
+// next document prints whole.
+TEST(PrinterDocument, OnAFullDiskFailsWithItsReasonAndTheNextPrintsWhole)
+{
+    if (!Printer_Names().isEmpty())
+        GTEST_SKIP() << "a printer is installed";
+    const TFullDisk disk;
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why().toStdString();
+    const TFreshPlatformPrinter fresh;
+    QPrinter &failed = Current_Printer();
+    const QPageLayout chosen(QPageSize(QPageSize::A5), QPageLayout::Landscape,
+                             QMarginsF(5, 6, 7, 8), QPageLayout::Millimeter);
+    failed.setPageLayout(chosen);
+    failed.setCopyCount(3);
+    failed.setResolution(150);
+    failed.setDocName(QStringLiteral("Hall"));
+    const QString full = disk.Path(QStringLiteral("Hall.pdf"));
+    failed.setOutputFileName(full);
+    try {
+        TPrinterDocument document(failed);
+        Print_TwoPages(document);
+        ADD_FAILURE() << "the print was reported as done";
+    } catch (const EPrinterError &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  QStringLiteral("The printer could not finish the document.\r\n") + full +
+                      QStringLiteral("\r\nNo space left on device"));
+    }
+    EXPECT_FALSE(QFile::exists(full));
+    EXPECT_FALSE(Printer_Printing(failed));
+
+    QPrinter &renewed = Current_Printer();
+    EXPECT_NE(&renewed, &failed);
+    EXPECT_TRUE(Printer_PrintsToFile(renewed));
+    EXPECT_TRUE(renewed.pageLayout().isEquivalentTo(chosen));
+    EXPECT_EQ(renewed.pageLayout().orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(renewed.copyCount(), 3);
+    EXPECT_EQ(renewed.resolution(), 150);
+    EXPECT_EQ(renewed.docName(), QStringLiteral("Hall"));
+    EXPECT_EQ(renewed.outputFileName(), full);
+    EXPECT_EQ(Printer_Caps(renewed).PhysicalWidth, Printer_Caps(failed).PhysicalWidth);
+
+    QTemporaryDir healthy;
+    const QString whole = healthy.filePath(QStringLiteral("Hall.pdf"));
+    renewed.setOutputFileName(whole);
+    {
+        TPrinterDocument document(renewed);
+        EXPECT_NO_THROW(Print_TwoPages(document));
+    }
+    EXPECT_TRUE(Pdf_EndsWhole(whole));
+    const int pages = Pdf_ReaderPages(whole);
+    if (pages >= 0)
+        EXPECT_EQ(pages, 2);
+    EXPECT_EQ(&Current_Printer(), &renewed) << "a good print keeps the printer";
+}
+
+// A document left open by an error leaves no file behind.
+TEST(PrinterDocument, LeftOpenByAnErrorLeavesNoFile)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("doc.pdf"));
+    TFakePrinter printer(TPrinterCaps{}, file);
+    try {
+        TPrinterDocument document(printer);
+        document.Canvas().drawLine(0, 0, 100, 100);
+        throw std::runtime_error("failed page");
+    } catch (const std::runtime_error &) {
+    }
+    EXPECT_FALSE(QFile::exists(file));
 }
 
 } // namespace

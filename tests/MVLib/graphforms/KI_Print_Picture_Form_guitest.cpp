@@ -4,6 +4,7 @@
 
 #include "MVLib/K_IniFile.h"
 #include "MVLib/K_Procs_Screen.h"
+#include "MVLib/MV.Vcl.Dialogs.h"
 #include "MVLib/SettingsSandbox.h"
 #include "MVLib/graph/XG_Graph_Base.h"
 #include "MVLib/graphforms/KI_Print_Abort_Form.h"
@@ -12,6 +13,8 @@
 #include "platform/P_MessageBox.h"
 #include "platform/P_Printer.h"
 #include "platform/P_PrinterDevice.h"
+#include "support/FullDisk.h"
+#include "support/PdfFile.h"
 #include "support/RecordedHelp.h"
 
 #include <QFile>
@@ -409,6 +412,55 @@ TEST_F(PicturePrint, AFailureIsShownWithItsCauseAndAnsweredFailed)
     EXPECT_EQ(second.PrintResult(), prt_Failed);
     EXPECT_EQ(FBoxes, QStringList{"Error - Printer could be off line"});
     EXPECT_FALSE(QFile::exists(Pdf()));
+}
+
+// A graph picture printed into a PDF file on the platform's own printer, as
+// on a machine without a print queue: onto a full disk the print fails with
+// its cause and leaves no file, and the next print, into a healthy folder,
+// writes the whole page.
+TEST_F(PicturePrint, APrintOntoAFullDiskFailsWithItsCauseAndTheNextPrintsWhole)
+{
+    Set_CurrentPrinter(nullptr);
+    if (!Printer_Names().isEmpty())
+        GTEST_SKIP() << "a printer is installed";
+    // A graph's page is small: the disk holds less than that.
+    const TFullDisk disk(1024);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why().toStdString();
+    GraphUnits_Startup();
+    TKGraph_Base graph;
+    graph.resize(400, 300);
+    graph.SizeAll();
+    QPicture pic;
+    graph.Picture_Metafile(pic, {}, {cxp_Metafile});
+    QString target = disk.Path("Graph.pdf");
+    Set_FileDialogRunner([&target](TMVFileDialogWindow &aDialog) {
+        aDialog.selectFile(target);
+        return int(QDialog::Accepted);
+    });
+    const auto print = [&pic] {
+        QTimer::singleShot(0, [] {
+            if (auto *form = qobject_cast<TForm_PicturePrint *>(QApplication::activeModalWidget()))
+                form->Button_Print->click();
+        });
+        return Show_PicturePrint(nullptr, pic);
+    };
+    EXPECT_EQ(print(), prt_Failed);
+    EXPECT_EQ(FBoxes, QStringList{"The printer could not finish the document.\r\n" + target +
+                                  "\r\nNo space left on device"});
+    EXPECT_FALSE(QFile::exists(target));
+
+    FBoxes.clear();
+    target = FRoot + "/Graph.pdf";
+    EXPECT_EQ(print(), prt_Printed);
+    EXPECT_TRUE(FBoxes.isEmpty()) << FBoxes.join(u'\n').toStdString();
+    EXPECT_TRUE(Pdf_EndsWhole(target));
+    EXPECT_EQ(PdfPages(target), 1);
+    const int pages = Pdf_ReaderPages(target);
+    if (pages >= 0)
+        EXPECT_EQ(pages, 1);
+    Set_FileDialogRunner({});
+    Current_Printer().setOutputFileName(QString());
 }
 
 TEST_F(PicturePrint, ShowPicturePrintPrintsACopyOfAGraphPicture)

@@ -1,15 +1,24 @@
 #include "app/printing/Oryx_Print_Form.h"
 
 #include "MVLib/K_OpenGL.h"
+#include "MVLib/MV.Vcl.Dialogs.h"
 #include "PrintTestSupport.h"
 #include "app/printing/Oryx_Print_Utils.h"
 #include "app/printing/PSPreview.h"
 #include "app/view3d/Oryx_DrawGL_Form.h"
+#include "platform/P_MessageBox.h"
+#include "tests/support/FullDisk.h"
+#include "tests/support/PdfFile.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/VenueScene.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -75,6 +84,86 @@ TEST_F(PrintFormViewTest, PreviewsTheDefaultVenueSheetWithItsPicture)
                 .save(QDir(folder).filePath(QStringLiteral("print_form_page.png")));
         }
     }
+    Prg_Title = oldTitle;
+    Prg_CompanyName = oldCompany;
+}
+
+// The sheet with its picture printed into a PDF file on the platform's own
+// printer, as on a machine without a print queue: onto a full disk the print
+// fails with its cause and leaves no file, and the next print, into a
+// healthy folder, writes the whole sheet.
+TEST(PrintFormPdf, APrintOntoAFullDiskFailsWithItsCauseAndTheNextPrintsWhole)
+{
+    if (!Printer_Names().isEmpty())
+        GTEST_SKIP() << "a printer is installed";
+    const TFullDisk disk;
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why().toStdString();
+    ASSERT_TRUE(GL_LoadLibraries());
+    const QString oldTitle = Prg_Title;
+    const QString oldCompany = Prg_CompanyName;
+    Prg_Title = QStringLiteral("Oryx Layout Advisor");
+    Prg_CompanyName = QStringLiteral("VELMAR");
+    QStringList boxes;
+    const TMessageBoxDisplay oldDisplay =
+        Set_MessageBoxDisplay([&boxes](const TMessageBoxRequest &aRequest) {
+            boxes.append(aRequest.Text);
+            // The box as the user sees it, with ORYX_PICTURES set to a folder.
+            const QString folder = qEnvironmentVariable("ORYX_PICTURES");
+            if (!folder.isEmpty()) {
+                const auto box = Create_MessageBox(aRequest);
+                box->show();
+                Wait(200);
+                box->screen()
+                    ->grabWindow(box->winId())
+                    .save(QDir(folder).filePath(QStringLiteral("print_full_disk.png")));
+            }
+            return QMessageBox::Ok;
+        });
+    QString target = disk.Path(QStringLiteral("Hall.pdf"));
+    Set_FileDialogRunner([&target](TMVFileDialogWindow &aDialog) {
+        aDialog.selectFile(target);
+        return int(QDialog::Accepted);
+    });
+
+    TVenueScene scene;
+    Build_DefaultVenueScene(scene);
+    TForm_DrawGL view(nullptr, false);
+    view.Setup_DrawElements(&scene.Elements);
+    view.show();
+    Wait(100);
+    QStringList venueDim, speaker, output;
+    Get_VenueDimTexts(scene.Venue, venueDim);
+    Get_SpeakerTexts(scene.Speaker, speaker);
+    Get_LayoutTexts(scene.FOH, scene.SR, scene.Top, output);
+    {
+        TForm_Print form(nullptr);
+        form.Set_Params(QStringLiteral("/home/user/Hall.oryn"), venueDim, speaker, output, &view);
+        form.show();
+        Wait(100);
+        form.Button_Print->click();
+        const QString failed = QStringLiteral("The printer could not finish the document.\r\n") +
+                               target + QStringLiteral("\r\nNo space left on device");
+        EXPECT_EQ(boxes, QStringList{failed});
+        EXPECT_FALSE(QFile::exists(target));
+        EXPECT_FALSE(form.Printing());
+        EXPECT_TRUE(form.Button_Print->isEnabled());
+
+        boxes.clear();
+        const QTemporaryDir healthy;
+        target = healthy.filePath(QStringLiteral("Hall.pdf"));
+        form.Button_Print->click();
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+        EXPECT_TRUE(Pdf_EndsWhole(target));
+        const int pages = Pdf_ReaderPages(target);
+        if (pages >= 0)
+            EXPECT_EQ(pages, 1);
+        // The sheet's picture makes most of it.
+        EXPECT_GT(QFileInfo(target).size(), 100 * 1024);
+    }
+    Set_FileDialogRunner({});
+    Current_Printer().setOutputFileName(QString());
+    Set_MessageBoxDisplay(oldDisplay);
     Prg_Title = oldTitle;
     Prg_CompanyName = oldCompany;
 }
