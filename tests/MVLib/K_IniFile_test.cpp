@@ -381,8 +381,8 @@ TEST_F(IniFileTest, SettingsReachedThroughLinksAreWrittenWhereTheyAreRead)
 // An administrator made the settings folder and gave the user the file in it.
 TEST_F(IniFileTest, TheUsersFileInAnAdministratorsFolderIsWritten)
 {
-    if (!Running_AsRoot())
-        GTEST_SKIP() << "owners can only be given as root";
+    if (!Other_UsersAvailable())
+        GTEST_SKIP() << "owners can only be given as root, to ids the system maps";
     Mount_As("/nowhere", "nfs");
     const QString folder = FRoot + "/config/VELMAR";
     ASSERT_TRUE(QDir().mkpath(folder));

@@ -2,6 +2,7 @@
 
 #include "support/LinkedProject.h"
 #include "support/OtherUser.h"
+#include "support/QtPrinters.h"
 #include "support/SmallDisk.h"
 #include "support/WatchedFifo.h"
 

@@ -2,6 +2,7 @@
 
 #include "support/LinkedProject.h"
 #include "support/OtherUser.h"
+#include "support/QtPrinters.h"
 #include "support/SmallDisk.h"
 
 #include <QDir>
@@ -265,8 +266,8 @@ class ReplacingFileOwners : public testing::Test
 protected:
     void SetUp() override
     {
-        if (!Running_AsRoot())
-            GTEST_SKIP() << "owners can only be given as root";
+        if (!Other_UsersAvailable())
+            GTEST_SKIP() << "owners can only be given as root, to ids the system maps";
         ASSERT_TRUE(FDir.isValid());
         FRoot = Canonical_Root(FDir);
         ASSERT_EQ(::chmod(QFile::encodeName(FRoot).constData(), 0755), 0);
@@ -445,8 +446,8 @@ TEST_F(ReplacingFileFullDisk, AFileWrittenInPlaceKeepsItsContentsWhenTheNewOnesD
 // A file system that reserves no space ahead still has the file written.
 TEST(ReplacingFileWithoutReservations, AFileIsWrittenInPlaceWhereNothingCanBeReserved)
 {
-    if (!Running_AsRoot())
-        GTEST_SKIP() << "mounting needs root";
+    if (!Other_UsersAvailable())
+        GTEST_SKIP() << "mounting and owners need root";
     TSmallDisk disk("ramfs", "");
     if (!disk.Mounted())
         GTEST_SKIP() << "no file system could be mounted";

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QString>
 
+#include <cstdlib>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -108,6 +109,26 @@ inline bool Set_Owner(const QString &aPath, uid_t aUid, gid_t aGid, mode_t aMode
 {
     const QByteArray path = QFile::encodeName(aPath);
     return ::lchown(path.constData(), aUid, aGid) == 0 && ::chmod(path.constData(), aMode) == 0;
+}
+
+// Root, and the identities above can be given to files and taken on by a
+// child: not so in a container that maps no such ids.
+inline bool Other_UsersAvailable()
+{
+    static const bool available = [] {
+        if (!Running_AsRoot())
+            return false;
+        char probe[] = "/tmp/oryx-owner-probe-XXXXXX";
+        const int fd = ::mkstemp(probe);
+        if (fd < 0)
+            return false;
+        const bool given = ::fchown(fd, cOwnerUid, cSharedGid) == 0;
+        ::close(fd);
+        ::unlink(probe);
+        return given && Run_As({cOtherUid, cOtherUid, {cSharedGid}}, [] { return std::string(); })
+                            .empty();
+    }();
+    return available;
 }
 
 // What a save must keep of a file besides its contents.
