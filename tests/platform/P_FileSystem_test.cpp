@@ -448,7 +448,7 @@ TEST(ReplacingFileWithoutReservations, AFileIsWrittenInPlaceWhereNothingCanBeRes
 {
     if (!Other_UsersAvailable())
         GTEST_SKIP() << "mounting and owners need root";
-    TSmallDisk disk("ramfs", "");
+    TSmallDisk disk({}, "ramfs", "");
     if (!disk.Mounted())
         GTEST_SKIP() << "no file system could be mounted";
     ASSERT_TRUE(Set_Owner(disk.Path(), 0, 0, 0755));

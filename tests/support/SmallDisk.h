@@ -18,11 +18,15 @@
 class TSmallDisk
 {
 public:
-    // aOptions as for mount(8), e.g. "size=256k"; a ramfs takes none.
-    explicit TSmallDisk(const char *aType = "tmpfs", const char *aOptions = "size=256k")
+    // Mounted on aFolder, an empty folder that exists, or on a temporary one;
+    // aOptions as for mount(8), e.g. "size=256k" (a ramfs takes none).
+    explicit TSmallDisk(const QString &aFolder = QString(), const char *aType = "tmpfs",
+                        const char *aOptions = "size=256k")
+        : FPath(aFolder.isEmpty() ? FTemporary.path() : aFolder)
     {
-        FMounted = FFolder.isValid() && ::mount("oryx-test", Native().constData(), aType,
-                                                MS_NOSUID | MS_NODEV, aOptions) == 0;
+        FMounted =
+            (!aFolder.isEmpty() || FTemporary.isValid()) &&
+            ::mount("oryx-test", Native().constData(), aType, MS_NOSUID | MS_NODEV, aOptions) == 0;
     }
     ~TSmallDisk()
     {
@@ -33,8 +37,8 @@ public:
     TSmallDisk &operator=(const TSmallDisk &) = delete;
 
     bool Mounted() const { return FMounted; }
-    QString Path() const { return FFolder.path(); }
-    QString File(const char *aName) const { return FFolder.filePath(QString::fromUtf8(aName)); }
+    const QString &Path() const { return FPath; }
+    QString File(const char *aName) const { return FPath + u'/' + QString::fromUtf8(aName); }
 
     // Fills the disk with one file until the system refuses more, then gives
     // back aLeaveFree bytes of it.
@@ -55,8 +59,9 @@ public:
     }
 
 private:
-    QByteArray Native() const { return QFile::encodeName(FFolder.path()); }
+    QByteArray Native() const { return QFile::encodeName(FPath); }
 
-    QTemporaryDir FFolder;
+    QTemporaryDir FTemporary;
+    QString FPath;
     bool FMounted = false;
 };
