@@ -237,8 +237,8 @@ bool Take_ModeAndOwner(int aFd, const struct stat &aTarget)
     return sameOwner || ::fchown(aFd, aTarget.st_uid, aTarget.st_gid) == 0;
 }
 
-// A sticky folder lets nobody but a file's owner and its own replace the file
-// (the privileged are taken as nobody else).
+// In a sticky folder only the file's owner and the folder's may replace the
+// file; the privileged are counted with everybody else.
 bool Sticky_KeepsFrom(const QString &aFolder, const struct stat &aTarget)
 {
     struct stat folder = {};
