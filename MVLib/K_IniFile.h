@@ -2,8 +2,8 @@
 
 // The program's settings file: an ini file read and written through TIniFile,
 // which keeps the semantics of Windows profile files (see TIniDocument) and
-// puts every write on the disk at once, by writing a temporary file beside the
-// settings file and renaming it over the old one.
+// puts every write on the disk at once through Replace_FileContents, so that a
+// failed write keeps the old file.
 
 #include "MVLib/K_IniDocument.h"
 #include "MVLib/K_Utils.h"

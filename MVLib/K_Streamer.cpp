@@ -66,7 +66,9 @@ EFileVersion::EFileVersion()
 
 EStreamReadError::EStreamReadError() : EStreamError(QStringLiteral("Stream read error")) {}
 
-EStreamWriteError::EStreamWriteError() : EStreamError(QStringLiteral("Stream write error")) {}
+EStreamWriteError::EStreamWriteError(const QString &aCause)
+    : EStreamError(aCause.isEmpty() ? QStringLiteral("Stream write error") : aCause)
+{}
 
 EFileOpenError::EFileOpenError(const QString &aFilename, const QString &aReason)
     : EStreamError(QStringLiteral("Cannot open file \"%1\". %2").arg(aFilename, aReason))
@@ -133,7 +135,7 @@ void TKBufferedFile::close()
     if (!isOpen())
         return;
     if (FKind == ofk_Save) {
-        // Without Commit the temporary file is dropped and the target stays.
+        // Without Commit what was written is dropped and the target stays.
         if (!FCommitted)
             static_cast<TReplacingFile *>(FFile.get())->cancelWriting();
     } else {
@@ -146,13 +148,15 @@ void TKBufferedFile::close()
 bool TKBufferedFile::Commit()
 {
     if (!isOpen())
-        return FCommitted && !FWriteFailed;
+        return FCommitted && FWriteError.isEmpty();
     bool Ok = FlushBuffer() && !FWriteFailed;
     if (FKind == ofk_Save) {
         auto *SaveFile = static_cast<TReplacingFile *>(FFile.get());
         if (!Ok)
             SaveFile->cancelWriting();
-        Ok = SaveFile->commit() && Ok;
+        if (!SaveFile->commit() && FWriteError.isEmpty())
+            FWriteError = SaveFile->errorString();
+        Ok = FWriteError.isEmpty();
         FCommitted = true;
     } else {
         FFile->close();
@@ -167,6 +171,7 @@ bool TKBufferedFile::WriteThrough(qint64 aOffset, const char *aData, qint64 aLen
         return false;
     if (!FFile->seek(aOffset) || FFile->write(aData, aLen) != aLen) {
         FWriteFailed = true;
+        FWriteError = FFile->errorString();
         return false;
     }
     FFileSize = std::max(FFileSize, aOffset + aLen);
@@ -255,7 +260,14 @@ void TKStreamer::Close()
 {
     auto *File = dynamic_cast<TKBufferedFile *>(FStream.get());
     if (File && !File->Commit())
-        throw EStreamWriteError();
+        throw EStreamWriteError(File->WriteError());
+}
+
+void TKStreamer::WriteFailed()
+{
+    FWriteFailed = true;
+    const auto *File = dynamic_cast<const TKBufferedFile *>(FStream.get());
+    throw EStreamWriteError(File ? File->WriteError() : QString());
 }
 
 std::unique_ptr<TKStreamer> TKStreamer::Create_OpenFile(const QString &aFilename,
@@ -431,10 +443,8 @@ void TKStreamer::WriteRaw(const void *aData, int64_t aLen)
 {
     if (aLen <= 0)
         return;
-    if (FStream->write(static_cast<const char *>(aData), aLen) != aLen) {
-        FWriteFailed = true;
-        throw EStreamWriteError();
-    }
+    if (FStream->write(static_cast<const char *>(aData), aLen) != aLen)
+        WriteFailed();
 }
 
 void TKStreamer::ReadRaw(void *aData, int64_t aLen)
@@ -516,15 +526,11 @@ void TKStreamer::WriteEnd()
     // A counter keeps no bytes, so there is no end position to patch.
     if (!IsCounter()) {
         const int64_t End = FStream->pos();
-        if (!FStream->seek(Block.StreamPosTag)) {
-            FWriteFailed = true;
-            throw EStreamWriteError();
-        }
+        if (!FStream->seek(Block.StreamPosTag))
+            WriteFailed();
         WriteLE<int64_t>(End);
-        if (!FStream->seek(End)) {
-            FWriteFailed = true;
-            throw EStreamWriteError();
-        }
+        if (!FStream->seek(End))
+            WriteFailed();
     }
     WriteLE(Block.CurVersion);
     PopBlock();

@@ -52,10 +52,11 @@ public:
     EStreamReadError();
 };
 
+// Says the system's reason when it gave one, "Stream write error" otherwise.
 class EStreamWriteError : public EStreamError
 {
 public:
-    EStreamWriteError();
+    explicit EStreamWriteError(const QString &aCause = QString());
 };
 
 class EFileOpenError : public EStreamError
@@ -92,8 +93,8 @@ public:
 
 // File device with one window buffer that serves reads and writes alike, so
 // that field-by-field access is not a system call per field and patching an
-// end position a few bytes back does not flush. A save goes to a temporary
-// file beside the target that replaces it only on Commit.
+// end position a few bytes back does not flush. A save goes through a
+// TReplacingFile, whose contents take the target's place only on Commit.
 class TKBufferedFile : public QIODevice
 {
 public:
@@ -115,6 +116,8 @@ public:
     // Writes out the buffer and, for a save, replaces the target file.
     // False when any write failed; the target then stays as it was.
     bool Commit();
+    // Why the first write, or the save, failed; empty while none did.
+    const QString &WriteError() const { return FWriteError; }
 
 protected:
     qint64 readData(char *aData, qint64 aMaxLen) override;
@@ -137,6 +140,7 @@ private:
     bool FDirty = false;
     bool FWriteFailed = false;
     bool FCommitted = false;
+    QString FWriteError;
 };
 
 class TKStreamer : public TObject
@@ -302,6 +306,7 @@ private:
     bool GatePasses(int32_t Vmin, int32_t Vmax) const;
     bool IsCounter() const;
     QBuffer *MemoryBuffer() const;
+    [[noreturn]] void WriteFailed();
     void PushBlock(const TKVersionCtrlObj &aBlock);
     void PopBlock();
 

@@ -4,18 +4,31 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
+// As many links as the system follows in one name.
+constexpr int MaxLinkDepth = 40;
+
 int64_t To_Ns(const struct timespec &aTime)
 {
     return static_cast<int64_t>(aTime.tv_sec) * 1000000000 + aTime.tv_nsec;
+}
+
+QString System_Error(int aError = errno)
+{
+    return QString::fromLocal8Bit(std::strerror(aError));
 }
 
 // Makes the rename itself durable: it lives in the folder's entries.
@@ -35,19 +48,203 @@ QString Temporary_Name(const QString &aFolder)
                                                      QLatin1Char('0'));
 }
 
-// The file a chain of symbolic links ends at; a chain without end is left
-// as it is, so that the rename replaces the link itself.
-QString Resolve_Links(const QString &aPath)
+// ---------------------------------------------------------------------------
+// Names as the system reads them
+
+QByteArray Real_Path(const QByteArray &aPath)
 {
-    QFileInfo info(aPath);
-    for (int depth = 0; depth < 128 && info.isSymLink(); ++depth)
-        info.setFile(info.symLinkTarget());
-    return info.isSymLink() ? aPath : info.filePath();
+    char *real = ::realpath(aPath.constData(), nullptr);
+    if (real == nullptr)
+        return {};
+    QByteArray result(real);
+    std::free(real);
+    return result;
 }
 
-QString System_Error()
+QByteArray Folder_Of(const QByteArray &aPath, qsizetype aSlash)
 {
-    return QString::fromLocal8Bit(std::strerror(errno));
+    return aSlash < 0 ? QByteArray(".") : aSlash == 0 ? QByteArray("/") : aPath.left(aSlash);
+}
+
+QByteArray Joined(const QByteArray &aFolder, const QByteArray &aName)
+{
+    return aFolder.endsWith('/') ? aFolder + aName : aFolder + '/' + aName;
+}
+
+// The name the system writes when aPath is opened: an existing file's real
+// path, or a new file's name in the real path of its folder. A link to a file
+// yet to be made leads there; its text counts from the folder where the link
+// really lies, as the system takes it, and is never cleaned of ".." as text,
+// which after a linked folder leads elsewhere. Empty, with errno set, for a
+// chain of links without end.
+QByteArray Resolve_Links(QByteArray aPath)
+{
+    for (int depth = 0; depth <= MaxLinkDepth; ++depth) {
+        const QByteArray real = Real_Path(aPath);
+        if (!real.isEmpty())
+            return real;
+        const qsizetype slash = aPath.lastIndexOf('/');
+        const QByteArray folder = Real_Path(Folder_Of(aPath, slash));
+        // Without the folder opening fails, and says why.
+        if (folder.isEmpty())
+            return aPath;
+        const QByteArray here = Joined(folder, aPath.mid(slash + 1));
+        char text[PATH_MAX];
+        const ssize_t length = ::readlink(here.constData(), text, sizeof text);
+        if (length < 0)
+            return here;
+        const QByteArray target(text, length);
+        aPath = target.startsWith('/') ? target : Joined(folder, target);
+    }
+    errno = ELOOP;
+    return {};
+}
+
+// ---------------------------------------------------------------------------
+// Writing into the file itself
+
+// The target opened for writing its own contents; -1, with errno set, when it
+// cannot be, or is no regular file. Readable where it may be, so that the C
+// library's stand-in for a reservation can look at what is there.
+int Open_ForWritingInPlace(const QByteArray &aTarget)
+{
+    constexpr int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    int fd = ::open(aTarget.constData(), O_RDWR | flags);
+    if (fd < 0 && errno == EACCES)
+        fd = ::open(aTarget.constData(), O_WRONLY | flags);
+    if (fd < 0)
+        return -1;
+    struct stat st = {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        return fd;
+    ::close(fd);
+    errno = EINVAL;
+    return -1;
+}
+
+bool Write_At(int aFd, const char *aData, int64_t aLen, int64_t aOffset)
+{
+    while (aLen > 0) {
+        const ssize_t written = ::pwrite(aFd, aData, static_cast<size_t>(aLen), aOffset);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            if (written == 0)
+                errno = EIO;
+            return false;
+        }
+        aData += written;
+        aLen -= written;
+        aOffset += written;
+    }
+    return true;
+}
+
+// Copies aFrom's bytes from aBegin up to aEnd to the same places of aTo.
+bool Copy_Range(int aFrom, int aTo, int64_t aBegin, int64_t aEnd)
+{
+    std::vector<char> chunk(64 * 1024);
+    for (int64_t at = aBegin; at < aEnd;) {
+        const auto wanted = static_cast<size_t>(std::min<int64_t>(chunk.size(), aEnd - at));
+        const ssize_t got = ::pread(aFrom, chunk.data(), wanted, at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            if (got == 0)
+                errno = EIO;
+            return false;
+        }
+        if (!Write_At(aTo, chunk.data(), got, at))
+            return false;
+        at += got;
+    }
+    return true;
+}
+
+// A failed reservation may have grown the file: it gets its old size back.
+void Restore_Size(int aFd, int64_t aSize)
+{
+    struct stat st = {};
+    if (::fstat(aFd, &st) != 0 || st.st_size == aSize)
+        return;
+    // Should even this fail, the old contents are still whole before the end.
+    [[maybe_unused]] const int cut = ::ftruncate(aFd, aSize);
+}
+
+// The file system reserves no space (the C library's stand-in cannot read a
+// write-only file either).
+bool Reservation_Unsupported(int aError)
+{
+    return aError == EOPNOTSUPP || aError == EINVAL || aError == EBADF;
+}
+
+// Writes the aSize bytes of aSource over the contents of aTarget. The disk
+// holds the new size before the first old byte is overwritten, so that a full
+// disk leaves the old contents whole; where the file system cannot reserve,
+// writing what lies beyond the old end first claims that space all the same.
+QString Write_Over(int aTarget, int aSource, int64_t aSize)
+{
+    struct stat st = {};
+    if (::fstat(aTarget, &st) != 0)
+        return System_Error();
+    const int64_t oldSize = st.st_size;
+    int64_t headEnd = aSize;
+    if (aSize > 0) {
+        const int reserved = ::posix_fallocate(aTarget, 0, aSize);
+        if (reserved != 0 && !Reservation_Unsupported(reserved)) {
+            Restore_Size(aTarget, oldSize);
+            return System_Error(reserved);
+        }
+        if (reserved != 0 && aSize > oldSize) {
+            if (!Copy_Range(aSource, aTarget, oldSize, aSize)) {
+                const int cause = errno;
+                Restore_Size(aTarget, oldSize);
+                return System_Error(cause);
+            }
+            headEnd = oldSize;
+        }
+    }
+    if (!Copy_Range(aSource, aTarget, 0, headEnd) || ::ftruncate(aTarget, aSize) != 0 ||
+        ::fsync(aTarget) != 0)
+        return System_Error();
+    return {};
+}
+
+int64_t Size_Of(int aFd)
+{
+    struct stat st = {};
+    return ::fstat(aFd, &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
+}
+
+// Closes aFd; the reason when the system reports a failure there.
+QString Close_Handle(int &aFd)
+{
+    if (aFd < 0)
+        return {};
+    const int closed = ::close(aFd);
+    aFd = -1;
+    return closed == 0 ? QString() : System_Error();
+}
+
+// Gives the temporary aFd the permissions, owner and group of the file it is
+// to replace; false when the system refuses.
+bool Take_ModeAndOwner(int aFd, const struct stat &aTarget)
+{
+    struct stat own = {};
+    if (::fstat(aFd, &own) != 0 || ::fchmod(aFd, aTarget.st_mode & 07777) != 0)
+        return false;
+    const bool sameOwner = own.st_uid == aTarget.st_uid && own.st_gid == aTarget.st_gid;
+    return sameOwner || ::fchown(aFd, aTarget.st_uid, aTarget.st_gid) == 0;
+}
+
+// In a sticky folder only the file's owner and the folder's may replace the
+// file; the privileged are counted with everybody else.
+bool Sticky_KeepsFrom(const QString &aFolder, const struct stat &aTarget)
+{
+    struct stat folder = {};
+    const uid_t self = ::geteuid();
+    return ::stat(QFile::encodeName(aFolder).constData(), &folder) == 0 &&
+           (folder.st_mode & S_ISVTX) != 0 && aTarget.st_uid != self && folder.st_uid != self;
 }
 
 } // namespace
@@ -69,7 +266,9 @@ TFileIdentity Get_FileIdentity(const QString &aPath)
 
 bool Replace_FileContents(const QString &aPath, const QByteArray &aData, QString &aError)
 {
-    const QString folder = QFileInfo(aPath).absolutePath();
+    // The folder as spelled: the system, not the text, resolves ".." after a
+    // linked folder.
+    const QString folder = QFileInfo(aPath).path();
     if (!QDir().mkpath(folder)) {
         aError = QStringLiteral("Cannot create the folder ") + folder;
         return false;
@@ -90,12 +289,16 @@ bool Replace_FileContents(const QString &aPath, const QByteArray &aData, QString
 // ---------------------------------------------------------------------------
 // TReplacingFile
 
-TReplacingFile::TReplacingFile(const QString &aTarget) : FTarget(Resolve_Links(aTarget)) {}
+TReplacingFile::TReplacingFile(const QString &aTarget)
+{
+    const QByteArray resolved = Resolve_Links(encodeName(aTarget));
+    FResolveError = resolved.isEmpty() ? errno : 0;
+    FTarget = resolved.isEmpty() ? aTarget : decodeName(resolved);
+}
 
 TReplacingFile::~TReplacingFile()
 {
-    if (isOpen())
-        Drop_Temporary();
+    Drop_Temporary();
 }
 
 bool TReplacingFile::open(OpenMode aMode)
@@ -103,31 +306,49 @@ bool TReplacingFile::open(OpenMode aMode)
     if (isOpen())
         return false;
     FCancelled = false;
-    const QFileInfo target(FTarget);
-    if (target.isDir()) {
+    FWriteError.clear();
+    if (FResolveError != 0) {
+        setErrorString(System_Error(FResolveError));
+        return false;
+    }
+    struct stat st = {};
+    const bool exists = ::stat(encodeName(FTarget).constData(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) {
         setErrorString(QStringLiteral("The name is that of a folder"));
         return false;
     }
-    if (target.exists() && !target.isWritable()) {
+    if (exists && !QFileInfo(FTarget).isWritable()) {
         setErrorString(QStringLiteral("Existing file %1 is not writable").arg(FTarget));
         return false;
     }
-    return Open_Temporary(aMode, target.exists());
+    // Unbuffered, so that a write the disk cuts short is asked again for its
+    // rest, and the system then tells why.
+    const OpenMode mode = aMode | QIODevice::WriteOnly | QIODevice::Unbuffered;
+    const bool regular = exists && S_ISREG(st.st_mode);
+    // A new file would part the links, or could not take the file's place.
+    if (regular && (st.st_nlink > 1 || Sticky_KeepsFrom(QFileInfo(FTarget).path(), st)))
+        return Open_InPlace(mode);
+    if (Open_Temporary(mode, exists)) {
+        if (!exists || Take_ModeAndOwner(handle(), st) || !regular)
+            return true;
+        // A new file would take the file from its owner or group.
+        Drop_Temporary();
+    }
+    // Where the folder takes no new file, the file may still take new contents.
+    return regular && Open_InPlace(mode);
 }
 
 bool TReplacingFile::Open_Temporary(OpenMode aMode, bool aTargetExists)
 {
-    const QString folder = QFileInfo(FTarget).absolutePath();
-    const OpenMode mode = aMode | QIODevice::WriteOnly | QIODevice::NewOnly;
+    const QString folder = QFileInfo(FTarget).path();
+    const OpenMode mode = aMode | QIODevice::NewOnly;
     for (int attempt = 0; attempt < 16; ++attempt) {
         setFileName(Temporary_Name(folder));
-        // Private while it is written when it is to take an existing file's
-        // place; that file's permissions follow.
+        // Private until it takes an existing file's permissions and owner.
         const bool opened = aTargetExists ? QFile::open(mode, ReadOwner | WriteOwner)
                                           : QFile::open(mode);
         if (opened) {
-            if (aTargetExists)
-                setPermissions(QFileInfo(FTarget).permissions());
+            FTemporary = encodeName(fileName());
             return true;
         }
         // Only a name taken by another file is worth another try.
@@ -137,6 +358,45 @@ bool TReplacingFile::Open_Temporary(OpenMode aMode, bool aTargetExists)
     return false;
 }
 
+bool TReplacingFile::Open_InPlace(OpenMode aMode)
+{
+    FTargetHandle = Open_ForWritingInPlace(encodeName(FTarget));
+    if (FTargetHandle < 0) {
+        setErrorString(System_Error());
+        return false;
+    }
+    // The contents wait here until commit() writes them over the file's own.
+    setFileName(QString());
+    const int staging = ::memfd_create("replacing-file", MFD_CLOEXEC);
+    if (staging < 0 || !QFile::open(staging, aMode | QIODevice::ReadWrite, AutoCloseHandle)) {
+        const QString reason = staging < 0 ? System_Error() : errorString();
+        if (staging >= 0)
+            ::close(staging);
+        Close_Handle(FTargetHandle);
+        setErrorString(reason);
+        return false;
+    }
+    return true;
+}
+
+qint64 TReplacingFile::writeData(const char *aData, qint64 aLen)
+{
+    if (!FWriteError.isEmpty())
+        return -1;
+    qint64 done = 0;
+    while (done < aLen) {
+        // The system writes part of a request when the disk fills; asked
+        // again for the rest, it says why.
+        const qint64 written = QFile::writeData(aData + done, aLen - done);
+        if (written <= 0) {
+            FWriteError = errorString();
+            return -1;
+        }
+        done += written;
+    }
+    return done;
+}
+
 bool TReplacingFile::commit()
 {
     if (!isOpen())
@@ -144,34 +404,72 @@ bool TReplacingFile::commit()
     QString reason;
     if (FCancelled)
         reason = QStringLiteral("Writing was cancelled");
+    else if (!FWriteError.isEmpty())
+        reason = FWriteError;
     else if (!flush() || error() != NoError)
         reason = errorString();
-    else if (::fsync(handle()) != 0)
-        reason = System_Error();
-    QFile::close();
-    if (reason.isEmpty() && error() != NoError)
-        reason = errorString();
-    const QByteArray temporary = encodeName(fileName());
-    if (reason.isEmpty() && ::rename(temporary.constData(), encodeName(FTarget).constData()) != 0)
-        reason = System_Error();
+    else
+        reason = FTemporary.isEmpty() ? Write_Staged() : Replace_ByTemporary();
+    Drop_Temporary();
     if (!reason.isEmpty()) {
-        ::unlink(temporary.constData());
         setErrorString(reason);
         return false;
     }
-    Sync_Folder(QFileInfo(FTarget).absolutePath());
     return true;
+}
+
+QString TReplacingFile::Replace_ByTemporary()
+{
+    if (::fsync(handle()) != 0)
+        return System_Error();
+    QFile::close();
+    if (error() != NoError)
+        return errorString();
+    if (::rename(FTemporary.constData(), encodeName(FTarget).constData()) != 0) {
+        const int refused = errno;
+        // The folder lets no new file take the file's place; the file may
+        // still take new contents.
+        if (refused == EPERM || refused == EACCES)
+            return Write_FromTemporary(System_Error(refused));
+        return System_Error(refused);
+    }
+    FTemporary.clear();
+    Sync_Folder(QFileInfo(FTarget).path());
+    return {};
+}
+
+QString TReplacingFile::Write_FromTemporary(const QString &aRefusal)
+{
+    FTargetHandle = Open_ForWritingInPlace(encodeName(FTarget));
+    if (FTargetHandle < 0)
+        return aRefusal;
+    int source = ::open(FTemporary.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (source < 0)
+        return System_Error();
+    QString reason = Write_Over(FTargetHandle, source, Size_Of(source));
+    Close_Handle(source);
+    const QString closing = Close_Handle(FTargetHandle);
+    return reason.isEmpty() ? closing : reason;
+}
+
+QString TReplacingFile::Write_Staged()
+{
+    const QString reason = Write_Over(FTargetHandle, handle(), Size_Of(handle()));
+    const QString closing = Close_Handle(FTargetHandle);
+    return reason.isEmpty() ? closing : reason;
 }
 
 void TReplacingFile::cancelWriting()
 {
     FCancelled = true;
-    if (isOpen())
-        Drop_Temporary();
+    Drop_Temporary();
 }
 
 void TReplacingFile::Drop_Temporary()
 {
     QFile::close();
-    ::unlink(encodeName(fileName()).constData());
+    Close_Handle(FTargetHandle);
+    if (!FTemporary.isEmpty())
+        ::unlink(FTemporary.constData());
+    FTemporary.clear();
 }

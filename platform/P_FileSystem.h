@@ -2,7 +2,8 @@
 
 // File-system services that Qt gives in another shape: telling whether a file
 // was replaced since it was last looked at, and replacing a file's contents so
-// that a crash or a full disk never leaves a truncated file behind.
+// that a crash or a full disk never leaves a truncated file behind and the file
+// stays the user's.
 
 #include <QByteArray>
 #include <QFile>
@@ -26,19 +27,29 @@ struct TFileIdentity
 
 TFileIdentity Get_FileIdentity(const QString &aPath);
 
-// Writes aData to a temporary file in aPath's folder, flushes it to the disk
-// and renames it over aPath, then flushes the folder. The folder is made when
-// missing. On failure aPath is untouched, aError tells why and the result is
-// false.
+// Writes aData over aPath as TReplacingFile does. The folder is made when
+// missing. On failure aPath keeps its old contents, aError tells why and the
+// result is false.
 bool Replace_FileContents(const QString &aPath, const QByteArray &aData, QString &aError);
 
-// New contents for a file, written to a temporary file in the target's folder
-// that replaces the target only on commit(), so that a crash, a full disk or a
-// failed write never leaves it truncated. The temporary's name is short and of
-// fixed length: one made from the target's name outgrows the file system's
-// limit for targets with long names, which could then be written once and
-// never replaced. A symbolic link is followed: its target gets the contents.
-// An existing target keeps its permissions.
+// New contents for a file that replace the target only on commit(), so that
+// a crash, a full disk or a failed write never leaves it truncated.
+//
+// They are written to a temporary file in the target's folder, which takes an
+// existing target's owner, group and permissions and is renamed over it. The
+// temporary's name is short and of fixed length: one made from the target's
+// name outgrows the file system's limit for targets with long names, which
+// could then be written once and never replaced.
+//
+// Where a new file cannot take the target's place, the contents wait in
+// memory and commit() writes them into the target itself, which so keeps its
+// owner, group and other links: when the target has more than one link, when
+// its owner or group cannot be given to a new file, when the folder takes no
+// new file or refuses the rename. The target's new size is reserved before
+// its first byte is overwritten, so a full disk leaves it as it was.
+//
+// Symbolic links are followed as the system follows them: the target of the
+// link gets the contents and the link stays.
 class TReplacingFile : public QFile
 {
 public:
@@ -47,22 +58,37 @@ public:
     TReplacingFile(const TReplacingFile &) = delete;
     TReplacingFile &operator=(const TReplacingFile &) = delete;
 
+    // The file that gets the contents, its links resolved.
     const QString &Target() const { return FTarget; }
 
-    // Makes the temporary and opens it for writing; false, with the reason in
-    // errorString(), when the target is a folder or cannot be replaced.
+    // Gets ready for writing; false, with the reason in errorString(), when
+    // the target is a folder, a chain of links without end, or cannot be
+    // written. Writing is unbuffered.
     bool open(OpenMode aMode) override;
-    // Puts the temporary on the disk and renames it over the target. False,
-    // with the temporary gone and the target untouched, when a write failed,
-    // writing was cancelled or the rename failed.
+    // Puts the contents on the disk in the target's place. False, with the
+    // reason in errorString() and the target as it was, when a write failed,
+    // writing was cancelled or the disk cannot take the contents.
     bool commit();
-    // Drops the temporary; the target stays as it is.
+    // Drops what was written; the target stays as it is.
     void cancelWriting();
+
+protected:
+    qint64 writeData(const char *aData, qint64 aLen) override;
 
 private:
     bool Open_Temporary(OpenMode aMode, bool aTargetExists);
+    bool Open_InPlace(OpenMode aMode);
+    QString Replace_ByTemporary();
+    QString Write_FromTemporary(const QString &aRefusal);
+    QString Write_Staged();
     void Drop_Temporary();
 
     QString FTarget;
+    int FResolveError = 0;
+    // The temporary beside the target; empty while the contents wait in
+    // memory for the target itself.
+    QByteArray FTemporary;
+    int FTargetHandle = -1;
+    QString FWriteError;
     bool FCancelled = false;
 };

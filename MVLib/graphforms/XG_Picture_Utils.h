@@ -110,8 +110,8 @@ QByteArray Image_FileBytes(const QImage &aImage, TSavePicFormatTypes aFormat,
 // standard 16 colours (Standard16Colors).
 QByteArray Bmp_Encode(const QImage &aImage, int32_t aBitsPerPixel);
 
-// Writes the bytes to the file through a temporary one beside it, so that a
-// failure keeps the old file and leaves no half-written one.
+// Writes the bytes to the file through a TReplacingFile, so that a failure
+// keeps the old file and leaves no half-written one.
 void Write_PictureFile(const QString &aFileName, const QByteArray &aBytes);
 
 // ---------------------------------------------------------------------------

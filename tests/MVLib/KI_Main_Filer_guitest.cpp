@@ -13,6 +13,8 @@
 
 #include "MVLib/SettingsSandbox.h"
 #include "support/ModalAnswer.h"
+#include "support/OtherUser.h"
+#include "support/SmallDisk.h"
 #include "support/WatchedFifo.h"
 
 #include <QAction>
@@ -428,6 +430,29 @@ TEST_F(MainFilerTest, FailedSaveLosesNothing)
     Form->Save_Direct(Path("Direct.oryn"));
     EXPECT_FALSE(Filer().NeedsSaving());
     EXPECT_TRUE(FileBytes(Path("Direct.oryn")).contains("new value"));
+}
+
+// The disk is full: the error box says so in the system's words, the old
+// file stays and so does the project's modified state.
+TEST_F(MainFilerTest, ASaveOntoAFullDiskSaysWhy)
+{
+    if (!Running_AsRoot())
+        GTEST_SKIP() << "mounting needs root";
+    ASSERT_TRUE(QDir(FRoot).mkdir("disk"));
+    TSmallDisk Disk(Path("disk"));
+    if (!Disk.Mounted())
+        GTEST_SKIP() << "no file system could be mounted";
+    const QString Hall = Project("disk/Hall.oryn", "old value");
+    const QByteArray Before = FileBytes(Hall);
+    Start({Hall});
+    ASSERT_TRUE(Disk.Fill());
+    Type("new value");
+
+    EXPECT_FALSE(Filer().Save());
+    EXPECT_EQ(FErrors,
+              QStringList{"Unable to save file \r\n" + Hall + "\r\nNo space left on device"});
+    EXPECT_EQ(FileBytes(Hall), Before);
+    EXPECT_TRUE(Filer().NeedsSaving());
 }
 
 // A Save As that cannot write its file leaves the project's name, caption and

@@ -1,6 +1,7 @@
 #include "MVLib/K_IniFile.h"
 
 #include "SettingsSandbox.h"
+#include "support/OtherUser.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -354,6 +355,52 @@ TEST_F(IniFileTest, ProgramOnAFixedDriveKeepsItsSettingsPerUser)
     Mount_As("/nowhere", "nfs");
     EXPECT_EQ(Get_ProgramIniFile()->FileName(), FRoot + "/config/VELMAR/Oryx.ini");
     EXPECT_TRUE(QFileInfo(FRoot + "/config/VELMAR").isDir());
+}
+
+// Dotfiles kept elsewhere: the settings home is a link, and the settings file
+// a link counted from where that link leads, not from the name as spelled.
+TEST_F(IniFileTest, SettingsReachedThroughLinksAreWrittenWhereTheyAreRead)
+{
+    Mount_As("/nowhere", "nfs");
+    ASSERT_TRUE(QDir().mkpath(FRoot + "/dots/config/VELMAR"));
+    ASSERT_TRUE(QDir().mkpath(FRoot + "/dots/oryx"));
+    ASSERT_TRUE(QDir().mkpath(FRoot + "/oryx"));
+    Write_All(FRoot + "/dots/oryx/Oryx.ini", "[Program]\nUnitType=1\n");
+    Write_All(FRoot + "/oryx/Oryx.ini", "[Unrelated]\n");
+    ASSERT_TRUE(QFile::link("dots/config", FRoot + "/config"));
+    ASSERT_TRUE(QFile::link("../../oryx/Oryx.ini", FRoot + "/dots/config/VELMAR/Oryx.ini"));
+
+    ASSERT_EQ(Get_ProgramIniFile()->ReadInteger("Program", "UnitType", 0), 1);
+    Get_ProgramIniFile()->WriteInteger("Program", "UnitType", 2);
+    EXPECT_EQ(Get_ProgramIniFile()->ReadInteger("Program", "UnitType", 0), 2);
+    EXPECT_EQ(Read_All(FRoot + "/dots/oryx/Oryx.ini"), "[Program]\nUnitType=2\n");
+    EXPECT_EQ(Read_All(FRoot + "/oryx/Oryx.ini"), "[Unrelated]\n");
+    EXPECT_TRUE(QFileInfo(FRoot + "/dots/config/VELMAR/Oryx.ini").isSymLink());
+}
+
+// An administrator made the settings folder and gave the user the file in it.
+TEST_F(IniFileTest, TheUsersFileInAnAdministratorsFolderIsWritten)
+{
+    if (!Other_UsersAvailable())
+        GTEST_SKIP() << "owners can only be given as root, to ids the system maps";
+    Mount_As("/nowhere", "nfs");
+    const QString folder = FRoot + "/config/VELMAR";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(FRoot).constData(), 0755), 0);
+    Write_All(folder + "/Oryx.ini", "[Program]\nUnitType=1\n");
+    ASSERT_TRUE(Set_Owner(folder + "/Oryx.ini", cOtherUid, cOtherUid, 0644));
+
+    const std::string said = Run_As({}, [] {
+        try {
+            Get_ProgramIniFile()->WriteInteger("Program", "UnitType", 2);
+        } catch (const std::exception &E) {
+            return std::string(E.what());
+        }
+        return std::string();
+    });
+    EXPECT_EQ(said, "");
+    EXPECT_EQ(Read_All(folder + "/Oryx.ini"), "[Program]\nUnitType=2\n");
+    EXPECT_EQ(Kept_Of(folder + "/Oryx.ini").Uid, cOtherUid);
 }
 
 TEST_F(IniFileTest, ProgramOnAShareOrStickKeepsItsSettingsBesideIt)

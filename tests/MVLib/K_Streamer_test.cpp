@@ -1,9 +1,14 @@
 #include "MVLib/K_Streamer.h"
 
+#include "support/LinkedProject.h"
+#include "support/OtherUser.h"
+#include "support/QtPrinters.h"
+#include "support/SmallDisk.h"
 #include "support/WatchedFifo.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -1123,18 +1128,98 @@ TEST_F(KStreamerFile, WriteErrorKeepsTheOldFile)
     rlimit Small = Old;
     Small.rlim_cur = 100000;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &Small), 0);
-    bool Failed = false;
+    QString Failure;
     try {
         auto S = TKStreamer::Create_SaveFile(Path("p.oryn"));
         WriteItems(*S, 20000);
         S->Close();
-    } catch (const EStreamWriteError &) {
-        Failed = true;
+    } catch (const EStreamWriteError &E) {
+        Failure = E.message();
     }
     setrlimit(RLIMIT_FSIZE, &Old);
     std::signal(SIGXFSZ, SIG_DFL);
-    EXPECT_TRUE(Failed);
+    // The system's own reason, for the save's error box.
+    EXPECT_EQ(Failure, "File too large");
     EXPECT_EQ(Content(Path("p.oryn")), QByteArray("old content"));
+}
+
+namespace {
+
+// Saves the items through a save streamer; empty when that worked, else what
+// the streamer's error says.
+QString Saved_Items(const QString &aPath, int aCount)
+{
+    try {
+        auto S = TKStreamer::Create_SaveFile(aPath);
+        WriteItems(*S, aCount);
+        S->Close();
+    } catch (const EMVException &E) {
+        return E.message();
+    }
+    return {};
+}
+
+QByteArray Items_Bytes(int aCount)
+{
+    auto Mem = TKStreamer::Create_Memory();
+    WriteItems(*Mem, aCount);
+    return Bytes(*Mem);
+}
+
+} // namespace
+
+TEST_F(KStreamerFile, AProjectOpenedThroughLinksIsSavedIntoTheFileThatWasOpened)
+{
+    TLinkedProject Layout;
+    ASSERT_TRUE(Layout.Make(QDir(FDir.path()).canonicalPath(), true));
+    EXPECT_EQ(Saved_Items(Layout.Opened, 20000), "");
+    EXPECT_EQ(Content(Layout.Project), Items_Bytes(20000));
+    EXPECT_EQ(Content(Layout.Unrelated), TLinkedProject::cUnrelatedBytes);
+    EXPECT_TRUE(QFileInfo(Layout.Link).isSymLink());
+}
+
+// Written in place: the end positions patched back across the buffer's
+// windows land in the one file both names share.
+TEST_F(KStreamerFile, AHardLinkedProjectStaysOneFile)
+{
+    Put(Path("p.oryn"), "old content");
+    ASSERT_TRUE(Make_HardLink(Path("p.oryn"), Path("hall.oryn")));
+    const TKeptFile Before = Kept_Of(Path("p.oryn"));
+    for (int Count : {20000, 3}) {
+        EXPECT_EQ(Saved_Items(Path("p.oryn"), Count), "");
+        EXPECT_EQ(Content(Path("hall.oryn")), Items_Bytes(Count)) << Count;
+    }
+    EXPECT_EQ(Kept_Of(Path("hall.oryn")), Before);
+
+    try {
+        auto S = TKStreamer::Create_SaveFile(Path("hall.oryn"));
+        WriteItems(*S, 100);
+        throw std::runtime_error("content writer failed");
+    } catch (const std::runtime_error &) {
+    }
+    EXPECT_EQ(Content(Path("p.oryn")), Items_Bytes(3));
+}
+
+TEST_F(KStreamerFile, ASaveOntoAFullDiskSaysSo)
+{
+    if (!Running_AsRoot())
+        GTEST_SKIP() << "mounting needs root";
+    TSmallDisk Disk;
+    if (!Disk.Mounted())
+        GTEST_SKIP() << "no file system could be mounted";
+    const QString Plan = Disk.File("plan.oryn");
+    Put(Plan, "old content");
+    ASSERT_TRUE(Make_HardLink(Plan, Disk.File("hall.oryn")));
+    Put(Disk.File("single.oryn"), "old content");
+    ASSERT_TRUE(Disk.Fill(6 * 1024));
+    // Through a new file beside the old one, and into a file that must stay
+    // one file.
+    for (const char *Name : {"single.oryn", "plan.oryn"}) {
+        EXPECT_EQ(Saved_Items(Disk.File(Name), 20000), "No space left on device") << Name;
+        EXPECT_EQ(Content(Disk.File(Name)), "old content") << Name;
+    }
+    EXPECT_EQ(QDir(Disk.Path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{".filler", "hall.oryn", "plan.oryn", "single.oryn"}));
 }
 
 TEST_F(KStreamerFile, OpeningAMissingFileOrAFolderFails)

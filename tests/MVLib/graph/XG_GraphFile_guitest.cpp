@@ -494,7 +494,7 @@ TEST_F(GraphFileTest, FailingWriterLeavesTheOldFileAndSaysWhy)
     EXPECT_EQ(StoredFolder(), FFiles);
 }
 
-TEST_F(GraphFileTest, SaveIntoAFolderThatCannotBeWrittenFails)
+TEST_F(GraphFileTest, SaveIntoAFolderThatCannotBeWrittenFailsUnlessTheFileIsThere)
 {
     auto G = Sample_Graph(gt_Cartesian);
     // Below a plain file no file can be made, whoever runs the test.
@@ -506,7 +506,8 @@ TEST_F(GraphFileTest, SaveIntoAFolderThatCannotBeWrittenFails)
         << FErrors[0].toStdString();
     EXPECT_GT(FErrors[0].size(), QString("Unable to save file \r\n" + FRoot + "/plain/graph.grf\r\n").size());
 
-    // A folder without write permission, where the permission holds.
+    // A folder without write permission, where the permission holds: it takes
+    // no new file, but the writable file in it takes the new contents.
     const QString Old = Save(*Sample_Graph(gt_Cartesian, "Old"), "kept.grf");
     const QByteArray OldBytes = Read_All(Old);
     QFile::setPermissions(FFiles, QFile::ReadOwner | QFile::ExeOwner);
@@ -517,11 +518,18 @@ TEST_F(GraphFileTest, SaveIntoAFolderThatCannotBeWrittenFails)
         GTEST_SKIP() << "folder permissions do not hold for this user";
     }
     FErrors.clear();
-    Answer = Old;
+    Answer = Path("new.grf");
     EXPECT_FALSE(SaveGraphFile(*G));
     EXPECT_EQ(Read_All(Old), OldBytes);
     EXPECT_EQ(Folder_Entries(), QStringList{"kept.grf"});
     EXPECT_EQ(FErrors.size(), 1);
+
+    FErrors.clear();
+    Answer = Old;
+    EXPECT_TRUE(SaveGraphFile(*G));
+    EXPECT_EQ(Read_All(Old), FileBytes(*G));
+    EXPECT_EQ(Folder_Entries(), QStringList{"kept.grf"});
+    EXPECT_TRUE(FErrors.isEmpty());
 }
 
 // The disk fills at every offset of the new file in turn: each time the old
