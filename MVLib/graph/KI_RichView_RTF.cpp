@@ -563,8 +563,8 @@ private:
     void Close_ShapePicture(const TRtfState &aClosed);
     void Remove_Run(const TRtfRunAt &aAt);
     void Apply_Unicode(int aParam);
-    bool SymbolEncodedHere();
-    char16_t SymbolFontChar(int aCode);
+    QString FontNameOf(int aFont) const;
+    bool IsSymbolFont(int aFont) const;
     void Set_FontCharset(int aCharset);
     bool ConsumeFallback();
 
@@ -926,32 +926,45 @@ void TRtfReader::Apply_Unicode(int aParam)
 {
     const int Code = aParam < 0 ? aParam + 65536 : aParam;
     if (Code > 0 && Code < 65536)
-        Dispatch(QChar(SymbolFontChar(Code)));
+        Dispatch(QChar(char16_t(Code)));
     FUcSkip = State().Uc;
 }
 
-// Word processors address the characters of a Symbol font by their codes in
-// the Symbol encoding moved up to U+F020..U+F0FF: the text takes the Unicode
-// characters they stand for. Codes without one stay as they are.
-char16_t TRtfReader::SymbolFontChar(int aCode)
+// The name of the font text in aFont is shown in: its own, else the
+// document's default font's (as the text is emitted and written again).
+QString TRtfReader::FontNameOf(int aFont) const
 {
-    const bool Private = aCode >= cSymbolPrivateFirst && aCode <= cSymbolPrivateLast;
-    if (!Private || !SymbolEncodedHere())
-        return char16_t(aCode);
-    const char32_t U = SymbolCode_ToUnicode(aCode - cSymbolPrivateOffset);
-    return U != 0 ? char16_t(U) : char16_t(aCode);
+    for (const int Font : {aFont, FDefFont}) {
+        const auto It = FFonts.find(Font);
+        if (It != FFonts.end() && !It->second.isEmpty())
+            return It->second;
+    }
+    return {};
 }
 
 // Text in the Symbol font, whatever charset the font table gives it (word
 // processors write it as \fcharset0 as well as \fcharset2); the other fonts
 // of the symbol character set (dingbats) have other pictures for the codes.
-bool TRtfReader::SymbolEncodedHere()
+bool TRtfReader::IsSymbolFont(int aFont) const
 {
-    if (State().Dest == rd_FontTable)
-        return false;
-    const auto It = FFonts.find(State().Look.Font);
-    return It != FFonts.end() &&
-           It->second.compare(QLatin1String(cSymbolFontName), Qt::CaseInsensitive) == 0;
+    return FontNameOf(aFont).compare(QLatin1String(cSymbolFontName), Qt::CaseInsensitive) == 0;
+}
+
+// Word processors address the characters of the Symbol font by their codes
+// in the Symbol encoding moved up to U+F020..U+F0FF: the text takes the
+// Unicode characters they stand for. Codes without one stay as they are.
+// Done as the text is emitted, when the font table is complete.
+QString FromSymbolPrivateCodes(const QString &aText)
+{
+    QString Text = aText;
+    for (QChar &C : Text) {
+        const int Code = C.unicode();
+        if (Code < cSymbolPrivateFirst || Code > cSymbolPrivateLast)
+            continue;
+        if (const char32_t U = SymbolCode_ToUnicode(Code - cSymbolPrivateOffset))
+            C = QChar(char16_t(U));
+    }
+    return Text;
 }
 
 void TRtfReader::Char(QChar aChar)
@@ -967,7 +980,8 @@ void TRtfReader::Byte(uint8_t aByte)
         return;
     // 8-bit codes of a Symbol font, as \'hh or plain bytes, are its
     // characters; 7-bit ones stay, being what our own texts hold there.
-    const char32_t Symbol = aByte >= 0x80 && SymbolEncodedHere() ? SymbolCode_ToUnicode(aByte) : 0;
+    const bool InSymbolFont = State().Dest != rd_FontTable && IsSymbolFont(State().Look.Font);
+    const char32_t Symbol = aByte >= 0x80 && InSymbolFont ? SymbolCode_ToUnicode(aByte) : 0;
     if (Symbol != 0) {
         FCodePages.Interrupt();
         Dispatch(QChar(char16_t(Symbol)));
@@ -1238,6 +1252,8 @@ void TRtfReader::Emit(QTextDocument &aDoc) const
                 Insert_LegendRefObject(C, R.Tag, F);
             else if (!R.Picture.isNull())
                 Insert_PictureRun(aDoc, C, R);
+            else if (IsSymbolFont(R.Look.Font))
+                C.insertText(FromSymbolPrivateCodes(R.Text), F);
             else
                 C.insertText(R.Text, F);
         }

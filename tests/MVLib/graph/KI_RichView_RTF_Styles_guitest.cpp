@@ -188,6 +188,34 @@ TEST(RtfSymbolFont, CharactersReadAsTheirUnicodeCharacters)
     }
 }
 
+// Text is in the font it shows in: a font named after the text is still
+// that font, and a font the table lacks is the default font.
+TEST(RtfSymbolFont, TheFontIsTheOneTheTextShowsIn)
+{
+    const struct
+    {
+        const char *Name;
+        QByteArray Rtf;
+        const char16_t *Text;
+    } Cases[] = {
+        {"font named after the text", "{\\rtf1{\\f1 \\u61617\\'3f}{\\fonttbl{\\f1 Symbol;}}}",
+         u"\u00b1"},
+        {"unknown font", "{\\rtf1\\deff0{\\fonttbl{\\f0 Symbol;}}{\\f5 \\u61617\\'3f}}", u"\u00b1"},
+        {"no font", "{\\rtf1{\\fonttbl{\\f0 Symbol;}}\\u61617\\'3f}", u"\u00b1"},
+        {"default font of another name",
+         "{\\rtf1\\deff1{\\fonttbl{\\f0 Symbol;}{\\f1 Arial;}}"
+         "{\\f5 \\u61617\\'3f}}",
+         u"\uf0b1"},
+    };
+    for (const auto &C : Cases) {
+        QTextDocument Doc;
+        ASSERT_TRUE(Read_RTF(C.Rtf, Doc));
+        EXPECT_EQ(RichView_PlainText(Doc), QString::fromUtf16(C.Text)) << C.Name;
+        // Written and read again, the text stays.
+        EXPECT_EQ(Read_Text(Write_RTF(Doc)), QString::fromUtf16(C.Text)) << C.Name;
+    }
+}
+
 TEST(RtfSymbolFont, ReadCharactersAreWrittenAsTheirUnicodeCharacters)
 {
     QTextDocument Doc;
