@@ -57,6 +57,14 @@ std::string Read_Styled(const QByteArray &aRtf)
     return Styled(Doc);
 }
 
+// RTF, or a part of it, and the text it reads as.
+struct TTextCase
+{
+    const char *Name;
+    QByteArray Input;
+    const char16_t *Text;
+};
+
 QString Read_Text(const QByteArray &aRtf)
 {
     QTextDocument Doc;
@@ -132,12 +140,7 @@ TEST(RtfTextStyles, TextWithoutThemIsWrittenAsBefore)
 
 TEST(RtfHiddenText, IsLeftOut)
 {
-    const struct
-    {
-        const char *Name;
-        QByteArray Rtf;
-        const char16_t *Text;
-    } Cases[] = {
+    const TTextCase Cases[] = {
         {"hidden group, its paragraph ended", "{\\rtf1\\ansi A {\\v HIDDEN} B\\par}", u"A  B\n"},
         {"ended by \\v0", "{\\rtf1\\ansi A \\v HIDDEN\\v0  B}", u"A  B"},
         {"ended by \\plain", "{\\rtf1\\ansi A \\v HIDDEN\\plain  B}", u"A  B"},
@@ -149,7 +152,7 @@ TEST(RtfHiddenText, IsLeftOut)
          "{\\rtf1\\ansi {\\field{\\*\\fldinst PAGEREF x}{\\fldrslt {\\v 3}4}}}", u"4"},
     };
     for (const auto &C : Cases)
-        EXPECT_EQ(Read_Text(C.Rtf), QString::fromUtf16(C.Text)) << C.Name;
+        EXPECT_EQ(Read_Text(C.Input), QString::fromUtf16(C.Text)) << C.Name;
 }
 
 // ---------------------------------------------------------------------------
@@ -160,12 +163,7 @@ TEST(RtfSymbolFont, CharactersReadAsTheirUnicodeCharacters)
     const QByteArray Fonts = "{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fnil\\fcharset2 Symbol;}"
                              "{\\f2\\froman\\fprq2\\fcharset0 Symbol;}"
                              "{\\f3\\fnil\\fcharset2 Wingdings;}}";
-    const struct
-    {
-        const char *Name;
-        QByteArray Body;
-        const char16_t *Text;
-    } Cases[] = {
+    const TTextCase Cases[] = {
         {"private code", "{\\f1 \\u61617\\'b1}3 dB", u"\u00b13 dB"},
         {"negative private code", "{\\f1 \\u-3919\\'b1}3 dB", u"\u00b13 dB"},
         {"Greek", "{\\f1 \\u61527\\'57\\u-3999\\'61\\u61549\\'6d}", u"\u03a9\u03b1\u03bc"},
@@ -183,7 +181,7 @@ TEST(RtfSymbolFont, CharactersReadAsTheirUnicodeCharacters)
         {"only text in the font", "{\\f1 \\'b1}\\'b1\\u61617\\'3f", u"\u00b1\u00b1\uf0b1"},
     };
     for (const auto &C : Cases) {
-        const QByteArray Doc = "{\\rtf1\\ansi\\ansicpg1252\\deff0" + Fonts + C.Body + "}";
+        const QByteArray Doc = "{\\rtf1\\ansi\\ansicpg1252\\deff0" + Fonts + C.Input + "}";
         EXPECT_EQ(Read_Text(Doc), QString::fromUtf16(C.Text)) << C.Name;
     }
 }
@@ -192,12 +190,7 @@ TEST(RtfSymbolFont, CharactersReadAsTheirUnicodeCharacters)
 // that font, and a font the table lacks is the default font.
 TEST(RtfSymbolFont, TheFontIsTheOneTheTextShowsIn)
 {
-    const struct
-    {
-        const char *Name;
-        QByteArray Rtf;
-        const char16_t *Text;
-    } Cases[] = {
+    const TTextCase Cases[] = {
         {"font named after the text", "{\\rtf1{\\f1 \\u61617\\'3f}{\\fonttbl{\\f1 Symbol;}}}",
          u"\u00b1"},
         {"unknown font", "{\\rtf1\\deff0{\\fonttbl{\\f0 Symbol;}}{\\f5 \\u61617\\'3f}}", u"\u00b1"},
@@ -209,7 +202,7 @@ TEST(RtfSymbolFont, TheFontIsTheOneTheTextShowsIn)
     };
     for (const auto &C : Cases) {
         QTextDocument Doc;
-        ASSERT_TRUE(Read_RTF(C.Rtf, Doc));
+        ASSERT_TRUE(Read_RTF(C.Input, Doc));
         EXPECT_EQ(RichView_PlainText(Doc), QString::fromUtf16(C.Text)) << C.Name;
         // Written and read again, the text stays.
         EXPECT_EQ(Read_Text(Write_RTF(Doc)), QString::fromUtf16(C.Text)) << C.Name;
