@@ -2,9 +2,9 @@
 // What the library's rich texts carry besides their characters: the tags of
 // curve-legend references, the paragraph and font parameters of an editor
 // style with their stream block and settings section, the other records an
-// editor style stores, the remembered state of the file dialogs and the
-// character list of the symbol picker. Nothing here draws; the rich-text
-// documents themselves are handled in KI_RichView_Utils.
+// editor style stores, the remembered state of the file dialogs, and the
+// character list of the symbol picker with its encoding. Nothing here draws;
+// the rich-text documents themselves are handled in KI_RichView_Utils.
 
 #include "MVLib/K_IniFile.h"
 #include "MVLib/K_Streamer.h"
@@ -168,3 +168,6 @@ void Write_FileDialogState(const QString &aSection, const QString &aFolder, int3
 
 // The symbol picker's characters: codes 32 to 47, 58 to 126 and 161 to 254.
 QString Get_SymbolChars();
+// The Unicode character of a code of the Symbol character set (Adobe Symbol
+// encoding); 0 for a code without one.
+char32_t SymbolCode_ToUnicode(int32_t aCode);

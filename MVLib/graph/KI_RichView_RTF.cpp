@@ -84,6 +84,8 @@ struct TCharLook
     bool Bold = false;
     bool Italic = false;
     bool Underline = false;
+    bool Strike = false;
+    QTextCharFormat::VerticalAlignment VAlign = QTextCharFormat::AlignNormal;
     bool Symbol = false;
     QColor Color; // invalid: automatic
 };
@@ -98,6 +100,8 @@ TCharLook LookOf(const QTextDocument &aDoc, const QTextCharFormat &aFormat)
     L.Bold = F.bold();
     L.Italic = F.italic();
     L.Underline = F.underline();
+    L.Strike = F.strikeOut();
+    L.VAlign = aFormat.verticalAlignment();
     L.Symbol = IsSymbolCharset(aFormat);
     const QBrush Fore = aFormat.foreground();
     if (Fore.style() != Qt::NoBrush)
@@ -174,6 +178,12 @@ QByteArray Look_RTF(TRtfTables &T, const TCharLook &L)
         Out += "\\i";
     if (L.Underline)
         Out += "\\ul";
+    if (L.Strike)
+        Out += "\\strike";
+    if (L.VAlign == QTextCharFormat::AlignSuperScript)
+        Out += "\\super";
+    else if (L.VAlign == QTextCharFormat::AlignSubScript)
+        Out += "\\sub";
     const int Color = T.ColorIndex(L.Color);
     if (Color > 0)
         Out += "\\cf" + QByteArray::number(Color);
@@ -317,7 +327,8 @@ constexpr int cDefaultCodePage = 1252;
 
 // The code page of a font's \fcharsetN, 0 where the charset names none and
 // the document's code page holds. Symbol fonts read their bytes as Western
-// ones; code pages that cannot be decoded here are read as Western too.
+// ones (but for the Symbol font's 8-bit codes, read through its encoding);
+// code pages that cannot be decoded here are read as Western too.
 int CodePageOfCharset(int aCharset)
 {
     static const std::map<int, int> CodePages = {
@@ -376,6 +387,11 @@ constexpr int cMaxGroupDepth = 1000;
 constexpr int cMaxWordLength = 32;
 constexpr int cMaxUnicodeSkip = 16;
 constexpr int cSymbolCharset = 2;
+constexpr int cDefaultShift = 6; // half-points of \up and \dn
+constexpr char cSymbolFontName[] = "Symbol";
+constexpr int cSymbolPrivateOffset = 0xF000;
+constexpr int cSymbolPrivateFirst = 0xF020;
+constexpr int cSymbolPrivateLast = 0xF0FF;
 
 enum TRtfDest
 {
@@ -411,6 +427,9 @@ struct TRtfLook
     bool Bold = false;
     bool Italic = false;
     bool Underline = false;
+    bool Strike = false;
+    QTextCharFormat::VerticalAlignment VAlign = QTextCharFormat::AlignNormal;
+    bool Hidden = false;
     int Color = 0;
     bool operator==(const TRtfLook &) const = default;
 };
@@ -477,6 +496,17 @@ bool IsSkippedDestination(const QByteArray &aWord)
                        [&aWord](const char *w) { return aWord == w; });
 }
 
+// Text raised (\upN) or lowered (\dnN) by N half-points, 0 ending it.
+QTextCharFormat::VerticalAlignment ShiftedAlignment(int aDirection, int aHalfPoints)
+{
+    const int64_t Shift = int64_t(aDirection) * aHalfPoints;
+    if (Shift > 0)
+        return QTextCharFormat::AlignSuperScript;
+    if (Shift < 0)
+        return QTextCharFormat::AlignSubScript;
+    return QTextCharFormat::AlignNormal;
+}
+
 char16_t SpecialChar(const QByteArray &aWord)
 {
     static const std::pair<const char *, char16_t> Chars[] = {
@@ -533,6 +563,8 @@ private:
     void Close_ShapePicture(const TRtfState &aClosed);
     void Remove_Run(const TRtfRunAt &aAt);
     void Apply_Unicode(int aParam);
+    QString FontNameOf(int aFont) const;
+    bool IsSymbolFont(int aFont) const;
     void Set_FontCharset(int aCharset);
     bool ConsumeFallback();
 
@@ -853,6 +885,19 @@ bool TRtfReader::LookWord(const QByteArray &aWord, bool aHasParam, int aParam)
         S.Look.Underline = On;
     else if (aWord == "ulnone")
         S.Look.Underline = false;
+    else if (aWord == "strike" || aWord == "striked")
+        S.Look.Strike = On;
+    else if (aWord == "super")
+        S.Look.VAlign = On ? QTextCharFormat::AlignSuperScript : QTextCharFormat::AlignNormal;
+    else if (aWord == "sub")
+        S.Look.VAlign = On ? QTextCharFormat::AlignSubScript : QTextCharFormat::AlignNormal;
+    else if (aWord == "nosupersub")
+        S.Look.VAlign = QTextCharFormat::AlignNormal;
+    else if (aWord == "up" || aWord == "dn")
+        S.Look.VAlign =
+            ShiftedAlignment(aWord == "up" ? 1 : -1, aHasParam ? aParam : cDefaultShift);
+    else if (aWord == "v")
+        S.Look.Hidden = On;
     else if (aWord == "cf")
         S.Look.Color = aParam;
     else if (aWord == "pard" || aWord == "ql")
@@ -885,6 +930,43 @@ void TRtfReader::Apply_Unicode(int aParam)
     FUcSkip = State().Uc;
 }
 
+// The name of the font text in aFont is shown in: its own, else the
+// document's default font's (as the text is emitted and written again).
+QString TRtfReader::FontNameOf(int aFont) const
+{
+    for (const int Font : {aFont, FDefFont}) {
+        const auto It = FFonts.find(Font);
+        if (It != FFonts.end() && !It->second.isEmpty())
+            return It->second;
+    }
+    return {};
+}
+
+// Text in the Symbol font, whatever charset the font table gives it (word
+// processors write it as \fcharset0 as well as \fcharset2); the other fonts
+// of the symbol character set (dingbats) have other pictures for the codes.
+bool TRtfReader::IsSymbolFont(int aFont) const
+{
+    return FontNameOf(aFont).compare(QLatin1String(cSymbolFontName), Qt::CaseInsensitive) == 0;
+}
+
+// Word processors address the characters of the Symbol font by their codes
+// in the Symbol encoding moved up to U+F020..U+F0FF: the text takes the
+// Unicode characters they stand for. Codes without one stay as they are.
+// Done as the text is emitted, when the font table is complete.
+QString FromSymbolPrivateCodes(const QString &aText)
+{
+    QString Text = aText;
+    for (QChar &C : Text) {
+        const int Code = C.unicode();
+        if (Code < cSymbolPrivateFirst || Code > cSymbolPrivateLast)
+            continue;
+        if (const char32_t U = SymbolCode_ToUnicode(Code - cSymbolPrivateOffset))
+            C = QChar(char16_t(U));
+    }
+    return Text;
+}
+
 void TRtfReader::Char(QChar aChar)
 {
     if (!ConsumeFallback())
@@ -896,6 +978,15 @@ void TRtfReader::Byte(uint8_t aByte)
 {
     if (ConsumeFallback() || Skipping())
         return;
+    // 8-bit codes of a Symbol font, as \'hh or plain bytes, are its
+    // characters; 7-bit ones stay, being what our own texts hold there.
+    const bool InSymbolFont = State().Dest != rd_FontTable && IsSymbolFont(State().Look.Font);
+    const char32_t Symbol = aByte >= 0x80 && InSymbolFont ? SymbolCode_ToUnicode(aByte) : 0;
+    if (Symbol != 0) {
+        FCodePages.Interrupt();
+        Dispatch(QChar(char16_t(Symbol)));
+        return;
+    }
     for (const QChar C : FCodePages.Decode(CodePageHere(), aByte))
         Dispatch(C);
 }
@@ -956,7 +1047,7 @@ void TRtfReader::TableChar(QChar aChar)
 
 void TRtfReader::TextChar(QChar aChar)
 {
-    if (Skipping() || State().Dest != rd_Text)
+    if (Skipping() || State().Dest != rd_Text || State().Look.Hidden)
         return;
     const char16_t U = aChar.unicode();
     // Characters that would make paragraphs, frames or objects of their own.
@@ -1150,6 +1241,10 @@ void TRtfReader::Emit(QTextDocument &aDoc) const
             F.setFontWeight(R.Look.Bold ? QFont::Bold : QFont::Normal);
             F.setFontItalic(R.Look.Italic);
             F.setFontUnderline(R.Look.Underline);
+            if (R.Look.Strike)
+                F.setFontStrikeOut(true);
+            if (R.Look.VAlign != QTextCharFormat::AlignNormal)
+                F.setVerticalAlignment(R.Look.VAlign);
             if (R.Look.Color > 0 && size_t(R.Look.Color) < FColors.size() &&
                 FColors[size_t(R.Look.Color)].isValid())
                 F.setForeground(FColors[size_t(R.Look.Color)]);
@@ -1157,6 +1252,8 @@ void TRtfReader::Emit(QTextDocument &aDoc) const
                 Insert_LegendRefObject(C, R.Tag, F);
             else if (!R.Picture.isNull())
                 Insert_PictureRun(aDoc, C, R);
+            else if (IsSymbolFont(R.Look.Font))
+                C.insertText(FromSymbolPrivateCodes(R.Text), F);
             else
                 C.insertText(R.Text, F);
         }

@@ -4,13 +4,17 @@
 // text as these bytes; the clipboard carries them for other applications.
 //
 // The writer emits 7-bit text only: a font and a colour table, paragraphs
-// with their alignment, runs with font, size, bold, italic, underline and
-// colour, characters beyond ASCII as \uN under \uc1, each with its
-// Windows-1252 byte as the fallback \'hh (\'3f where it has none). A
-// curve-legend reference is a field, {\field{\*\fldinst MVLEGENDREF
-// CDID=<id>}{\fldrslt ...}}, whose result is the curve's legend sample as a
-// PNG picture when the graph is a curve graph that shows legends and knows
-// the curve, else the text "_____".
+// with their alignment, runs with font, size, bold, italic, underline,
+// strike-out, superscript or subscript and colour, characters beyond ASCII
+// as \uN under \uc1, each with its Windows-1252 byte as the fallback \'hh
+// (\'3f where it has none). A curve-legend reference is a field,
+// {\field{\*\fldinst MVLEGENDREF CDID=<id>}{\fldrslt ...}}, whose result is
+// the curve's legend sample as a PNG picture when the graph is a curve graph
+// that shows legends and knows the curve, else the text "_____". The reader
+// takes these styles back (\upN and \dnN as superscript and subscript too),
+// leaves hidden text (\v) out, and reads the characters of the Symbol font
+// (by its name, whatever its charset) that word processors address as
+// U+F020..U+F0FF or as 8-bit codes through the Symbol encoding.
 //
 // Pictures (the ones a user put into the text) are written as PNG pictures
 // too, and read back from PNG and JPEG pictures, so that they survive being

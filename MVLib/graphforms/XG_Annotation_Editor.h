@@ -32,10 +32,6 @@ QImage Decode_PastedPicture(const QByteArray &aBytes);
 // The MIME types the editor takes RTF from.
 QStringList RichEditor_RtfMimeTypes();
 
-// The Unicode character of a code of the Symbol character set (Adobe Symbol
-// encoding); 0 for a code without one.
-char32_t SymbolCode_ToUnicode(int32_t aCode);
-
 class TAnnotRichViewEdit : public TKRichViewEdit
 {
     Q_OBJECT

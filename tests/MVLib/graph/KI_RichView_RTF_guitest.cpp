@@ -315,7 +315,7 @@ TEST(RtfReader, HandWrittenText)
 
 // Bytes beyond ASCII are read in the code page of their font's charset, else
 // in the document's, else in Windows-1252; code pages that cannot be read
-// here are read as Windows-1252.
+// here are read as Windows-1252. The Symbol font's are its own characters.
 TEST(RtfReader, BytesAreReadInTheirCodePage)
 {
     const QByteArray Fonts = "{\\fonttbl{\\f0\\fnil Arial;}{\\f1\\fnil\\fcharset0 West;}"
@@ -337,7 +337,7 @@ TEST(RtfReader, BytesAreReadInTheirCodePage)
         {"no code page given", "{\\rtf1\\ansi \\'cf\\'f0}", u"\u00cf\u00f0"},
         {"Western, symbol and unknown charsets",
          "{\\rtf1\\ansicpg1251" + Fonts + "{\\f1\\'e9}{\\f2\\'e9}{\\f3\\'e9}{\\f0\\'e9}}",
-         u"\u00e9\u00e9\u0439\u0439"},
+         u"\u00e9\u23a1\u0439\u0439"},
         {"unreadable code pages",
          "{\\rtf1\\ansicpg1361{\\fonttbl{\\f0\\fcharset130 Johab;}}\\'e9{\\f0\\'e9}}",
          u"\u00e9\u00e9"},
