@@ -387,7 +387,8 @@ private:
                               const QString &LegendStr, bool AsFirst);
     void AddCurveDataList(TCurveDataListGraph &aTarget, TOrdiLocTypes aLoc,
                           const TCurveDataListGraph &aCDs);
-    void Get_AllCurvesOf(std::vector<TCurveDataGraph *> &aList) const;
+    // GetNextSortingIndex, telling by how much it raised every curve's index.
+    int32_t NextSortingIndex(bool AsFirst, int64_t &aShift);
     TGraphRangeRec SideRangeForAutoRange(bool aLeft, const TMinMaxRec &axRange);
     void ResetAxisRange(int32_t aWParam);
     void Fire(const TNotifyEvent &aEvent);
