@@ -758,6 +758,19 @@ TCurveDataGraph *TKGraph_Curves::Get_CurveOnID(int64_t anID) const
     return zRCurveDataList()->Get_CurveOnID(anID);
 }
 
+std::unordered_map<int64_t, TCurveDataGraph *> TKGraph_Curves::Get_CurvesOnID() const
+{
+    std::vector<TCurveDataGraph *> all;
+    zLCurveDataList()->Get_AllCurves(all, false);
+    zRCurveDataList()->Get_AllCurves(all, false);
+    std::unordered_map<int64_t, TCurveDataGraph *> found;
+    found.reserve(all.size());
+    // The first curve with an identifier wins, the left family's first.
+    for (TCurveDataGraph *CD : all)
+        found.emplace(CD->ID(), CD);
+    return found;
+}
+
 TCurveDataGraph *TKGraph_Curves::Get_CurveOnLinkIDStr(const QString &aLinkIDStr) const
 {
     if (TCurveDataGraph *CD = zLCurveDataList()->Get_CurveOnLinkIDStr(aLinkIDStr))
