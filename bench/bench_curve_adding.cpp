@@ -18,7 +18,8 @@
 //   at most 6.
 //   getparam2000_ms, getparam16000_ms: the OK of the legends dialog
 //   (GetParam) on a graph of 2000 and of 16000 curves with a legend list,
-//   names shown. Target: getparam16000 / getparam2000 at most 12.
+//   names shown, both dialogs filled beforehand. Target: getparam16000 /
+//   getparam2000 at most 12.
 // Run a Release build:
 //   build-rel/bench/bench_curve_adding
 
@@ -181,36 +182,44 @@ void BM_CurvesDeletedOneByOne(benchmark::State &state)
     state.counters["delete16000_over_delete4000"] = ms(tMany) / ms(tFew);
 }
 
-// The legends dialog's OK on a graph of aCurves with a legend list, the
-// dialog filled beforehand.
-TClock::duration LegendsOk(int aCurves)
+// A graph of aCurves with a legend list, names shown, and its legends
+// dialog filled.
+struct TLegendsDialog
 {
-    auto G = Build(aCurves);
-    G->Set_ShowFormulaNames(true);
-    TKGListbox legends;
-    G->Set_LegendListbox(&legends);
-    legends.UpdateLegends();
-    TClock::duration t{};
+    explicit TLegendsDialog(int aCurves) : G(Build(aCurves))
     {
-        TForm_CurveLegends form(nullptr, glt_Curve, G.get());
-        form.SetParam();
-        Timed(
-            [&] {
-                form.GetParam();
-                return std::make_unique<int>(form.RowCount());
-            },
-            t);
+        G->Set_ShowFormulaNames(true);
+        G->Set_LegendListbox(&Legends);
+        Legends.UpdateLegends();
+        Form = std::make_unique<TForm_CurveLegends>(nullptr, glt_Curve, G.get());
+        Form->SetParam();
     }
-    G->Set_LegendListbox(nullptr);
-    return t;
-}
+    ~TLegendsDialog()
+    {
+        Form.reset();
+        G->Set_LegendListbox(nullptr);
+    }
+
+    std::unique_ptr<TKGraph_Curves> G;
+    TKGListbox Legends;
+    std::unique_ptr<TForm_CurveLegends> Form;
+};
 
 void BM_CurveLegendsGetParam(benchmark::State &state)
 {
+    // Both dialogs are made beforehand, so that the OKs in turns find the
+    // memory as the other left it, not grown or given back by making a graph.
+    TLegendsDialog few(cFewRows), many(cManyRows);
+    const auto ok = [](TLegendsDialog &aDialog) {
+        return [&aDialog] {
+            aDialog.Form->GetParam();
+            return std::make_unique<int>(aDialog.Form->RowCount());
+        };
+    };
     TClock::duration tFew{}, tMany{};
     for (auto _ : state) {
-        tFew += LegendsOk(cFewRows);
-        tMany += LegendsOk(cManyRows);
+        Timed(ok(few), tFew);
+        Timed(ok(many), tMany);
     }
     const auto ms = [&](TClock::duration t) { return Ms(t, state); };
     state.counters["getparam2000_ms"] = ms(tFew);
@@ -223,7 +232,7 @@ void BM_CurveLegendsGetParam(benchmark::State &state)
 BENCHMARK(BM_CurvesAddedOneByOne)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CurvesAddedFirst)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CurvesDeletedOneByOne)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_CurveLegendsGetParam)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CurveLegendsGetParam)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char **argv)
 {

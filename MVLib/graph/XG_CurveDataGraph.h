@@ -78,12 +78,14 @@ using TCurveFreeEvent = std::function<void(TCurveDataGraph *)>;
 // (TCurveNumbering), kept with the curve, so that it takes out exactly that
 // when it leaves. Negative colour indices and name numbers of 0 or below
 // count for nothing (0 stands for none); the sorting index is held against
-// the numbering's shift.
+// the numbering's shift. The name the number was read from spares reading
+// it again while the name stays.
 struct TCurveCountedRec
 {
     int32_t ColorIndex = -1;
     int32_t NameNumber = 0;
     int64_t SortingIndex = 0;
+    QString Name;
 };
 
 class TCurveDataGraph : public TCurveDataBase

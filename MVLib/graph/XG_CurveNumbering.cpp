@@ -53,11 +53,12 @@ TCurveNumbering::~TCurveNumbering()
     }
 }
 
-TCurveNumbering::TCounted TCurveNumbering::Read(const TCurveDataGraph &aCD)
+TCurveNumbering::TCounted TCurveNumbering::Read(const TCurveDataGraph &aCD, const TCounted *aWas)
 {
     TCounted c;
     c.ColorIndex = aCD.ColorIndex();
-    c.NameNumber = Name_Number(aCD.Curvename());
+    c.Name = aCD.Curvename();
+    c.NameNumber = aWas && aWas->Name == c.Name ? aWas->NameNumber : Name_Number(c.Name);
     c.SortingIndex = aCD.HeldSortingIndex();
     return c;
 }
@@ -94,8 +95,8 @@ void TCurveNumbering::Changed(TCurveDataGraph &aCD)
 {
     if (aCD.FNumbering != this)
         return;
-    const TCounted now = Read(aCD);
     TCounted &was = aCD.FCounted;
+    const TCounted now = Read(aCD, &was);
     // Only what differs is counted anew: a curve set to what it holds, as a
     // dialog writes back every row, costs no count.
     if (now.ColorIndex != was.ColorIndex) {

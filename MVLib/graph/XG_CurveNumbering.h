@@ -57,7 +57,8 @@ public:
 private:
     using TCounted = TCurveCountedRec;
     int32_t Shifted(int64_t aHeld) const;
-    static TCounted Read(const TCurveDataGraph &aCD);
+    // aWas, when given, is what the curve held before.
+    static TCounted Read(const TCurveDataGraph &aCD, const TCounted *aWas = nullptr);
     void Count(const TCounted &aValues, int32_t aStep);
     void Count_Color(int32_t aIndex, int32_t aStep);
     void Count_NameNumber(int32_t aNumber, int32_t aStep);
