@@ -1,5 +1,7 @@
 #include "MVLib/graph/XG_CurveYValues.h"
 
+#include "support/StepSequence.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -60,12 +62,7 @@ TStep Take(std::size_t aIndex)
 
 TEST(CurveYValues, GiveTheRangeAWalkOverTheValuesInOrderGivesAfterEveryStep)
 {
-    struct TCase
-    {
-        const char *Name;
-        std::vector<TStep> Steps;
-    };
-    const TCase cases[] = {
+    const TStepSequence<TStep> cases[] = {
         {"the ends taken out, with equal values left",
          {Add(3), Add(-2), Add(8), Add(-2), Add(8), Add(5), Take(2), Take(1), Take(2), Take(1),
           Take(0)}},
@@ -81,7 +78,7 @@ TEST(CurveYValues, GiveTheRangeAWalkOverTheValuesInOrderGivesAfterEveryStep)
         {"zeros of both signs behind another first value",
          {Add(5), Add(-0.0), Add(0.0), Take(1), Add(-0.0), Take(2), Take(0), Take(0)}},
     };
-    for (const TCase &c : cases) {
+    for (const auto &c : cases) {
         TCurveYValues counts;
         std::vector<double> ys;
         for (std::size_t i = 0; i < c.Steps.size(); ++i) {

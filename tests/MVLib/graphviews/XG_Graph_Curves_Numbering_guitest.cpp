@@ -10,6 +10,7 @@
 #include "MVLib/graphviews/XG_Curves_Legends.h"
 #include "support/CurveNumberingWalks.h"
 #include "support/FakeLegendLink.h"
+#include "support/StepSequence.h"
 #include "support/StreamBytes.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,15 @@ std::vector<TCurveDataGraph *> AllCurves(const TKGraph_Curves &G)
     G.zLCurveDataList()->Get_AllCurves(all, false);
     G.zRCurveDataList()->Get_AllCurves(all, false);
     return all;
+}
+
+// Every curve's sorting index, in family order.
+std::vector<int32_t> SortingIndices(const TKGraph_Curves &G)
+{
+    std::vector<int32_t> indices;
+    for (const TCurveDataGraph *CD : AllCurves(G))
+        indices.push_back(CD->SortingIndex());
+    return indices;
 }
 
 // The next name number and sorting index, walked over every curve.
@@ -116,12 +126,7 @@ using TStep = std::function<void(CurveGraphNumbering &)>;
 // compared after every one.
 TEST_F(CurveGraphNumbering, EveryWayCurvesComeGoAndChangeGivesTheWalkedIndices)
 {
-    struct TSequence
-    {
-        const char *Name;
-        std::vector<TStep> Steps;
-    };
-    const TSequence sequences[] = {
+    const TStepSequence<TStep> sequences[] = {
         {"added on both sides, some put first",
          {[](auto &T) { T.Add(false); }, [](auto &T) { T.Add(true); },
           [](auto &T) { T.Add(false, true); }, [](auto &T) { T.Add(true, true); },
@@ -208,14 +213,9 @@ TEST_F(CurveGraphNumbering, EveryWayCurvesComeGoAndChangeGivesTheWalkedIndices)
               T.G->zRCurveDataList()->Create_SharedCurves(shared);
           },
           [](auto &T) {
-              std::vector<int32_t> before;
-              for (const TCurveDataGraph *CD : AllCurves(*T.G))
-                  before.push_back(CD->SortingIndex());
+              const std::vector<int32_t> before = SortingIndices(*T.G);
               EXPECT_EQ(T.G->AddRightCurve(5, false, QStringLiteral("refused"), true), nullptr);
-              std::vector<int32_t> after;
-              for (const TCurveDataGraph *CD : AllCurves(*T.G))
-                  after.push_back(CD->SortingIndex());
-              EXPECT_EQ(after, before);
+              EXPECT_EQ(SortingIndices(*T.G), before);
           },
           [](auto &T) { T.Add(false, true); }}},
         {"put first, then deleted one by one from either end and the middle",
@@ -245,16 +245,11 @@ TEST_F(CurveGraphNumbering, EveryWayCurvesComeGoAndChangeGivesTheWalkedIndices)
               auto S = TKStreamer::Create_Memory();
               WriteGraphFile(*T.G, *S);
               const QByteArray file = streambytes::BytesOf(*S);
-              std::vector<int32_t> before;
-              for (const TCurveDataGraph *CD : AllCurves(*T.G))
-                  before.push_back(CD->SortingIndex());
+              const std::vector<int32_t> before = SortingIndices(*T.G);
               T.G->Clear();
               auto In = streambytes::Reader(file);
               ReadGraphFile(*T.G, *In);
-              std::vector<int32_t> after;
-              for (const TCurveDataGraph *CD : AllCurves(*T.G))
-                  after.push_back(CD->SortingIndex());
-              EXPECT_EQ(after, before);
+              EXPECT_EQ(SortingIndices(*T.G), before);
           },
           [](auto &T) { T.Add(true, true); }}},
         {"cleared, one side and all",
@@ -262,7 +257,7 @@ TEST_F(CurveGraphNumbering, EveryWayCurvesComeGoAndChangeGivesTheWalkedIndices)
           [](auto &T) { T.Add(false); }, [](auto &T) { T.G->Clear(); },
           [](auto &T) { T.Add(true); }}},
     };
-    for (const TSequence &seq : sequences) {
+    for (const auto &seq : sequences) {
         CurveGraphNumbering &T = *this;
         T.G = std::make_unique<TKGraph_Curves>();
         Expect_AsWalked(std::string(seq.Name) + ", at the start");
