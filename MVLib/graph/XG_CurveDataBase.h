@@ -396,9 +396,9 @@ private:
     int64_t SortingShift() const { return FSortingShift ? *FSortingShift : 0; }
 
     // Written through Set_SortingIndex alone, which tells whoever counts it;
-    // held against FSortingShift where one is set. A shift only ever raises
-    // the indices, so that one beyond the Integer range reads as its largest
-    // value, as the index raised one step at a time would.
+    // held against FSortingShift where one is set. Shifts raise the indices,
+    // or take back the raise just made, so that one raised beyond the Integer
+    // range reads as its largest value, as the index raised step by step would.
     int64_t FSortingIndex = 0;
     const int64_t *FSortingShift = nullptr;
 

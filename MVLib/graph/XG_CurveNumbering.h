@@ -51,7 +51,8 @@ public:
     // Raises the sorting index of every member by aBy, each up to the
     // Integer range at most, as the curves' own setter would one by one;
     // lowering them by the same amount right after takes that back exactly.
-    // The shift moves by no more than the Integer range per call.
+    // The shift is held in 64 bits: raises of an Integer's size each would
+    // take some four billion calls to run past them.
     void Shift_SortingIndices(int64_t aBy) { FSortingShift += aBy; }
 
 private:
