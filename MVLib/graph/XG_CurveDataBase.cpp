@@ -789,6 +789,13 @@ void TCurveDataBase::Assign(const TCurveDataBase &Source, bool ForceUnshared, bo
     }
 }
 
+void TCurveDataBase::Set_SortingShift(const int64_t *aShift)
+{
+    const int32_t index = SortingIndex();
+    FSortingShift = aShift;
+    FSortingIndex = index - SortingShift();
+}
+
 void SortCurvesOnSortingIndex(std::vector<TCurveDataBase *> &aList)
 {
     if (aList.size() < 2)
@@ -1327,7 +1334,7 @@ void TCurveDataBase::StreamWriter(TKStreamer &S) const
     StreamWriter_CurvePointsRec(FValues, S);
     for (int32_t t : Tags)
         S.WriteInt(t);
-    S.WriteInt(FSortingIndex);
+    S.WriteInt(SortingIndex());
     S.WriteType(cs);
     S.WriteType(std::min(ExtParam.AsYAxis, cpy_Param));
     S.Write3Vector(Cyl_ToStored(cs, ExtParam.Coord));
@@ -1421,7 +1428,9 @@ void TCurveDataBase::StreamReader(TKStreamer &S, bool WithID)
 
     for (int32_t &t : Tags)
         S.ReadInt(t, 0, 0);
-    S.ReadInt(FSortingIndex, 7, 0);
+    int32_t sortingIndex = SortingIndex();
+    S.ReadInt(sortingIndex, 7, 0);
+    FSortingIndex = sortingIndex - SortingShift();
     StreamReader_Enum(S, ExtParam.CoordType, 3, 0);
     TCurveParamTypes legacyAsYAxis = ExtParam.AsYAxis;
     StreamReader_Enum(S, legacyAsYAxis, 3, 0);

@@ -19,9 +19,11 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <typeinfo>
 #include <vector>
 
@@ -274,10 +276,15 @@ public:
     TCurveUserParamRec UserParam;
 
     // The place of the curve among a graph's curves in its legends.
-    int32_t SortingIndex() const { return FSortingIndex; }
+    int32_t SortingIndex() const
+    {
+        const int64_t i = FSortingIndex + SortingShift();
+        return int32_t(std::clamp<int64_t>(i, std::numeric_limits<int32_t>::min(),
+                                           std::numeric_limits<int32_t>::max()));
+    }
     void Set_SortingIndex(int32_t aValue)
     {
-        FSortingIndex = aValue;
+        FSortingIndex = aValue - SortingShift();
         NumberingChanged();
     }
 
@@ -298,6 +305,13 @@ protected:
     // After the sorting index changed (in descendants also what else numbers
     // the curve), for whoever keeps count of it.
     virtual void NumberingChanged() {}
+    // Whoever counts the curve may hold its sorting index against a shift of
+    // its own, which then raises the indices of all its curves at once. The
+    // index reads the same before and after a shift is set or let go of
+    // (nullptr); the shift must outlive the setting.
+    void Set_SortingShift(const int64_t *aShift);
+    // The sorting index as held: against the shift where one is set.
+    int64_t HeldSortingIndex() const { return FSortingIndex; }
     void Alloc_xAxis(int32_t n);
     void Alloc_Values(int32_t n);
     void Resize_Values(int32_t n);
@@ -379,8 +393,14 @@ private:
     static void Count_yAxisChange() { FYAxisChanges.fetch_add(1, std::memory_order_relaxed); }
     static inline std::atomic<uint64_t> FYAxisChanges{0};
 
-    // Written through Set_SortingIndex alone, which tells whoever counts it.
-    int32_t FSortingIndex = 0;
+    int64_t SortingShift() const { return FSortingShift ? *FSortingShift : 0; }
+
+    // Written through Set_SortingIndex alone, which tells whoever counts it;
+    // held against FSortingShift where one is set. Shifts raise the indices,
+    // or take back the raise just made, so that one raised beyond the Integer
+    // range reads as its largest value, as the index raised step by step would.
+    int64_t FSortingIndex = 0;
+    const int64_t *FSortingShift = nullptr;
 
     struct TLevelRefRec
     {

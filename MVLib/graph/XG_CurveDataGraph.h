@@ -74,6 +74,20 @@ private:
 
 using TCurveFreeEvent = std::function<void(TCurveDataGraph *)>;
 
+// What a curve added to the counts of the numbering that counts it
+// (TCurveNumbering), kept with the curve, so that it takes out exactly that
+// when it leaves. Negative colour indices and name numbers of 0 or below
+// count for nothing (0 stands for none); the sorting index is held against
+// the numbering's shift. The name the number was read from spares reading
+// it again while the name stays.
+struct TCurveCountedRec
+{
+    int32_t ColorIndex = -1;
+    int32_t NameNumber = 0;
+    int64_t SortingIndex = 0;
+    QString Name;
+};
+
 class TCurveDataGraph : public TCurveDataBase
 {
 public:
@@ -227,8 +241,10 @@ private:
     void Assign_Keeping(const TCurveDataBase &Source, bool ForceUnshared, bool KeepAnnots);
 
     TCurvePaintStyleRec FCurvePaintStyle;
-    // The numbering of the graph whose family holds the curve, if any.
+    // The numbering of the graph whose family holds the curve, if any, and
+    // what it counted of the curve.
     TCurveNumbering *FNumbering = nullptr;
+    TCurveCountedRec FCounted;
     // Set while a plain curve is assigned, whose stream has no graph block.
     bool FReadBaseOnly = false;
 };

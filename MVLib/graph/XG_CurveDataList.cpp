@@ -150,12 +150,17 @@ void TCurveDataListBase::Append_Curve(std::unique_ptr<TCurveDataGraph> aCD)
 
 std::unique_ptr<TCurveDataGraph> TCurveDataListBase::Take_Curve(int32_t aIndex)
 {
+    Curve_Leaving(aIndex);
     std::unique_ptr<TCurveDataGraph> cd = std::move(FCurves[std::size_t(aIndex)]);
     if (FNumbering != nullptr)
         FNumbering->Leave(*cd);
-    ++FRearranged;
     FCurves.erase(FCurves.begin() + aIndex);
     return cd;
+}
+
+void TCurveDataListBase::Curve_Leaving(int32_t /*aIndex*/)
+{
+    ++FRearranged;
 }
 
 void TCurveDataListBase::Free_Curve(int32_t aIndex)
@@ -405,15 +410,28 @@ TCurveDataGraph *TCurveDataListBase::Add_Curve(int32_t aNumPoints, bool aIsVecto
 
 bool TCurveDataListBase::Has_Curve(const TCurveDataBase *aCD) const
 {
-    if (aCD == nullptr)
-        return false;
-    return std::any_of(FCurves.begin(), FCurves.end(),
-                       [&](const auto &cd) { return cd.get() == aCD; });
+    return aCD != nullptr && IndexOf_Curve(aCD) >= 0;
+}
+
+int32_t TCurveDataListBase::IndexOf_Curve(const TCurveDataBase *aCD) const
+{
+    // A curve is held once; looked for from both ends at once, so that curves
+    // taken out one by one from either end are found at once.
+    for (int32_t lo = 0, hi = Get_NumCurves() - 1; lo <= hi; ++lo, --hi) {
+        if (Curve(lo) == aCD)
+            return lo;
+        if (Curve(hi) == aCD)
+            return hi;
+    }
+    return -1;
 }
 
 template <typename TPick>
 void TCurveDataListBase::Free_CurvesWhere(TPick aPick)
 {
+    // Many may go: what was worked out over the curves is worked out anew
+    // once, after them.
+    ++FRearranged;
     for (int32_t i = Get_NumCurves() - 1; i >= 0; --i)
         if (aPick(*Curve(i)))
             Free_Curve(i);
@@ -1207,29 +1225,69 @@ bool TCurveDataListGraph::Check_Curves()
     return result;
 }
 
+bool TCurveDataListGraph::YRangeHolds() const
+{
+    return FYRangeCurves > 0 && FYRangeCurves <= Get_NumCurves() &&
+           FYRangeRearranged == FRearranged && FYRangeYChanges == TCurveDataBase::yAxisChanges();
+}
+
+TMinMaxRec TCurveDataListGraph::Walked_YRange() const
+{
+    const double y0 = Curve(0)->yAxisOrgValue();
+    TMinMaxRec r{y0, y0};
+    for (int32_t i = 1; i < Get_NumCurves(); ++i)
+        MinMax_IncludeValue(r, Curve(i)->yAxisOrgValue());
+    return r;
+}
+
 void TCurveDataListGraph::Check_YRange()
 {
-    // Curves added one by one are each taken in once, not the whole family
-    // walked again every time.
-    int32_t first = FYRangeCurves;
-    if (first == 0 || first > Get_NumCurves() || FYRangeRearranged != FRearranged ||
-        FYRangeYChanges != TCurveDataBase::yAxisChanges())
-        first = 0;
+    // Curves added one by one are each taken in once, and curves taken out
+    // one by one each take their value out, not the whole family walked
+    // again every time.
+    int32_t first = YRangeHolds() ? FYRangeCurves : 0;
     FYRangeCurves = 0;
+    if (first == 0 || FCurves.empty()) {
+        FYValues.Clear();
+        FYValuesCounted = false;
+    }
     if (FCurves.empty()) {
         FYRange = TMinMaxRec{};
         return;
     }
     if (first == 0) {
-        const double y0 = Curve(0)->yAxisOrgValue();
-        FYRange = TMinMaxRec{y0, y0};
-        first = 1;
+        FYRange = Walked_YRange();
+        first = Get_NumCurves();
     }
-    for (int32_t i = first; i < Get_NumCurves(); ++i)
-        MinMax_IncludeValue(FYRange, Curve(i)->yAxisOrgValue());
+    for (int32_t i = first; i < Get_NumCurves(); ++i) {
+        const double y = Curve(i)->yAxisOrgValue();
+        MinMax_IncludeValue(FYRange, y);
+        if (FYValuesCounted)
+            FYValues.Add(y);
+    }
+    if (FYValuesCounted && !FYValues.Get_Range(Curve(0)->yAxisOrgValue(), FYRange))
+        FYRange = Walked_YRange();
     FYRangeCurves = Get_NumCurves();
     FYRangeRearranged = FRearranged;
     FYRangeYChanges = TCurveDataBase::yAxisChanges();
+}
+
+void TCurveDataListGraph::Curve_Leaving(int32_t aIndex)
+{
+    if (!YRangeHolds()) {
+        TCurveDataListBase::Curve_Leaving(aIndex);
+        return;
+    }
+    // A curve appended since was never taken in.
+    if (aIndex >= FYRangeCurves)
+        return;
+    if (!FYValuesCounted) {
+        for (int32_t i = 0; i < FYRangeCurves; ++i)
+            FYValues.Add(Curve(i)->yAxisOrgValue());
+        FYValuesCounted = true;
+    }
+    FYValues.Remove(Curve(aIndex)->yAxisOrgValue());
+    --FYRangeCurves;
 }
 
 TCurveDataGraph *TCurveDataListGraph::Get_Curve(int32_t aCurveIndex) const
@@ -1290,11 +1348,10 @@ std::unique_ptr<TCurveDataGraph> TCurveDataListGraph::Remove_Curve(const TCurveD
 {
     Refuse_Shared(559);
     TCurveDataLock lock;
-    const auto it = std::find_if(FCurves.begin(), FCurves.end(),
-                                 [&](const auto &cd) { return cd.get() == aCD; });
-    if (it == FCurves.end())
+    const int32_t i = IndexOf_Curve(aCD);
+    if (i < 0)
         throw ERangeError();
-    std::unique_ptr<TCurveDataGraph> cd = Take_Curve(int32_t(it - FCurves.begin()));
+    std::unique_ptr<TCurveDataGraph> cd = Take_Curve(i);
     Check_YRange();
     return cd;
 }
@@ -1303,10 +1360,8 @@ void TCurveDataListGraph::Delete_Curve(const TCurveDataBase *aCD)
 {
     Refuse_Shared(470);
     TCurveDataLock lock;
-    const auto it = std::find_if(FCurves.begin(), FCurves.end(),
-                                 [&](const auto &cd) { return cd.get() == aCD; });
-    if (it != FCurves.end())
-        Free_Curve(int32_t(it - FCurves.begin()));
+    if (const int32_t i = IndexOf_Curve(aCD); i >= 0)
+        Free_Curve(i);
     Check_YRange();
 }
 

@@ -16,10 +16,12 @@
 // re-entrant, so that nested operations take it again.
 
 #include "MVLib/graph/XG_CurveDataGraph.h"
+#include "MVLib/graph/XG_CurveYValues.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -224,12 +226,17 @@ public:
 protected:
     // The curve at an index of the list itself.
     TCurveDataGraph *Curve(int32_t i) const { return FCurves[std::size_t(i)].get(); }
+    // The curve's index in the list; -1 for one not held.
+    int32_t IndexOf_Curve(const TCurveDataBase *aCD) const;
     // Points every shared curve at the family's array as it is now.
     void Repoint_SharedCurves();
     void Resize_SharedxAxis(int32_t aNumPoints);
     // Frees the curves from index aFirst on.
     void Free_CurvesFrom(int32_t aFirst);
     std::unique_ptr<TCurveDataGraph> Take_Curve(int32_t aIndex);
+    // The curve at aIndex is about to leave the list; by default whatever was
+    // worked out over the curves held no longer holds.
+    virtual void Curve_Leaving(int32_t aIndex);
     void Free_Curve(int32_t aIndex);
     // Frees, from the last on, the curves aPick chooses, then sets the y range
     // anew.
@@ -240,7 +247,8 @@ protected:
     TCurveDataGraph *First_CurveWhere(TPick aPick) const;
     void Append_Curve(std::unique_ptr<TCurveDataGraph> aCD);
 
-    std::vector<std::unique_ptr<TCurveDataGraph>> FCurves;
+    // Curves taken out at either end leave the others where they are.
+    std::deque<std::unique_ptr<TCurveDataGraph>> FCurves;
     QString FOrgInfoStr;
     TDateTime FOrgDate = 0;
     QString FNameStr;
@@ -367,7 +375,12 @@ public:
                                 int32_t &axIndex, int32_t &ayIndex) const;
 
 protected:
+    void Curve_Leaving(int32_t aIndex) override;
     void Refuse_Shared(int32_t aCode) const;
+    // FYRange still covers its leading curves as they stand.
+    bool YRangeHolds() const;
+    // The first curve's y value widened by every other curve's.
+    TMinMaxRec Walked_YRange() const;
     // The last curve whose internal value is at or below ay; -1 when none.
     int32_t Find_yIndex(double ay) const;
     double Get_yMinPositive() const;
@@ -384,10 +397,15 @@ protected:
     TMinMaxRec FYRange;
     // What FYRange was worked out over: the leading curves it covers (0 for
     // none), FRearranged and the curves' y changes at that time. While both
-    // still hold, the curves appended since are only taken in.
+    // still hold, the curves appended since are only taken in, and a covered
+    // curve that leaves only takes its value out.
     int32_t FYRangeCurves = 0;
     uint64_t FYRangeRearranged = 0;
     uint64_t FYRangeYChanges = 0;
+    // The y values of the covered curves, counted from the first one that
+    // left while the range held on, until the range is worked out anew.
+    TCurveYValues FYValues;
+    bool FYValuesCounted = false;
     bool FNeeds180Shift = false;
 };
 

@@ -2,6 +2,7 @@
 #include "MVLib/K_Parse.h"
 #include "MVLib/graph/XG_CurveDataGraph.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -9,7 +10,8 @@ namespace {
 
 // Adds aStep (1 or -1) to the count of aValue; true when the value came in
 // or went out with it.
-bool Count_Value(std::map<int32_t, int32_t> &aCounts, int32_t aValue, int32_t aStep)
+template <typename TValue>
+bool Count_Value(std::map<TValue, int32_t> &aCounts, TValue aValue, int32_t aStep)
 {
     if (aStep > 0)
         return ++aCounts[aValue] == 1;
@@ -45,49 +47,71 @@ TCurveNumbering::TCurveNumbering()
 
 TCurveNumbering::~TCurveNumbering()
 {
-    for (auto &[CD, counted] : FMembers)
-        const_cast<TCurveDataGraph *>(CD)->FNumbering = nullptr;
+    for (TCurveDataGraph *member : FMembers) {
+        member->Set_SortingShift(nullptr);
+        member->FNumbering = nullptr;
+    }
 }
 
-TCurveNumbering::TCounted TCurveNumbering::Read(const TCurveDataGraph &aCD)
+TCurveNumbering::TCounted TCurveNumbering::Read(const TCurveDataGraph &aCD, const TCounted *aWas)
 {
     TCounted c;
     c.ColorIndex = aCD.ColorIndex();
-    c.NameNumber = Name_Number(aCD.Curvename());
-    c.SortingIndex = aCD.SortingIndex();
+    c.Name = aCD.Curvename();
+    c.NameNumber = aWas && aWas->Name == c.Name ? aWas->NameNumber : Name_Number(c.Name);
+    c.SortingIndex = aCD.HeldSortingIndex();
     return c;
+}
+
+int32_t TCurveNumbering::Shifted(int64_t aHeld) const
+{
+    return int32_t(std::clamp<int64_t>(aHeld + FSortingShift, std::numeric_limits<int32_t>::min(),
+                                       std::numeric_limits<int32_t>::max()));
 }
 
 void TCurveNumbering::Join(TCurveDataGraph &aCD)
 {
     if (aCD.FNumbering != nullptr)
         return;
-    const TCounted c = Read(aCD);
-    FMembers.emplace(&aCD, c);
+    FMembers.insert(&aCD);
+    aCD.Set_SortingShift(&FSortingShift);
     aCD.FNumbering = this;
-    Count(c, 1);
+    aCD.FCounted = Read(aCD);
+    Count(aCD.FCounted, 1);
     Widen_ColorRoom();
 }
 
 void TCurveNumbering::Leave(TCurveDataGraph &aCD)
 {
-    const auto it = FMembers.find(&aCD);
-    if (it == FMembers.end())
+    if (aCD.FNumbering != this)
         return;
-    Count(it->second, -1);
-    FMembers.erase(it);
+    Count(aCD.FCounted, -1);
+    FMembers.erase(&aCD);
+    aCD.Set_SortingShift(nullptr);
     aCD.FNumbering = nullptr;
 }
 
-void TCurveNumbering::Changed(const TCurveDataGraph &aCD)
+void TCurveNumbering::Changed(TCurveDataGraph &aCD)
 {
-    const auto it = FMembers.find(&aCD);
-    if (it == FMembers.end())
+    if (aCD.FNumbering != this)
         return;
-    const TCounted now = Read(aCD);
-    Count(it->second, -1);
-    it->second = now;
-    Count(now, 1);
+    TCounted &was = aCD.FCounted;
+    const TCounted now = Read(aCD, &was);
+    // Only what differs is counted anew: a curve set to what it holds, as a
+    // dialog writes back every row, costs no count.
+    if (now.ColorIndex != was.ColorIndex) {
+        Count_Color(was.ColorIndex, -1);
+        Count_Color(now.ColorIndex, 1);
+    }
+    if (now.NameNumber != was.NameNumber) {
+        Count_NameNumber(was.NameNumber, -1);
+        Count_NameNumber(now.NameNumber, 1);
+    }
+    if (now.SortingIndex != was.SortingIndex) {
+        Count_Value(FSortingIndices, was.SortingIndex, -1);
+        Count_Value(FSortingIndices, now.SortingIndex, 1);
+    }
+    was = now;
 }
 
 int32_t TCurveNumbering::LargestNameNumber() const
@@ -98,9 +122,14 @@ int32_t TCurveNumbering::LargestNameNumber() const
 void TCurveNumbering::Count(const TCounted &aValues, int32_t aStep)
 {
     Count_Color(aValues.ColorIndex, aStep);
-    if (aValues.NameNumber > 0)
-        Count_Value(FNameNumbers, aValues.NameNumber, aStep);
+    Count_NameNumber(aValues.NameNumber, aStep);
     Count_Value(FSortingIndices, aValues.SortingIndex, aStep);
+}
+
+void TCurveNumbering::Count_NameNumber(int32_t aNumber, int32_t aStep)
+{
+    if (aNumber > 0)
+        Count_Value(FNameNumbers, aNumber, aStep);
 }
 
 void TCurveNumbering::Count_Color(int32_t aIndex, int32_t aStep)

@@ -91,11 +91,18 @@ TCurveDataGraph *TForm_AnnotCurves::Item_Curve(int32_t aIndex) const
 
 void TForm_AnnotCurves::Get_Param(std::vector<TCurveDataGraph *> &CDs, bool &WithLegendText) const
 {
-    for (int32_t i = 0; i < ListBox_Curves->count(); ++i)
-        if (ListBox_Curves->item(i)->isSelected())
-            if (TCurveDataGraph *CD = Item_Curve(i))
-                CDs.push_back(CD);
     WithLegendText = CheckBox_Text->isChecked();
+    if (!Graph())
+        return;
+    const auto curves = FGraph->Get_CurvesOnID();
+    for (int32_t i = 0; i < ListBox_Curves->count(); ++i) {
+        const QListWidgetItem *item = ListBox_Curves->item(i);
+        if (!item->isSelected())
+            continue;
+        const auto found = curves.find(item->data(cCurveIDRole).toLongLong());
+        if (found != curves.end())
+            CDs.push_back(found->second);
+    }
 }
 
 void TForm_AnnotCurves::CheckBox_HaveSymbolsClick()

@@ -590,10 +590,12 @@ void TForm_CurveLegends::GetParam()
     Store_AxisLegend(*FGraph, gar_zRAxis, Combo_zRUnits, Edit_zRLegend);
     if (!FGraph->HasLegends(false))
         return;
+    const auto curves = FGraph->Get_CurvesOnID();
     for (int32_t r = 1; r < RowCount(); ++r) {
-        TCurveDataGraph *cd = FGraph->Get_CurveOnID(CurveIdOfRow(r));
-        if (!cd)
+        const auto found = curves.find(CurveIdOfRow(r));
+        if (found == curves.end())
             continue;
+        TCurveDataGraph *cd = found->second;
         bool isNumber = false;
         const int32_t colorIndex = CellText(col_Color, r).toInt(&isNumber);
         if (isNumber)

@@ -362,6 +362,9 @@ TDrawCurveList::TDrawCurveList(TKGraph_Base *aGraph) : FGraph(aGraph) {}
 void TDrawCurveList::Clear()
 {
     FCount = 0;
+    FRemoved.clear();
+    FPlacesKnown = false;
+    FPlaces.clear();
     for (auto &item : FItems)
         item->Reset({}, true, nullptr);
 }
@@ -369,6 +372,8 @@ void TDrawCurveList::Clear()
 TDrawCurve *TDrawCurveList::Add_DrawCurve(const TPoint &Pol, bool IsMainCurve, bool HasDots,
                                           TCurveDataGraph *CD)
 {
+    Drop_Removed();
+    FPlacesKnown = false;
     if (std::size_t(FCount) < FItems.size() && !HasDots) {
         TDrawCurve *item = FItems[std::size_t(FCount)].get();
         item->Reset(Pol, IsMainCurve, CD);
@@ -447,6 +452,7 @@ void TDrawCurveList::MapGraphData_Polar(const TCurveDataListGraph &CDs, TAxisTyp
 
 void TDrawCurveList::Paint(QPainter &Canvas, bool DrawNonBold, bool HasSel, bool IsExternal)
 {
+    Drop_Removed();
     Canvas.save();
     if (DrawNonBold || !HasSel) {
         for (int32_t i = 0; i < FCount; ++i)
@@ -469,6 +475,8 @@ void TDrawCurveList::Paint(QPainter &Canvas, bool DrawNonBold, bool HasSel, bool
 
 void TDrawCurveList::SortOnLastSelected()
 {
+    Drop_Removed();
+    FPlacesKnown = false;
     for (int32_t i = 0; i < FCount; ++i)
         if (Items(i)->IsSelected()) {
             auto item = std::move(FItems[std::size_t(i)]);
@@ -485,12 +493,51 @@ bool TDrawCurveList::IsPixPointOnCurveManu(const TPoint & /*P*/, TCurveDataGraph
 
 void TDrawCurveList::Remove_Curve(const TCurveDataGraph *CD)
 {
-    for (int32_t i = FCount - 1; i >= 0; --i)
-        if (Items(i)->Curve() == CD) {
-            auto item = std::move(FItems[std::size_t(i)]);
-            item->Reset({}, true, nullptr);
-            FItems.erase(FItems.begin() + i);
-            --FCount;
-            FItems.push_back(std::move(item));
-        }
+    if (FCount == 0)
+        return;
+    Find_Places();
+    const auto [first, last] = FPlaces.equal_range(CD);
+    for (auto it = first; it != last; ++it) {
+        FItems[std::size_t(it->second)]->Reset({}, true, nullptr);
+        FRemoved.push_back(it->second);
+    }
+    FPlaces.erase(first, last);
+}
+
+void TDrawCurveList::Find_Places() const
+{
+    if (FPlacesKnown)
+        return;
+    FPlaces.clear();
+    FPlaces.reserve(std::size_t(FCount));
+    std::vector<bool> removed(std::size_t(FCount), false);
+    for (int32_t i : FRemoved)
+        removed[std::size_t(i)] = true;
+    for (int32_t i = 0; i < FCount; ++i)
+        if (!removed[std::size_t(i)])
+            FPlaces.emplace(FItems[std::size_t(i)]->Curve(), i);
+    FPlacesKnown = true;
+}
+
+void TDrawCurveList::Drop_Removed() const
+{
+    if (FRemoved.empty())
+        return;
+    std::vector<bool> removed(std::size_t(FCount), false);
+    for (int32_t i : FRemoved)
+        removed[std::size_t(i)] = true;
+    std::vector<std::unique_ptr<TDrawCurve>> spare;
+    spare.reserve(FRemoved.size());
+    int32_t kept = 0;
+    for (int32_t i = 0; i < FCount; ++i) {
+        auto &item = FItems[std::size_t(i)];
+        if (removed[std::size_t(i)])
+            spare.push_back(std::move(item));
+        else
+            FItems[std::size_t(kept++)] = std::move(item);
+    }
+    std::move(spare.begin(), spare.end(), FItems.begin() + kept);
+    FCount = kept;
+    FRemoved.clear();
+    FPlacesKnown = false;
 }

@@ -11,6 +11,7 @@
 #include "MVLib/graph/XG_Utils.h"
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class QPainter;
@@ -79,8 +80,16 @@ class TDrawCurveList
 public:
     explicit TDrawCurveList(TKGraph_Base *aGraph);
 
-    int32_t Count() const { return FCount; }
-    TDrawCurve *Items(int32_t i) const { return FItems[std::size_t(i)].get(); }
+    int32_t Count() const
+    {
+        Drop_Removed();
+        return FCount;
+    }
+    TDrawCurve *Items(int32_t i) const
+    {
+        Drop_Removed();
+        return FItems[std::size_t(i)].get();
+    }
     // Empties the list; the items' buffers are kept for the next layout.
     void Clear();
     TDrawCurve *Add_DrawCurve(const TPoint &Pol, bool IsMainCurve, bool HasDots,
@@ -97,12 +106,26 @@ public:
     void Paint(QPainter &Canvas, bool DrawNonBold, bool HasSel, bool IsExternal);
     void SortOnLastSelected();
     bool IsPixPointOnCurveManu(const TPoint &P, TCurveDataGraph *&CD) const;
-    // Drops the items of a curve that goes away.
+    // Drops the items of a curve that goes away. They are found without a
+    // walk over the list, and the others close up over them when the list is
+    // next read, so that curves going one by one cost no walk each.
     void Remove_Curve(const TCurveDataGraph *CD);
 
 private:
+    // The others close up, in their order, over the items of curves gone,
+    // which become spare.
+    void Drop_Removed() const;
+    void Find_Places() const;
+
     TKGraph_Base *FGraph;
-    // Items from FCount on are spare, kept with their buffers.
-    std::vector<std::unique_ptr<TDrawCurve>> FItems;
-    int32_t FCount = 0;
+    // Items from FCount on are spare, kept with their buffers. Reading the
+    // list drops the removed items first, hence mutable.
+    mutable std::vector<std::unique_ptr<TDrawCurve>> FItems;
+    mutable int32_t FCount = 0;
+    // The indices of items whose curve went, not yet dropped.
+    mutable std::vector<int32_t> FRemoved;
+    // Where each curve's items stand, worked out by the first removal after
+    // the list changed; void while FPlacesKnown is false.
+    mutable std::unordered_multimap<const TCurveDataGraph *, int32_t> FPlaces;
+    mutable bool FPlacesKnown = false;
 };

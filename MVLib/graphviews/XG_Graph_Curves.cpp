@@ -711,12 +711,6 @@ void TKGraph_Curves::Fire(const TNotifyEvent &aEvent)
 // ---------------------------------------------------------------------------
 // Finding curves
 
-void TKGraph_Curves::Get_AllCurvesOf(std::vector<TCurveDataGraph *> &aList) const
-{
-    zLCurveDataList()->Get_AllCurves(aList, false);
-    zRCurveDataList()->Get_AllCurves(aList, false);
-}
-
 void TKGraph_Curves::Get_AllCurves(std::vector<TCurveDataBase *> &aList, bool aOnlyVisible) const
 {
     std::vector<TCurveDataGraph *> all;
@@ -764,6 +758,19 @@ TCurveDataGraph *TKGraph_Curves::Get_CurveOnID(int64_t anID) const
     return zRCurveDataList()->Get_CurveOnID(anID);
 }
 
+std::unordered_map<int64_t, TCurveDataGraph *> TKGraph_Curves::Get_CurvesOnID() const
+{
+    std::vector<TCurveDataGraph *> all;
+    zLCurveDataList()->Get_AllCurves(all, false);
+    zRCurveDataList()->Get_AllCurves(all, false);
+    std::unordered_map<int64_t, TCurveDataGraph *> found;
+    found.reserve(all.size());
+    // The first curve with an identifier wins, the left family's first.
+    for (TCurveDataGraph *CD : all)
+        found.emplace(CD->ID(), CD);
+    return found;
+}
+
 TCurveDataGraph *TKGraph_Curves::Get_CurveOnLinkIDStr(const QString &aLinkIDStr) const
 {
     if (TCurveDataGraph *CD = zLCurveDataList()->Get_CurveOnLinkIDStr(aLinkIDStr))
@@ -804,6 +811,13 @@ int32_t TKGraph_Curves::GetNextCurveIndex() const
 
 int32_t TKGraph_Curves::GetNextSortingIndex(bool AsFirst)
 {
+    int64_t shift = 0;
+    return NextSortingIndex(AsFirst, shift);
+}
+
+int32_t TKGraph_Curves::NextSortingIndex(bool AsFirst, int64_t &aShift)
+{
+    aShift = 0;
     if (FNumbering.NumCurves() == 0)
         return 1;
     if (!AsFirst) {
@@ -813,13 +827,9 @@ int32_t TKGraph_Curves::GetNextSortingIndex(bool AsFirst)
     const int64_t lo = FNumbering.SmallestSortingIndex();
     if (lo > 1)
         return int32_t(lo - 1);
-    const int64_t shift = 2 - lo;
-    std::vector<TCurveDataGraph *> all;
-    Get_AllCurvesOf(all);
-    for (TCurveDataGraph *CD : all)
-        CD->Set_SortingIndex(int32_t(std::clamp<int64_t>(CD->SortingIndex() + shift,
-                                                         std::numeric_limits<int32_t>::min(),
-                                                         std::numeric_limits<int32_t>::max())));
+    // Every curve of both families is a member of the numbering.
+    aShift = 2 - lo;
+    FNumbering.Shift_SortingIndices(aShift);
     return 1;
 }
 
@@ -833,15 +843,9 @@ TCurveDataGraph *TKGraph_Curves::AddCurve(TCurveDataListGraph &aCDs, TOrdiLocTyp
     const int32_t color = GetNextColorIndex();
     const int32_t index = GetNextCurveIndex();
     // Computed first; a refused curve leaves the others' indices untouched.
-    // Only a curve put first can move them.
-    std::vector<std::pair<TCurveDataGraph *, int32_t>> kept;
-    if (AsFirst) {
-        std::vector<TCurveDataGraph *> all;
-        Get_AllCurvesOf(all);
-        for (TCurveDataGraph *CD : all)
-            kept.emplace_back(CD, CD->SortingIndex());
-    }
-    const int32_t sorting = GetNextSortingIndex(AsFirst);
+    // Only a curve put first can move them, all by one shift.
+    int64_t shift = 0;
+    const int32_t sorting = NextSortingIndex(AsFirst, shift);
     TCurveDataGraph *CD = nullptr;
     try {
         CD = aCDs.Add_Curve(NumPoints, IsVector, LegendStr);
@@ -850,8 +854,7 @@ TCurveDataGraph *TKGraph_Curves::AddCurve(TCurveDataListGraph &aCDs, TOrdiLocTyp
         CD = nullptr;
     }
     if (CD == nullptr) {
-        for (auto &[c, s] : kept)
-            c->Set_SortingIndex(s);
+        FNumbering.Shift_SortingIndices(-shift);
         return nullptr;
     }
     CD->Set_SortingIndex(sorting);

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class QMimeData;
@@ -202,6 +203,9 @@ public:
     void Get_AllCurves(std::vector<TCurveDataBase *> &aList, TCurveSourceTypes aCurveSourceType,
                        bool aOnlyVisible) const;
     TCurveDataGraph *Get_CurveOnID(int64_t anID) const override;
+    // Every identifier with the curve Get_CurveOnID finds for it, for callers
+    // that look up many curves at once.
+    std::unordered_map<int64_t, TCurveDataGraph *> Get_CurvesOnID() const;
     TCurveDataGraph *Get_CurveOnLinkIDStr(const QString &aLinkIDStr) const override;
     TCurveDataGraph *Get_CurveOnRefID(int64_t aRefID, int32_t Occurance, int32_t TagIndex,
                                       int32_t TagValue) const;
@@ -387,7 +391,8 @@ private:
                               const QString &LegendStr, bool AsFirst);
     void AddCurveDataList(TCurveDataListGraph &aTarget, TOrdiLocTypes aLoc,
                           const TCurveDataListGraph &aCDs);
-    void Get_AllCurvesOf(std::vector<TCurveDataGraph *> &aList) const;
+    // GetNextSortingIndex, telling by how much it raised every curve's index.
+    int32_t NextSortingIndex(bool AsFirst, int64_t &aShift);
     TGraphRangeRec SideRangeForAutoRange(bool aLeft, const TMinMaxRec &axRange);
     void ResetAxisRange(int32_t aWParam);
     void Fire(const TNotifyEvent &aEvent);

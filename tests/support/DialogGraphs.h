@@ -78,13 +78,26 @@ public:
     int32_t Columns = -1;
 };
 
+// A curve graph that counts the searches for a curve by its identifier.
+class TSearchCountingGraph : public TKGraph_Curves
+{
+public:
+    TCurveDataGraph *Get_CurveOnID(int64_t anID) const override
+    {
+        ++Searches;
+        return TKGraph_Curves::Get_CurveOnID(anID);
+    }
+    mutable int32_t Searches = 0;
+};
+
 // A curve graph of aCount real curves over 0 .. 10 named "C1", "C2", ...
 // with legends "Curve 1", ...; with a legend control when aWithLegend.
-struct TCurveGraph
+template <class TGraph = TKGraph_Curves>
+struct TCurveGraphOf
 {
-    explicit TCurveGraph(int32_t aCount = 3, bool aWithLegend = true)
+    explicit TCurveGraphOf(int32_t aCount = 3, bool aWithLegend = true)
     {
-        G = std::make_unique<TKGraph_Curves>();
+        G = std::make_unique<TGraph>();
         G->resize(400, 300);
         G->Set_xRange({0, 10});
         for (int32_t k = 0; k < aCount; ++k) {
@@ -102,16 +115,17 @@ struct TCurveGraph
         }
         G->UpdateGraph(TGraphAxisSet{gar_xAxis, gar_zLAxis});
     }
-    ~TCurveGraph()
+    ~TCurveGraphOf()
     {
         if (G && Legend)
             G->Set_LegendListbox(nullptr);
     }
 
-    std::unique_ptr<TKGraph_Curves> G;
+    std::unique_ptr<TGraph> G;
     std::unique_ptr<TRowsLegend> Legend;
     std::vector<TCurveDataGraph *> Curves;
 };
+using TCurveGraph = TCurveGraphOf<>;
 
 // Answers every message box with aAnswer and counts the boxes; the real box
 // comes back when it goes.

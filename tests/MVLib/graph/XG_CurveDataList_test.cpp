@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -1320,7 +1321,7 @@ TEST(CurveFamilyStream, SortLeavesAnAbscissaWhoseCurvesCannotFollow)
     EXPECT_EQ(L.Get_Curve(0)->Get_Value_Org(0).x, 1);
 }
 
-TEST(CurveFamilyYRange, CurvesAddedOneByOneGiveTheRangeAWalkOverAllOfThemGives)
+TEST(CurveFamilyYRange, CurvesAddedAndTakenOutOneByOneGiveTheRangeAWalkOverAllOfThemGives)
 {
     using TStep = std::function<void(TCurveDataListGraph &)>;
     const auto add = [](double y) {
@@ -1330,6 +1331,19 @@ TEST(CurveFamilyYRange, CurvesAddedOneByOneGiveTheRangeAWalkOverAllOfThemGives)
             L.Add_Curve(std::move(CD));
         });
     };
+    const auto addAll = [&](std::vector<double> ys) {
+        return TStep([=](TCurveDataListGraph &L) {
+            for (double y : ys)
+                add(y)(L);
+        });
+    };
+    const auto del = [](int32_t aCurve) {
+        return TStep([aCurve](TCurveDataListGraph &L) { L.Delete_Curve(L.Get_Curve(aCurve)); });
+    };
+    const auto take = [](int32_t aCurve) {
+        return TStep([aCurve](TCurveDataListGraph &L) { L.Remove_Curve(L.Get_Curve(aCurve)); });
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
     const auto moveThenAdd = [&](int32_t aCurve, double y, double yAdded) {
         return TStep([=](TCurveDataListGraph &L) {
             L.Get_Curve(aCurve)->Set_yAxisOrgValue(y);
@@ -1384,6 +1398,48 @@ TEST(CurveFamilyYRange, CurvesAddedOneByOneGiveTheRangeAWalkOverAllOfThemGives)
               Read(L, bytes, false);
           },
           add(0), [](TCurveDataListGraph &L) { L.Clear(); }, add(12), add(11)}},
+        {"deleted one by one from the first, the last and the middle",
+         {addAll({4, -2, 9, -2, 9, 0, 6}), del(0), del(5), del(2), del(1), del(0), del(1), del(0)}},
+        {"deletes and adds in turns, the ends going",
+         {addAll({3, 1, 5}), del(2), add(7), del(1), add(-6), del(2), take(0), add(2), del(0)}},
+        {"a first curve without a y value, then deleted",
+         {addAll({nan, 4, -1}), del(1), add(8), del(0), del(0), add(nan), del(0)}},
+        {"zeros of both signs",
+         {addAll({3, -0.0, 0.0, -0.0}), del(1), del(2), add(0.0), add(-0.0), del(0), del(0), del(0),
+          del(0)}},
+        {"a y value changed before a delete",
+         {addAll({1, 5, 9, 2}), del(0),
+          [&](TCurveDataListGraph &L) {
+              L.Get_Curve(1)->Set_yAxisOrgValue(-30);
+              del(0)(L);
+          },
+          del(1), add(40), del(0)}},
+        {"sorted between deletes",
+         {fill, add(25), del(3), [](TCurveDataListGraph &L) { L.Check_Curves(); }, del(0), add(1),
+          del(2)}},
+        {"flagged curves deleted at once, then one more",
+         {addAll({5, -5, 10, 0}),
+          [](TCurveDataListGraph &L) {
+              L.Get_Curve(0)->TmpFlag = true;
+              L.Get_Curve(2)->TmpFlag = true;
+              L.Delete_FlaggedCurves();
+          },
+          del(0), add(3)}},
+        {"moved to another family and back",
+         {addAll({7, -7, 1}),
+          [&](TCurveDataListGraph &L) {
+              TCurveDataListGraph other(nullptr);
+              add(100)(other);
+              other.Move_Curves(L);
+              EXPECT_EQ(other.yRange(), (TMinMaxRec{-7, 100}));
+              L.Move_Curves(other);
+          },
+          del(0), del(2)}},
+    };
+    // Bit for bit: the sign of a zero end and an end without a value show.
+    const auto same = [](const TMinMaxRec &a, const TMinMaxRec &b) {
+        return std::memcmp(&a.min, &b.min, sizeof(double)) == 0 &&
+               std::memcmp(&a.max, &b.max, sizeof(double)) == 0;
     };
     for (const TCase &c : cases) {
         TCurveDataListGraph L(nullptr);
@@ -1396,7 +1452,9 @@ TEST(CurveFamilyYRange, CurvesAddedOneByOneGiveTheRangeAWalkOverAllOfThemGives)
             TMinMaxRec whole{L.Get_Curve(0)->yAxisOrgValue(), L.Get_Curve(0)->yAxisOrgValue()};
             for (int32_t k = 1; k < L.Get_NumCurves(); ++k)
                 MinMax_IncludeValue(whole, L.Get_Curve(k)->yAxisOrgValue());
-            EXPECT_EQ(L.yRange(), whole) << c.Name << ", step " << i;
+            EXPECT_TRUE(same(L.yRange(), whole))
+                << c.Name << ", step " << i << ": " << L.yRange().min << " .. " << L.yRange().max
+                << ", walked " << whole.min << " .. " << whole.max;
         }
     }
 }

@@ -226,6 +226,14 @@ TEST(CurveNumbering, FollowsEverySequenceOfChangesAsAWalkOverTheCurvesWould)
               Init_CreateSharedCurveRec(2, 1, TDataPropRec{}, false, ut_SCI, ut_SCI, rec);
               F.R.Create_SharedCurves(rec);
           }}},
+        {"sorting indices raised as a whole, then changed, taken out and read",
+         {Fill, [](TNumbered &F) { F.N.Shift_SortingIndices(3); },
+          [](TNumbered &F) { F.L.Get_Curve(1)->Set_SortingIndex(-1); },
+          [](TNumbered &F) { F.N.Shift_SortingIndices(2); },
+          [](TNumbered &F) { F.L.Add_Curve(F.R.Remove_Curve(F.R.Get_Curve(0))); },
+          [](TNumbered &F) { Add(F.R, "C5", 4, 0); },
+          [](TNumbered &F) { Through_Stream(F.L, F.R); },
+          [](TNumbered &F) { F.L.Delete_Curve(F.L.Get_Curve(0)); }}},
         {"a family let go of and counted again",
          {Fill,
           [](TNumbered &F) { F.Count_Right(false); },
@@ -265,6 +273,52 @@ TEST(CurveNumbering, ManyCurvesKeepTheFirstFreeColourAndTheExtremes)
     Expect_AsReference(F, "the left side emptied from its middle");
 }
 
+TEST(CurveNumbering, RaisingEverySortingIndexAtOnceReadsAsRaisingEachCurve)
+{
+    constexpr int32_t cMax = std::numeric_limits<int32_t>::max();
+    TNumbered F;
+    TCurveDataGraph *a = Add(F.L, "C1", 0, 1);
+    TCurveDataGraph *b = Add(F.L, "C2", 1, 5);
+    TCurveDataGraph *c = Add(F.L, "C3", 2, cMax - 1);
+    TCurveDataGraph *d = Add(F.R, "C4", 3, -3);
+    const auto indices = [&] {
+        return std::vector<int32_t>{a->SortingIndex(), b->SortingIndex(), c->SortingIndex(),
+                                    d->SortingIndex()};
+    };
+    // Up to the Integer range, as each curve's setter one step at a time.
+    F.N.Shift_SortingIndices(4);
+    EXPECT_EQ(indices(), (std::vector<int32_t>{5, 9, cMax, 1}));
+    EXPECT_EQ(F.N.SmallestSortingIndex(), 1);
+    EXPECT_EQ(F.N.LargestSortingIndex(), cMax);
+    // Lowered right after, every index is back, the one held at the top too.
+    F.N.Shift_SortingIndices(-4);
+    EXPECT_EQ(indices(), (std::vector<int32_t>{1, 5, cMax - 1, -3}));
+    F.N.Shift_SortingIndices(4);
+    // A curve set, taken out, set outside and put back keeps what it reads.
+    b->Set_SortingIndex(2);
+    EXPECT_EQ(b->SortingIndex(), 2);
+    std::unique_ptr<TCurveDataGraph> out = F.L.Remove_Curve(b);
+    EXPECT_EQ(out->SortingIndex(), 2);
+    F.N.Shift_SortingIndices(10);
+    EXPECT_EQ(out->SortingIndex(), 2);
+    out->Set_SortingIndex(-20);
+    F.R.Add_Curve(std::move(out));
+    EXPECT_EQ(b->SortingIndex(), -20);
+    EXPECT_EQ(indices(), (std::vector<int32_t>{15, -20, cMax, 11}));
+    EXPECT_EQ(F.N.SmallestSortingIndex(), -20);
+    // A stream holds the indices as read.
+    TCurveDataListGraph copy(nullptr);
+    Through_Stream(F.R, copy);
+    ASSERT_EQ(copy.Get_NumCurves(), 2);
+    EXPECT_EQ(copy.Get_Curve(0)->SortingIndex(), 11);
+    EXPECT_EQ(copy.Get_Curve(1)->SortingIndex(), -20);
+    // Read back into a counted family, each keeps the index it was written with.
+    Through_Stream(copy, F.R);
+    EXPECT_EQ(F.R.Get_Curve(0)->SortingIndex(), 11);
+    EXPECT_EQ(F.N.SmallestSortingIndex(), -20);
+    Expect_AsReference(F, "read back");
+}
+
 TEST(CurveNumbering, CurvesAndNumberingLetGoOfEachOther)
 {
     auto N = std::make_unique<TCurveNumbering>();
@@ -280,11 +334,17 @@ TEST(CurveNumbering, CurvesAndNumberingLetGoOfEachOther)
     EXPECT_EQ(N->LargestNameNumber(), 5);
     L.Set_Numbering(nullptr);
     EXPECT_EQ(N->NumCurves(), 0);
-    // A numbering that goes first leaves its curves free to change and go.
+    // A numbering that goes first leaves its curves free to change and go,
+    // each with the sorting index it read.
     auto CD = Loose("C8", 2, 2);
     N->Join(*CD);
     EXPECT_EQ(N->NumCurves(), 1);
+    N->Shift_SortingIndices(5);
+    EXPECT_EQ(CD->SortingIndex(), 7);
     N.reset();
+    EXPECT_EQ(CD->SortingIndex(), 7);
     CD->Set_ColorIndex(4);
+    CD->Set_SortingIndex(3);
+    EXPECT_EQ(CD->SortingIndex(), 3);
     CD.reset();
 }

@@ -10,6 +10,7 @@
 #include "MVLib/graphviews/XG_Graph_Curves.h"
 #include "platform/P_MessageBox.h"
 #include "support/DialogGraph.h"
+#include "support/DialogGraphs.h"
 #include "support/FakeLegendLink.h"
 #include "support/ModalAnswer.h"
 
@@ -544,6 +545,28 @@ TEST_F(AnnotCurves, PickerListsTheCurvesAndInsertsTheirReferences)
     EXPECT_TRUE(F.FRichViewEdit->toPlainText().contains(QStringLiteral("Left two")));
     // The selection stays for the next insertion.
     EXPECT_EQ(P->ListBox_Curves->selectedItems().size(), 2);
+}
+
+// The chosen rows' curves come from one table of the graph's curves, not from
+// a search through the curves per row; a curve gone since is left out.
+TEST(AnnotCurvesRows, ChosenCurvesAreFoundWithoutASearchPerRow)
+{
+    dialoggraphs::TCurveGraphOf<dialoggraphs::TSearchCountingGraph> graph(12);
+    TForm_AnnotCurves picker(nullptr, graph.G.get());
+    ASSERT_EQ(picker.ListBox_Curves->count(), 12);
+    picker.ListBox_Curves->clearSelection();
+    for (int32_t i : {1, 4, 5, 9})
+        picker.ListBox_Curves->item(i)->setSelected(true);
+    picker.CheckBox_Text->setChecked(true);
+    graph.G->Delete_Curve(graph.Curves[5], true);
+    graph.G->Searches = 0;
+    std::vector<TCurveDataGraph *> chosen;
+    bool withText = false;
+    picker.Get_Param(chosen, withText);
+    EXPECT_EQ(graph.G->Searches, 0);
+    EXPECT_EQ(chosen,
+              (std::vector<TCurveDataGraph *>{graph.Curves[1], graph.Curves[4], graph.Curves[9]}));
+    EXPECT_TRUE(withText);
 }
 
 // ---------------------------------------------------------------------------

@@ -248,6 +248,34 @@ TEST_F(CurveLegendsForm, GetParamWritesGridOrderTrimmedTextsAndOnlyChangedLegend
     EXPECT_EQ(Graph.Curves[0]->LegendStr(), QStringLiteral("automatic"));
 }
 
+// OK looks each row's curve up in one table of the graph's curves, not by a
+// search through the curves per row; a row whose curve went is passed over.
+TEST(CurveLegendsFormRows, GetParamFindsEachRowsCurveWithoutASearchPerRow)
+{
+    TCurveGraphOf<TSearchCountingGraph> graph(30);
+    graph.G->Set_ShowFormulaNames(true);
+    TForm form(nullptr, glt_Curve, graph.G.get());
+    form.SetParam();
+    ASSERT_EQ(form.RowCount(), 31);
+    form.Select_Rows(30, 30);
+    form.Move_Rows(true);
+    form.Set_CellText(TForm::col_Name, 30, QStringLiteral("Moved"));
+    form.Set_CellText(TForm::col_Color, 30, QStringLiteral("40"));
+    graph.G->Delete_Curve(graph.Curves[4], true);
+    graph.G->Searches = 0;
+    form.GetParam();
+    EXPECT_EQ(graph.G->Searches, 0);
+    // Row r holds curve r, but for the last two, swapped.
+    for (int32_t r = 1; r <= 28; ++r)
+        if (r != 5)
+            EXPECT_EQ(graph.Curves[std::size_t(r - 1)]->SortingIndex(), r) << r;
+    EXPECT_EQ(graph.Curves[29]->SortingIndex(), 29);
+    EXPECT_EQ(graph.Curves[28]->SortingIndex(), 30);
+    EXPECT_EQ(graph.Curves[28]->Curvename(), QStringLiteral("Moved"));
+    EXPECT_EQ(graph.Curves[28]->ColorIndex(), 40);
+    EXPECT_EQ(graph.G->GetNextSortingIndex(false), 31);
+}
+
 TEST_F(CurveLegendsForm, CancelLeavesTheGraphAlone)
 {
     Graph.G->Set_ShowFormulaNames(true);

@@ -10,6 +10,7 @@
 #include "MVLib/graphviews/XG_Curves_Legends.h"
 #include "support/CurveNumberingWalks.h"
 #include "support/FakeLegendLink.h"
+#include "support/StepSequence.h"
 #include "support/StreamBytes.h"
 
 #include <gtest/gtest.h>
@@ -33,11 +34,27 @@ std::vector<TCurveDataGraph *> AllCurves(const TKGraph_Curves &G)
     return all;
 }
 
+// Every curve's sorting index, in family order.
+std::vector<int32_t> SortingIndices(const TKGraph_Curves &G)
+{
+    std::vector<int32_t> indices;
+    for (const TCurveDataGraph *CD : AllCurves(G))
+        indices.push_back(CD->SortingIndex());
+    return indices;
+}
+
 // The next name number and sorting index, walked over every curve.
 
 int32_t Walked_NextCurveIndex(const std::vector<TCurveDataGraph *> &aCurves)
 {
     return Walked_LargestNameNumber(aCurves) + 1;
+}
+
+// Indices end at the Integer range: the next one after the top is the top.
+int32_t Within_Integer(int64_t aIndex)
+{
+    return int32_t(std::clamp<int64_t>(aIndex, std::numeric_limits<int32_t>::min(),
+                                       std::numeric_limits<int32_t>::max()));
 }
 
 int32_t Walked_NextSortingIndex(const std::vector<TCurveDataGraph *> &aCurves, bool aAsFirst)
@@ -51,7 +68,7 @@ int32_t Walked_NextSortingIndex(const std::vector<TCurveDataGraph *> &aCurves, b
         hi = std::max(hi, CD->SortingIndex());
     }
     if (!aAsFirst)
-        return hi + 1;
+        return Within_Integer(int64_t(hi) + 1);
     return lo > 1 ? lo - 1 : 1;
 }
 
@@ -92,7 +109,9 @@ public:
         }
         EXPECT_EQ(G->GetNextSortingIndex(true), Walked_NextSortingIndex(curves, true)) << aWhere;
         for (const TCurveDataGraph *CD : curves)
-            EXPECT_EQ(CD->SortingIndex(), lo > 1 ? before[CD] : before[CD] + 2 - lo) << aWhere;
+            EXPECT_EQ(CD->SortingIndex(),
+                      lo > 1 ? before[CD] : Within_Integer(int64_t(before[CD]) + 2 - lo))
+                << aWhere;
         EXPECT_EQ(G->GetNextSortingIndex(false), Walked_NextSortingIndex(curves, false)) << aWhere;
     }
 
@@ -107,12 +126,7 @@ using TStep = std::function<void(CurveGraphNumbering &)>;
 // compared after every one.
 TEST_F(CurveGraphNumbering, EveryWayCurvesComeGoAndChangeGivesTheWalkedIndices)
 {
-    struct TSequence
-    {
-        const char *Name;
-        std::vector<TStep> Steps;
-    };
-    const TSequence sequences[] = {
+    const TStepSequence<TStep> sequences[] = {
         {"added on both sides, some put first",
          {[](auto &T) { T.Add(false); }, [](auto &T) { T.Add(true); },
           [](auto &T) { T.Add(false, true); }, [](auto &T) { T.Add(true, true); },
@@ -178,12 +192,72 @@ TEST_F(CurveGraphNumbering, EveryWayCurvesComeGoAndChangeGivesTheWalkedIndices)
               ReadGraphFile(*T.G, *In);
           },
           [](auto &T) { T.Add(true); }}},
+        {"put first one by one on both sides, past low and top indices",
+         {[](auto &T) {
+              for (int i = 0; i < 6; ++i)
+                  T.Add(i % 3 == 1, true);
+          },
+          [](auto &T) { T.Curve(2)->Set_SortingIndex(-40); }, [](auto &T) { T.Add(false, true); },
+          [](auto &T) { T.Curve(0)->Set_SortingIndex(std::numeric_limits<int32_t>::max() - 2); },
+          [](auto &T) { T.Add(true, true); }, [](auto &T) { T.Add(true, true); },
+          [](auto &T) { T.Add(false); }}},
+        {"put first where the family refuses the curve",
+         {[](auto &T) {
+              T.Add(false, true);
+              T.Add(false, true);
+          },
+          [](auto &T) {
+              TCreateSharedCurveRec shared;
+              shared.NumCurves = 2;
+              shared.NumAbscPoints = 4;
+              T.G->zRCurveDataList()->Create_SharedCurves(shared);
+          },
+          [](auto &T) {
+              const std::vector<int32_t> before = SortingIndices(*T.G);
+              EXPECT_EQ(T.G->AddRightCurve(5, false, QStringLiteral("refused"), true), nullptr);
+              EXPECT_EQ(SortingIndices(*T.G), before);
+          },
+          [](auto &T) { T.Add(false, true); }}},
+        {"put first, then deleted one by one from either end and the middle",
+         {[](auto &T) {
+              for (int i = 0; i < 7; ++i)
+                  T.Add(i % 4 == 3, true);
+          },
+          [](auto &T) { T.G->Delete_Curve(T.Curve(0), true); },
+          [](auto &T) { T.G->Delete_Curve(AllCurves(*T.G).back(), true); },
+          [](auto &T) { T.G->Delete_Curve(T.Curve(2), false); }, [](auto &T) { T.Add(true, true); },
+          [](auto &T) {
+              TCurveDataGraph *CD = T.Curve(1);
+              T.G->Remove_Curve(CD);
+              delete CD;
+          },
+          [](auto &T) {
+              while (!AllCurves(*T.G).empty())
+                  T.G->Delete_Curve(T.Curve(0), true);
+          },
+          [](auto &T) { T.Add(false, true); }}},
+        {"put first, saved and loaded, then put first again",
+         {[](auto &T) {
+              for (int i = 0; i < 4; ++i)
+                  T.Add(i == 2, true);
+          },
+          [](auto &T) {
+              auto S = TKStreamer::Create_Memory();
+              WriteGraphFile(*T.G, *S);
+              const QByteArray file = streambytes::BytesOf(*S);
+              const std::vector<int32_t> before = SortingIndices(*T.G);
+              T.G->Clear();
+              auto In = streambytes::Reader(file);
+              ReadGraphFile(*T.G, *In);
+              EXPECT_EQ(SortingIndices(*T.G), before);
+          },
+          [](auto &T) { T.Add(true, true); }}},
         {"cleared, one side and all",
          {[](auto &T) { T.Fill(); }, [](auto &T) { T.G->Clear_zLAxis(); },
           [](auto &T) { T.Add(false); }, [](auto &T) { T.G->Clear(); },
           [](auto &T) { T.Add(true); }}},
     };
-    for (const TSequence &seq : sequences) {
+    for (const auto &seq : sequences) {
         CurveGraphNumbering &T = *this;
         T.G = std::make_unique<TKGraph_Curves>();
         Expect_AsWalked(std::string(seq.Name) + ", at the start");
@@ -192,4 +266,39 @@ TEST_F(CurveGraphNumbering, EveryWayCurvesComeGoAndChangeGivesTheWalkedIndices)
             Expect_AsWalked(std::string(seq.Name) + ", step " + std::to_string(i));
         }
     }
+}
+
+namespace {
+
+// A curve that counts how often its name, colour or sorting index is set.
+class TCountingCurve : public TCurveDataGraph
+{
+public:
+    using TCurveDataGraph::TCurveDataGraph;
+    int32_t Settings = 0;
+
+protected:
+    void NumberingChanged() override
+    {
+        ++Settings;
+        TCurveDataGraph::NumberingChanged();
+    }
+};
+
+} // namespace
+
+// A curve put first raises every other curve's sorting index in one step of
+// the graph's numbering: no other curve is set anew, however many there are.
+TEST_F(CurveGraphNumbering, CurvesPutFirstRaiseTheOthersWithoutSettingEachOne)
+{
+    auto own = std::make_unique<TCountingCurve>(G.get(), 5, false, QStringLiteral("counted"));
+    TCountingCurve *counted = own.get();
+    G->zLCurveDataList()->Add_Curve(std::move(own));
+    counted->Set_SortingIndex(1);
+    const int32_t settings = counted->Settings;
+    for (int i = 0; i < 20; ++i)
+        Add(i % 2 == 1, true);
+    EXPECT_EQ(counted->SortingIndex(), 21);
+    EXPECT_EQ(counted->Settings, settings);
+    Expect_AsWalked("after the curves put first");
 }
