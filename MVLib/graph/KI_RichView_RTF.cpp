@@ -493,12 +493,13 @@ struct TRtfPictureForm
     bool Refused = false;
 };
 
-// A shape (\shp, \shpgrp) and whether its instructions gave a picture or a
-// text; shapes nest in groups of shapes.
+// A shape (\shp, \shpgrp), whether its instructions gave a picture or a
+// text, and its place in twips; shapes nest in groups of shapes.
 struct TRtfShapeObject
 {
     int Parent = -1;
     bool GaveContent = false;
+    int Left = 0, Top = 0, Right = 0, Bottom = 0;
 };
 
 struct TRtfField
@@ -566,6 +567,7 @@ private:
     void ControlWord(const QByteArray &aWord, bool aHasParam, int aParam);
     bool DestinationWord(const QByteArray &aWord);
     bool ShapeWord(const QByteArray &aWord);
+    void ShapePlaceWord(const QByteArray &aWord, int aParam);
     void Open_ShapeText();
     void Close_ShapeText();
     void Mark_ShapeContent();
@@ -835,6 +837,10 @@ void TRtfReader::ControlWord(const QByteArray &aWord, bool aHasParam, int aParam
         PictureWord(aWord, aParam);
         return;
     }
+    if (S.Dest == rd_ShapeInst) {
+        ShapePlaceWord(aWord, aParam);
+        return;
+    }
     if (S.Dest == rd_FontTable) {
         if (aWord == "f" && aHasParam)
             FTableFont = aParam;
@@ -953,6 +959,19 @@ bool TRtfReader::ShapeWord(const QByteArray &aWord)
         return false;
     }
     return true;
+}
+
+void TRtfReader::ShapePlaceWord(const QByteArray &aWord, int aParam)
+{
+    TRtfShapeObject &Shape = FShapeObjects[size_t(State().ShapeObject)];
+    if (aWord == "shpleft")
+        Shape.Left = aParam;
+    else if (aWord == "shptop")
+        Shape.Top = aParam;
+    else if (aWord == "shpright")
+        Shape.Right = aParam;
+    else if (aWord == "shpbottom")
+        Shape.Bottom = aParam;
 }
 
 void TRtfReader::Open_ShapeText()
@@ -1213,17 +1232,31 @@ void TRtfReader::PictureChar(QChar aChar)
         FPicture.Hex += char(U);
 }
 
+// Sizes in pixels within what the writer can give back in twips.
+constexpr double cLargestShown = double(std::numeric_limits<int32_t>::max() / cTwipsPerPixel);
+
 // The size a picture is shown at, in pixels: its goal size, else its own,
-// times its scales, within what the writer can give back in twips.
+// times its scales.
 QSizeF ShownSize(const TRtfPicture &aPicture, const QSize &aPixels)
 {
     QSizeF Size(aPixels);
     if (aPicture.WidthGoal > 0 && aPicture.HeightGoal > 0)
         Size = QSizeF(aPicture.WidthGoal / double(cTwipsPerPixel),
                       aPicture.HeightGoal / double(cTwipsPerPixel));
-    constexpr double cLargest = double(std::numeric_limits<int32_t>::max() / cTwipsPerPixel);
-    return {std::min(Size.width() * aPicture.ScaleX / 100.0, cLargest),
-            std::min(Size.height() * aPicture.ScaleY / 100.0, cLargest)};
+    return {std::min(Size.width() * aPicture.ScaleX / 100.0, cLargestShown),
+            std::min(Size.height() * aPicture.ScaleY / 100.0, cLargestShown)};
+}
+
+// The size of a shape that has a place of its own, in pixels, else an empty
+// size. Word processors show a shape's picture at that size, whatever the
+// picture's goal and scales say.
+QSizeF ShapeSize(const TRtfShapeObject &aShape)
+{
+    const double W = (int64_t(aShape.Right) - aShape.Left) / double(cTwipsPerPixel);
+    const double H = (int64_t(aShape.Bottom) - aShape.Top) / double(cTwipsPerPixel);
+    if (W <= 0 || H <= 0)
+        return {};
+    return {std::min(W, cLargestShown), std::min(H, cLargestShown)};
 }
 
 // The group of the form of a picture (\shppict, \nonshppict) being read.
@@ -1267,7 +1300,10 @@ void TRtfReader::Insert_Picture()
         return;
     const QSize Pixels = Decoded.Image.size();
     FPicturePixels += int64_t(Pixels.width()) * Pixels.height();
-    TRtfRun Run{{}, State().Look, false, {}, Decoded.Image, ShownSize(Picture, Pixels)};
+    const QSizeF InShape =
+        Dest == rd_ShapePib ? ShapeSize(FShapeObjects[size_t(State().ShapeObject)]) : QSizeF();
+    const QSizeF Shown = InShape.isEmpty() ? ShownSize(Picture, Pixels) : InShape;
+    TRtfRun Run{{}, State().Look, false, {}, Decoded.Image, Shown};
     Run.PictureBytes = Decoded.Bytes;
     TRtfPara &P = ContentPara();
     P.Align = State().Align;

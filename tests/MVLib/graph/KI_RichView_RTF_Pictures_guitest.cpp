@@ -157,7 +157,8 @@ TEST(RtfShapes, ShapesStandAsTheirPictureOrTheirText)
 }
 
 // The shown size is the goal size (else the picture's own) times the scales,
-// in per cent; written back, it is the goal size.
+// in per cent, or the place of the shape that holds the picture; written
+// back, it is the goal size.
 TEST(RtfPictures, ShownSizeIsTheGoalSizeTimesTheScales)
 {
     const QByteArray Hex = PngHex(Qt::red, 20, 10);
@@ -167,10 +168,12 @@ TEST(RtfPictures, ShownSizeIsTheGoalSizeTimesTheScales)
         QByteArray Picture;
         QSizeF Shown;
     } Cases[] = {
-        {"goal size", "{\\pict\\picw20\\pich10\\picwgoal300\\pichgoal150\\pngblip " + Hex + '}',
+        {"goal size",
+         "{\\pict\\picw20\\pich10\\picwgoal300\\pichgoal150\\pngblip " + Hex + '}',
          {20, 10}},
         {"scaled as the goal size is written by some",
-         "{\\pict\\pngblip\\picw20\\pich10\\picwgoal2400\\picscalex75\\pichgoal1200\\picscaley75\n" +
+         "{\\pict\\pngblip\\picw20\\pich10\\picwgoal2400\\picscalex75\\pichgoal1200\\picscaley75"
+         "\n" +
              Hex + '}',
          {120, 60}},
         {"enlarged",
@@ -179,14 +182,30 @@ TEST(RtfPictures, ShownSizeIsTheGoalSizeTimesTheScales)
              Hex + '}',
          {75.6, 18.9}},
         {"own size scaled", "{\\pict\\picscalex50\\picscaley200\\pngblip " + Hex + '}', {10, 20}},
-        {"no scale given as a scale", "{\\pict\\picscalex0\\picscaley-5\\pngblip " + Hex + '}',
+        {"no scale given as a scale",
+         "{\\pict\\picscalex0\\picscaley-5\\pngblip " + Hex + '}',
          {20, 10}},
         {"in a shape picture",
          "{\\*\\shppict{\\pict\\picwgoal300\\pichgoal150\\picscalex200\\picscaley200\\pngblip " +
              Hex + "}}",
          {40, 20}},
-        {"in a shape", PictureShape("{\\pict\\picscalex50\\picscaley50\\pngblip " + Hex + '}'),
+        {"in a shape with no place of its own",
+         "{\\shp{\\*\\shpinst{\\sp{\\sn pib}{\\sv {\\pict\\picscalex50\\picscaley50"
+         "\\pngblip " +
+             Hex + "}}}}}",
          {10, 5}},
+        // The shape's place is what word processors show, whatever the picture
+        // says: 1134 x 567 twips.
+        {"in a shape",
+         PictureShape("{\\pict\\picscalex378\\picscaley378\\picwgoal300"
+                      "\\pichgoal150\\pngblip " +
+                      Hex + '}'),
+         {75.6, 37.8}},
+        {"in a shape that differs from its picture",
+         PictureShape("{\\pict\\pngblip\\picw20\\pich10\\picwgoal1134\\picscalex283"
+                      "\\pichgoal567\\picscaley283 " +
+                      Hex + '}'),
+         {75.6, 37.8}},
     };
     for (const auto &C : Cases) {
         QTextDocument Doc;
