@@ -1,9 +1,9 @@
 // Arbitrary bytes pasted into the annotation editor three ways: as RTF, as a
 // picture of one of the picture MIME types (the first byte picks which) and
-// as plain text. Nothing may crash or hang, a refused picture leaves the
-// text as it was, every picture that goes in keeps within the paste limits,
-// and no single allocation exceeds the picture decoder's limit (or what the
-// input can account for, where that is more).
+// as plain text. Nothing may crash or hang, a refused picture (alone or in
+// RTF) leaves the text as it was, every picture that goes in keeps within the
+// limits of a text's pictures, and no single allocation exceeds the picture
+// decoder's limit (or what the input can account for, where that is more).
 
 #include "MVLib/graph/KI_RichView_Utils.h"
 #include "MVLib/graphforms/XG_Annotation_Editor.h"
@@ -26,7 +26,8 @@ QApplication *gApp = nullptr;
 TAnnotRichViewEdit *gEditor = nullptr;
 int gRefusals = 0;
 
-// The pictures in the document, each checked against the limits.
+// The pictures in the document, each checked against the limits, and all of
+// them against the text's.
 int CheckedPictures(const QTextDocument &aDoc)
 {
     int n = 0;
@@ -39,9 +40,10 @@ int CheckedPictures(const QTextDocument &aDoc)
             const QVariant res =
                 aDoc.resource(QTextDocument::ImageResource, QUrl(f.toImageFormat().name()));
             const QImage image = res.value<QImage>();
-            Require(image.width() <= cPasteSideLimit && image.height() <= cPasteSideLimit);
-            Require(int64_t(image.width()) * image.height() <= cPastePixelLimit);
+            Require(image.width() <= cPictureSideLimit && image.height() <= cPictureSideLimit);
+            Require(int64_t(image.width()) * image.height() <= cPicturePixelLimit);
         }
+    Require(Get_PicturePixels(aDoc) <= cTextPicturePixelLimit);
     return n;
 }
 
@@ -71,16 +73,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
     const QByteArray bytes(reinterpret_cast<const char *>(aData), qsizetype(aSize));
     static const char *const cPictureTypes[] = {"image/png", "image/jpeg", "image/bmp",
                                                 "image/gif", "image/x-portable-pixmap"};
-    const std::size_t fixed = std::size_t(cPasteAllocationLimitMB) * 1024 * 1024 + 1024 * 1024;
+    const std::size_t fixed = std::size_t(cPictureAllocationLimitMB) * 1024 * 1024 + 1024 * 1024;
 
     // As RTF.
     Reset_Editor();
+    gEditor->insertPlainText(QStringLiteral("kept"));
     {
         fuzzsupport::gReading = "rtf";
         QMimeData data;
         data.setData(QStringLiteral("text/rtf"), bytes);
-        fuzzsupport::TAllocWatch watch(aSize, fixed);
-        gEditor->Paste_MimeData(data);
+        const int refusals = gRefusals;
+        {
+            fuzzsupport::TAllocWatch watch(aSize, fixed);
+            gEditor->Paste_MimeData(data);
+        }
+        if (gRefusals != refusals)
+            Require(gRefusals == refusals + 1 && gEditor->toPlainText() == QStringLiteral("kept"));
     }
     CheckedPictures(*gEditor->document());
 

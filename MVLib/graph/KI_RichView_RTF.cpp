@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <set>
@@ -201,6 +202,25 @@ QByteArray Alignment_RTF(Qt::Alignment aAlign)
     return "\\ql";
 }
 
+// A picture of aPixels in JPEG or PNG data (aFormat), shown at aWidth x aHeight.
+QByteArray Blip_RTF(const char *aFormat, const QByteArray &aData, const QSize &aPixels, int aWidth,
+                    int aHeight)
+{
+    QByteArray Out = "{\\pict";
+    Out += qstrcmp(aFormat, "JPEG") == 0 ? "\\jpegblip" : "\\pngblip";
+    Out += "\\picw" + QByteArray::number(aPixels.width()) + "\\pich" +
+           QByteArray::number(aPixels.height()) + "\\picwgoal" +
+           QByteArray::number(qint64(aWidth) * cTwipsPerPixel) + "\\pichgoal" +
+           QByteArray::number(qint64(aHeight) * cTwipsPerPixel) + '\n';
+    const QByteArray Hex = aData.toHex();
+    Out.reserve(Out.size() + Hex.size() + Hex.size() / 128 + 2);
+    for (qsizetype I = 0; I < Hex.size(); I += 128) {
+        Out.append(Hex.constData() + I, std::min<qsizetype>(128, Hex.size() - I));
+        Out += '\n';
+    }
+    return Out + '}';
+}
+
 QByteArray Picture_RTF(const QImage &aImage, int aWidth, int aHeight)
 {
     QByteArray Png;
@@ -208,14 +228,7 @@ QByteArray Picture_RTF(const QImage &aImage, int aWidth, int aHeight)
     Buffer.open(QIODevice::WriteOnly);
     if (aImage.isNull() || !aImage.save(&Buffer, "PNG"))
         return {};
-    QByteArray Out = "{\\pict\\pngblip\\picw" + QByteArray::number(aImage.width()) + "\\pich" +
-                     QByteArray::number(aImage.height()) + "\\picwgoal" +
-                     QByteArray::number(qint64(aWidth) * cTwipsPerPixel) + "\\pichgoal" +
-                     QByteArray::number(qint64(aHeight) * cTwipsPerPixel) + '\n';
-    const QByteArray Hex = Png.toHex();
-    for (qsizetype I = 0; I < Hex.size(); I += 128)
-        Out += Hex.mid(I, 128) + '\n';
-    return Out + '}';
+    return Blip_RTF("PNG", Png, aImage.size(), aWidth, aHeight);
 }
 
 // The legend sample of the referenced curve, or nothing when the graph shows
@@ -265,6 +278,10 @@ QByteArray Image_RTF(const QTextDocument &aDoc, const QTextImageFormat &aFormat)
         aDoc.resource(QTextDocument::ImageResource, QUrl(aFormat.name())).value<QImage>();
     const int W = aFormat.width() > 0 ? int(std::lround(aFormat.width())) : Image.width();
     const int H = aFormat.height() > 0 ? int(std::lround(aFormat.height())) : Image.height();
+    // A picture that came as JPEG or PNG goes out as the bytes it came as.
+    const QByteArray Stored = aFormat.property(cPictureBytesProperty).toByteArray();
+    if (const char *Format = Get_StoredPictureFormat(Stored); Format != nullptr && !Image.isNull())
+        return Blip_RTF(Format, Stored, Image.size(), W, H);
     return Picture_RTF(Image, W, H);
 }
 
@@ -401,7 +418,10 @@ enum TRtfDest
     rd_ColorTable,
     rd_FieldInst,
     rd_Picture,
-    rd_ShapePicture // holds a picture for the text, nothing else to show
+    rd_ShapePicture, // holds a picture for the text, nothing else to show
+    rd_ShapeInst,    // a shape's properties and text: only these two are shown
+    rd_ShapeName,    // the name of a shape property
+    rd_ShapePib      // the value of a shape's picture property
 };
 
 // The two forms of one picture that word processors write: a shape picture
@@ -447,6 +467,9 @@ struct TRtfState
     int Group = 0;                 // numbers the groups as they open
     TRtfShapeKind Shape = sk_None; // the group opened by \shppict or \nonshppict
     TRtfRunAt ShapeRun;            // the picture read in that group
+    bool ShapeRefused = false;     // a picture of that group was over the limits
+    int ShapeObject = -1;          // the \shp group this one lies in
+    bool OwnsShapeText = false;    // the group opened by \shptxt
 };
 
 struct TRtfRun
@@ -457,6 +480,7 @@ struct TRtfRun
     QString Tag;
     QImage Picture; // a run of its own
     QSizeF PictureSize;
+    QByteArray PictureBytes{}; // the JPEG or PNG data it was read from
 };
 
 struct TRtfPara
@@ -472,6 +496,29 @@ struct TRtfPicture
     QByteArray Hex;
     QByteArray Binary;
     int WidthGoal = 0, HeightGoal = 0; // twips
+    int ScaleX = 100, ScaleY = 100;    // per cent of the goal size
+};
+
+// One form of a picture that word processors write in two (\shppict,
+// \nonshppict), as its group closed.
+struct TRtfPictureForm
+{
+    int Parent = -1;     // the group it lies in
+    int Opened = -1;     // its own group's number
+    int Closed = -1;     // the last group number given out within it
+    int64_t Content = 0; // what the text held when it closed
+    TRtfShapeKind Kind = sk_None;
+    TRtfRunAt At; // the picture read, if one was
+    bool Refused = false;
+};
+
+// A shape (\shp, \shpgrp), whether its instructions gave a picture or a
+// text, and its place in twips; shapes nest in groups of shapes.
+struct TRtfShapeObject
+{
+    int Parent = -1;
+    bool GaveContent = false;
+    int Left = 0, Top = 0, Right = 0, Bottom = 0;
 };
 
 struct TRtfField
@@ -523,7 +570,8 @@ char16_t SpecialChar(const QByteArray &aWord)
 class TRtfReader
 {
 public:
-    explicit TRtfReader(const QByteArray &aBytes) : FIn(aBytes) {}
+    TRtfReader(const QByteArray &aBytes, int64_t aPixelRoom) : FIn(aBytes), FPixelRoom(aPixelRoom)
+    {}
 
     static bool LooksLikeRtf(const QByteArray &aBytes)
     {
@@ -536,6 +584,7 @@ public:
 
     void Parse();
     void Emit(QTextDocument &aDoc) const;
+    int RefusedPictures() const { return FRefusedPictures; }
 
 private:
     TRtfState &State() { return FStack.back(); }
@@ -547,6 +596,12 @@ private:
     void ReadWord();
     void ControlWord(const QByteArray &aWord, bool aHasParam, int aParam);
     bool DestinationWord(const QByteArray &aWord);
+    bool ShapeWord(const QByteArray &aWord);
+    void ShapePlaceWord(const QByteArray &aWord, int aParam);
+    void Open_ShapeText();
+    void Close_ShapeText();
+    void Mark_ShapeContent();
+    TRtfPara &ContentPara();
     bool LookWord(const QByteArray &aWord, bool aHasParam, int aParam);
     void Char(QChar aChar);
     void Byte(uint8_t aByte);
@@ -560,6 +615,9 @@ private:
     void PictureWord(const QByteArray &aWord, int aParam);
     void PictureChar(QChar aChar);
     void Insert_Picture();
+    TRtfState *ShapePictureState();
+    bool InPictureData() const;
+    void Read_PictureHex();
     void Close_ShapePicture(const TRtfState &aClosed);
     void Remove_Run(const TRtfRunAt &aAt);
     void Apply_Unicode(int aParam);
@@ -585,14 +643,18 @@ private:
     int FRed = -1, FGreen = -1, FBlue = -1;
     std::vector<TRtfField> FFields;
     TRtfPicture FPicture;
-    qint64 FPictureBytes = 0; // decoded so far
+    const int64_t FPixelRoom;   // for all the pictures of the text
+    int64_t FPicturePixels = 0; // taken so far
+    int FRefusedPictures = 0;   // over the limits
     int FGroupCount = 0;
-    int FShapePictureGroup = -1; // the last group a shape picture was read in
-    struct
-    {
-        int Group = -1;
-        TRtfRunAt At;
-    } FNonShapePicture; // the last plain form read without its shape picture
+    int64_t FContentCount = 0;     // characters, pictures and references given to the text
+    TRtfPictureForm FUnpairedForm; // the last form of a picture read without the other
+    std::vector<TRtfShapeObject> FShapeObjects;
+    QString FShapePropName; // of the shape property being read
+    // A text box's text stands in paragraphs of its own: the paragraph it
+    // starts in is still empty, or the next text starts a new one.
+    bool FShapeParaOpen = false;
+    bool FBreakPending = false;
     std::vector<TRtfPara> FParas{TRtfPara{}};
 };
 
@@ -609,12 +671,33 @@ void TRtfReader::Parse()
                 return;
         } else if (C == '\\') {
             ReadControl();
+        } else if (InPictureData()) {
+            Read_PictureHex();
         } else {
             ++FPos;
             if (C != '\r' && C != '\n' && !FStack.empty())
                 Byte(uint8_t(C));
         }
     }
+}
+
+bool TRtfReader::InPictureData() const
+{
+    return FOverDepth == 0 && FUcSkip == 0 && !FStack.empty() && FStack.back().Dest == rd_Picture;
+}
+
+// The data of a picture, the bulk of a text with pictures, in one go up to the
+// next group or control word; what is not a hex digit there is dropped when
+// the digits are decoded.
+void TRtfReader::Read_PictureHex()
+{
+    const char *const Begin = FIn.constData() + FPos;
+    qsizetype Length = FIn.size() - FPos;
+    for (const char Stop : {'\\', '{', '}'})
+        if (const void *At = std::memchr(Begin, Stop, size_t(Length)))
+            Length = static_cast<const char *>(At) - Begin;
+    FPicture.Hex.append(Begin, Length);
+    FPos += Length;
 }
 
 void TRtfReader::OpenGroup()
@@ -632,6 +715,8 @@ void TRtfReader::OpenGroup()
     Inner.Group = ++FGroupCount;
     Inner.Shape = sk_None;
     Inner.ShapeRun = {};
+    Inner.ShapeRefused = false;
+    Inner.OwnsShapeText = false;
     FStack.push_back(Inner);
 }
 
@@ -659,6 +744,8 @@ bool TRtfReader::CloseGroup()
         Insert_Picture();
     if (Closed.Shape != sk_None && !FStack.empty())
         Close_ShapePicture(Closed);
+    if (Closed.OwnsShapeText)
+        Close_ShapeText();
     return FStack.empty();
 }
 
@@ -782,6 +869,10 @@ void TRtfReader::ControlWord(const QByteArray &aWord, bool aHasParam, int aParam
         PictureWord(aWord, aParam);
         return;
     }
+    if (S.Dest == rd_ShapeInst) {
+        ShapePlaceWord(aWord, aParam);
+        return;
+    }
     if (S.Dest == rd_FontTable) {
         if (aWord == "f" && aHasParam)
             FTableFont = aParam;
@@ -851,7 +942,7 @@ bool TRtfReader::DestinationWord(const QByteArray &aWord)
             S.Dest = rd_Skip;
         }
     } else if (aWord == "pict") {
-        if (S.Dest == rd_Text || S.Dest == rd_ShapePicture) {
+        if (S.Dest == rd_Text || S.Dest == rd_ShapePicture || S.Dest == rd_ShapePib) {
             FPicture = TRtfPicture{};
             S.Dest = rd_Picture;
             S.OwnsPicture = true;
@@ -861,9 +952,96 @@ bool TRtfReader::DestinationWord(const QByteArray &aWord)
     } else if (IsSkippedDestination(aWord)) {
         S.Dest = rd_Skip;
     } else {
+        return ShapeWord(aWord);
+    }
+    return true;
+}
+
+// A shape's picture (its "pib" property) and its text (\shptxt) stand where
+// the shape does; nothing else of the shape is shown, nor its result for
+// older readers (\shprslt) when the shape gave either.
+bool TRtfReader::ShapeWord(const QByteArray &aWord)
+{
+    TRtfState &S = State();
+    const bool InShape = S.Dest == rd_ShapeInst;
+    if (aWord == "shp" || aWord == "shpgrp") {
+        if (S.Dest == rd_Text || InShape) {
+            FShapeObjects.push_back({S.ShapeObject, false});
+            S.ShapeObject = int(FShapeObjects.size()) - 1;
+        }
+    } else if (aWord == "shpinst") {
+        S.Dest = S.ShapeObject >= 0 && (S.Dest == rd_Text || InShape) ? rd_ShapeInst : rd_Skip;
+    } else if (aWord == "sp") {
+        if (InShape)
+            FShapePropName.clear();
+    } else if (aWord == "sn") {
+        S.Dest = InShape ? rd_ShapeName : rd_Skip;
+        FShapePropName.clear();
+    } else if (aWord == "sv") {
+        S.Dest = InShape && FShapePropName == QLatin1String("pib") ? rd_ShapePib : rd_Skip;
+    } else if (aWord == "shptxt") {
+        if (InShape)
+            Open_ShapeText();
+        else
+            S.Dest = rd_Skip;
+    } else if (aWord == "shprslt") {
+        if (S.ShapeObject >= 0 && FShapeObjects[size_t(S.ShapeObject)].GaveContent)
+            S.Dest = rd_Skip;
+    } else {
         return false;
     }
     return true;
+}
+
+void TRtfReader::ShapePlaceWord(const QByteArray &aWord, int aParam)
+{
+    TRtfShapeObject &Shape = FShapeObjects[size_t(State().ShapeObject)];
+    if (aWord == "shpleft")
+        Shape.Left = aParam;
+    else if (aWord == "shptop")
+        Shape.Top = aParam;
+    else if (aWord == "shpright")
+        Shape.Right = aParam;
+    else if (aWord == "shpbottom")
+        Shape.Bottom = aParam;
+}
+
+void TRtfReader::Open_ShapeText()
+{
+    TRtfState &S = State();
+    S.Dest = rd_Text;
+    S.OwnsShapeText = true;
+    Mark_ShapeContent();
+    if (FBreakPending || !FParas.back().Runs.empty()) {
+        FBreakPending = false;
+        EndParagraph();
+    }
+    FShapeParaOpen = true;
+}
+
+void TRtfReader::Close_ShapeText()
+{
+    FShapeParaOpen = false;
+    FBreakPending = !FParas.back().Runs.empty();
+}
+
+void TRtfReader::Mark_ShapeContent()
+{
+    for (int I = State().ShapeObject; I >= 0 && !FShapeObjects[size_t(I)].GaveContent;
+         I = FShapeObjects[size_t(I)].Parent)
+        FShapeObjects[size_t(I)].GaveContent = true;
+}
+
+// The paragraph that takes the next text, picture or reference.
+TRtfPara &TRtfReader::ContentPara()
+{
+    ++FContentCount;
+    FShapeParaOpen = false;
+    if (FBreakPending) {
+        FBreakPending = false;
+        FParas.push_back(TRtfPara{State().Align, {}});
+    }
+    return FParas.back();
 }
 
 bool TRtfReader::LookWord(const QByteArray &aWord, bool aHasParam, int aParam)
@@ -1019,6 +1197,8 @@ void TRtfReader::Dispatch(QChar aChar)
         TableChar(aChar);
     else if (Dest == rd_FieldInst)
         FFields[size_t(State().Field)].Inst += aChar;
+    else if (Dest == rd_ShapeName && FShapePropName.size() < cMaxWordLength)
+        FShapePropName += aChar;
     else if (Dest == rd_Picture)
         PictureChar(aChar);
     else
@@ -1054,7 +1234,7 @@ void TRtfReader::TextChar(QChar aChar)
     if ((U < 0x20 && U != '\t') || U == QChar::ParagraphSeparator ||
         U == QChar::ObjectReplacementCharacter || U == 0xFDD0 || U == 0xFDD1 || U == 0xFFFF)
         return;
-    TRtfPara &P = FParas.back();
+    TRtfPara &P = ContentPara();
     P.Align = State().Align;
     if (P.Runs.empty() || P.Runs.back().IsRef || !P.Runs.back().Picture.isNull() ||
         !(P.Runs.back().Look == State().Look))
@@ -1075,7 +1255,15 @@ void TRtfReader::EndParagraph()
 {
     if (State().Dest != rd_Text)
         return;
-    FParas.back().Align = State().Align;
+    // A paragraph end where a text box's text starts is the box's own start.
+    if (FShapeParaOpen && FParas.back().Runs.empty()) {
+        FShapeParaOpen = false;
+        return;
+    }
+    // The last paragraph of a text box keeps the alignment it had there.
+    if (!FBreakPending)
+        FParas.back().Align = State().Align;
+    FBreakPending = false;
     FParas.push_back(TRtfPara{State().Align, {}});
 }
 
@@ -1097,7 +1285,7 @@ void TRtfReader::Insert_Reference()
             TextChar(QLatin1Char(C));
         return;
     }
-    TRtfPara &P = FParas.back();
+    TRtfPara &P = ContentPara();
     P.Align = State().Align;
     P.Runs.push_back(TRtfRun{{}, State().Look, true, Tag, {}, {}});
 }
@@ -1109,13 +1297,7 @@ void Insert_PictureRun(QTextDocument &aDoc, QTextCursor &C, const TRtfRun &R)
     for (int I = 1; Name.isEmpty() || aDoc.resource(QTextDocument::ImageResource, QUrl(Name)).isValid();
          ++I)
         Name = QStringLiteral("rtfpicture%1").arg(I);
-    aDoc.addResource(QTextDocument::ImageResource, QUrl(Name), R.Picture);
-    QTextImageFormat Format;
-    Format.setName(Name);
-    Format.setWidth(R.PictureSize.width());
-    Format.setHeight(R.PictureSize.height());
-    Format.setVerticalAlignment(QTextCharFormat::AlignBaseline);
-    C.insertImage(Format);
+    Insert_DecodedPicture(C, TDecodedPicture{R.Picture, R.PictureBytes, {}}, Name, R.PictureSize);
 }
 
 void TRtfReader::PictureWord(const QByteArray &aWord, int aParam)
@@ -1128,6 +1310,10 @@ void TRtfReader::PictureWord(const QByteArray &aWord, int aParam)
         FPicture.WidthGoal = aParam;
     else if (aWord == "pichgoal")
         FPicture.HeightGoal = aParam;
+    else if (aWord == "picscalex")
+        FPicture.ScaleX = aParam > 0 ? aParam : 100;
+    else if (aWord == "picscaley")
+        FPicture.ScaleY = aParam > 0 ? aParam : 100;
 }
 
 void TRtfReader::PictureChar(QChar aChar)
@@ -1137,68 +1323,117 @@ void TRtfReader::PictureChar(QChar aChar)
         FPicture.Hex += char(U);
 }
 
-// Pictures larger than this are not decoded, nor more of them than the
-// budget of a whole text.
-constexpr int cPictureAllocationLimitMB = 64;
-constexpr int cPictureBudgetMB = 256;
+// Sizes in pixels within what the writer can give back in twips.
+constexpr double cLargestShown = double(std::numeric_limits<int32_t>::max() / cTwipsPerPixel);
 
-// The picture just read, as a run of its own when it decodes.
+// The size a picture is shown at, in pixels: its goal size, else its own,
+// times its scales.
+QSizeF ShownSize(const TRtfPicture &aPicture, const QSize &aPixels)
+{
+    QSizeF Size(aPixels);
+    if (aPicture.WidthGoal > 0 && aPicture.HeightGoal > 0)
+        Size = QSizeF(aPicture.WidthGoal / double(cTwipsPerPixel),
+                      aPicture.HeightGoal / double(cTwipsPerPixel));
+    return {std::min(Size.width() * aPicture.ScaleX / 100.0, cLargestShown),
+            std::min(Size.height() * aPicture.ScaleY / 100.0, cLargestShown)};
+}
+
+// The size of a shape that has a place of its own, in pixels, else an empty
+// size. Word processors show a shape's picture at that size, whatever the
+// picture's goal and scales say.
+QSizeF ShapeSize(const TRtfShapeObject &aShape)
+{
+    const double W = (int64_t(aShape.Right) - aShape.Left) / double(cTwipsPerPixel);
+    const double H = (int64_t(aShape.Bottom) - aShape.Top) / double(cTwipsPerPixel);
+    if (W <= 0 || H <= 0)
+        return {};
+    return {std::min(W, cLargestShown), std::min(H, cLargestShown)};
+}
+
+// The group of the form of a picture (\shppict, \nonshppict) being read.
+TRtfState *TRtfReader::ShapePictureState()
+{
+    for (auto It = FStack.rbegin(); It != FStack.rend(); ++It)
+        if (It->Shape != sk_None)
+            return &*It;
+    return nullptr;
+}
+
+// The picture just read, as a run of its own when it decodes within the
+// limits of the text.
 void TRtfReader::Insert_Picture()
 {
     TRtfPicture Picture = std::move(FPicture);
     FPicture = TRtfPicture{};
-    if (Picture.Format == nullptr || (State().Dest != rd_Text && State().Dest != rd_ShapePicture))
+    const TRtfDest Dest = State().Dest;
+    if (Picture.Format == nullptr ||
+        (Dest != rd_Text && Dest != rd_ShapePicture && Dest != rd_ShapePib))
         return;
     QByteArray Data = Picture.Binary;
     if (Data.isEmpty()) {
-        if (Picture.Hex.size() % 2 != 0)
-            Picture.Hex.chop(1);
+        // The digits pair from the first on, an odd last one is dropped; the
+        // decoder skips what is not a digit and pairs from the last on.
         Data = QByteArray::fromHex(Picture.Hex);
+        const QByteArray Padded = QByteArray::fromHex(Picture.Hex + '0');
+        if (Padded.size() == Data.size())
+            Data = Padded.chopped(1);
     }
-    QBuffer Buffer(&Data);
-    Buffer.open(QIODevice::ReadOnly);
-    QImageReader Reader(&Buffer, Picture.Format);
-    const int LeftMB = cPictureBudgetMB - int(FPictureBytes >> 20);
-    if (LeftMB <= 0)
+    TDecodedPicture Decoded;
+    const TPictureDecoding Result =
+        Decode_Picture(Data, Picture.Format, FPixelRoom - FPicturePixels, Decoded);
+    TRtfState *Form = ShapePictureState();
+    if (Result == TPictureDecoding::OverLimit) {
+        ++FRefusedPictures;
+        if (Form != nullptr)
+            Form->ShapeRefused = true;
+    }
+    if (Result != TPictureDecoding::Decoded)
         return;
-    Reader.setAllocationLimit(std::min(cPictureAllocationLimitMB, LeftMB));
-    const QImage Image = Reader.read();
-    if (Image.isNull())
-        return;
-    FPictureBytes += Image.sizeInBytes();
-    TRtfRun Run{{}, State().Look, false, {}, Image, QSizeF(Image.size())};
-    if (Picture.WidthGoal > 0 && Picture.HeightGoal > 0)
-        Run.PictureSize = QSizeF(Picture.WidthGoal / double(cTwipsPerPixel),
-                                 Picture.HeightGoal / double(cTwipsPerPixel));
-    TRtfPara &P = FParas.back();
+    const QSize Pixels = Decoded.Image.size();
+    FPicturePixels += int64_t(Pixels.width()) * Pixels.height();
+    const QSizeF InShape =
+        Dest == rd_ShapePib ? ShapeSize(FShapeObjects[size_t(State().ShapeObject)]) : QSizeF();
+    const QSizeF Shown = InShape.isEmpty() ? ShownSize(Picture, Pixels) : InShape;
+    TRtfRun Run{{}, State().Look, false, {}, Decoded.Image, Shown};
+    Run.PictureBytes = Decoded.Bytes;
+    TRtfPara &P = ContentPara();
     P.Align = State().Align;
     P.Runs.push_back(std::move(Run));
-    for (auto It = FStack.rbegin(); It != FStack.rend(); ++It)
-        if (It->Shape != sk_None) {
-            It->ShapeRun = {int(FParas.size()) - 1, int(P.Runs.size()) - 1};
-            break;
-        }
+    if (Dest == rd_ShapePib)
+        Mark_ShapeContent();
+    if (Form != nullptr)
+        Form->ShapeRun = {int(FParas.size()) - 1, int(P.Runs.size()) - 1};
 }
 
-// Of the two forms of a picture in one group only the shape picture stays,
-// whichever comes first; a plain form stays where no shape picture could be
-// read beside it.
+// Of the two forms of a picture, side by side in one group, only the shape
+// picture stays, whichever comes first; the plain form stays where the shape
+// picture beside it could not be read. Each pair is judged on its own, and a
+// picture that came in one of its forms was not refused.
 void TRtfReader::Close_ShapePicture(const TRtfState &aClosed)
 {
-    if (aClosed.ShapeRun.Para < 0)
+    TRtfPictureForm Form;
+    Form.Parent = State().Group;
+    Form.Opened = aClosed.Group;
+    Form.Closed = FGroupCount;
+    Form.Content = FContentCount;
+    Form.Kind = aClosed.Shape;
+    Form.At = aClosed.ShapeRun;
+    Form.Refused = aClosed.ShapeRefused;
+    const TRtfPictureForm Before = FUnpairedForm;
+    // The two stand side by side: no group and nothing for the text between.
+    const bool SideBySide = Before.Parent == Form.Parent && Before.Closed + 1 == Form.Opened &&
+                            Before.Content + (Form.At.Para >= 0 ? 1 : 0) == Form.Content;
+    if (Before.Kind == sk_None || Before.Kind == Form.Kind || !SideBySide) {
+        FUnpairedForm = Form;
         return;
-    const int Group = State().Group;
-    if (aClosed.Shape == sk_Shape) {
-        FShapePictureGroup = Group;
-        if (FNonShapePicture.Group == Group) {
-            Remove_Run(FNonShapePicture.At);
-            FNonShapePicture = {};
-        }
-    } else if (FShapePictureGroup == Group) {
-        Remove_Run(aClosed.ShapeRun);
-    } else {
-        FNonShapePicture = {Group, aClosed.ShapeRun};
     }
+    FUnpairedForm = {};
+    const TRtfPictureForm &Shape = Form.Kind == sk_Shape ? Form : Before;
+    const TRtfPictureForm &Plain = Form.Kind == sk_Shape ? Before : Form;
+    if (Shape.At.Para >= 0)
+        Remove_Run(Plain.At);
+    if (Shape.At.Para >= 0 || Plain.At.Para >= 0)
+        FRefusedPictures -= int(Shape.Refused) + int(Plain.Refused);
 }
 
 void TRtfReader::Remove_Run(const TRtfRunAt &aAt)
@@ -1206,8 +1441,11 @@ void TRtfReader::Remove_Run(const TRtfRunAt &aAt)
     if (aAt.Para < 0 || size_t(aAt.Para) >= FParas.size())
         return;
     std::vector<TRtfRun> &Runs = FParas[size_t(aAt.Para)].Runs;
-    if (aAt.Run >= 0 && size_t(aAt.Run) < Runs.size())
-        Runs.erase(Runs.begin() + aAt.Run);
+    if (aAt.Run < 0 || size_t(aAt.Run) >= Runs.size())
+        return;
+    const QImage &Picture = Runs[size_t(aAt.Run)].Picture;
+    FPicturePixels -= int64_t(Picture.width()) * Picture.height();
+    Runs.erase(Runs.begin() + aAt.Run);
 }
 
 void TRtfReader::Emit(QTextDocument &aDoc) const
@@ -1265,10 +1503,18 @@ void TRtfReader::Emit(QTextDocument &aDoc) const
 
 bool Read_RTF(const QByteArray &aBytes, QTextDocument &aDoc)
 {
+    int Refused = 0;
+    return Read_RTF(aBytes, aDoc, cTextPicturePixelLimit, Refused);
+}
+
+bool Read_RTF(const QByteArray &aBytes, QTextDocument &aDoc, int64_t aPixelRoom, int &aRefused)
+{
+    aRefused = 0;
     if (!TRtfReader::LooksLikeRtf(aBytes))
         return false;
-    TRtfReader Reader(aBytes);
+    TRtfReader Reader(aBytes, aPixelRoom);
     Reader.Parse();
     Reader.Emit(aDoc);
+    aRefused = Reader.RefusedPictures();
     return true;
 }

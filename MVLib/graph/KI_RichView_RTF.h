@@ -16,22 +16,28 @@
 // (by its name, whatever its charset) that word processors address as
 // U+F020..U+F0FF or as 8-bit codes through the Symbol encoding.
 //
-// Pictures (the ones a user put into the text) are written as PNG pictures
-// too, and read back from PNG and JPEG pictures, so that they survive being
-// stored. A picture that word processors wrap in \shppict is read there, and
-// the copy for older readers in the \nonshppict beside it is dropped.
+// Pictures (the ones a user put into the text) are written as the JPEG or PNG
+// bytes they came as, others as PNG pictures, and read back from PNG and JPEG
+// pictures, shown at their goal size times their scales, so that they survive
+// being stored. A picture that word processors wrap in \shppict is read there,
+// and the copy for older readers in the \nonshppict beside it is dropped. A
+// shape (\shp) stands as its picture and its text box's text, in paragraphs
+// of their own; its result for older readers (\shprslt) is read only when
+// the shape gave neither.
 //
 // The reader takes any RTF as untrusted input: its group stack lives on the
 // heap, destinations it does not show are skipped, \binN data is stepped
 // over (or taken as the picture it belongs to), \'hh and 8-bit bytes are
 // read in the code page of their font's \fcharset, else in the document's
 // \ansicpg (Windows-1252 where neither names one that can be read), and
-// unknown control words are ignored; pictures are decoded within an
-// allocation limit.
+// unknown control words are ignored; pictures are decoded within the limits
+// of a text's pictures (KI_RichView_Utils), the same the editor takes them in.
 
 #include "MVLib/graph/XG_Annotation_Utils.h"
 
 #include <QByteArray>
+
+#include <cstdint>
 
 class QTextDocument;
 
@@ -42,3 +48,7 @@ QByteArray Write_RTF(const QTextDocument &aDoc, const TRichTextGraph *aGraph = n
 // ("{\rtf" after blanks); otherwise the document holds what could be read,
 // also of a damaged text.
 bool Read_RTF(const QByteArray &aBytes, QTextDocument &aDoc);
+// The same, with aPixelRoom pixels for the text's pictures (a whole text has
+// cTextPicturePixelLimit); aRefused counts the pictures left out for being
+// over the limits.
+bool Read_RTF(const QByteArray &aBytes, QTextDocument &aDoc, int64_t aPixelRoom, int &aRefused);

@@ -8,11 +8,14 @@
 #include "MVLib/graph/XG_CurveDataGraph.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImageReader>
 #include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -481,20 +484,61 @@ QString Get_PictureFileFilter()
         .join(QLatin1Char('|'));
 }
 
+QString Get_PictureRefusedText()
+{
+    return QStringLiteral("The picture cannot be inserted: it could not be read or it is too "
+                          "large.");
+}
+
+const char *Get_StoredPictureFormat(const QByteArray &aBytes)
+{
+    if (aBytes.startsWith("\x89PNG\r\n\x1a\n"))
+        return "PNG";
+    if (aBytes.startsWith("\xff\xd8\xff"))
+        return "JPEG";
+    return nullptr;
+}
+
 namespace {
 
-// Pictures larger than this are refused rather than decoded.
-constexpr int cPictureAllocationLimitMB = 256;
+// A file's bytes are kept only where they are no larger than the decoded
+// picture may be.
+constexpr qint64 cStoredBytesLimit = qint64(cPictureAllocationLimitMB) << 20;
 
-bool Load_Picture(const QString &aFilename, QImage &aImage, QString &aReason)
+bool IsWithinLimits(const QSize &aSize, int64_t aRoom)
 {
-    QImageReader Reader(aFilename);
+    return aSize.width() <= cPictureSideLimit && aSize.height() <= cPictureSideLimit &&
+           int64_t(aSize.width()) * aSize.height() <= std::min(cPicturePixelLimit, aRoom);
+}
+
+TPictureDecoding Decode_Image(QIODevice &aDevice, const char *aFormat, int64_t aRoom,
+                              TDecodedPicture &aPicture)
+{
+    aPicture = {};
+    QImageReader Reader(&aDevice, aFormat);
     Reader.setAllocationLimit(cPictureAllocationLimitMB);
-    aImage = Reader.read();
-    if (!aImage.isNull())
-        return true;
-    aReason = Reader.errorString();
-    return false;
+    // The header's size decides before any pixel is decoded.
+    const QSize Size = Reader.size();
+    if (Size.isValid() && !IsWithinLimits(Size, aRoom))
+        return TPictureDecoding::OverLimit;
+    QImage Image = Reader.read();
+    if (Image.isNull()) {
+        aPicture.Error = Reader.errorString();
+        return TPictureDecoding::Unreadable;
+    }
+    if (!IsWithinLimits(Image.size(), aRoom))
+        return TPictureDecoding::OverLimit;
+    aPicture.Image = std::move(Image);
+    return TPictureDecoding::Decoded;
+}
+
+QSize ResourceSize(const QVariant &aResource)
+{
+    if (aResource.userType() == QMetaType::QImage)
+        return aResource.value<QImage>().size();
+    if (aResource.userType() == QMetaType::QPixmap)
+        return aResource.value<QPixmap>().size();
+    return {};
 }
 
 // A resource name for the picture that no other picture of the document has.
@@ -507,6 +551,70 @@ QString Unique_PictureName(const QTextDocument &aDoc, const QString &aName)
 }
 
 } // namespace
+
+TPictureDecoding Decode_Picture(const QByteArray &aBytes, const char *aFormat, int64_t aRoom,
+                                TDecodedPicture &aPicture)
+{
+    QBuffer Buffer;
+    Buffer.setData(aBytes);
+    Buffer.open(QIODevice::ReadOnly);
+    const TPictureDecoding Result = Decode_Image(Buffer, aFormat, aRoom, aPicture);
+    if (Result == TPictureDecoding::Decoded && Get_StoredPictureFormat(aBytes) != nullptr)
+        aPicture.Bytes = aBytes;
+    return Result;
+}
+
+TPictureDecoding Decode_Picture(QIODevice &aDevice, const char *aFormat, int64_t aRoom,
+                                TDecodedPicture &aPicture)
+{
+    const qint64 Start = aDevice.pos();
+    const TPictureDecoding Result = Decode_Image(aDevice, aFormat, aRoom, aPicture);
+    if (Result == TPictureDecoding::Decoded && aDevice.seek(Start) &&
+        aDevice.size() - Start <= cStoredBytesLimit &&
+        Get_StoredPictureFormat(aDevice.peek(8)) != nullptr)
+        aPicture.Bytes = aDevice.readAll();
+    return Result;
+}
+
+int64_t Get_PicturePixels(const QTextDocument &aDoc, int aFrom, int aTo)
+{
+    int64_t Pixels = 0;
+    for (QTextBlock B = aDoc.findBlock(aFrom); B.isValid() && B.position() < aTo; B = B.next())
+        for (auto It = B.begin(); !It.atEnd(); ++It) {
+            const QTextFragment F = It.fragment();
+            const int From = std::max(aFrom, F.position());
+            const int To = std::min(aTo, F.position() + F.length());
+            if (From >= To || !F.charFormat().isImageFormat())
+                continue;
+            const QSize Size = ResourceSize(aDoc.resource(
+                QTextDocument::ImageResource, QUrl(F.charFormat().toImageFormat().name())));
+            Pixels += int64_t(To - From) * Size.width() * Size.height();
+        }
+    return Pixels;
+}
+
+int64_t Get_PictureRoom(const QTextCursor &aCursor)
+{
+    const QTextDocument &Doc = *aCursor.document();
+    return cTextPicturePixelLimit - Get_PicturePixels(Doc) +
+           Get_PicturePixels(Doc, aCursor.selectionStart(), aCursor.selectionEnd());
+}
+
+void Insert_DecodedPicture(QTextCursor &aCursor, const TDecodedPicture &aPicture,
+                           const QString &aName, const QSizeF &aSize)
+{
+    aCursor.document()->addResource(QTextDocument::ImageResource, QUrl(aName), aPicture.Image);
+    QTextImageFormat Format;
+    Format.setName(aName);
+    if (!aSize.isEmpty()) {
+        Format.setWidth(aSize.width());
+        Format.setHeight(aSize.height());
+    }
+    Format.setVerticalAlignment(QTextCharFormat::AlignBaseline);
+    if (!aPicture.Bytes.isEmpty())
+        Format.setProperty(cPictureBytesProperty, aPicture.Bytes);
+    aCursor.insertImage(Format);
+}
 
 bool Insert_PictureFromFile(const QString &aSection, QTextEdit *aEditor)
 {
@@ -523,19 +631,22 @@ bool Insert_PictureFromFile(const QString &aSection, QTextEdit *aEditor)
     if (!Dialog.Execute(aEditor))
         return false;
     const QString Filename = Dialog.FileName();
-    QImage Picture;
-    QString Reason;
-    if (!Load_Picture(Filename, Picture, Reason)) {
+    QFile File(Filename);
+    QTextCursor Cursor = aEditor->textCursor();
+    TDecodedPicture Picture;
+    const TPictureDecoding Decoding =
+        File.open(QIODevice::ReadOnly)
+            ? Decode_Picture(File, nullptr, Get_PictureRoom(Cursor), Picture)
+            : TPictureDecoding::Unreadable;
+    if (Decoding != TPictureDecoding::Decoded) {
+        QString Reason = File.isOpen() ? Picture.Error : File.errorString();
+        if (Decoding == TPictureDecoding::OverLimit)
+            Reason = Get_PictureRefusedText();
         ShowOpenFileError(Filename, Reason);
         return true;
     }
-    QTextDocument &Doc = *aEditor->document();
-    const QString Name = Unique_PictureName(Doc, QFileInfo(Filename).fileName());
-    Doc.addResource(QTextDocument::ImageResource, QUrl(Name), Picture);
-    QTextImageFormat Format;
-    Format.setName(Name);
-    Format.setVerticalAlignment(QTextCharFormat::AlignBaseline);
-    aEditor->textCursor().insertImage(Format);
+    const QString Name = Unique_PictureName(*aEditor->document(), QFileInfo(Filename).fileName());
+    Insert_DecodedPicture(Cursor, Picture, Name);
     Write_FileDialogState(aSection, QFileInfo(Filename).absolutePath(), Dialog.FilterIndex(),
                           fdk_Picture);
     Notify_MainFormModified();

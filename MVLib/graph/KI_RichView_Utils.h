@@ -1,7 +1,8 @@
 #pragma once
 // The library's layer on its rich texts (QTextDocument): curve-legend
 // references, the transfer of editor-style parameters into paragraph and
-// character formats, and picture insertion from a file.
+// character formats, and its pictures: their limits, decoding and insertion
+// from a file.
 //
 // A curve-legend reference is one object character (U+FFFC) whose character
 // format has our object type and carries the reference tag ("CDID=<id>"). It
@@ -12,15 +13,19 @@
 #include "MVLib/graph/KI_RichView_Params.h"
 #include "MVLib/graph/XG_Annotation_Utils.h"
 
+#include <QByteArray>
+#include <QImage>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QTextFormat>
 
+#include <climits>
 #include <cstdint>
 #include <vector>
 
 class QFont;
+class QIODevice;
 class QTextCursor;
 class QTextDocument;
 class QTextEdit;
@@ -87,9 +92,62 @@ void Get_FontInfo_Conditional(const TEditorParaParamClass &P, const QTextCharFor
 // ---------------------------------------------------------------------------
 // Pictures
 
+// The limits of the pictures of a rich text: one set for every way a picture
+// comes in (insert, pasted picture, pasted RTF) and for the RTF reader, so
+// that what the editor took is read back whole. A picture keeps within the
+// side and pixel limits, the pictures of one text within the text's pixels
+// together; the decoder may take 8 bytes a pixel, the deepest a picture
+// within the limits decodes to.
+inline constexpr int cPictureSideLimit = 16384;
+inline constexpr int64_t cPicturePixelLimit = int64_t(64) << 20;
+inline constexpr int64_t cTextPicturePixelLimit = int64_t(128) << 20;
+inline constexpr int cPictureAllocationLimitMB = int((cPicturePixelLimit * 8) >> 20);
+
+// On a picture's image format: the JPEG or PNG bytes the picture came as,
+// which the RTF writer writes back as they are.
+inline constexpr int cPictureBytesProperty = QTextFormat::UserProperty + 4;
+
+// The message of a picture refused for being unreadable or over the limits.
+QString Get_PictureRefusedText();
+
+enum class TPictureDecoding
+{
+    Decoded,
+    Unreadable,
+    OverLimit
+};
+
+// A picture decoded within the limits, with room for aRoom pixels: the image,
+// and its bytes where it came as JPEG or PNG. aFormat names the format, or
+// nullptr to tell it from the data.
+struct TDecodedPicture
+{
+    QImage Image;
+    QByteArray Bytes;
+    QString Error; // why it is unreadable
+};
+TPictureDecoding Decode_Picture(const QByteArray &aBytes, const char *aFormat, int64_t aRoom,
+                                TDecodedPicture &aPicture);
+// The same from a device, from its position on.
+TPictureDecoding Decode_Picture(QIODevice &aDevice, const char *aFormat, int64_t aRoom,
+                                TDecodedPicture &aPicture);
+// "JPEG" or "PNG" for the bytes of such a picture, else nullptr.
+const char *Get_StoredPictureFormat(const QByteArray &aBytes);
+// The pixels of the pictures of a text, each counted where it stands; only
+// those in aFrom .. aTo when given.
+int64_t Get_PicturePixels(const QTextDocument &aDoc, int aFrom = 0, int aTo = INT_MAX);
+// The pixels a picture may still take in the cursor's text once what it
+// selects is replaced.
+int64_t Get_PictureRoom(const QTextCursor &aCursor);
+// The picture at the cursor, as the document's resource aName (a name no other
+// picture of it has), shown at aSize or else at its own size.
+void Insert_DecodedPicture(QTextCursor &aCursor, const TDecodedPicture &aPicture,
+                           const QString &aName, const QSizeF &aSize = {});
+
 // Asks for a picture file and inserts it at the caret under its file name.
 // The dialog's folder and filter are remembered, and the main form told of
-// the change, only when a picture went in; a file that cannot be read is
-// reported. True when the user confirmed the dialog.
+// the change, only when a picture went in; a file that cannot be read, or
+// whose picture is over the limits, is reported. True when the user confirmed
+// the dialog.
 bool Insert_PictureFromFile(const QString &aSection, QTextEdit *aEditor);
 QString Get_PictureFileFilter();

@@ -5,9 +5,7 @@
 #include "MVLib/graph/KI_RichView_RTF.h"
 #include "MVLib/graph/KI_RichView_Utils.h"
 
-#include <QBuffer>
 #include <QGridLayout>
-#include <QImageReader>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -20,25 +18,6 @@
 
 // ---------------------------------------------------------------------------
 // Pictures
-
-QImage Decode_PastedPicture(const QByteArray &aBytes)
-{
-    QByteArray data = aBytes;
-    QBuffer buffer(&data);
-    if (!buffer.open(QIODevice::ReadOnly))
-        return {};
-    QImageReader reader(&buffer);
-    reader.setAllocationLimit(cPasteAllocationLimitMB);
-    // The header's size decides before any pixel is decoded.
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > cPasteSideLimit || size.height() > cPasteSideLimit ||
-        int64_t(size.width()) * size.height() > cPastePixelLimit)
-        return {};
-    QImage image = reader.read();
-    if (image.isNull() || image.width() > cPasteSideLimit || image.height() > cPasteSideLimit)
-        return {};
-    return image;
-}
 
 QStringList RichEditor_RtfMimeTypes()
 {
@@ -63,8 +42,7 @@ void TAnnotRichViewEdit::Set_TextGraph(const TRichTextGraph *aGraph)
 
 QString TAnnotRichViewEdit::PictureRefusedText()
 {
-    return QStringLiteral("The picture cannot be inserted: it could not be read or it is too "
-                          "large.");
+    return Get_PictureRefusedText();
 }
 
 bool TAnnotRichViewEdit::canInsertFromMimeData(const QMimeData *aSource) const
@@ -87,8 +65,15 @@ bool TAnnotRichViewEdit::Paste_MimeData(const QMimeData &aSource)
 {
     const QStringList formats = aSource.formats();
     for (const QString &rtf : RichEditor_RtfMimeTypes())
-        if (formats.contains(rtf) && Paste_Rtf(aSource.data(rtf)))
-            return true;
+        if (formats.contains(rtf))
+            switch (Paste_RtfBytes(aSource.data(rtf))) {
+            case TRtfPaste::Pasted:
+                return true;
+            case TRtfPaste::Refused:
+                return false;
+            case TRtfPaste::NotRtf:
+                break;
+            }
     // The encoded bytes only: the clipboard's own image conversion decodes
     // without limits.
     for (const QString &format : formats)
@@ -101,17 +86,31 @@ bool TAnnotRichViewEdit::Paste_MimeData(const QMimeData &aSource)
 
 bool TAnnotRichViewEdit::Paste_Rtf(const QByteArray &aBytes)
 {
+    return Paste_RtfBytes(aBytes) == TRtfPaste::Pasted;
+}
+
+// The pictures read take no more than the room the text has for them, as
+// when they are pasted one by one.
+TAnnotRichViewEdit::TRtfPaste TAnnotRichViewEdit::Paste_RtfBytes(const QByteArray &aBytes)
+{
     QTextDocument pasted;
-    if (!Read_RTF(aBytes, pasted))
-        return false;
+    int refused = 0;
+    if (!Read_RTF(aBytes, pasted, Get_PictureRoom(textCursor()), refused))
+        return TRtfPaste::NotRtf;
+    if (refused > 0) {
+        ShowErrorMsg(PictureRefusedText());
+        return TRtfPaste::Refused;
+    }
     Insert_Document(pasted);
-    return true;
+    return TRtfPaste::Pasted;
 }
 
 bool TAnnotRichViewEdit::Paste_Picture(const QByteArray &aBytes)
 {
-    const QImage image = Decode_PastedPicture(aBytes);
-    if (image.isNull()) {
+    QTextCursor cursor = textCursor();
+    TDecodedPicture picture;
+    if (Decode_Picture(aBytes, nullptr, Get_PictureRoom(cursor), picture) !=
+        TPictureDecoding::Decoded) {
         ShowErrorMsg(PictureRefusedText());
         return false;
     }
@@ -119,11 +118,7 @@ bool TAnnotRichViewEdit::Paste_Picture(const QByteArray &aBytes)
     QString name;
     for (int i = 1; name.isEmpty() || doc.resource(QTextDocument::ImageResource, QUrl(name)).isValid(); ++i)
         name = QStringLiteral("pasted%1").arg(i);
-    doc.addResource(QTextDocument::ImageResource, QUrl(name), image);
-    QTextImageFormat format;
-    format.setName(name);
-    format.setVerticalAlignment(QTextCharFormat::AlignBaseline);
-    textCursor().insertImage(format);
+    Insert_DecodedPicture(cursor, picture, name);
     return true;
 }
 

@@ -2,11 +2,12 @@
 // The rich-text editor of the annotation editor and its small selectors.
 //
 // What is pasted into the editor comes from other programs: it is taken as
-// RTF through our bounded reader, as a picture through a decoder with an
-// allocation and a pixel limit, or as plain text, and nothing else (no HTML,
-// no resource loaded from outside). A picture that does not decode or is too
-// large is refused with a message and nothing goes in. Copying puts RTF (with
-// legend samples) and plain text on the clipboard.
+// RTF through our bounded reader, as a picture through a decoder, or as plain
+// text, and nothing else (no HTML, no resource loaded from outside). Pictures
+// keep to the limits of a text's pictures (KI_RichView_Utils), which the
+// reader holds to as well: a picture that does not decode or is too large,
+// pasted alone or within RTF, is refused with a message and nothing goes in.
+// Copying puts RTF (with legend samples) and plain text on the clipboard.
 
 #include "MVLib/K_Utils.h"
 #include "MVLib/graph/KI_RichView_Base.h"
@@ -19,15 +20,6 @@
 class QMimeData;
 class QTextDocument;
 class TRichTextGraph;
-
-// The limits of a pasted or inserted picture.
-inline constexpr int cPasteAllocationLimitMB = 64;
-inline constexpr int64_t cPastePixelLimit = 16 * 1024 * 1024;
-inline constexpr int cPasteSideLimit = 8192;
-
-// The picture in aBytes within the limits; a null image when it does not
-// decode or exceeds them.
-QImage Decode_PastedPicture(const QByteArray &aBytes);
 
 // The MIME types the editor takes RTF from.
 QStringList RichEditor_RtfMimeTypes();
@@ -44,7 +36,8 @@ public:
     const TRichTextGraph *TextGraph() const { return FTextGraph; }
 
     // The paste path: RTF, then a picture, then plain text. False when
-    // nothing was inserted (a refused picture, no usable data).
+    // nothing was inserted (a refused picture, no usable data); RTF refused
+    // for a picture is not pasted in another form.
     bool Paste_MimeData(const QMimeData &aSource);
     bool Paste_Rtf(const QByteArray &aBytes);
     bool Paste_Picture(const QByteArray &aBytes);
@@ -58,6 +51,13 @@ protected:
     QMimeData *createMimeDataFromSelection() const override;
 
 private:
+    enum class TRtfPaste
+    {
+        Pasted,
+        NotRtf,
+        Refused
+    };
+    TRtfPaste Paste_RtfBytes(const QByteArray &aBytes);
     void Insert_Document(const QTextDocument &aDoc);
 
     const TRichTextGraph *FTextGraph = nullptr;

@@ -1,9 +1,9 @@
 #pragma once
 // What the graph-file tests share: a graph's own stream and its file bytes,
-// whole-file reads and writes, a count of what a graph tells its host, the
-// text of a failed open, and a fixture with a settings sandbox, a folder for
-// the files, recorded message boxes and a file dialog that answers with the
-// chosen name (or is cancelled without one).
+// whole-file reads and writes and their comparison, a count of what a graph
+// tells its host, the text of a failed open, and a fixture with a settings
+// sandbox, a folder for the files, recorded message boxes and a file dialog
+// that answers with the chosen name (or is cancelled without one).
 
 #include "MVLib/K_Streamer.h"
 #include "MVLib/MV.Vcl.Dialogs.h"
@@ -43,6 +43,19 @@ inline void Write_All(const QString &aName, const QByteArray &aBytes)
     QFile F(aName);
     ASSERT_TRUE(F.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ASSERT_EQ(F.write(aBytes), aBytes.size());
+}
+
+// Names the first offset where two files differ, rather than both files.
+inline void Expect_SameBytes(const QByteArray &aGot, const QByteArray &aWant)
+{
+    if (aGot == aWant)
+        return;
+    qsizetype At = 0;
+    while (At < aGot.size() && At < aWant.size() && aGot[At] == aWant[At])
+        ++At;
+    ADD_FAILURE() << "sizes " << aGot.size() << " and " << aWant.size() << ", first difference at "
+                  << At << ": " << streambytes::Hex(aGot.mid(At - 16, 48)) << " instead of "
+                  << streambytes::Hex(aWant.mid(At - 16, 48));
 }
 
 inline QString OpenError(const QString &aFile, const QString &aReason)

@@ -4,7 +4,9 @@
 #include "MVLib/K_Procs_SysInfo.h"
 #include "MVLib/MV.Vcl.Dialogs.h"
 #include "MVLib/SettingsSandbox.h"
+#include "MVLib/graph/KI_RichView_RTF.h"
 #include "MVLib/graph/XG_CurveDataGraph.h"
+#include "support/PictureBytes.h"
 #include "support/StreamBytes.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -376,6 +378,72 @@ TEST_F(PictureInsertion, InsertedPictureStoresTheDialogStateAndModifiesTheProjec
     EXPECT_TRUE(FEditor.document()
                     ->resource(QTextDocument::ImageResource, QUrl("dot.png (2)"))
                     .isValid());
+}
+
+// A JPEG or PNG file goes into the text as its picture with the file's own
+// bytes, which the text is written with.
+TEST_F(PictureInsertion, InsertedJpegAndPngAreWrittenAsTheFilesBytes)
+{
+    const QImage Shot = picturebytes::Photo(64, 48);
+    for (const char *Format : {"JPEG", "PNG"}) {
+        SCOPED_TRACE(Format);
+        const QString File = FRoot + "/photo." + QString::fromLatin1(Format).toLower();
+        const QByteArray Bytes = picturebytes::Encoded(Shot, Format, 0);
+        QFile F(File);
+        ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+        F.write(Bytes);
+        F.close();
+        FEditor.clear();
+        Choose(File);
+        EXPECT_TRUE(Insert_PictureFromFile("Graphs", &FEditor));
+        ASSERT_EQ(Images(), 1);
+        const QByteArray Rtf = Write_RTF(*FEditor.document());
+        const QByteArray Blip = qstrcmp(Format, "JPEG") == 0 ? "\\jpegblip" : "\\pngblip";
+        EXPECT_TRUE(Rtf.contains("{\\pict" + Blip + "\\picw64\\pich48\\picwgoal960\\pichgoal720\n" +
+                                 Bytes.toHex().left(128) + '\n'));
+        EXPECT_TRUE(QByteArray(Rtf).replace("\n", "").contains(Bytes.toHex()));
+    }
+    EXPECT_TRUE(FErrors.isEmpty());
+}
+
+// A picture over the limits, or beyond the room the text's pictures leave,
+// is refused with the editor's message; a picture that replaces a selected
+// one has that one's room.
+TEST_F(PictureInsertion, PictureOverTheLimitsIsRefusedWithTheEditorsMessage)
+{
+    const QString Wide = FRoot + "/wide.png";
+    ASSERT_TRUE(picturebytes::MonoImage(cPictureSideLimit + 1, 2).save(Wide));
+    Choose(Wide);
+    EXPECT_TRUE(Insert_PictureFromFile("Graphs", &FEditor));
+    EXPECT_EQ(FErrors, QStringList{"Unable to open file \r\n" + Wide + "\r\n" +
+                                   Get_PictureRefusedText()});
+    EXPECT_EQ(Images(), 0);
+    EXPECT_EQ(FMain.Modified, 0);
+
+    // Two pictures at the pixel limit fill the text.
+    const QString Full = FRoot + "/full.png";
+    ASSERT_TRUE(picturebytes::MonoImage(8192, 8192).save(Full));
+    for (int I = 0; I < 2; ++I) {
+        Choose(Full);
+        EXPECT_TRUE(Insert_PictureFromFile("Graphs", &FEditor));
+    }
+    ASSERT_EQ(Images(), 2);
+    const QString Dot = FRoot + "/dot.png";
+    ASSERT_TRUE(picturebytes::MonoImage(1, 1).save(Dot));
+    FErrors.clear();
+    Choose(Dot);
+    EXPECT_TRUE(Insert_PictureFromFile("Graphs", &FEditor));
+    EXPECT_EQ(FErrors.size(), 1);
+    EXPECT_EQ(Images(), 2);
+    QTextCursor C = FEditor.textCursor();
+    C.setPosition(0);
+    C.setPosition(1, QTextCursor::KeepAnchor);
+    FEditor.setTextCursor(C);
+    Choose(Dot);
+    EXPECT_TRUE(Insert_PictureFromFile("Graphs", &FEditor));
+    EXPECT_EQ(FErrors.size(), 1);
+    EXPECT_EQ(Images(), 2);
+    EXPECT_EQ(Get_PicturePixels(*FEditor.document()), cPicturePixelLimit + 1);
 }
 
 TEST(PictureFilter, TheFivePairsInOrder)

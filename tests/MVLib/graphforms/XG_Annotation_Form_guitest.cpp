@@ -443,7 +443,7 @@ TEST_F(AnnotEditor, PastedPicturesAndTextAreChecked)
         {"small png", Png(4, 3), true},
         {"garbage", QByteArray("\x89PNG\r\n\x1a\nnot really", 18), false},
         {"huge header", PngHeader(60000, 60000), false},
-        {"too wide", PngHeader(cPasteSideLimit + 1, 2), false},
+        {"too wide", PngHeader(cPictureSideLimit + 1, 2), false},
     };
     for (const TCase &c : cases) {
         E.clear();

@@ -134,19 +134,6 @@ bool Shows_Graph(TKGraph_Base &G)
 
 using GraphFileViewsTest = TGraphFileTest;
 
-// Names the first offset where two files differ, rather than both files.
-void Expect_SameBytes(const QByteArray &aGot, const QByteArray &aWant)
-{
-    if (aGot == aWant)
-        return;
-    qsizetype At = 0;
-    while (At < aGot.size() && At < aWant.size() && aGot[At] == aWant[At])
-        ++At;
-    ADD_FAILURE() << "sizes " << aGot.size() << " and " << aWant.size() << ", first difference at "
-                  << At << ": " << Hex(aGot.mid(At - 16, 48)) << " instead of "
-                  << Hex(aWant.mid(At - 16, 48));
-}
-
 } // namespace
 
 // Saved, opened with identifiers into a graph that had other curves, and
