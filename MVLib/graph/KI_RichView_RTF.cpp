@@ -1366,7 +1366,8 @@ void TRtfReader::Insert_Picture()
     TRtfPicture Picture = std::move(FPicture);
     FPicture = TRtfPicture{};
     const TRtfDest Dest = State().Dest;
-    if (Picture.Format == nullptr ||
+    // A picture the user hid goes with the hidden text around it.
+    if (Picture.Format == nullptr || State().Look.Hidden ||
         (Dest != rd_Text && Dest != rd_ShapePicture && Dest != rd_ShapePib))
         return;
     QByteArray Data = Picture.Binary;

@@ -6,6 +6,7 @@
 
 #include "MVLib/graph/KI_RichView_Utils.h"
 #include "MVLib/graph/XG_Annotation_Draw.h"
+#include "support/PictureBytes.h"
 
 #include <QImage>
 #include <QPainter>
@@ -150,6 +151,20 @@ TEST(RtfHiddenText, IsLeftOut)
          u"site"},
         {"hidden in part of a field result",
          "{\\rtf1\\ansi {\\field{\\*\\fldinst PAGEREF x}{\\fldrslt {\\v 3}4}}}", u"4"},
+    };
+    for (const auto &C : Cases)
+        EXPECT_EQ(Read_Text(C.Input), QString::fromUtf16(C.Text)) << C.Name;
+}
+
+TEST(RtfHiddenText, PicturesInItAreLeftOut)
+{
+    const QByteArray Png = picturebytes::Encoded(picturebytes::MonoImage(4, 3), "PNG").toHex();
+    const QByteArray Pict = "{\\pict\\pngblip " + Png + "}";
+    const TTextCase Cases[] = {
+        {"a hidden picture", "{\\rtf1\\ansi A{\\v " + Pict + "}B}", u"AB"},
+        {"a hidden shape picture",
+         "{\\rtf1\\ansi A{\\v {\\*\\shppict" + Pict + "}{\\nonshppict" + Pict + "}}B}", u"AB"},
+        {"a picture after hidden text", "{\\rtf1\\ansi A{\\v x}" + Pict + "B}", u"A\uFFFCB"},
     };
     for (const auto &C : Cases)
         EXPECT_EQ(Read_Text(C.Input), QString::fromUtf16(C.Text)) << C.Name;
