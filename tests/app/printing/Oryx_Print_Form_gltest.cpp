@@ -34,31 +34,52 @@ class PrintFormViewTest : public FakePrinterTest
 {
 };
 
+// The default venue shown in its 3D view, with the lists the main form hands
+// the print form, under the program's own title and company.
+struct TDefaultVenueSheet
+{
+    TDefaultVenueSheet()
+    {
+        Prg_Title = QStringLiteral("Oryx Layout Advisor");
+        Prg_CompanyName = QStringLiteral("VELMAR");
+        Build_DefaultVenueScene(scene);
+        view.Setup_DrawElements(&scene.Elements);
+        view.show();
+        Wait(100);
+        Get_VenueDimTexts(scene.Venue, venueDim);
+        Get_SpeakerTexts(scene.Speaker, speaker);
+        Get_LayoutTexts(scene.FOH, scene.SR, scene.Top, output);
+    }
+    ~TDefaultVenueSheet()
+    {
+        Prg_Title = oldTitle;
+        Prg_CompanyName = oldCompany;
+    }
+    TDefaultVenueSheet(const TDefaultVenueSheet &) = delete;
+    TDefaultVenueSheet &operator=(const TDefaultVenueSheet &) = delete;
+
+    // Hands the lists and the view to aForm, as from a project of that name.
+    void Set_Params(TForm_Print &aForm, const QString &aProject)
+    {
+        aForm.Set_Params(aProject, venueDim, speaker, output, &view);
+    }
+
+    const QString oldTitle = Prg_Title;
+    const QString oldCompany = Prg_CompanyName;
+    TVenueScene scene;
+    TForm_DrawGL view{nullptr, false};
+    QStringList venueDim, speaker, output;
+};
+
 // The print form as the main form opens it: the default venue's lists and
 // its 3D view, on the fake A4 printer.
 TEST_F(PrintFormViewTest, PreviewsTheDefaultVenueSheetWithItsPicture)
 {
     ASSERT_TRUE(GL_LoadLibraries());
-    const QString oldTitle = Prg_Title;
-    const QString oldCompany = Prg_CompanyName;
-    Prg_Title = QStringLiteral("Oryx Layout Advisor");
-    Prg_CompanyName = QStringLiteral("VELMAR");
-
-    TVenueScene scene;
-    Build_DefaultVenueScene(scene);
-    TForm_DrawGL view(nullptr, false);
-    view.Setup_DrawElements(&scene.Elements);
-    view.show();
-    Wait(100);
-
-    QStringList venueDim, speaker, output;
-    Get_VenueDimTexts(scene.Venue, venueDim);
-    Get_SpeakerTexts(scene.Speaker, speaker);
-    Get_LayoutTexts(scene.FOH, scene.SR, scene.Top, output);
+    TDefaultVenueSheet sheet;
     {
         TForm_Print form(nullptr);
-        form.Set_Params(QStringLiteral("/home/user/Default venue.oryn"), venueDim, speaker, output,
-                        &view);
+        sheet.Set_Params(form, QStringLiteral("/home/user/Default venue.oryn"));
         form.show();
         Wait(200);
 
@@ -84,8 +105,6 @@ TEST_F(PrintFormViewTest, PreviewsTheDefaultVenueSheetWithItsPicture)
                 .save(QDir(folder).filePath(QStringLiteral("print_form_page.png")));
         }
     }
-    Prg_Title = oldTitle;
-    Prg_CompanyName = oldCompany;
 }
 
 // The sheet with its picture printed into a PDF file on the platform's own
@@ -100,10 +119,6 @@ TEST(PrintFormPdf, APrintOntoAFullDiskFailsWithItsCauseAndTheNextPrintsWhole)
     if (!disk.Mounted())
         GTEST_SKIP() << disk.Why().toStdString();
     ASSERT_TRUE(GL_LoadLibraries());
-    const QString oldTitle = Prg_Title;
-    const QString oldCompany = Prg_CompanyName;
-    Prg_Title = QStringLiteral("Oryx Layout Advisor");
-    Prg_CompanyName = QStringLiteral("VELMAR");
     QStringList boxes;
     const TMessageBoxDisplay oldDisplay =
         Set_MessageBoxDisplay([&boxes](const TMessageBoxRequest &aRequest) {
@@ -126,19 +141,10 @@ TEST(PrintFormPdf, APrintOntoAFullDiskFailsWithItsCauseAndTheNextPrintsWhole)
         return int(QDialog::Accepted);
     });
 
-    TVenueScene scene;
-    Build_DefaultVenueScene(scene);
-    TForm_DrawGL view(nullptr, false);
-    view.Setup_DrawElements(&scene.Elements);
-    view.show();
-    Wait(100);
-    QStringList venueDim, speaker, output;
-    Get_VenueDimTexts(scene.Venue, venueDim);
-    Get_SpeakerTexts(scene.Speaker, speaker);
-    Get_LayoutTexts(scene.FOH, scene.SR, scene.Top, output);
+    TDefaultVenueSheet sheet;
     {
         TForm_Print form(nullptr);
-        form.Set_Params(QStringLiteral("/home/user/Hall.oryn"), venueDim, speaker, output, &view);
+        sheet.Set_Params(form, QStringLiteral("/home/user/Hall.oryn"));
         form.show();
         Wait(100);
         form.Button_Print->click();
@@ -164,8 +170,6 @@ TEST(PrintFormPdf, APrintOntoAFullDiskFailsWithItsCauseAndTheNextPrintsWhole)
     Set_FileDialogRunner({});
     Current_Printer().setOutputFileName(QString());
     Set_MessageBoxDisplay(oldDisplay);
-    Prg_Title = oldTitle;
-    Prg_CompanyName = oldCompany;
 }
 
 } // namespace
