@@ -7,7 +7,9 @@
 #include "MVLib/graph/KI_RichView_Utils.h"
 #include "MVLib/graph/XG_Annotation_Draw.h"
 #include "support/PictureBytes.h"
+#include "support/WindowShots.h"
 
+#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QTextBlock>
@@ -333,6 +335,14 @@ int LongestInkLine(const QImage &aImg)
     return Longest;
 }
 
+// With ORYX_PICTURES set to a folder, aImage is written there for a look.
+void Keep_Picture(const QImage &aImage, const char *aName)
+{
+    const QString Folder = Shot_Folder();
+    if (!Folder.isEmpty())
+        aImage.save(QDir(Folder).filePath(QLatin1String(aName)));
+}
+
 } // namespace
 
 // The second half of "HH" raised or lowered stands above or below the first;
@@ -342,8 +352,8 @@ TEST(RtfTextStylesDrawn, RaisedLoweredAndStruckTextIsDrawnSo)
     const QImage Plain = Drawn(Rtf("HH"));
     const QImage Super = Drawn(Rtf("H{\\super H}"));
     const QImage Sub = Drawn(Rtf("H{\\sub H}"));
-    Super.save(QStringLiteral("annotation_superscript.png"));
-    Sub.save(QStringLiteral("annotation_subscript.png"));
+    Keep_Picture(Super, "annotation_superscript.png");
+    Keep_Picture(Sub, "annotation_subscript.png");
     const auto [Left, Right] = InkColumns(Plain);
     ASSERT_GT(Right - Left, 10);
     const int Middle = (Left + Right) / 2;
@@ -358,7 +368,7 @@ TEST(RtfTextStylesDrawn, RaisedLoweredAndStruckTextIsDrawnSo)
     EXPECT_GT(Lowered.second, Normal.second);
 
     const QImage Struck = Drawn(Rtf("{\\strike ooo}"));
-    Struck.save(QStringLiteral("annotation_strikeout.png"));
+    Keep_Picture(Struck, "annotation_strikeout.png");
     const QImage Unstruck = Drawn(Rtf("ooo"));
     const auto [OLeft, ORight] = InkColumns(Unstruck);
     EXPECT_LT(LongestInkLine(Unstruck), (ORight - OLeft) / 2);
@@ -369,7 +379,7 @@ TEST(RtfTextStylesDrawn, SymbolFontCharactersAreDrawnAsTheirCharacters)
 {
     const QImage Private = Drawn(Rtf("{\\f1 \\u61617\\'b1}3 dB"));
     const QImage Unicode = Drawn(Rtf("{\\f1 \\u177\\'b1}3 dB"));
-    Private.save(QStringLiteral("annotation_symbol.png"));
+    Keep_Picture(Private, "annotation_symbol.png");
     EXPECT_EQ(Private, Unicode);
     const QImage Hidden = Drawn(Rtf("A{\\v HIDDEN}B"));
     EXPECT_EQ(Hidden, Drawn(Rtf("AB")));
