@@ -87,6 +87,17 @@ protected:
         Set_CurrentPrinter(FPrinter.get());
     }
     QString Pdf() const { return FRoot + "/out.pdf"; }
+    // The picture of an empty graph, as the graph's own export makes it.
+    static QPicture Graph_Picture()
+    {
+        GraphUnits_Startup();
+        TKGraph_Base graph;
+        graph.resize(400, 300);
+        graph.SizeAll();
+        QPicture pic;
+        graph.Picture_Metafile(pic, {}, {cxp_Metafile});
+        return pic;
+    }
     void Write_Settings(const QString &aName, int32_t aPageSize, int32_t aOrientation)
     {
         const auto ini = Get_ProgramIniFile();
@@ -427,12 +438,7 @@ TEST_F(PicturePrint, APrintOntoAFullDiskFailsWithItsCauseAndTheNextPrintsWhole)
     const TFullDisk disk(1024);
     if (!disk.Mounted())
         GTEST_SKIP() << disk.Why().toStdString();
-    GraphUnits_Startup();
-    TKGraph_Base graph;
-    graph.resize(400, 300);
-    graph.SizeAll();
-    QPicture pic;
-    graph.Picture_Metafile(pic, {}, {cxp_Metafile});
+    const QPicture pic = Graph_Picture();
     QString target = disk.Path("Graph.pdf");
     Set_FileDialogRunner([&target](TMVFileDialogWindow &aDialog) {
         aDialog.selectFile(target);
@@ -465,12 +471,7 @@ TEST_F(PicturePrint, APrintOntoAFullDiskFailsWithItsCauseAndTheNextPrintsWhole)
 
 TEST_F(PicturePrint, ShowPicturePrintPrintsACopyOfAGraphPicture)
 {
-    GraphUnits_Startup();
-    TKGraph_Base graph;
-    graph.resize(400, 300);
-    graph.SizeAll();
-    QPicture pic;
-    graph.Picture_Metafile(pic, {}, {cxp_Metafile});
+    const QPicture pic = Graph_Picture();
     ASSERT_FALSE(pic.isNull());
     const QRect bounds = pic.boundingRect();
     QTimer::singleShot(0, [bounds] {
