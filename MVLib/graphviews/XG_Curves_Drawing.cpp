@@ -504,15 +504,21 @@ void TDrawCurveList::Remove_Curve(const TCurveDataGraph *CD)
     FPlaces.erase(first, last);
 }
 
+std::vector<bool> TDrawCurveList::Removed_Marks() const
+{
+    std::vector<bool> removed(std::size_t(FCount), false);
+    for (int32_t i : FRemoved)
+        removed[std::size_t(i)] = true;
+    return removed;
+}
+
 void TDrawCurveList::Find_Places() const
 {
     if (FPlacesKnown)
         return;
     FPlaces.clear();
     FPlaces.reserve(std::size_t(FCount));
-    std::vector<bool> removed(std::size_t(FCount), false);
-    for (int32_t i : FRemoved)
-        removed[std::size_t(i)] = true;
+    const std::vector<bool> removed = Removed_Marks();
     for (int32_t i = 0; i < FCount; ++i)
         if (!removed[std::size_t(i)])
             FPlaces.emplace(FItems[std::size_t(i)]->Curve(), i);
@@ -523,9 +529,7 @@ void TDrawCurveList::Drop_Removed() const
 {
     if (FRemoved.empty())
         return;
-    std::vector<bool> removed(std::size_t(FCount), false);
-    for (int32_t i : FRemoved)
-        removed[std::size_t(i)] = true;
+    const std::vector<bool> removed = Removed_Marks();
     std::vector<std::unique_ptr<TDrawCurve>> spare;
     spare.reserve(FRemoved.size());
     int32_t kept = 0;

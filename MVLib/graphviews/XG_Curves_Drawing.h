@@ -116,6 +116,8 @@ private:
     // which become spare.
     void Drop_Removed() const;
     void Find_Places() const;
+    // For each item up to FCount, whether its curve went.
+    std::vector<bool> Removed_Marks() const;
 
     TKGraph_Base *FGraph;
     // Items from FCount on are spare, kept with their buffers. Reading the
