@@ -4,12 +4,9 @@
 #include <QStringConverter>
 #include <QStringDecoder>
 
-namespace {
+#include <algorithm>
 
-bool Same_Name(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+namespace {
 
 // True when aName was not yet in aSeen (ignoring case).
 bool Add_Once(QSet<QString> &aSeen, const QString &aName)
@@ -129,40 +126,85 @@ QByteArray TIniDocument::ToBytes() const
     return text.toUtf8();
 }
 
-qsizetype TIniDocument::Find_Section(const QString &aSection) const
+void TIniDocument::Build_Index() const
 {
+    FSections.clear();
+    FSectionOf.clear();
+    // A later section of a name already seen counts for nothing: no section is open then.
+    qsizetype open = -1;
     for (qsizetype i = 0; i < FLines.size(); ++i) {
-        if (FLines[i].Kind == ilk_Section && Same_Name(FLines[i].Name, aSection))
-            return i;
+        const TLine &line = FLines[i];
+        if (line.Kind == ilk_Section) {
+            if (open >= 0)
+                FSections[open].End = i;
+            open = -1;
+            const QString name = line.Name.toCaseFolded();
+            if (!FSectionOf.contains(name)) {
+                open = FSections.size();
+                FSectionOf.insert(name, open);
+                FSections.append(TSectionIndex{.Header = i, .End = i + 1});
+            }
+        } else if (open >= 0 && line.Kind == ilk_Key) {
+            TSectionIndex &section = FSections[open];
+            const QString key = line.Name.toCaseFolded();
+            if (!section.Keys.contains(key))
+                section.Keys.insert(key, i - section.Header);
+            section.KeysEnd = i - section.Header + 1;
+        }
     }
-    return -1;
+    if (open >= 0)
+        FSections[open].End = FLines.size();
+    FIndexed = true;
 }
 
-qsizetype TIniDocument::Section_End(qsizetype aHeader) const
+const TIniDocument::TSectionIndex *TIniDocument::Find_Section(const QString &aSection) const
 {
-    qsizetype i = aHeader + 1;
-    while (i < FLines.size() && FLines[i].Kind != ilk_Section)
-        ++i;
-    return i;
+    if (!FIndexed)
+        Build_Index();
+    const auto found = FSectionOf.constFind(aSection.toCaseFolded());
+    return found == FSectionOf.constEnd() ? nullptr : &FSections[*found];
 }
 
-qsizetype TIniDocument::Find_Key(qsizetype aHeader, const QString &aKey) const
+qsizetype TIniDocument::Find_Key(const TSectionIndex &aSection, const QString &aKey) const
 {
-    const qsizetype end = Section_End(aHeader);
-    for (qsizetype i = aHeader + 1; i < end; ++i) {
-        if (FLines[i].Kind == ilk_Key && Same_Name(FLines[i].Name, aKey))
-            return i;
-    }
-    return -1;
+    const auto found = aSection.Keys.constFind(aKey.toCaseFolded());
+    return found == aSection.Keys.constEnd() ? -1 : aSection.Header + *found;
 }
 
 std::optional<QString> TIniDocument::Value(const QString &aSection, const QString &aKey) const
 {
-    const qsizetype header = Find_Section(aSection);
-    const qsizetype key = header < 0 ? -1 : Find_Key(header, aKey);
+    const TSectionIndex *section = Find_Section(aSection);
+    const qsizetype key = section ? Find_Key(*section, aKey) : -1;
     if (key < 0)
         return std::nullopt;
     return FLines[key].Value;
+}
+
+void TIniDocument::Append_Section(const QString &aSection, const TLine &aKeyLine)
+{
+    TSectionIndex added{.Header = FLines.size(), .End = FLines.size() + 2, .KeysEnd = 2};
+    added.Keys.insert(aKeyLine.Name.toCaseFolded(), 1);
+    FLines.append(Parse_Line(u'[' + aSection + u']'));
+    FLines.append(aKeyLine);
+    FSectionOf.insert(aSection.toCaseFolded(), FSections.size());
+    FSections.append(added);
+}
+
+// New keys go behind the section's last key, before its trailing blank lines.
+void TIniDocument::Insert_Key(const TSectionIndex &aSection, const QString &aKey,
+                              const TLine &aKeyLine)
+{
+    const qsizetype at = aSection.Header + aSection.KeysEnd;
+    FLines.insert(at, aKeyLine);
+    for (TSectionIndex &section : FSections) {
+        if (section.Header >= at) {
+            ++section.Header;
+            ++section.End;
+        } else if (&section == &aSection) {
+            ++section.End;
+            section.Keys.insert(aKey.toCaseFolded(), section.KeysEnd++);
+        }
+    }
 }
 
 bool TIniDocument::Set_Value(const QString &aSection, const QString &aKey, const QString &aValue)
@@ -174,31 +216,22 @@ bool TIniDocument::Set_Value(const QString &aSection, const QString &aKey, const
         key.startsWith(u';'))
         return false;
     const TLine line = Make_KeyLine(key, aValue);
-    qsizetype header = Find_Section(section);
-    if (header < 0) {
-        FLines.append(Parse_Line(u'[' + section + u']'));
-        FLines.append(line);
+    const TSectionIndex *header = Find_Section(section);
+    if (!header) {
+        Append_Section(section, line);
         return true;
     }
-    const qsizetype existing = Find_Key(header, key);
-    if (existing >= 0) {
-        FLines[existing] = line;
-        return true;
-    }
-    // New keys go behind the section's last key, before its trailing blank lines.
-    qsizetype at = header + 1;
-    const qsizetype end = Section_End(header);
-    for (qsizetype i = header + 1; i < end; ++i) {
-        if (FLines[i].Kind == ilk_Key)
-            at = i + 1;
-    }
-    FLines.insert(at, line);
+    const qsizetype existing = Find_Key(*header, key);
+    if (existing >= 0)
+        FLines[existing] = line; // same name ignoring case: the index holds
+    else
+        Insert_Key(*header, key, line);
     return true;
 }
 
 bool TIniDocument::HasSection(const QString &aSection) const
 {
-    return Find_Section(aSection) >= 0;
+    return Find_Section(aSection) != nullptr;
 }
 
 QStringList TIniDocument::Sections() const
@@ -216,11 +249,10 @@ QStringList TIniDocument::Keys(const QString &aSection) const
 {
     QStringList names;
     QSet<QString> seen;
-    const qsizetype header = Find_Section(aSection);
-    if (header < 0)
+    const TSectionIndex *section = Find_Section(aSection);
+    if (!section)
         return names;
-    const qsizetype end = Section_End(header);
-    for (qsizetype i = header + 1; i < end; ++i) {
+    for (qsizetype i = section->Header + 1; i < section->End; ++i) {
         if (FLines[i].Kind == ilk_Key && Add_Once(seen, FLines[i].Name))
             names.append(FLines[i].Name);
     }
@@ -229,15 +261,33 @@ QStringList TIniDocument::Keys(const QString &aSection) const
 
 void TIniDocument::EraseSection(const QString &aSection)
 {
-    for (qsizetype header = Find_Section(aSection); header >= 0; header = Find_Section(aSection))
-        FLines.remove(header, Section_End(header) - header);
+    if (!Find_Section(aSection))
+        return;
+    const QString name = aSection.toCaseFolded();
+    bool erasing = false;
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < FLines.size(); ++i) {
+        if (FLines[i].Kind == ilk_Section)
+            erasing = FLines[i].Name.toCaseFolded() == name;
+        if (!erasing)
+            FLines[kept++] = std::move(FLines[i]);
+    }
+    FLines.resize(kept);
+    FIndexed = false;
 }
 
 void TIniDocument::DeleteKey(const QString &aSection, const QString &aKey)
 {
-    const qsizetype header = Find_Section(aSection);
-    if (header < 0)
+    const TSectionIndex *section = Find_Section(aSection);
+    if (!section || Find_Key(*section, aKey) < 0)
         return;
-    for (qsizetype key = Find_Key(header, aKey); key >= 0; key = Find_Key(header, aKey))
-        FLines.removeAt(key);
+    const QString name = aKey.toCaseFolded();
+    const auto first = FLines.begin() + section->Header + 1;
+    const auto last = FLines.begin() + section->End;
+    FLines.erase(std::remove_if(first, last,
+                                [&name](const TLine &line) {
+                                    return line.Kind == ilk_Key && line.Name.toCaseFolded() == name;
+                                }),
+                 last);
+    FIndexed = false;
 }

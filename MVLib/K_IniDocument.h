@@ -6,8 +6,11 @@
 // text trimmed of blanks and of one pair of enclosing quotes, lines starting
 // with ";" are comments. Every line that is not changed is written back as it
 // was read, so comments, junk and unknown entries survive a write.
+// Lookups go through an index that a const document builds when first asked,
+// so one document is not to be read from two threads at once.
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -41,7 +44,8 @@ public:
     // Removes every line of that key in the section.
     void DeleteKey(const QString &aSection, const QString &aKey);
 
-    bool operator==(const TIniDocument &) const = default;
+    // Equal text; the index is no part of it.
+    bool operator==(const TIniDocument &aOther) const { return FLines == aOther.FLines; }
 
 private:
     enum TLineKinds : int
@@ -59,11 +63,30 @@ private:
         bool operator==(const TLine &) const = default;
     };
 
+    // Where the first section of one name lies, and its keys: a lookup then
+    // costs no walk through the file, so reading a file of many sections
+    // stays linear in its size. Key lines lie at offsets from the header, so
+    // that a line put in before the section moves only the header.
+    struct TSectionIndex
+    {
+        qsizetype Header = 0;
+        qsizetype End = 0;              // the line after the section's last one
+        qsizetype KeysEnd = 1;          // offset of the line after the last key line
+        QHash<QString, qsizetype> Keys; // case-folded name -> offset of the first line
+    };
+
     static TLine Parse_Line(const QString &aText);
     static TLine Make_KeyLine(const QString &aKey, const QString &aValue);
-    qsizetype Find_Section(const QString &aSection) const;
-    qsizetype Section_End(qsizetype aHeader) const;
-    qsizetype Find_Key(qsizetype aHeader, const QString &aKey) const;
+    const TSectionIndex *Find_Section(const QString &aSection) const;
+    qsizetype Find_Key(const TSectionIndex &aSection, const QString &aKey) const;
+    void Build_Index() const;
+    void Append_Section(const QString &aSection, const TLine &aKeyLine);
+    void Insert_Key(const TSectionIndex &aSection, const QString &aKey, const TLine &aKeyLine);
 
     QList<TLine> FLines;
+    // Built on the first lookup and kept right by every change that is
+    // cheaper to follow than to rebuild; the others drop it.
+    mutable QList<TSectionIndex> FSections;
+    mutable QHash<QString, qsizetype> FSectionOf; // case-folded name -> index in FSections
+    mutable bool FIndexed = false;
 };

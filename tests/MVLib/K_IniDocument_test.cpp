@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 QString Value_Of(const TIniDocument &aDoc, const char *aSection, const char *aKey)
@@ -176,4 +178,83 @@ TEST(IniDocumentWrite, WritingIsStableAfterOneRound)
         const QByteArray once = TIniDocument::FromBytes(bytes).ToBytes();
         EXPECT_EQ(TIniDocument::FromBytes(once).ToBytes(), once) << bytes.toHex().toStdString();
     }
+}
+
+namespace {
+
+// Every lookup of a document against the same text read anew, so that what
+// the changes did to the document's index is checked against a fresh one.
+void Expect_LooksUpAsRead(const TIniDocument &aDoc, const char *aStep)
+{
+    const TIniDocument fresh = TIniDocument::FromBytes(aDoc.ToBytes());
+    const char *sections[] = {"A", "a", "B", "R", "r", "New", "NEW", "none"};
+    const char *keys[] = {"k", "K", "x", "late", "added", "C0", "c0", "none"};
+    for (const char *section : sections) {
+        EXPECT_EQ(aDoc.HasSection(section), fresh.HasSection(section)) << aStep << " " << section;
+        EXPECT_EQ(aDoc.Keys(section), fresh.Keys(section)) << aStep << " " << section;
+        for (const char *key : keys)
+            EXPECT_EQ(aDoc.Value(section, key), fresh.Value(section, key))
+                << aStep << " " << section << "/" << key;
+    }
+}
+
+} // namespace
+
+TEST(IniDocumentIndex, LookupsStayRightThroughEveryChange)
+{
+    TIniDocument doc = TIniDocument::FromBytes("top=1\n"
+                                               "[A]\nk=1\nK=2\n\n"
+                                               "[B]\nx=1\n"
+                                               "[a]\nk=3\nlate=4\n"
+                                               "[R]\nC0=r\n");
+    const struct
+    {
+        const char *Label;
+        std::function<void(TIniDocument &)> Change;
+        const char *Section, *Key, *Expected;
+    } steps[] = {
+        {"read", [](TIniDocument &) {}, "a", "K", "1"},
+        {"a duplicate section counts for nothing", [](TIniDocument &) {}, "A", "late", "<none>"},
+        {"a key added before later sections",
+         [](TIniDocument &d) { d.Set_Value("a", "added", "5"); }, "A", "ADDED", "5"},
+        {"later sections moved with it", [](TIniDocument &) {}, "b", "X", "1"},
+        {"a value replaced", [](TIniDocument &d) { d.Set_Value("A", "K", "6"); }, "A", "k", "6"},
+        {"a new section", [](TIniDocument &d) { d.Set_Value("New", "k", "7"); }, "NEW", "K", "7"},
+        {"a key of the new section", [](TIniDocument &d) { d.Set_Value("new", "x", "8"); }, "New",
+         "x", "8"},
+        {"a key deleted with its duplicate", [](TIniDocument &d) { d.DeleteKey("A", "k"); }, "A",
+         "K", "<none>"},
+        {"a key set after its delete", [](TIniDocument &d) { d.Set_Value("A", "k", "9"); }, "a",
+         "k", "9"},
+        {"a section erased with its duplicate", [](TIniDocument &d) { d.EraseSection("A"); }, "a",
+         "added", "<none>"},
+        {"sections after the erased ones", [](TIniDocument &) {}, "R", "c0", "r"},
+        {"a section set after its erase", [](TIniDocument &d) { d.Set_Value("a", "late", "10"); },
+         "A", "LATE", "10"},
+        {"a key of a section erased and set again",
+         [](TIniDocument &d) {
+             d.EraseSection("r");
+             d.Set_Value("R", "C0", "11");
+             d.Set_Value("r", "c0", "12");
+         },
+         "R", "C0", "12"},
+    };
+    for (const auto &step : steps) {
+        step.Change(doc);
+        EXPECT_EQ(Value_Of(doc, step.Section, step.Key), step.Expected) << step.Label;
+        Expect_LooksUpAsRead(doc, step.Label);
+    }
+    EXPECT_EQ(doc.ToBytes(), "top=1\n"
+                             "[B]\nx=1\n"
+                             "[New]\nk=7\nx=8\n"
+                             "[a]\nlate=10\n"
+                             "[R]\nc0=12\n");
+}
+
+TEST(IniDocumentIndex, NamesCompareIgnoringCaseBeyondAscii)
+{
+    const TIniDocument doc = TIniDocument::FromBytes("[Größe]\nÄnderung=1\n[ΣΟΦΊΑ]\nΚλειδί=2\n");
+    EXPECT_EQ(Value_Of(doc, "GRÖSSE", "änderung"), "<none>"); // ß is no "SS" to a profile file
+    EXPECT_EQ(Value_Of(doc, "grÖße", "ÄNDERUNG"), "1");
+    EXPECT_EQ(Value_Of(doc, "σοφία", "κλειδί"), "2");
 }
