@@ -987,6 +987,11 @@ QString TForm_Main::Get_DefaultProjectFile()
 
 void TForm_Main::Execute_Print()
 {
+    // As before a save (Read_BeforeSave): the sheet shows what the fields
+    // show, also when the timer has not read them yet, and waits for a field
+    // that reads as no valid value.
+    if (!Recompute())
+        return;
     // Form and lists go on every path, also when the sheet raises.
     TForm_Print form(this);
     QStringList venueDim, speaker, output;

@@ -1,28 +1,32 @@
 #include "platform/P_PrinterDevice.h"
 
+#include "platform/P_FileSystem.h"
 #include "platform/P_Printer.h"
 
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QSet>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
-#include <vector>
 
-#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
+const QString cNotStarted = QStringLiteral("The printer could not start the document.");
 const QString cNotFinished = QStringLiteral("The printer could not finish the document.");
+// As opening a project says it.
+const QString cNotRegular = QStringLiteral("It is not a regular file.");
 
 QSet<const QPrinter *> &OpenDocuments()
 {
@@ -49,45 +53,32 @@ bool HasInstalledPrinters()
     return has;
 }
 
-// Whether the PDF at aPath was written to its end. The PDF engine reports
-// no failed write, neither from ending the painter nor in the printer's
-// state: the file is cut short, without the end mark that closes every PDF.
-bool Pdf_IsWhole(const QString &aPath)
+// Whether a PDF was written to its end. The PDF engine reports no failed
+// write, neither from ending the painter nor in the printer's state: the
+// document is cut short, without the end mark that closes every PDF.
+bool Pdf_IsWhole(const QByteArray &aDocument)
 {
-    QFile file(aPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    constexpr qint64 cTail = 64;
-    if (!file.seek(std::max<qint64>(0, file.size() - cTail)))
-        return false;
-    return file.read(cTail).trimmed().endsWith("%%EOF");
+    return aDocument.right(64).trimmed().endsWith("%%EOF");
 }
 
-// The system's text for the error that a write to the end of the file at
-// aPath meets now, where the engine's writes failed without telling why;
-// empty when the write goes through. The file is to be removed afterwards.
-QString Write_Failure(const QString &aPath)
+QString Unstarted_Text(const QString &aPath, const QString &aReason)
 {
-    const int fd = ::open(QFile::encodeName(aPath).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd < 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
-    // More than a block's slack: a full disk refuses it.
-    const std::vector<char> probe(256 * 1024, 0);
-    size_t written = 0;
-    int error = 0;
-    while (written < probe.size() && error == 0) {
-        const ssize_t n = ::write(fd, probe.data() + written, probe.size() - written);
-        if (n > 0)
-            written += size_t(n);
-        else if (n < 0 && errno != EINTR)
-            error = errno;
-        else if (n == 0)
-            error = EIO;
-    }
-    if (error == 0 && ::fsync(fd) != 0)
-        error = errno;
-    ::close(fd);
-    return error == 0 ? QString() : QString::fromLocal8Bit(std::strerror(error));
+    return cNotStarted + QStringLiteral("\r\n") + QDir::toNativeSeparators(aPath) +
+           QStringLiteral("\r\n") + aReason;
+}
+
+// Why a document cannot go into aPath, checked without opening it: opening a
+// pipe waits for a reader, and a device may take bytes without end. Empty
+// for a regular file or a new name in a folder.
+QString Refusal_Of(const QString &aPath)
+{
+    struct stat st = {};
+    if (::stat(QFile::encodeName(aPath).constData(), &st) == 0)
+        return S_ISREG(st.st_mode) ? QString() : Unstarted_Text(aPath, cNotRegular);
+    if (errno != ENOENT && errno != ENOTDIR)
+        return Unstarted_Text(aPath, QString::fromLocal8Bit(std::strerror(errno)));
+    // A name that leads nowhere yet is made where it leads, in a folder there.
+    return QFileInfo(QFileInfo(aPath).absolutePath()).isDir() ? QString() : cNotStarted;
 }
 
 QString Unwritten_Text(const QString &aPath, const QString &aReason)
@@ -170,11 +161,86 @@ TPrinterCaps TFakePrinter::Caps() const
 // ---------------------------------------------------------------------------
 // Documents
 
+// A document on its way to the printer's output file: a file in memory that
+// the printer writes under a name of its own, so that nothing reaches the
+// output file before the document is whole. The printer gets its own file
+// name back at Restore, at the latest when the scratch goes.
+class TPrintScratch
+{
+public:
+    // Raises EPrinterError when the output file can take no document.
+    TPrintScratch(QPrinter &aPrinter, const QString &aFile);
+    ~TPrintScratch();
+    TPrintScratch(const TPrintScratch &) = delete;
+    TPrintScratch &operator=(const TPrintScratch &) = delete;
+
+    const QString &File() const { return FFile; }
+    void Restore() noexcept;
+    // What the printer wrote; empty when it cannot be read.
+    QByteArray Contents() const;
+
+private:
+    QPrinter &FPrinter;
+    QString FFile;
+    int FHandle = -1;
+    bool FRestored = false;
+};
+
+TPrintScratch::TPrintScratch(QPrinter &aPrinter, const QString &aFile)
+    : FPrinter(aPrinter), FFile(aFile)
+{
+    const QString refusal = Refusal_Of(aFile);
+    if (!refusal.isEmpty())
+        throw EPrinterError(refusal);
+    FHandle = ::memfd_create("oryx-print", MFD_CLOEXEC);
+    if (FHandle < 0)
+        throw EPrinterError(Unstarted_Text(aFile, QString::fromLocal8Bit(std::strerror(errno))));
+    FPrinter.setOutputFileName(QStringLiteral("/proc/self/fd/%1").arg(FHandle));
+}
+
+TPrintScratch::~TPrintScratch()
+{
+    Restore();
+    ::close(FHandle);
+}
+
+void TPrintScratch::Restore() noexcept
+{
+    if (std::exchange(FRestored, true))
+        return;
+    try {
+        FPrinter.setOutputFileName(FFile);
+    } catch (...) {
+        // Out of memory: the printer keeps a name that leads nowhere.
+    }
+}
+
+QByteArray TPrintScratch::Contents() const
+{
+    struct stat st = {};
+    if (::fstat(FHandle, &st) != 0)
+        return {};
+    QByteArray document(qsizetype(st.st_size), Qt::Uninitialized);
+    for (qsizetype done = 0; done < document.size();) {
+        const ssize_t got =
+            ::pread(FHandle, document.data() + done, size_t(document.size() - done), off_t(done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return {};
+        done += got;
+    }
+    return document;
+}
+
 TPrinterDocument::TPrinterDocument(QPrinter &aPrinter)
     : FPrinter(aPrinter), FCanvas(std::make_unique<QPainter>())
 {
+    const QString file = FPrinter.outputFileName();
+    if (!file.isEmpty())
+        FScratch = std::make_unique<TPrintScratch>(FPrinter, file);
     if (!FCanvas->begin(&FPrinter))
-        throw EPrinterError(QStringLiteral("The printer could not start the document."));
+        throw EPrinterError(cNotStarted);
     FOpen = true;
     OpenDocuments().insert(&FPrinter);
 }
@@ -197,32 +263,40 @@ void TPrinterDocument::End()
 {
     if (!FOpen)
         return;
-    Close(false);
-    const QString file = FPrinter.outputFileName();
-    QString failure;
-    if (FPrinter.printerState() == QPrinter::Error)
-        failure = file.isEmpty() ? cNotFinished : Unwritten_Text(file, QString());
-    else if (!file.isEmpty() && !Pdf_IsWhole(file))
-        failure = Unwritten_Text(file, Write_Failure(file));
+    const bool failed = !Close(false);
+    const QString failure = Deliver(failed);
     if (failure.isEmpty())
         return;
     Discard();
     throw EPrinterError(failure);
 }
 
+QString TPrinterDocument::Deliver(bool aFailed)
+{
+    if (!FScratch)
+        return aFailed ? cNotFinished : QString();
+    const QString &file = FScratch->File();
+    if (aFailed)
+        return Unwritten_Text(file, QString());
+    const QByteArray document = FScratch->Contents();
+    if (!Pdf_IsWhole(document))
+        return Unwritten_Text(file, QString());
+    QString reason;
+    if (!Replace_FileContents(file, document, reason))
+        return Unwritten_Text(file, reason);
+    return {};
+}
+
 void TPrinterDocument::Discard() noexcept
 {
     try {
-        const QString file = FPrinter.outputFileName();
-        if (!file.isEmpty())
-            QFile::remove(file);
         Renew_Printer(FPrinter);
     } catch (...) {
         // Out of memory: the failure at hand is what the user is told.
     }
 }
 
-void TPrinterDocument::Close(bool aAbort) noexcept
+bool TPrinterDocument::Close(bool aAbort) noexcept
 {
     FOpen = false;
     OpenDocuments().remove(&FPrinter);
@@ -231,6 +305,11 @@ void TPrinterDocument::Close(bool aAbort) noexcept
         FPrinter.abort();
     if (FCanvas->isActive())
         FCanvas->end();
+    const bool ended = FPrinter.printerState() != QPrinter::Error;
+    // The printer is renewed, and printed on again, with the user's file.
+    if (FScratch)
+        FScratch->Restore();
+    return ended;
 }
 
 EPrinterError::EPrinterError(const QString &aMessage) : FMessage(aMessage.toStdString()) {}

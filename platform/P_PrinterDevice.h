@@ -62,10 +62,18 @@ private:
 
 // One document on a printer: begun on construction, which raises
 // EPrinterError when the printer refuses it, and ended by End. A document
-// left open by an error is aborted where the printer can abort, else ended,
-// and a file it was printing into is removed. A document that fails leaves
-// no file behind and the platform's printer made anew (Renew_Printer), so
-// that the next one prints whole.
+// left open by an error is aborted where the printer can abort, else ended.
+// A document that fails leaves the platform's printer made anew
+// (Renew_Printer), so that the next one prints whole.
+//
+// A printer with an output file prints into a scratch file in memory, and
+// only a whole document takes the output file's place, through the one
+// writer of files (Replace_FileContents): a failed or aborted document
+// leaves the file that was there as it was, and a link to it, its other
+// names and its owner stay. An output name that is no regular file (a pipe,
+// a socket, a device, a folder) is refused before anything is printed.
+class TPrintScratch;
+
 class TPrinterDocument
 {
 public:
@@ -77,17 +85,24 @@ public:
     QPainter &Canvas() { return *FCanvas; }
     // Starts the next sheet; raises EPrinterError when the printer fails.
     void NewPage();
-    // Ends the document; raises EPrinterError when the printer reports a
-    // failure or the file it printed into is not whole, with the system's
-    // reason where there is one. Nothing after that.
+    // Ends the document and puts it in its file; raises EPrinterError when
+    // the printer reports a failure, the document is not whole or the file
+    // cannot take it, with the system's reason where there is one. Nothing
+    // after that.
     void End();
 
 private:
-    void Close(bool aAbort) noexcept;
-    // The file goes and the printer is made anew.
+    // Ends the painter; false when the printer reports a failure.
+    bool Close(bool aAbort) noexcept;
+    // The ended document into its file; the failure's text, empty when it is
+    // there.
+    QString Deliver(bool aFailed);
+    // The printer is made anew.
     void Discard() noexcept;
 
     QPrinter &FPrinter;
+    // Before the canvas: a refused begin still gives the printer its file.
+    std::unique_ptr<TPrintScratch> FScratch;
     std::unique_ptr<QPainter> FCanvas;
     bool FOpen = false;
 };

@@ -9,7 +9,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QFrame>
@@ -49,13 +48,6 @@ QString Installed_CurrentName()
     if (printer.outputFormat() == QPrinter::PdfFormat && printer.printerName().isEmpty())
         return cPdfFileName;
     return printer.printerName();
-}
-
-// A PDF that was begun and not finished is no print: it goes.
-void Remove_PartialOutput(const QPrinter &aPrinter)
-{
-    if (aPrinter.outputFormat() == QPrinter::PdfFormat && !aPrinter.outputFileName().isEmpty())
-        QFile::remove(aPrinter.outputFileName());
 }
 
 QPushButton *Make_Button(const QString &aName, const QString &aCaption, QWidget *aParent)
@@ -367,8 +359,6 @@ void TForm_PrintBase::Button_Print_Click()
     FForm_Abort->hide();
     FPrinting = false;
     FPrintResult = result;
-    if (result != prt_Printed)
-        Remove_PartialOutput(printer);
     if (result == prt_Failed)
         ShowErrorMsg(FFailureText);
     done(result == prt_Printed ? mrOk : result == prt_Aborted ? mrAbort : mrCancel);

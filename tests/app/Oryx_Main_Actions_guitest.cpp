@@ -7,6 +7,8 @@
 #include "app/Oryx_Filer.h"
 #include "app/Oryx_Units_Form.h"
 #include "app/printing/Oryx_Print_Form.h"
+#include "app/printing/Oryx_Venue_PrintJob.h"
+#include "app/printing/PJMulti.h"
 #include "platform/P_Help.h"
 #include "support/MainFormFixture.h"
 #include "support/ModalAnswer.h"
@@ -470,6 +472,55 @@ TEST_F(MainActions, ASaveRightAfterAnEditWritesWhatTheFieldsShow)
         for (const char *name : {"/Hall.oryn", "/Copy.oryn", "/New.oryn"})
             QFile::remove(FRoot + name);
     }
+}
+
+// Alt+F, P right after a key, before the recomputation's timer fired: the
+// sheet carries what the fields show and the layout computed from it. A field
+// that reads as no valid value keeps the print form shut, as it stops a save,
+// and says why.
+TEST_F(MainActions, APrintRightAfterAnEditShowsWhatTheFieldsShow)
+{
+    TForm_Main &form = Start();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    Type("NEd_VenueLength", QStringLiteral("40"));
+    form.Timer_Timer();
+    const auto altFP = [this] {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+        EXPECT_TRUE(FActions->Menu_Project->isVisible());
+        QTest::keyClick(FActions->Menu_Project, Qt::Key_P);
+    };
+    QStringList venueDim, speaker, output;
+    bool opened = false;
+    Answer_NextModal<TForm_Print>([&](TForm_Print *aForm) {
+        opened = true;
+        if (auto *sheet = qobject_cast<TZTVenuePrintJob *>(aForm->MultiPrintJob()->PrintJobs(0))) {
+            venueDim = sheet->VenueDim();
+            speaker = sheet->Speaker();
+            output = sheet->Output();
+        }
+        aForm->done(QDialog::Rejected);
+    });
+    // The key and the print in one turn of the event loop.
+    Type("NEd_VenueLength", QStringLiteral("77"));
+    ASSERT_TRUE(form.Timer()->isActive());
+    altFP();
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(venueDim.contains(QStringLiteral("Venue-Length = 77 m")))
+        << venueDim.join(u',').toStdString();
+    form.Timer_Timer();
+    QStringList shownDim, shownSpeaker, shownOutput;
+    form.Get_TextLists(shownDim, shownSpeaker, shownOutput);
+    EXPECT_EQ(venueDim, shownDim);
+    EXPECT_EQ(speaker, shownSpeaker);
+    EXPECT_EQ(output, shownOutput);
+
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    Type("NEd_VenueWidth", QString());
+    EXPECT_EQ(Reject_ModalsOf(altFP), 0);
+    EXPECT_EQ(FindIn<QGroupBox>("Group_Error")->title(), QStringLiteral("Entry is missing "));
+    EXPECT_TRUE(FindIn<TMVNEdit>("NEd_VenueWidth")->Edit()->hasFocus());
 }
 
 // A field that reads as no valid value stops the save, as long as it does:

@@ -3,11 +3,18 @@
 #include "platform/P_Printer.h"
 #include "support/FullDisk.h"
 #include "support/ModalAnswer.h"
+#include "support/ModeBitsOnly.h"
+#include "support/OtherUser.h"
 #include "support/PdfFile.h"
+#include "support/QtPrinters.h"
+#include "support/WatchedFifo.h"
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSetupDialog>
@@ -17,9 +24,31 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 namespace {
+
+// An earlier printout, small enough for a nearly full disk.
+const QByteArray cEarlierPdf = "%PDF-1.4\n% an earlier printout\ntrailer << >>\n%%EOF\n";
+
+bool Write_File(const QString &aPath, const QByteArray &aBytes)
+{
+    QFile file(aPath);
+    return file.open(QIODevice::WriteOnly) && file.write(aBytes) == aBytes.size();
+}
+
+QByteArray Read_File(const QString &aPath)
+{
+    QFile file(aPath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
 
 TEST(PrinterCaps, ComeFromThePageLayoutAtThePrintersResolution)
 {
@@ -180,19 +209,203 @@ TEST(PrinterDocument, OnAFullDiskFailsWithItsReasonAndTheNextPrintsWhole)
     EXPECT_EQ(&Current_Printer(), &renewed) << "a good print keeps the printer";
 }
 
-// A document left open by an error leaves no file behind.
+// A document left open by an error leaves no file behind, and the file that
+// was there as it was.
 TEST(PrinterDocument, LeftOpenByAnErrorLeavesNoFile)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("doc.pdf"));
-    TFakePrinter printer(TPrinterCaps{}, file);
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "over an earlier printout" : "into a new file");
+        if (earlier)
+            ASSERT_TRUE(Write_File(file, cEarlierPdf));
+        TFakePrinter printer(TPrinterCaps{}, file);
+        try {
+            TPrinterDocument document(printer);
+            document.Canvas().drawLine(0, 0, 100, 100);
+            throw std::runtime_error("failed page");
+        } catch (const std::runtime_error &) {
+        }
+        EXPECT_EQ(Read_File(file), earlier ? cEarlierPdf : QByteArray("<missing>"));
+        EXPECT_EQ(printer.outputFileName(), file);
+    }
+}
+
+// The two pages printed into aFile: the failure's text, empty when printed.
+QString Print_Into(const QString &aFile)
+{
+    TFakePrinter printer(TPrinterCaps{}, aFile);
     try {
         TPrinterDocument document(printer);
-        document.Canvas().drawLine(0, 0, 100, 100);
-        throw std::runtime_error("failed page");
-    } catch (const std::runtime_error &) {
+        Print_TwoPages(document);
+    } catch (const EPrinterError &e) {
+        return QString::fromUtf8(e.what());
     }
-    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(printer.outputFileName(), aFile);
+    return {};
+}
+
+QString Unfinished(const QString &aFile, const char *aReason)
+{
+    return QStringLiteral("The printer could not finish the document.\r\n") + aFile +
+           QStringLiteral("\r\n") + QString::fromUtf8(aReason);
+}
+
+bool Make_Link(const QString &aTarget, const QString &aLink)
+{
+    return ::symlink(QFile::encodeName(aTarget).constData(),
+                     QFile::encodeName(aLink).constData()) == 0;
+}
+
+bool Make_HardLink(const QString &aFile, const QString &aName)
+{
+    return ::link(QFile::encodeName(aFile).constData(), QFile::encodeName(aName).constData()) == 0;
+}
+
+// A print over an earlier printout that the disk cannot take keeps it byte
+// for byte, by every road to it: its own name, a link to it, another name of
+// the same file. The failure names its cause.
+TEST(PrinterDocumentOverAFile, APrintThatFailsKeepsTheEarlierPrintout)
+{
+    const TFullDisk disk;
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why().toStdString();
+    QTemporaryDir healthy;
+    const QString hall = disk.Path(QStringLiteral("Hall.pdf"));
+    const QString hallLink = healthy.filePath(QStringLiteral("Hall.pdf"));
+    const QString stage = disk.Path(QStringLiteral("Stage.pdf"));
+    const QString stageToo = disk.Path(QStringLiteral("Stage copy.pdf"));
+    ASSERT_TRUE(Write_File(hall, cEarlierPdf));
+    ASSERT_TRUE(Write_File(stage, cEarlierPdf));
+    ASSERT_TRUE(Make_Link(hall, hallLink));
+    ASSERT_TRUE(Make_HardLink(stage, stageToo));
+    for (const QString &name : {hall, hallLink, stage, stageToo}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(Print_Into(name), Unfinished(name, "No space left on device"));
+        for (const QString &kept : {hall, stage, stageToo})
+            EXPECT_EQ(Read_File(kept), cEarlierPdf) << kept.toStdString();
+        EXPECT_TRUE(QFileInfo(hallLink).isSymLink());
+        EXPECT_EQ(Kept_Of(stage).Links, nlink_t(2));
+        EXPECT_EQ(Kept_Of(stage).Inode, Kept_Of(stageToo).Inode);
+    }
+}
+
+// A good print puts the whole new PDF where the name leads and keeps the
+// file what it was: a link stays a link, two names stay one file, another
+// user's printout stays theirs.
+TEST(PrinterDocumentOverAFile, AGoodPrintKeepsLinksAndOwners)
+{
+    QTemporaryDir dir;
+    const QString hall = dir.filePath(QStringLiteral("Hall.pdf"));
+    const QString hallLink = dir.filePath(QStringLiteral("Hall link.pdf"));
+    const QString stage = dir.filePath(QStringLiteral("Stage.pdf"));
+    const QString stageToo = dir.filePath(QStringLiteral("Stage copy.pdf"));
+    const QString theirs = dir.filePath(QStringLiteral("Theirs.pdf"));
+    ASSERT_TRUE(Write_File(hall, cEarlierPdf));
+    ASSERT_TRUE(Write_File(stage, cEarlierPdf));
+    ASSERT_TRUE(Make_Link(hall, hallLink));
+    ASSERT_TRUE(Make_HardLink(stage, stageToo));
+    const bool others = Other_UsersAvailable();
+    if (others) {
+        ASSERT_TRUE(Write_File(theirs, cEarlierPdf));
+        ASSERT_TRUE(Set_Owner(theirs, cOwnerUid, cSharedGid, 0664));
+    }
+    const struct
+    {
+        QString Printed, Holder, Other;
+    } cases[] = {
+        {hallLink, hall, QString()}, {stage, stage, stageToo}, {theirs, theirs, QString()}};
+    for (const auto &c : cases) {
+        if (c.Printed == theirs && !others)
+            continue;
+        SCOPED_TRACE(c.Printed.toStdString());
+        const TKeptFile before = Kept_Of(c.Holder);
+        EXPECT_EQ(Print_Into(c.Printed), QString());
+        EXPECT_TRUE(Pdf_EndsWhole(c.Holder));
+        EXPECT_GT(QFileInfo(c.Holder).size(), 100 * 1000) << "the new pages";
+        const TKeptFile after = Kept_Of(c.Holder);
+        EXPECT_EQ(after.Uid, before.Uid);
+        EXPECT_EQ(after.Gid, before.Gid);
+        EXPECT_EQ(after.Mode, before.Mode);
+        EXPECT_EQ(after.Links, before.Links);
+        if (!c.Other.isEmpty()) {
+            EXPECT_EQ(Kept_Of(c.Other).Inode, after.Inode);
+            EXPECT_EQ(Read_File(c.Other), Read_File(c.Holder));
+        }
+    }
+    EXPECT_TRUE(QFileInfo(hallLink).isSymLink());
+}
+
+// A file its user may write and not read takes a print like any other: what
+// the program wrote is judged, not what it cannot read back.
+TEST(PrinterDocumentOverAFile, AFileThatCannotBeReadBackGetsTheWholePrint)
+{
+    QTemporaryDir dir;
+    const QString dropBox = dir.filePath(QStringLiteral("Drop box.pdf"));
+    ASSERT_TRUE(Write_File(dropBox, cEarlierPdf));
+    ASSERT_TRUE(
+        QFile::setPermissions(dropBox, QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
+    {
+        const TModeBitsOnly modeBits;
+        ASSERT_TRUE(modeBits.Holds());
+        EXPECT_FALSE(QFile(dropBox).open(QIODevice::ReadOnly)) << "the mode keeps it unread";
+        EXPECT_EQ(Print_Into(dropBox), QString());
+    }
+    EXPECT_TRUE(Pdf_EndsWhole(dropBox));
+    EXPECT_EQ(Kept_Of(dropBox).Mode, mode_t(0222));
+    const int pages = Pdf_ReaderPages(dropBox);
+    if (pages >= 0)
+        EXPECT_EQ(pages, 2);
+}
+
+// A name that is no regular file (a pipe, a folder, a socket, a device) is
+// refused at once, as opening a project refuses it, and is left as it was:
+// the print neither waits on it nor removes it.
+TEST(PrinterDocumentOverAFile, ANameThatIsNoRegularFileIsRefusedAtOnce)
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("pipe.pdf"));
+    const TWatchedFifo fifo(pipe, TWatchedFifo::ReadersAndWriters);
+    ASSERT_TRUE(fifo.Made());
+    const QString folder = dir.filePath(QStringLiteral("folder.pdf"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.pdf")));
+    const QString socketName = dir.filePath(QStringLiteral("socket.pdf"));
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, QFile::encodeName(socketName).constData(),
+                 sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+    QStringList names{pipe, folder, socketName};
+    // A null device of its own, where devices can be made.
+    const QString device = dir.filePath(QStringLiteral("device.pdf"));
+    if (::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+        names << device;
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        struct stat before = {};
+        ASSERT_EQ(::stat(QFile::encodeName(name).constData(), &before), 0);
+        QElapsedTimer clock;
+        clock.start();
+        TFakePrinter printer(TPrinterCaps{}, name);
+        try {
+            TPrinterDocument document(printer);
+            Print_TwoPages(document);
+            ADD_FAILURE() << "the print was begun";
+        } catch (const EPrinterError &e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()),
+                      QStringLiteral("The printer could not start the document.\r\n") + name +
+                          QStringLiteral("\r\nIt is not a regular file."));
+        }
+        EXPECT_LT(clock.elapsed(), 900) << "refused before the pipe let a writer go";
+        EXPECT_FALSE(Printer_Printing(printer));
+        struct stat after = {};
+        ASSERT_EQ(::stat(QFile::encodeName(name).constData(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+    }
+    EXPECT_FALSE(fifo.WriterWasBlocked());
+    ::close(socket);
 }
 
 } // namespace

@@ -14,10 +14,15 @@
 #include "platform/P_Printer.h"
 #include "platform/P_PrinterDevice.h"
 #include "support/FullDisk.h"
+#include "support/ModeBitsOnly.h"
 #include "support/PdfFile.h"
 #include "support/RecordedHelp.h"
+#include "support/SmallDisk.h"
+#include "support/WatchedFifo.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPageLayout>
@@ -31,6 +36,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 inline void PrintTo(const TRect &r, std::ostream *os)
 {
@@ -47,6 +55,18 @@ TPrinterCaps A4Caps(int32_t aDpi)
     caps.PhysicalWidth = caps.HorzRes = MulDiv(2480, aDpi, 300);
     caps.PhysicalHeight = caps.VertRes = MulDiv(3508, aDpi, 300);
     return caps;
+}
+
+bool Write_Bytes(const QString &aPath, const QByteArray &aBytes)
+{
+    QFile file(aPath);
+    return file.open(QIODevice::WriteOnly) && file.write(aBytes) == aBytes.size();
+}
+
+QByteArray Read_Bytes(const QString &aPath)
+{
+    QFile file(aPath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 // A picture of W x H filled with one colour.
@@ -467,6 +487,95 @@ TEST_F(PicturePrint, APrintOntoAFullDiskFailsWithItsCauseAndTheNextPrintsWhole)
         EXPECT_EQ(pages, 1);
     Set_FileDialogRunner({});
     Current_Printer().setOutputFileName(QString());
+}
+
+// The platform's PDF printer over files that were there: a print that the
+// full disk cannot take keeps the earlier printout byte for byte and names
+// its cause; a pipe named as the file is refused at once and stays; a file
+// that its user may write and not read gets the whole page.
+TEST_F(PicturePrint, APrintKeepsWhatWasThereAndNeverWaitsOnAPipe)
+{
+    Set_CurrentPrinter(nullptr);
+    if (!Printer_Names().isEmpty())
+        GTEST_SKIP() << "a printer is installed";
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a file system needs root";
+    TSmallDisk disk({}, "tmpfs", "size=512k,mode=0777");
+    if (!disk.Mounted())
+        GTEST_SKIP() << "cannot mount a file system here";
+    const QByteArray earlier = "%PDF-1.4\n% an earlier printout\ntrailer << >>\n%%EOF\n";
+    QString target = disk.File("Graph.pdf");
+    ASSERT_TRUE(Write_Bytes(target, earlier));
+    // A graph's page is small: the disk holds less than that.
+    ASSERT_TRUE(disk.Fill(1024));
+    const QPicture pic = Graph_Picture();
+    Set_FileDialogRunner([&target](TMVFileDialogWindow &aDialog) {
+        aDialog.selectFile(target);
+        return int(QDialog::Accepted);
+    });
+    const auto print = [&pic] {
+        QTimer::singleShot(0, [] {
+            if (auto *form = qobject_cast<TForm_PicturePrint *>(QApplication::activeModalWidget()))
+                form->Button_Print->click();
+        });
+        return Show_PicturePrint(nullptr, pic);
+    };
+    EXPECT_EQ(print(), prt_Failed);
+    EXPECT_EQ(FBoxes, QStringList{"The printer could not finish the document.\r\n" + target +
+                                  "\r\nNo space left on device"});
+    EXPECT_EQ(Read_Bytes(target), earlier);
+
+    FBoxes.clear();
+    target = FRoot + "/pipe.pdf";
+    {
+        const TWatchedFifo fifo(target, TWatchedFifo::ReadersAndWriters);
+        ASSERT_TRUE(fifo.Made());
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(print(), prt_Failed);
+        EXPECT_LT(clock.elapsed(), 900);
+        EXPECT_EQ(FBoxes, QStringList{"The printer could not start the document.\r\n" + target +
+                                      "\r\nIt is not a regular file."});
+        struct stat kept = {};
+        ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &kept), 0);
+        EXPECT_TRUE(S_ISFIFO(kept.st_mode));
+        EXPECT_FALSE(fifo.WriterWasBlocked());
+    }
+
+    FBoxes.clear();
+    target = FRoot + "/Drop box.pdf";
+    ASSERT_TRUE(Write_Bytes(target, earlier));
+    ASSERT_TRUE(
+        QFile::setPermissions(target, QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
+    {
+        const TModeBitsOnly modeBits;
+        ASSERT_TRUE(modeBits.Holds());
+        EXPECT_EQ(print(), prt_Printed);
+    }
+    EXPECT_TRUE(FBoxes.isEmpty()) << FBoxes.join(u'\n').toStdString();
+    EXPECT_TRUE(Pdf_EndsWhole(target));
+    EXPECT_EQ(PdfPages(target), 1);
+    struct stat kept = {};
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &kept), 0);
+    EXPECT_EQ(kept.st_mode & 07777, 0222u);
+    Set_FileDialogRunner({});
+    Current_Printer().setOutputFileName(QString());
+}
+
+// Cancel takes back only what the print would have made: an earlier printout
+// under the name stays as it was.
+TEST_F(PicturePrint, CancelInTheAbortWindowKeepsAnEarlierPrintout)
+{
+    const QByteArray earlier = "%PDF-1.4\n% an earlier printout\ntrailer << >>\n%%EOF\n";
+    ASSERT_TRUE(Write_Bytes(Pdf(), earlier));
+    TForm_PicturePrint form(nullptr, QString());
+    *form.FPic = Filled_Picture(400, 300, Qt::blue);
+    form.show();
+    QTimer::singleShot(0, form.Form_Abort(), [&] { form.Form_Abort()->Button_Esc->click(); });
+    form.Button_Print->click();
+    EXPECT_EQ(form.PrintResult(), prt_Aborted);
+    EXPECT_EQ(Read_Bytes(Pdf()), earlier);
+    EXPECT_TRUE(FBoxes.isEmpty());
 }
 
 TEST_F(PicturePrint, ShowPicturePrintPrintsACopyOfAGraphPicture)

@@ -8,18 +8,23 @@
 #include "app/view3d/Oryx_DrawGL_Form.h"
 #include "platform/P_MessageBox.h"
 #include "tests/support/FullDisk.h"
+#include "tests/support/ModeBitsOnly.h"
 #include "tests/support/PdfFile.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/VenueScene.h"
+#include "tests/support/WatchedFifo.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -166,6 +171,110 @@ TEST(PrintFormPdf, APrintOntoAFullDiskFailsWithItsCauseAndTheNextPrintsWhole)
             EXPECT_EQ(pages, 1);
         // The sheet's picture makes most of it.
         EXPECT_GT(QFileInfo(target).size(), 100 * 1024);
+    }
+    Set_FileDialogRunner({});
+    Current_Printer().setOutputFileName(QString());
+    Set_MessageBoxDisplay(oldDisplay);
+}
+
+bool Write_Bytes(const QString &aPath, const QByteArray &aBytes)
+{
+    QFile file(aPath);
+    return file.open(QIODevice::WriteOnly) && file.write(aBytes) == aBytes.size();
+}
+
+QByteArray Read_Bytes(const QString &aPath)
+{
+    QFile file(aPath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// The sheet printed over files that were there: a print that the full disk
+// cannot take keeps the earlier printout byte for byte and names its cause;
+// a pipe named as the file is refused at once and stays; a file that its
+// user may write and not read gets the whole sheet.
+TEST(PrintFormPdf, APrintKeepsWhatWasThereAndNeverWaitsOnAPipe)
+{
+    if (!Printer_Names().isEmpty())
+        GTEST_SKIP() << "a printer is installed";
+    const TFullDisk disk;
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why().toStdString();
+    ASSERT_TRUE(GL_LoadLibraries());
+    QStringList boxes;
+    const TMessageBoxDisplay oldDisplay =
+        Set_MessageBoxDisplay([&boxes](const TMessageBoxRequest &aRequest) {
+            boxes.append(aRequest.Text);
+            // The boxes as the user sees them, with ORYX_PICTURES set to a folder.
+            const QString folder = qEnvironmentVariable("ORYX_PICTURES");
+            if (!folder.isEmpty()) {
+                const auto box = Create_MessageBox(aRequest);
+                box->show();
+                Wait(200);
+                box->screen()
+                    ->grabWindow(box->winId())
+                    .save(QDir(folder).filePath(
+                        aRequest.Text.contains(QStringLiteral("regular"))
+                            ? QStringLiteral("print_pipe.png")
+                            : QStringLiteral("print_over_earlier_full_disk.png")));
+            }
+            return QMessageBox::Ok;
+        });
+    const QByteArray earlier = "%PDF-1.4\n% an earlier printout\ntrailer << >>\n%%EOF\n";
+    QString target = disk.Path(QStringLiteral("Hall.pdf"));
+    ASSERT_TRUE(Write_Bytes(target, earlier));
+    Set_FileDialogRunner([&target](TMVFileDialogWindow &aDialog) {
+        aDialog.selectFile(target);
+        return int(QDialog::Accepted);
+    });
+
+    TDefaultVenueSheet sheet;
+    {
+        TForm_Print form(nullptr);
+        sheet.Set_Params(form, QStringLiteral("/home/user/Hall.oryn"));
+        form.show();
+        Wait(100);
+        form.Button_Print->click();
+        EXPECT_EQ(boxes,
+                  QStringList{QStringLiteral("The printer could not finish the document.\r\n") +
+                              target + QStringLiteral("\r\nNo space left on device")});
+        EXPECT_EQ(Read_Bytes(target), earlier);
+
+        boxes.clear();
+        const QTemporaryDir healthy;
+        target = healthy.filePath(QStringLiteral("pipe.pdf"));
+        {
+            const TWatchedFifo fifo(target, TWatchedFifo::ReadersAndWriters);
+            ASSERT_TRUE(fifo.Made());
+            QElapsedTimer clock;
+            clock.start();
+            form.Button_Print->click();
+            EXPECT_LT(clock.elapsed(), 900);
+            EXPECT_EQ(boxes,
+                      QStringList{QStringLiteral("The printer could not start the document.\r\n") +
+                                  target + QStringLiteral("\r\nIt is not a regular file.")});
+            EXPECT_TRUE(QFileInfo(target).exists() && !QFileInfo(target).isFile());
+            EXPECT_FALSE(fifo.WriterWasBlocked());
+            EXPECT_FALSE(form.Printing());
+            EXPECT_TRUE(form.Button_Print->isEnabled());
+        }
+
+        boxes.clear();
+        target = healthy.filePath(QStringLiteral("Drop box.pdf"));
+        ASSERT_TRUE(Write_Bytes(target, earlier));
+        ASSERT_TRUE(QFile::setPermissions(target, QFile::WriteOwner | QFile::WriteGroup |
+                                                      QFile::WriteOther));
+        {
+            const TModeBitsOnly modeBits;
+            ASSERT_TRUE(modeBits.Holds());
+            form.Button_Print->click();
+        }
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+        EXPECT_TRUE(Pdf_EndsWhole(target));
+        EXPECT_GT(QFileInfo(target).size(), 100 * 1024);
+        struct stat kept = {};
+        ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &kept), 0);
+        EXPECT_EQ(kept.st_mode & 07777, 0222u);
     }
     Set_FileDialogRunner({});
     Current_Printer().setOutputFileName(QString());
