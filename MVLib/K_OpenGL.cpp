@@ -166,8 +166,7 @@ bool TGLBitmap::BeginDrawing()
         return false;
     QOpenGLFramebufferObjectFormat format;
     format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
-    // No alpha channel: blended drawing must not make the picture translucent.
-    format.setInternalTextureFormat(GL_RGB8);
+    format.setInternalTextureFormat(GL_ColorBufferFormat);
     auto framebuffer = std::make_unique<QOpenGLFramebufferObject>(FSize, format);
     if (!framebuffer->isValid() || !framebuffer->bind())
         return false;

@@ -138,6 +138,12 @@ public:
 // ---------------------------------------------------------------------------
 // Pixel formats and contexts
 
+// The colour buffer of every framebuffer drawn into, on screen and offscreen:
+// RGB without alpha, as the pixel format has none. Blending by the source
+// alpha then mixes colours only, and the picture stays opaque wherever Qt or
+// a compositor shows it.
+inline constexpr GLenum GL_ColorBufferFormat = GL_RGB8;
+
 // The format for drawing to a window (double-buffered when asked) or to a
 // bitmap (single-buffered): RGB with 8 bits each, 16 depth and 8 stencil
 // bits, compatibility profile 2.1. Sets it on DC unless DC already has it;

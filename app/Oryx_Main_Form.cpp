@@ -113,7 +113,9 @@ QLineEdit *New_Result(QWidget *aParent, const char *aName)
     auto *edit = new QLineEdit(aParent);
     edit->setObjectName(QString::fromLatin1(aName));
     edit->setReadOnly(true);
-    edit->setFocusPolicy(Qt::NoFocus);
+    // A click gives a read-only edit the focus, so that Ctrl+C copies what it
+    // shows selected; Tab passes it by.
+    edit->setFocusPolicy(Qt::ClickFocus);
     edit->setAlignment(Qt::AlignCenter);
     QPalette palette = edit->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::ToolTipBase));

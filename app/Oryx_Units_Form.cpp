@@ -66,6 +66,7 @@ void TForm_Units::Setup_FormUnits()
         FUnitButtons->addButton(item, i);
         radioLayout->addWidget(item);
     }
+    connect(FUnitButtons, &QButtonGroup::idToggled, this, &TForm_Units::Update_UnitTabStop);
 
     Check_Convert = new QCheckBox(QStringLiteral("&Do convert"), this);
     Check_Convert->setObjectName(QStringLiteral("Check_Convert"));
@@ -114,6 +115,20 @@ void TForm_Units::Form_Show()
 {
     Select_Unit(CurrentUnitType);
     Label_UnitType->setText(cLabelUnitType + Get_UnitName(false));
+    // A focus left in the group by an earlier showing moves to the tick too.
+    QWidget *focus = focusWidget();
+    if (!focus || Radio_Units->isAncestorOf(focus))
+        FUnitButtons->checkedButton()->setFocus();
+}
+
+void TForm_Units::Update_UnitTabStop()
+{
+    // The group is one stop of the Tab chain, on the ticked unit, so that
+    // the arrow keys move the choice from there; a click still focuses any
+    // item. With no tick yet every item is a stop.
+    const QAbstractButton *ticked = FUnitButtons->checkedButton();
+    for (QAbstractButton *item : FUnitButtons->buttons())
+        item->setFocusPolicy(!ticked || item == ticked ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void TForm_Units::DialogButtons_ClickOk()

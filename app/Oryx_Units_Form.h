@@ -39,6 +39,7 @@ protected:
 private:
     void Setup_FormUnits();
     void Form_Show();
+    void Update_UnitTabStop();
     void DialogButtons_ClickOk();
     void DialogButtons_ClickHelp();
 

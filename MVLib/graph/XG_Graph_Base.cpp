@@ -2126,6 +2126,12 @@ void TKGraph_Base::Run_PendingResize()
 {
     if (--FPendingResizes > 0)
         return;
+    Resize_Layout();
+    update();
+}
+
+void TKGraph_Base::Resize_Layout()
+{
     FPendingResizes = 0;
     FSizing = true;
     try {
@@ -2134,7 +2140,6 @@ void TKGraph_Base::Run_PendingResize()
         // The graph keeps its last good picture.
     }
     FSizing = false;
-    update();
 }
 
 void TKGraph_Base::resizeEvent(QResizeEvent *e)
@@ -2146,6 +2151,13 @@ void TKGraph_Base::resizeEvent(QResizeEvent *e)
 
 void TKGraph_Base::paintEvent(QPaintEvent * /*e*/)
 {
+    // A paint can come before the posted re-layout (an expose, the update of
+    // the resize itself): the old picture would show, and a grown strip be
+    // left unpainted. The re-layout runs now, and the posted ones are void.
+    if (!FSizing && FBmp32->Image().size() != size()) {
+        QCoreApplication::removePostedEvents(this, cMsg_GraphResize);
+        Resize_Layout();
+    }
     QPainter p(this);
     FCanvas = &p;
     try {

@@ -577,6 +577,9 @@ protected:
 
 private:
     void Run_PendingResize();
+    // The deferred re-layout after resizes, run by their message or by a
+    // paint that comes first.
+    void Resize_Layout();
     void Paint_Static(QPainter &aCanvas, TBitmap32 *aBmp);
     void Ensure_Bitmap();
     void Set_PictureOrigin(QPainter &aCanvas) const;

@@ -120,6 +120,9 @@ TOryxDrawGLControl::TOryxDrawGLControl(QWidget *AOwner, bool aIsDialog)
 {
     setFocusPolicy(Qt::StrongFocus);
     setFormat(GL_SetupPixelFormat(nullptr, false, true));
+    // Qt draws the widget into a framebuffer object of its own, with alpha
+    // unless told otherwise; blended faces would leave it translucent there.
+    setTextureFormat(GL_ColorBufferFormat);
     // Rotation follows the pointer pixel by pixel, everywhere in the program.
     Set_GridStep(1);
     FDrawGLRot = std::make_unique<TKMouseRot>(glr_EulerZ, Oryx_DrawGL_InitialRotAngles);

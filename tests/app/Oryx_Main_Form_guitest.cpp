@@ -1156,3 +1156,61 @@ TEST_F(MainForm, ValuesWiderThanTheirFieldsShowTheirStart)
 }
 
 } // namespace
+
+namespace {
+
+// A point over the character at aIndex of a line edit's text.
+QPoint PointOverCharacter(QLineEdit &aEdit, int aIndex)
+{
+    const int y = aEdit.height() / 2;
+    for (int x = 0; x < aEdit.width(); ++x)
+        if (aEdit.cursorPositionAt({x, y}) > aIndex)
+            return {x - 1, y};
+    return {};
+}
+
+} // namespace
+
+// A result takes the focus when clicked, as a read-only edit does: Ctrl+C
+// copies what it shows selected, not the input that had the focus. Tab still
+// passes the results by.
+TEST_F(MainForm, ACopiedResultIsItsSelectedText)
+{
+    Start(ztu_Feet);
+    QLineEdit &length = *Find<TMVNEdit>("NEd_VenueLength")->Edit();
+    length.setFocus();
+    length.selectAll();
+    ASSERT_EQ(length.selectedText(), QStringLiteral("60"));
+    QLineEdit &step = *Find<QLineEdit>("NEd_FOHstep");
+    ASSERT_EQ(step.text(), QStringLiteral("9.84 ft"));
+    QApplication::clipboard()->clear();
+
+    QTest::mouseDClick(&step, Qt::LeftButton, {}, PointOverCharacter(step, 3));
+    EXPECT_EQ(QApplication::focusWidget(), &step);
+    const QString selected = step.selectedText();
+    ASSERT_FALSE(selected.isEmpty());
+    EXPECT_TRUE(QStringLiteral("9.84").contains(selected)) << selected.toStdString();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), selected);
+
+    // One click on another result moves the focus there as well.
+    QLineEdit &qty = *Find<QLineEdit>("NEd_Top_Qty");
+    QTest::mouseClick(&qty, Qt::LeftButton, {}, qty.rect().center());
+    EXPECT_EQ(QApplication::focusWidget(), &qty);
+
+    // Round the Tab chain from the length field: no result on the way.
+    length.setFocus();
+    std::set<QWidget *> results;
+    for (const auto &[name, text] : Results())
+        results.insert(Find<QLineEdit>(qPrintable(name)));
+    ASSERT_EQ(results.size(), 15u);
+    int stops = 0;
+    do {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(results.count(QApplication::focusWidget()), 0u)
+            << QApplication::focusWidget()->objectName().toStdString();
+    } while (QApplication::focusWidget() != &length && ++stops < 100);
+    EXPECT_EQ(QApplication::focusWidget(), &length);
+    EXPECT_GT(stops, 15);
+}

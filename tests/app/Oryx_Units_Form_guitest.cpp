@@ -5,6 +5,7 @@
 #include "support/ModalAnswer.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -13,8 +14,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -112,6 +115,67 @@ TEST_F(UnitsDialog, ShowingSelectsAndNamesTheCurrentUnit)
     form.show();
     EXPECT_TRUE(Item(form, 0)->isChecked());
     EXPECT_EQ(form.Label_UnitType->text(), QStringLiteral("Current units: Meter"));
+}
+
+// The keys go to the widget that has the focus, as on a desktop.
+void Press(int aKey, Qt::KeyboardModifiers aModifiers = Qt::NoModifier)
+{
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(aKey), aModifiers);
+}
+
+// The radio group takes the focus on the ticked unit, shown or tabbed into,
+// so that an arrow key moves the choice from the current unit and Return
+// applies it.
+TEST_F(UnitsDialog, TheFocusIsOnTheCurrentUnitAndTheArrowsChooseFromThere)
+{
+    struct TCase
+    {
+        TZTUnitTypes Current;
+        int Key;
+        TZTUnitTypes Chosen;
+    };
+    for (const TCase c :
+         {TCase{ztu_Feet, Qt::Key_Up, ztu_Meter}, TCase{ztu_Meter, Qt::Key_Down, ztu_Feet}}) {
+        SCOPED_TRACE(int(c.Current));
+        CurrentUnitType = c.Current;
+        TForm_Units form(nullptr);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        EXPECT_EQ(QApplication::focusWidget(), Item(form, c.Current));
+        // Round the Tab chain: the group is one stop, on the tick, and
+        // Shift+Tab from the check box comes back to it.
+        std::vector<QWidget *> chain;
+        do {
+            Press(Qt::Key_Tab);
+            chain.push_back(QApplication::focusWidget());
+        } while (chain.back() != Item(form, c.Current) && chain.size() < 10);
+        EXPECT_EQ(chain.size(), 5u);
+        EXPECT_EQ(chain.front(), form.Check_Convert);
+        EXPECT_EQ(std::count(chain.begin(), chain.end(), Item(form, c.Chosen)), 0);
+        Press(Qt::Key_Tab);
+        Press(Qt::Key_Backtab);
+        EXPECT_EQ(QApplication::focusWidget(), Item(form, c.Current));
+
+        Press(c.Key);
+        EXPECT_EQ(form.SelectedUnit(), c.Chosen);
+        EXPECT_EQ(QApplication::focusWidget(), Item(form, c.Chosen));
+        // The stop follows the tick.
+        Press(Qt::Key_Tab);
+        Press(Qt::Key_Backtab);
+        EXPECT_EQ(QApplication::focusWidget(), Item(form, c.Chosen));
+        Press(Qt::Key_Return);
+        EXPECT_EQ(form.result(), QDialog::Accepted);
+        EXPECT_EQ(CurrentUnitType, c.Chosen);
+        EXPECT_FALSE(form.isVisible());
+
+        // Shown again with the other unit current, the focus left in the
+        // group moves to the new tick.
+        CurrentUnitType = c.Current;
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        EXPECT_EQ(QApplication::focusWidget(), Item(form, c.Current));
+        form.hide();
+    }
 }
 
 TEST_F(UnitsDialog, OkWithAnotherUnitSwitchesTheCurrentUnit)

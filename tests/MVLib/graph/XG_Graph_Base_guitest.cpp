@@ -743,6 +743,52 @@ TEST_F(GraphFixture, ABurstOfResizesLaysOutOnce)
     EXPECT_EQ(G.GraphRects().Env, (TRect{0, 0, 400, 300}));
 }
 
+namespace {
+
+// What a paint leaves on a canvas of a colour the graph never paints.
+QImage Painted(TKGraph_Base &G)
+{
+    QImage canvas(G.size(), QImage::Format_RGB32);
+    canvas.fill(qRgb(255, 0, 255));
+    G.render(&canvas);
+    return canvas;
+}
+
+int Unpainted(const QImage &aCanvas)
+{
+    int count = 0;
+    for (int y = 0; y < aCanvas.height(); ++y)
+        for (int x = 0; x < aCanvas.width(); ++x)
+            count += aCanvas.pixel(x, y) == qRgb(255, 0, 255);
+    return count;
+}
+
+} // namespace
+
+// A paint that comes before the posted re-layout (an expose) runs it: the
+// first frame of a grown graph is its laid-out picture, every pixel painted,
+// and the posted message lays out no more.
+TEST_F(GraphFixture, AGrownGraphPaintsItsNewPictureBeforeThePostedLayout)
+{
+    THostedGraph H;
+    TKGraph_Base &G = *H.G;
+    G.resize(480, 320);
+    G.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(G.GridImage().size(), QSize(480, 320));
+    ASSERT_EQ(Unpainted(Painted(G)), 0);
+    const int32_t before = G.SizeAllCount();
+
+    G.resize(700, 500);
+    const QImage first = Painted(G);
+    EXPECT_EQ(Unpainted(first), 0);
+    EXPECT_EQ(G.SizeAllCount(), before + 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(G.SizeAllCount(), before + 1);
+    EXPECT_EQ(G.GraphRects().Env, (TRect{0, 0, 700, 500}));
+    EXPECT_EQ(first, Painted(G));
+}
+
 TEST_F(GraphFixture, AnOverflowingLayoutKeepsTheLastGoodPicture)
 {
     TKGraph_Base G;

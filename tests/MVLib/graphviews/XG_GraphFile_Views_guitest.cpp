@@ -411,6 +411,9 @@ TEST_F(GraphFileViewsTest, AFailingLayoutAfterTheReadLeavesTheGraphAsItWas)
     EXPECT_EQ(Events.Modified, 0);
     EXPECT_NO_THROW(G.UpdateGraph(TGraphAxisSet{}));
     G.resize(520, 360);
+    // The re-layout that the resize asks for, so that the laid-out picture
+    // is what the grab sees.
+    EXPECT_NO_THROW(G.SizeAll());
     EXPECT_TRUE(Shows_Graph(G));
     const QString Saved = Path("saved.grf");
     EXPECT_TRUE(SaveGraphFileTo(G, Saved));
@@ -440,6 +443,9 @@ TEST_F(GraphFileViewsTest, ASpacingTooLargeForPixelsIsRefusedAndTheGraphStillLay
     EXPECT_EQ(Events.Modified + Events.Updated, 0);
     EXPECT_NO_THROW(G.UpdateGraph(TGraphAxisSet{}));
     G.resize(520, 360);
+    // The re-layout that the resize asks for, so that the laid-out picture
+    // is what the grab sees.
+    EXPECT_NO_THROW(G.SizeAll());
     EXPECT_TRUE(Shows_Graph(G));
 }
 

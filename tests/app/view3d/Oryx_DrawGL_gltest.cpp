@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -137,7 +138,9 @@ public:
     int Frames = 0;
 
     // The widget's framebuffer as the screen shows it, without a new frame.
-    QImage ScreenPixels()
+    QImage ScreenPixels() { return FramebufferPixels().convertToFormat(QImage::Format_RGB32); }
+    // The same with the framebuffer's alpha, as Qt and a compositor take it.
+    QImage FramebufferPixels()
     {
         makeCurrent();
         const QSize size = this->size() * devicePixelRatio();
@@ -145,7 +148,7 @@ public:
         context()->functions()->glReadPixels(0, 0, size.width(), size.height(), GL_RGBA,
                                              GL_UNSIGNED_BYTE, image.bits());
         doneCurrent();
-        return image.mirrored().convertToFormat(QImage::Format_RGB32);
+        return image.mirrored();
     }
 
 protected:
@@ -480,6 +483,51 @@ TEST_F(DrawGLView, ForbiddenSelectionIgnoresClicks)
     EXPECT_FALSE(top->IsSelected());
 }
 
+namespace {
+
+int TranslucentPixels(const QImage &aImage)
+{
+    int count = 0;
+    for (int y = 0; y < aImage.height(); ++y)
+        for (int x = 0; x < aImage.width(); ++x)
+            count += qAlpha(aImage.pixel(x, y)) != 255;
+    return count;
+}
+
+} // namespace
+
+// The screen frame is opaque, as the pixel format has no alpha: the
+// translucent audience and stage opening blend over the room only. The
+// frame, both grabs of the widget and the offscreen picture of the same
+// square hold the same colours.
+TEST_F(DrawGLView, TheScreenFrameIsOpaqueWithTheColoursOfThePicture)
+{
+    FView->resize(460, 460);
+    ShowView();
+    FView->repaint();
+    QImage clip;
+    FView->DrawForClipboard(clip);
+    ASSERT_EQ(clip.size(), QSize(460, 460));
+    const QPoint audience = ScreenProjection().Pixel(QuadCentre(FScene.Room->Quads()[7]));
+    const QRgb pink = clip.pixel(audience);
+    ASSERT_GT(qRed(pink), qGreen(pink) + 30);
+
+    const QImage frame = FView->FramebufferPixels();
+    const QImage grabbedFrame = FView->grabFramebuffer();
+    const QImage grabbed = FView->grab().toImage();
+    if (const QString folder = qEnvironmentVariable("ORYX_PICTURES"); !folder.isEmpty())
+        grabbed.save(QDir(folder).filePath(QStringLiteral("view3d_grab.png")));
+    for (const auto &[shot, what] :
+         {std::pair{&frame, "framebuffer"}, std::pair{&grabbedFrame, "grabFramebuffer"},
+          std::pair{&grabbed, "grab"}}) {
+        SCOPED_TRACE(what);
+        ASSERT_EQ(shot->size(), clip.size());
+        EXPECT_EQ(TranslucentPixels(*shot), 0);
+        EXPECT_EQ(shot->pixel(audience) & 0xFFFFFF, pink & 0xFFFFFF);
+        EXPECT_EQ(Differences(*shot, clip).size(), 0u);
+    }
+}
+
 TEST_F(DrawGLView, PickPassLeavesTheScreenPictureAlone)
 {
     ShowView();
@@ -604,7 +652,7 @@ TEST(DrawGLForm, ShowsTheDefaultVenue)
     EXPECT_EQ(form.DrawGLControl()->geometry(), QRect(0, 0, 444, 374));
     EXPECT_TRUE(form.DrawGLControl()->HasRenderContext());
     // With ORYX_PICTURES set to a folder, what the X server shows is written
-    // there for looking at (a widget grab of the GL view swaps red and blue).
+    // there for looking at.
     const QString folder = qEnvironmentVariable("ORYX_PICTURES");
     if (!folder.isEmpty()) {
         form.screen()
