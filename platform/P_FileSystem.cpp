@@ -287,6 +287,8 @@ struct TKeptCopy
     bool Cloned = false;
 };
 
+constexpr int cMaxCopyNumber = 100;
+
 // The file's name with ".old" (and a number from the second on), the name
 // shortened where the ending would take it past the file system's limit.
 QByteArray Copy_Name(const QString &aFileName, int aNumber)
@@ -300,8 +302,10 @@ QByteArray Copy_Name(const QString &aFileName, int aNumber)
     return QFile::encodeName(name) + ending;
 }
 
-// A new file for the copy in aFolder, made when missing; -1, with errno set,
-// when none can be made. Private: it holds what only the file's readers read.
+// A file for the copy in aFolder, made when missing; -1, with errno set, when
+// the folder takes none. Private: it holds what only the file's readers read.
+// Unnamed where the file system allows, so that a kill while it is filled
+// leaves nothing; else aPath is its name.
 int Create_CopyFile(const QString &aFolder, const QString &aFileName, QByteArray &aPath)
 {
     if (!QDir().mkpath(aFolder)) {
@@ -309,7 +313,11 @@ int Create_CopyFile(const QString &aFolder, const QString &aFileName, QByteArray
         return -1;
     }
     const QByteArray folder = QFile::encodeName(aFolder);
-    for (int number = 1; number <= 100; ++number) {
+    aPath.clear();
+    const int unnamed = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (unnamed >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+        return unnamed;
+    for (int number = 1; number <= cMaxCopyNumber; ++number) {
         aPath = Joined(folder, Copy_Name(aFileName, number));
         const int fd =
             ::open(aPath.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -317,6 +325,25 @@ int Create_CopyFile(const QString &aFolder, const QString &aFileName, QByteArray
             return fd;
     }
     return -1;
+}
+
+// Gives the unnamed copy aFd its name in aFolder; false, with errno set, when
+// it can have none. An earlier copy that a kill left keeps its name.
+bool Name_Copy(int aFd, const QString &aFolder, const QString &aFileName, QByteArray &aPath)
+{
+    const QByteArray folder = QFile::encodeName(aFolder);
+    const QByteArray handle = "/proc/self/fd/" + QByteArray::number(aFd);
+    for (int number = 1; number <= cMaxCopyNumber; ++number) {
+        aPath = Joined(folder, Copy_Name(aFileName, number));
+        // By the handle itself where that is allowed, else by its name in /proc.
+        if (::linkat(aFd, "", AT_FDCWD, aPath.constData(), AT_EMPTY_PATH) == 0 ||
+            ::linkat(AT_FDCWD, handle.constData(), AT_FDCWD, aPath.constData(),
+                     AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
 }
 
 // A copy of aTarget's aSize bytes in aFolder: a clone of its blocks, or a
@@ -330,13 +357,15 @@ bool Make_Copy(const QString &aFolder, const QString &aFileName, int aTarget, in
     aCreated = fd >= 0;
     if (fd < 0)
         return false;
+    const bool named = !path.isEmpty();
     const bool made =
         (aClone ? ::ioctl(fd, FICLONE, aTarget) == 0 : Copy_Range(aTarget, fd, 0, aSize)) &&
-        ::fsync(fd) == 0;
+        ::fsync(fd) == 0 && (named || Name_Copy(fd, aFolder, aFileName, path));
     if (!made) {
         const int cause = errno;
         ::close(fd);
-        ::unlink(path.constData());
+        if (named)
+            ::unlink(path.constData());
         errno = cause;
         return false;
     }
@@ -547,12 +576,17 @@ QString Close_Handle(int &aFd)
     return closed == 0 ? QString() : System_Error();
 }
 
-// Gives the temporary aFd the permissions, owner and group of the file it is
-// to replace; false when the system refuses.
-bool Take_ModeAndOwner(int aFd, const struct stat &aTarget)
+// Gives the temporary aFd the permissions, owner and group of the file
+// aPath that it is to replace; false when the system refuses. The group bits
+// of a file with an access list are the list's mask: they stay closed until
+// the temporary takes the list itself.
+bool Take_ModeAndOwner(int aFd, const struct stat &aTarget, const QByteArray &aPath)
 {
+    mode_t mode = aTarget.st_mode & 07777;
+    if (::getxattr(aPath.constData(), "system.posix_acl_access", nullptr, 0) >= 0)
+        mode &= ~S_IRWXG;
     struct stat own = {};
-    if (::fstat(aFd, &own) != 0 || ::fchmod(aFd, aTarget.st_mode & 07777) != 0)
+    if (::fstat(aFd, &own) != 0 || ::fchmod(aFd, mode) != 0)
         return false;
     const bool sameOwner = own.st_uid == aTarget.st_uid && own.st_gid == aTarget.st_gid;
     return sameOwner || ::fchown(aFd, aTarget.st_uid, aTarget.st_gid) == 0;
@@ -665,7 +699,7 @@ bool TReplacingFile::open(OpenMode aMode)
     if (regular && (st.st_nlink > 1 || Sticky_KeepsFrom(QFileInfo(FTarget).path(), st)))
         return Open_InPlace(mode);
     if (Open_Temporary(mode, exists)) {
-        if (!exists || Take_ModeAndOwner(handle(), st) || !regular)
+        if (!exists || Take_ModeAndOwner(handle(), st, encodeName(FTarget)) || !regular)
             return true;
         // A new file would take the file from its owner or group.
         Drop_Temporary();

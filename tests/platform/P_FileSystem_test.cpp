@@ -277,6 +277,21 @@ TEST(ReplacingFileInPlace, AHardLinkedFileStaysOneFileWithEveryNewSize)
     EXPECT_EQ(Entries(dir.path()), (QStringList{"copy-for-the-hall.oryn", "plan.oryn"}));
 }
 
+// The copy of the old contents takes a name that fits beside the longest.
+TEST(ReplacingFileInPlace, AHardLinkedFileWithTheLongestNameIsWrittenAgainAndAgain)
+{
+    QTemporaryDir dir;
+    const QString path = LongestName(dir.path(), ".oryn");
+    ASSERT_TRUE(Put_File(path, "old"));
+    ASSERT_TRUE(Make_HardLink(path, dir.path() + "/hall.oryn"));
+    for (const QByteArray content : {"first", "second"}) {
+        EXPECT_EQ(Replaced(path, content), "");
+        EXPECT_EQ(Read_All(dir.path() + "/hall.oryn"), content);
+    }
+    EXPECT_EQ(Entries(dir.path()).size(), 2);
+    EXPECT_EQ(Entries(Get_KeptContentsFolder()), QStringList{});
+}
+
 // ---------------------------------------------------------------------------
 // Owners, groups and folders as users keep them
 
@@ -764,6 +779,25 @@ TEST_F(ReplacingFileOwners, AFileSharedThroughItsAccessListKeepsTheListAndItsAtt
         EXPECT_EQ(Entries(folder), QStringList{"plan.oryn"});
         ASSERT_TRUE(QFile::remove(path));
     }
+}
+
+TEST_F(ReplacingFileOwners, WhileASharedFileIsWrittenItsGroupCannotWriteTheNewOne)
+{
+    if (!Tools_ForAttributes())
+        GTEST_SKIP() << "setfacl and getfattr are not installed";
+    const QString folder = Folder("team", cOwnerUid, cOwnerUid, 0755);
+    const QString path = File(folder + "/plan.oryn", cOwnerUid, cSharedGid, 0640);
+    ASSERT_EQ(QProcess::execute("setfacl", {"-m", QString("u:%1:rw").arg(cOtherUid), path}), 0);
+    const QByteArray list = Access_List(path);
+
+    TReplacingFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("new");
+    ASSERT_NE(file.fileName(), path);
+    EXPECT_EQ(Written_By(cReadingMember, file.fileName()), "");
+    ASSERT_TRUE(file.commit()) << file.errorString().toStdString();
+    EXPECT_EQ(Access_List(path), list);
+    EXPECT_EQ(Written_By(cReadingMember, path), "");
 }
 
 TEST_F(ReplacingFileOwners, AFileWithoutAnAccessListGetsNoneFromItsFoldersDefault)
