@@ -558,8 +558,9 @@ protected:
     TLoopDisk FDisk{"mkfs.btrfs", {"--mixed", "-q", "-f"}, 16};
 };
 
-// Saves aData into aPath in a forked child, which is killed when the first chunk of the new contents is in the file and the
-// next is still to come; false when the write never got there.
+// Saves aData into aPath in a forked child, which is killed when the first
+// chunk of the new contents is in the file and the next is still to come;
+// false when the write never got there.
 bool Killed_WhileWriting(const QString &aPath, const QByteArray &aData)
 {
     int pipeFds[2];
