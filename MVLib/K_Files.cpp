@@ -1,6 +1,7 @@
 #include "MVLib/K_Files.h"
 
 #include "platform/P_Drives.h"
+#include "platform/P_FileSystem.h"
 #include "platform/P_Folders.h"
 
 #include <QCoreApplication>
@@ -135,6 +136,13 @@ QStringList Program_Arguments()
 {
     return QCoreApplication::instance() ? QCoreApplication::arguments() : QStringList();
 }
+
+// The old contents of a file written in place wait in the user's cache, below
+// the company folder that the settings use too.
+[[maybe_unused]] const bool gKeptContentsFolderSet =
+    (Set_KeptContentsFolder(
+         [] { return QDir::cleanPath(Get_CacheHome() + u'/' + Prg_CompanyFolder); }),
+     true);
 
 } // namespace
 

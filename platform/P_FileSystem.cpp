@@ -1,5 +1,7 @@
 #include "platform/P_FileSystem.h"
 
+#include "platform/P_Folders.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -9,11 +11,17 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <linux/magic.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -140,8 +148,22 @@ bool Write_At(int aFd, const char *aData, int64_t aLen, int64_t aOffset)
     return true;
 }
 
-// Copies aFrom's bytes from aBegin up to aEnd to the same places of aTo.
-bool Copy_Range(int aFrom, int aTo, int64_t aBegin, int64_t aEnd)
+int64_t Size_Of(int aFd)
+{
+    struct stat st = {};
+    return ::fstat(aFd, &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
+}
+
+std::function<void()> &After_ChunkHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+// Copies aFrom's bytes from aBegin up to aEnd to the same places of aTo;
+// aAfterChunk runs after each chunk that aTo took.
+bool Copy_Range(int aFrom, int aTo, int64_t aBegin, int64_t aEnd,
+                const std::function<void()> &aAfterChunk = {})
 {
     std::vector<char> chunk(64 * 1024);
     for (int64_t at = aBegin; at < aEnd;) {
@@ -157,6 +179,8 @@ bool Copy_Range(int aFrom, int aTo, int64_t aBegin, int64_t aEnd)
         if (!Write_At(aTo, chunk.data(), got, at))
             return false;
         at += got;
+        if (aAfterChunk)
+            aAfterChunk();
     }
     return true;
 }
@@ -178,16 +202,27 @@ bool Reservation_Unsupported(int aError)
     return aError == EOPNOTSUPP || aError == EINVAL || aError == EBADF;
 }
 
+// Overwriting needs new room there even where the old bytes lie: a
+// reservation over them then reserves nothing.
+bool Copies_OnWrite(int aFd)
+{
+    constexpr decltype(statfs::f_type) cBcachefs = 0xca451a4e;
+    constexpr decltype(statfs::f_type) cZfs = 0x2fc12fc1;
+    struct statfs fs = {};
+    return ::fstatfs(aFd, &fs) == 0 &&
+           (fs.f_type == BTRFS_SUPER_MAGIC || fs.f_type == cBcachefs || fs.f_type == cZfs);
+}
+
 // Writes the aSize bytes of aSource over the contents of aTarget. The disk
 // holds the new size before the first old byte is overwritten, so that a full
 // disk leaves the old contents whole; where the file system cannot reserve,
 // writing what lies beyond the old end first claims that space all the same.
-QString Write_Over(int aTarget, int aSource, int64_t aSize)
+// aTouched tells whether an old byte may have been overwritten.
+QString Write_Over(int aTarget, int aSource, int64_t aSize, bool &aTouched)
 {
-    struct stat st = {};
-    if (::fstat(aTarget, &st) != 0)
+    const int64_t oldSize = Size_Of(aTarget);
+    if (oldSize < 0)
         return System_Error();
-    const int64_t oldSize = st.st_size;
     int64_t headEnd = aSize;
     if (aSize > 0) {
         const int reserved = ::posix_fallocate(aTarget, 0, aSize);
@@ -204,16 +239,331 @@ QString Write_Over(int aTarget, int aSource, int64_t aSize)
             headEnd = oldSize;
         }
     }
-    if (!Copy_Range(aSource, aTarget, 0, headEnd) || ::ftruncate(aTarget, aSize) != 0 ||
-        ::fsync(aTarget) != 0)
+    aTouched = true;
+    if (!Copy_Range(aSource, aTarget, 0, headEnd, After_ChunkHook()) ||
+        ::ftruncate(aTarget, aSize) != 0 || ::fsync(aTarget) != 0)
         return System_Error();
     return {};
 }
 
-int64_t Size_Of(int aFd)
+// As Write_Over where overwriting needs new room: the old contents, kept in a
+// copy, leave the file first, so that the reservation is one of new room.
+QString Write_Anew(int aTarget, int aSource, int64_t aSize, bool &aTouched)
 {
+    if (::ftruncate(aTarget, 0) != 0)
+        return System_Error();
+    aTouched = true;
+    const int reserved = aSize > 0 ? ::posix_fallocate(aTarget, 0, aSize) : 0;
+    if (reserved != 0 && !Reservation_Unsupported(reserved))
+        return System_Error(reserved);
+    if (!Copy_Range(aSource, aTarget, 0, aSize, After_ChunkHook()) ||
+        ::ftruncate(aTarget, aSize) != 0 || ::fsync(aTarget) != 0)
+        return System_Error();
+    return {};
+}
+
+// ---------------------------------------------------------------------------
+// The old contents kept while a file is written in place
+
+std::function<QString()> &Kept_ContentsFolderHook()
+{
+    static std::function<QString()> folder;
+    return folder;
+}
+
+QString Kept_ContentsFolder()
+{
+    const auto &folder = Kept_ContentsFolderHook();
+    return folder ? folder() : Get_CacheHome();
+}
+
+// The copy of the old contents of a file written in place, open until its
+// new contents are on the disk.
+struct TKeptCopy
+{
+    int Fd = -1;
+    QByteArray Path;
+    // Shares the file's blocks rather than holding bytes of its own.
+    bool Cloned = false;
+};
+
+constexpr int cMaxCopyNumber = 100;
+
+// The file's name with ".old" (and a number from the second on), the name
+// shortened where the ending would take it past the file system's limit.
+QByteArray Copy_Name(const QString &aFileName, int aNumber)
+{
+    constexpr qsizetype cNameMax = 255;
+    const QByteArray ending =
+        aNumber < 2 ? QByteArray(".old") : ".old-" + QByteArray::number(aNumber);
+    QString name = aFileName;
+    while (!name.isEmpty() && QFile::encodeName(name).size() + ending.size() > cNameMax)
+        name.chop(name.size() >= 2 && name.at(name.size() - 1).isLowSurrogate() ? 2 : 1);
+    return QFile::encodeName(name) + ending;
+}
+
+// A file for the copy in aFolder, made when missing; -1, with errno set, when
+// the folder takes none. Private: it holds what only the file's readers read.
+// Unnamed where the file system allows, so that a kill while it is filled
+// leaves nothing; else aPath is its name.
+int Create_CopyFile(const QString &aFolder, const QString &aFileName, QByteArray &aPath)
+{
+    if (!QDir().mkpath(aFolder)) {
+        errno = EACCES;
+        return -1;
+    }
+    const QByteArray folder = QFile::encodeName(aFolder);
+    aPath.clear();
+    const int unnamed = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (unnamed >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+        return unnamed;
+    for (int number = 1; number <= cMaxCopyNumber; ++number) {
+        aPath = Joined(folder, Copy_Name(aFileName, number));
+        const int fd =
+            ::open(aPath.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+// Gives the unnamed copy aFd its name in aFolder; false, with errno set, when
+// it can have none. An earlier copy that a kill left keeps its name.
+bool Name_Copy(int aFd, const QString &aFolder, const QString &aFileName, QByteArray &aPath)
+{
+    const QByteArray folder = QFile::encodeName(aFolder);
+    const QByteArray handle = "/proc/self/fd/" + QByteArray::number(aFd);
+    for (int number = 1; number <= cMaxCopyNumber; ++number) {
+        aPath = Joined(folder, Copy_Name(aFileName, number));
+        // By the handle itself where that is allowed, else by its name in /proc.
+        if (::linkat(aFd, "", AT_FDCWD, aPath.constData(), AT_EMPTY_PATH) == 0 ||
+            ::linkat(AT_FDCWD, handle.constData(), AT_FDCWD, aPath.constData(),
+                     AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+// A copy of aTarget's aSize bytes in aFolder: a clone of its blocks, or a
+// plain copy; false, with errno set, when it cannot be made there, and
+// aCreated tells whether the folder took the copy's file.
+bool Make_Copy(const QString &aFolder, const QString &aFileName, int aTarget, int64_t aSize,
+               bool aClone, TKeptCopy &aCopy, bool &aCreated)
+{
+    QByteArray path;
+    const int fd = Create_CopyFile(aFolder, aFileName, path);
+    aCreated = fd >= 0;
+    if (fd < 0)
+        return false;
+    const bool named = !path.isEmpty();
+    const bool made =
+        (aClone ? ::ioctl(fd, FICLONE, aTarget) == 0 : Copy_Range(aTarget, fd, 0, aSize)) &&
+        ::fsync(fd) == 0 && (named || Name_Copy(fd, aFolder, aFileName, path));
+    if (!made) {
+        const int cause = errno;
+        ::close(fd);
+        if (named)
+            ::unlink(path.constData());
+        errno = cause;
+        return false;
+    }
+    // Found again after a crash as well as after a kill.
+    Sync_Folder(aFolder);
+    aCopy = {fd, path, aClone};
+    return true;
+}
+
+// Keeps aTarget's old contents (aSize bytes of the file aPath) in aCopy; the
+// reason when no copy can be made.
+QString Keep_OldContents(int aTarget, const QString &aPath, int64_t aSize, TKeptCopy &aCopy)
+{
+    const QFileInfo file(aPath);
+    const QString name = file.fileName();
+    const QString beside = file.path();
+    const QString cache = Kept_ContentsFolder();
+    // A clone costs no room, and a failed write is undone by cloning it back.
+    // The file system that cannot clone beside the file cannot elsewhere.
+    bool created = false;
+    if (Make_Copy(beside, name, aTarget, aSize, true, aCopy, created) ||
+        (!created && Make_Copy(cache, name, aTarget, aSize, true, aCopy, created)))
+        return {};
+    int cause = 0;
+    for (const QString &folder : {cache, beside}) {
+        if (Make_Copy(folder, name, aTarget, aSize, false, aCopy, created))
+            return {};
+        if (cause == 0)
+            cause = errno;
+    }
+    const int access = ::fcntl(aTarget, F_GETFL) & O_ACCMODE;
+    const QString why =
+        access == O_WRONLY ? QStringLiteral("the file cannot be read") : System_Error(cause);
+    return QStringLiteral("No copy of the old contents of %1 could be kept (%2), and without one "
+                          "it is not written over; it was left as it was")
+        .arg(aPath, why);
+}
+
+// Gives aTarget its aSize old bytes back from aCopy.
+bool Put_Back(int aTarget, const TKeptCopy &aCopy, int64_t aSize, bool aCopyOnWrite)
+{
+    if (aCopy.Fd < 0)
+        return ::ftruncate(aTarget, 0) == 0 && ::fsync(aTarget) == 0;
+    // Where writing needs new room, the new blocks make way for the old.
+    if (aCopyOnWrite) {
+        [[maybe_unused]] const int freed = ::ftruncate(aTarget, 0);
+    }
+    // Cloning back needs no room.
+    if (aCopy.Cloned && ::ioctl(aTarget, FICLONE, aCopy.Fd) == 0 && ::fsync(aTarget) == 0)
+        return true;
+    return Copy_Range(aCopy.Fd, aTarget, 0, aSize) && ::ftruncate(aTarget, aSize) == 0 &&
+           ::fsync(aTarget) == 0;
+}
+
+// Closes the copy; aDrop removes it too.
+void Close_Copy(TKeptCopy &aCopy, bool aDrop)
+{
+    if (aCopy.Fd < 0)
+        return;
+    ::close(aCopy.Fd);
+    if (aDrop)
+        ::unlink(aCopy.Path.constData());
+    aCopy = {};
+}
+
+// Writes the aSize bytes of aSource over the contents of aTarget, the file
+// aPath, keeping a copy of the old contents until the new ones are on the
+// disk: a failed write puts them back, a kill leaves the copy.
+QString Write_InPlace(int aTarget, const QString &aPath, int aSource, int64_t aSize)
+{
+    const int64_t oldSize = Size_Of(aTarget);
+    if (oldSize < 0)
+        return System_Error();
+    TKeptCopy copy;
+    if (oldSize > 0) {
+        const QString refused = Keep_OldContents(aTarget, aPath, oldSize, copy);
+        if (!refused.isEmpty())
+            return refused;
+    }
+    // Blocks shared with a clone are copied on writing wherever they lie.
+    const bool copyOnWrite = copy.Cloned || Copies_OnWrite(aTarget);
+    bool touched = false;
+    const QString reason = copyOnWrite ? Write_Anew(aTarget, aSource, aSize, touched)
+                                       : Write_Over(aTarget, aSource, aSize, touched);
+    if (reason.isEmpty() || !touched || Put_Back(aTarget, copy, oldSize, copyOnWrite)) {
+        Close_Copy(copy, true);
+        return reason;
+    }
+    const QString kept = QFile::decodeName(copy.Path);
+    Close_Copy(copy, false);
+    return reason + QStringLiteral(". The old contents of the file are kept in ") + kept;
+}
+
+// ---------------------------------------------------------------------------
+// Access lists and extended attributes
+
+// The names of a file's extended attributes; false when they cannot be read.
+// A file system without them has none.
+bool Attribute_Names(const std::function<ssize_t(char *, size_t)> &aList, QList<QByteArray> &aNames)
+{
+    aNames.clear();
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const ssize_t wanted = aList(nullptr, 0);
+        if (wanted < 0)
+            return errno == ENOTSUP;
+        QByteArray names(wanted, Qt::Uninitialized);
+        const ssize_t got = aList(names.data(), names.size());
+        if (got < 0 && errno == ERANGE)
+            continue; // grew meanwhile
+        if (got < 0)
+            return false;
+        names.truncate(got);
+        for (const QByteArray &name : names.split('\0'))
+            if (!name.isEmpty())
+                aNames.append(name);
+        return true;
+    }
+    return false;
+}
+
+// One attribute's value; false when it cannot be read.
+bool Attribute_Value(const std::function<ssize_t(void *, size_t)> &aGet, QByteArray &aValue)
+{
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const ssize_t wanted = aGet(nullptr, 0);
+        if (wanted < 0)
+            return false;
+        aValue.resize(wanted);
+        const ssize_t got = aGet(aValue.data(), aValue.size());
+        if (got < 0 && errno == ERANGE)
+            continue;
+        if (got < 0)
+            return false;
+        aValue.truncate(got);
+        return true;
+    }
+    return false;
+}
+
+bool Attribute_OfFile(const QByteArray &aPath, const QByteArray &aName, QByteArray &aValue)
+{
+    return Attribute_Value(
+        [&](void *aBuffer, size_t aSize) {
+            return ::getxattr(aPath.constData(), aName.constData(), aBuffer, aSize);
+        },
+        aValue);
+}
+
+bool Attribute_OfHandle(int aFd, const QByteArray &aName, QByteArray &aValue)
+{
+    return Attribute_Value(
+        [&](void *aBuffer, size_t aSize) {
+            return ::fgetxattr(aFd, aName.constData(), aBuffer, aSize);
+        },
+        aValue);
+}
+
+// What a new file may bring of its own and the file it replaces lacks: the
+// access list that the folder's default gives it.
+bool Dropped_OnReplacing(const QByteArray &aName)
+{
+    return aName == "system.posix_acl_access" || aName.startsWith("user.");
+}
+
+// Gives the temporary aTemp the extended attributes of the file aTarget, its
+// access list among them, and checks them and the permissions (aMode) there:
+// the group bits of a file with an access list are its mask, which must not
+// become the group's rights on a file without one. False where they cannot
+// be given; a rename would then lose them.
+bool Take_Attributes(int aTemp, const QByteArray &aTarget, mode_t aMode)
+{
+    QList<QByteArray> names;
+    QList<QByteArray> own;
+    if (!Attribute_Names(
+            [&](char *aBuffer, size_t aSize) {
+                return ::listxattr(aTarget.constData(), aBuffer, aSize);
+            },
+            names) ||
+        !Attribute_Names(
+            [&](char *aBuffer, size_t aSize) { return ::flistxattr(aTemp, aBuffer, aSize); }, own))
+        return false;
+    for (const QByteArray &name : own)
+        if (!names.contains(name) && Dropped_OnReplacing(name) &&
+            ::fremovexattr(aTemp, name.constData()) != 0)
+            return false;
+    for (const QByteArray &name : names) {
+        QByteArray wanted;
+        QByteArray there;
+        if (!Attribute_OfFile(aTarget, name, wanted))
+            return false;
+        if (Attribute_OfHandle(aTemp, name, there) && there == wanted)
+            continue;
+        if (::fsetxattr(aTemp, name.constData(), wanted.constData(), wanted.size(), 0) != 0 ||
+            !Attribute_OfHandle(aTemp, name, there) || there != wanted)
+            return false;
+    }
     struct stat st = {};
-    return ::fstat(aFd, &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
+    return ::fstat(aTemp, &st) == 0 && (st.st_mode & 07777) == (aMode & 07777);
 }
 
 // Closes aFd; the reason when the system reports a failure there.
@@ -226,12 +576,17 @@ QString Close_Handle(int &aFd)
     return closed == 0 ? QString() : System_Error();
 }
 
-// Gives the temporary aFd the permissions, owner and group of the file it is
-// to replace; false when the system refuses.
-bool Take_ModeAndOwner(int aFd, const struct stat &aTarget)
+// Gives the temporary aFd the permissions, owner and group of the file
+// aPath that it is to replace; false when the system refuses. The group bits
+// of a file with an access list are the list's mask: they stay closed until
+// the temporary takes the list itself.
+bool Take_ModeAndOwner(int aFd, const struct stat &aTarget, const QByteArray &aPath)
 {
+    mode_t mode = aTarget.st_mode & 07777;
+    if (::getxattr(aPath.constData(), "system.posix_acl_access", nullptr, 0) >= 0)
+        mode &= ~S_IRWXG;
     struct stat own = {};
-    if (::fstat(aFd, &own) != 0 || ::fchmod(aFd, aTarget.st_mode & 07777) != 0)
+    if (::fstat(aFd, &own) != 0 || ::fchmod(aFd, mode) != 0)
         return false;
     const bool sameOwner = own.st_uid == aTarget.st_uid && own.st_gid == aTarget.st_gid;
     return sameOwner || ::fchown(aFd, aTarget.st_uid, aTarget.st_gid) == 0;
@@ -286,6 +641,21 @@ bool Replace_FileContents(const QString &aPath, const QByteArray &aData, QString
     return true;
 }
 
+void Set_KeptContentsFolder(std::function<QString()> aFolder)
+{
+    Kept_ContentsFolderHook() = std::move(aFolder);
+}
+
+QString Get_KeptContentsFolder()
+{
+    return Kept_ContentsFolder();
+}
+
+void Set_InPlaceChunkHook(std::function<void()> aHook)
+{
+    After_ChunkHook() = std::move(aHook);
+}
+
 // ---------------------------------------------------------------------------
 // TReplacingFile
 
@@ -329,7 +699,7 @@ bool TReplacingFile::open(OpenMode aMode)
     if (regular && (st.st_nlink > 1 || Sticky_KeepsFrom(QFileInfo(FTarget).path(), st)))
         return Open_InPlace(mode);
     if (Open_Temporary(mode, exists)) {
-        if (!exists || Take_ModeAndOwner(handle(), st) || !regular)
+        if (!exists || Take_ModeAndOwner(handle(), st, encodeName(FTarget)) || !regular)
             return true;
         // A new file would take the file from its owner or group.
         Drop_Temporary();
@@ -420,18 +790,23 @@ bool TReplacingFile::commit()
 
 QString TReplacingFile::Replace_ByTemporary()
 {
+    const QByteArray target = encodeName(FTarget);
+    struct stat st = {};
+    // A rename would leave behind what the new file cannot take.
+    const bool taken = ::stat(target.constData(), &st) != 0 ||
+                       Take_Attributes(handle(), target, static_cast<mode_t>(st.st_mode));
     if (::fsync(handle()) != 0)
         return System_Error();
     QFile::close();
     if (error() != NoError)
         return errorString();
-    if (::rename(FTemporary.constData(), encodeName(FTarget).constData()) != 0) {
-        const int refused = errno;
-        // The folder lets no new file take the file's place; the file may
-        // still take new contents.
-        if (refused == EPERM || refused == EACCES)
-            return Write_FromTemporary(System_Error(refused));
-        return System_Error(refused);
+    if (!taken)
+        return Write_FromTemporary(
+            QStringLiteral("A new file cannot take the access list and attributes of ") + FTarget);
+    if (::rename(FTemporary.constData(), target.constData()) != 0) {
+        // A folder that takes no new file, a file mounted on its own or on
+        // another file system: the file may still take new contents.
+        return Write_FromTemporary(System_Error());
     }
     FTemporary.clear();
     Sync_Folder(QFileInfo(FTarget).path());
@@ -446,7 +821,7 @@ QString TReplacingFile::Write_FromTemporary(const QString &aRefusal)
     int source = ::open(FTemporary.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (source < 0)
         return System_Error();
-    QString reason = Write_Over(FTargetHandle, source, Size_Of(source));
+    QString reason = Write_InPlace(FTargetHandle, FTarget, source, Size_Of(source));
     Close_Handle(source);
     const QString closing = Close_Handle(FTargetHandle);
     return reason.isEmpty() ? closing : reason;
@@ -454,7 +829,7 @@ QString TReplacingFile::Write_FromTemporary(const QString &aRefusal)
 
 QString TReplacingFile::Write_Staged()
 {
-    const QString reason = Write_Over(FTargetHandle, handle(), Size_Of(handle()));
+    const QString reason = Write_InPlace(FTargetHandle, FTarget, handle(), Size_Of(handle()));
     const QString closing = Close_Handle(FTargetHandle);
     return reason.isEmpty() ? closing : reason;
 }

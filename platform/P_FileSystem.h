@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 // What identifies one state of a file: equal identities mean unchanged contents
 // (as far as the file system can tell).
@@ -32,11 +33,22 @@ TFileIdentity Get_FileIdentity(const QString &aPath);
 // result is false.
 bool Replace_FileContents(const QString &aPath, const QByteArray &aData, QString &aError);
 
+// The folder for copies of old contents while files are written in place
+// where no clone beside them can hold those: by default $XDG_CACHE_HOME (or
+// ~/.cache); the program names its own below it. Made when needed.
+void Set_KeptContentsFolder(std::function<QString()> aFolder);
+QString Get_KeptContentsFolder();
+
+// Runs after each chunk of new contents that an in-place write put into a
+// file, so that a test can end the program in the middle; empty: none.
+void Set_InPlaceChunkHook(std::function<void()> aHook);
+
 // New contents for a file that replace the target only on commit(), so that
 // a crash, a full disk or a failed write never leaves it truncated.
 //
 // They are written to a temporary file in the target's folder, which takes an
-// existing target's owner, group and permissions and is renamed over it. The
+// existing target's owner, group, permissions, access list and extended
+// attributes (checked before it is renamed over the target). The
 // temporary's name is short and of fixed length: one made from the target's
 // name outgrows the file system's limit for targets with long names, which
 // could then be written once and never replaced.
@@ -44,9 +56,16 @@ bool Replace_FileContents(const QString &aPath, const QByteArray &aData, QString
 // Where a new file cannot take the target's place, the contents wait in
 // memory and commit() writes them into the target itself, which so keeps its
 // owner, group and other links: when the target has more than one link, when
-// its owner or group cannot be given to a new file, when the folder takes no
-// new file or refuses the rename. The target's new size is reserved before
-// its first byte is overwritten, so a full disk leaves it as it was.
+// its owner or group, access list or attributes cannot be given to a new
+// file, when the folder takes no new file or the rename is refused.
+//
+// Before the target's first byte is overwritten, its old contents are kept
+// in a file named after it with ".old" added: a clone of its blocks beside it
+// or in the kept-contents folder, where the file system clones files; else a
+// copy in that folder or beside it. A failed write puts them back, and the
+// copy goes once the new contents are on the disk; a kill leaves it. Where no
+// copy can be made the target is not written. The new size is reserved
+// first, so that a full disk leaves the target as it was.
 //
 // Symbolic links are followed as the system follows them: the target of the
 // link gets the contents and the link stays.
@@ -79,6 +98,8 @@ private:
     bool Open_Temporary(OpenMode aMode, bool aTargetExists);
     bool Open_InPlace(OpenMode aMode);
     QString Replace_ByTemporary();
+    // Writes the temporary's contents into the target; aRefusal is the
+    // reason when the target cannot be opened for that.
     QString Write_FromTemporary(const QString &aRefusal);
     QString Write_Staged();
     void Drop_Temporary();

@@ -24,6 +24,16 @@ QString Standard_Folder(QStandardPaths::StandardLocation aLocation)
     return QDir::cleanPath(QStandardPaths::writableLocation(aLocation));
 }
 
+// An XDG base folder: the variable's value, or the default below the home.
+QString Xdg_Home(const char *aVariable, const char *aDefault)
+{
+    const QString xdg = qEnvironmentVariable(aVariable);
+    // The XDG rules ignore relative values.
+    if (xdg.startsWith(QLatin1Char('/')))
+        return QDir::cleanPath(xdg);
+    return QDir::cleanPath(QDir::homePath() + QLatin1String(aDefault));
+}
+
 QString Folder_OfKind(int32_t aKind)
 {
     switch (aKind) {
@@ -59,11 +69,12 @@ QString Get_ProgramFile()
 
 QString Get_ConfigHome()
 {
-    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
-    // The XDG rules ignore relative values.
-    if (xdg.startsWith(QLatin1Char('/')))
-        return QDir::cleanPath(xdg);
-    return QDir::cleanPath(QDir::homePath() + QStringLiteral("/.config"));
+    return Xdg_Home("XDG_CONFIG_HOME", "/.config");
+}
+
+QString Get_CacheHome()
+{
+    return Xdg_Home("XDG_CACHE_HOME", "/.cache");
 }
 
 QString Get_DocumentsDir()

@@ -37,6 +37,10 @@ QString Get_ProgramFile();
 // else ~/.config. No trailing "/".
 QString Get_ConfigHome();
 
+// The per-user cache base: $XDG_CACHE_HOME when it is an absolute path, else
+// ~/.cache. No trailing "/".
+QString Get_CacheHome();
+
 // The user's documents folder (XDG user dirs); the home folder when that
 // folder does not exist; empty when neither does. No trailing "/".
 QString Get_DocumentsDir();

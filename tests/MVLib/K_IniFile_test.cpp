@@ -1,4 +1,5 @@
 #include "MVLib/K_IniFile.h"
+#include "platform/P_FileSystem.h"
 
 #include "SettingsSandbox.h"
 #include "support/OtherUser.h"
@@ -401,6 +402,13 @@ TEST_F(IniFileTest, TheUsersFileInAnAdministratorsFolderIsWritten)
     EXPECT_EQ(said, "");
     EXPECT_EQ(Read_All(folder + "/Oryx.ini"), "[Program]\nUnitType=2\n");
     EXPECT_EQ(Kept_Of(folder + "/Oryx.ini").Uid, cOtherUid);
+    // The old contents waited in the user's cache, below the company folder,
+    // until the new ones were on the disk.
+    const QString cache = Get_CacheHome() + "/VELMAR";
+    EXPECT_EQ(Get_KeptContentsFolder(), cache);
+    EXPECT_TRUE(QFileInfo(cache).isDir());
+    EXPECT_EQ(QDir(cache).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{});
 }
 
 TEST_F(IniFileTest, ProgramOnAShareOrStickKeepsItsSettingsBesideIt)

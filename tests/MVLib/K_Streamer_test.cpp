@@ -1,5 +1,6 @@
 #include "MVLib/K_Streamer.h"
 
+#include "support/CacheHome.h"
 #include "support/LinkedProject.h"
 #include "support/OtherUser.h"
 #include "support/QtPrinters.h"
@@ -1021,6 +1022,7 @@ protected:
         F.write(aBytes);
     }
 
+    TCacheHome FCacheHome;
     QTemporaryDir FDir;
 };
 

@@ -1,19 +1,20 @@
 #pragma once
 
-// A test's own settings home and mount table: $XDG_CONFIG_HOME points into a
-// temporary folder, the program's identity strings and the message hooks are
-// the test's, and everything is put back afterwards.
+// A test's own settings home, cache and mount table: $XDG_CONFIG_HOME points
+// into a temporary folder, $XDG_CACHE_HOME into another, the program's
+// identity strings and the message hooks are the test's, and everything is
+// put back afterwards.
 
 #include "MVLib/K_Files.h"
 #include "MVLib/K_IniFile.h"
 #include "platform/P_Drives.h"
 #include "platform/P_Folders.h"
+#include "support/CacheHome.h"
 #include "support/QtPrinters.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
 
 class SettingsSandbox : public testing::Test
 {
@@ -92,6 +93,7 @@ protected:
     TModalResult FAnswer = mrYes;
 
 private:
+    TCacheHome FCacheHome;
     bool FHadXdg = false;
     QByteArray FOldXdg;
     QString FOldCompany, FOldIniName;

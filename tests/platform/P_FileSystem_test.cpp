@@ -1,6 +1,8 @@
 #include "platform/P_FileSystem.h"
 
+#include "support/CacheHome.h"
 #include "support/LinkedProject.h"
+#include "support/LoopDisk.h"
 #include "support/OtherUser.h"
 #include "support/QtPrinters.h"
 #include "support/SmallDisk.h"
@@ -8,14 +10,34 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <memory>
 
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 
 namespace {
+
+// The copies that files written in place keep of their old contents go to a
+// cache of the tests' own.
+class CacheHomeEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override { FHome = std::make_unique<TCacheHome>(); }
+    void TearDown() override { FHome.reset(); }
+
+private:
+    std::unique_ptr<TCacheHome> FHome;
+};
+
+[[maybe_unused]] testing::Environment *const gCacheHome =
+    testing::AddGlobalTestEnvironment(new CacheHomeEnvironment);
 
 QByteArray Read_All(const QString &aPath)
 {
@@ -255,6 +277,21 @@ TEST(ReplacingFileInPlace, AHardLinkedFileStaysOneFileWithEveryNewSize)
     EXPECT_EQ(Entries(dir.path()), (QStringList{"copy-for-the-hall.oryn", "plan.oryn"}));
 }
 
+// The copy of the old contents takes a name that fits beside the longest.
+TEST(ReplacingFileInPlace, AHardLinkedFileWithTheLongestNameIsWrittenAgainAndAgain)
+{
+    QTemporaryDir dir;
+    const QString path = LongestName(dir.path(), ".oryn");
+    ASSERT_TRUE(Put_File(path, "old"));
+    ASSERT_TRUE(Make_HardLink(path, dir.path() + "/hall.oryn"));
+    for (const QByteArray content : {"first", "second"}) {
+        EXPECT_EQ(Replaced(path, content), "");
+        EXPECT_EQ(Read_All(dir.path() + "/hall.oryn"), content);
+    }
+    EXPECT_EQ(Entries(dir.path()).size(), 2);
+    EXPECT_EQ(Entries(Get_KeptContentsFolder()), QStringList{});
+}
+
 // ---------------------------------------------------------------------------
 // Owners, groups and folders as users keep them
 
@@ -443,7 +480,9 @@ TEST_F(ReplacingFileFullDisk, AFileWrittenInPlaceKeepsItsContentsWhenTheNewOnesD
     EXPECT_EQ(Entries(FDisk.Path()), (QStringList{".filler", "plan.oryn", "second.oryn"}));
 }
 
-// A file system that reserves no space ahead still has the file written.
+// A file system that reserves no space ahead still has the file written; a
+// file whose old contents cannot be read, so that no copy of them can be
+// kept, is not written over.
 TEST(ReplacingFileWithoutReservations, AFileIsWrittenInPlaceWhereNothingCanBeReserved)
 {
     if (!Other_UsersAvailable())
@@ -453,16 +492,21 @@ TEST(ReplacingFileWithoutReservations, AFileIsWrittenInPlaceWhereNothingCanBeRes
         GTEST_SKIP() << "no file system could be mounted";
     ASSERT_TRUE(Set_Owner(disk.Path(), 0, 0, 0755));
     const QString path = disk.File("plan.oryn");
-    ASSERT_TRUE(Put_File(path, cOldContents));
+    ASSERT_TRUE(Put_File(path, ""));
     ASSERT_TRUE(Make_HardLink(path, disk.File("second.oryn")));
     // Write-only to its owner, so the C library cannot stand in for the file
     // system either.
     ASSERT_TRUE(Set_Owner(path, cOtherUid, cOtherUid, 0200));
-    for (const QByteArray &content : {cTooLarge, QByteArray("short")}) {
-        SCOPED_TRACE(content.size());
-        EXPECT_EQ(Run_As({}, [&] { return Replaced(path, content); }), "");
-        EXPECT_EQ(Read_All(path), content);
-    }
+    EXPECT_EQ(Run_As({}, [&] { return Replaced(path, cTooLarge); }), "");
+    EXPECT_EQ(Read_All(path), cTooLarge);
+
+    EXPECT_EQ(Run_As({}, [&] { return Replaced(path, "short"); }),
+              "No copy of the old contents of " + path.toStdString() +
+                  " could be kept (the file cannot be read), and without one it is not "
+                  "written over; it was left as it was");
+    EXPECT_EQ(Read_All(path), cTooLarge);
+    EXPECT_EQ(Entries(disk.Path()), (QStringList{"plan.oryn", "second.oryn"}));
+    EXPECT_EQ(Entries(Get_KeptContentsFolder()), QStringList{});
 }
 
 // A file size limit cuts a write short as a full disk does.
@@ -483,4 +527,340 @@ TEST(ReplacingFileWriteErrors, AWriteCutShortNamesItsCause)
     EXPECT_EQ(error, "File too large");
     EXPECT_EQ(Read_All(path), "old");
     EXPECT_EQ(Entries(dir.path()), QStringList{"plan.oryn"});
+}
+
+// ---------------------------------------------------------------------------
+// The old contents kept while a file is written in place
+
+namespace {
+
+// Old contents that tell every byte's place from its neighbours'.
+QByteArray Patterned(qsizetype aSize, char aSeed)
+{
+    constexpr qsizetype cPeriod = 251;
+    QByteArray period(cPeriod, Qt::Uninitialized);
+    for (qsizetype at = 0; at < cPeriod; ++at)
+        period[at] = static_cast<char>(aSeed + at);
+    return period.repeated(aSize / cPeriod + 1).left(aSize);
+}
+
+// A nearly full btrfs of its own: blocks are copied on writing there, so
+// that overwriting in place needs room the reservation does not give.
+class ReplacingFileOnBtrfs : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!FDisk.Mounted())
+            GTEST_SKIP() << FDisk.Why().toStdString();
+    }
+
+    TLoopDisk FDisk{"mkfs.btrfs", {"--mixed", "-q", "-f"}, 16};
+};
+
+// Saves aData into aPath in a forked child, which is killed when the first
+// chunk of the new contents is in the file and the next is still to come;
+// false when the write never got there.
+bool Killed_WhileWriting(const QString &aPath, const QByteArray &aData)
+{
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0)
+        return false;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        Set_InPlaceChunkHook([fd = pipeFds[1]] {
+            [[maybe_unused]] const ssize_t told = ::write(fd, "k", 1);
+            for (;;)
+                ::pause();
+        });
+        QString error;
+        Replace_FileContents(aPath, aData, error);
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    char said = 0;
+    const bool reached = child > 0 && ::read(pipeFds[0], &said, 1) == 1;
+    ::close(pipeFds[0]);
+    if (child < 0)
+        return false;
+    if (reached)
+        ::kill(child, SIGKILL);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return reached && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+const QByteArray cOldPlan = Patterned(2 << 20, 'o');
+
+} // namespace
+
+TEST_F(ReplacingFileOnBtrfs, AFailedInPlaceWriteOnANearlyFullDiskKeepsTheFileByteForByte)
+{
+    struct TCase
+    {
+        const char *name;
+        bool hardLinked; // else another user's file in a folder that takes no new file
+        qsizetype newSize;
+        const char *error;
+    };
+    // A megabyte is free besides the old file's two.
+    const TCase cases[] = {
+        {"a hard-linked file, cloned beside itself", true, (2 << 20) + (256 << 10),
+         "No space left on device"},
+        {"a file copied into the cache makes room with its old blocks", false, (5 << 20) / 2, ""},
+        {"a file copied into the cache", false, 4 << 20, "No space left on device"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.hardLinked && !Other_UsersAvailable())
+            continue;
+        ASSERT_EQ(::chmod(QFile::encodeName(QFileInfo(FDisk.Path()).path()).constData(), 0755), 0);
+        const QString path = FDisk.File("plan.oryn");
+        ASSERT_TRUE(Put_File(path, cOldPlan));
+        QStringList entries{".filler", "plan.oryn"};
+        if (c.hardLinked) {
+            ASSERT_TRUE(Make_HardLink(path, FDisk.File("hall.oryn")));
+            entries.insert(1, "hall.oryn");
+        } else {
+            ASSERT_TRUE(Set_Owner(path, cOtherUid, cOtherUid, 0644));
+        }
+        const TKeptFile before = Kept_Of(path);
+        ASSERT_TRUE(FDisk.Fill(1 << 20));
+        const auto saved = [&](const QByteArray &aData) {
+            return c.hardLinked ? Replaced(path, aData)
+                                : Run_As({}, [&] { return Replaced(path, aData); });
+        };
+
+        const QByteArray wanted = Patterned(c.newSize, 'n');
+        EXPECT_EQ(saved(wanted), c.error);
+        EXPECT_TRUE(Read_All(path) == (*c.error ? cOldPlan : wanted)) << "the file is torn";
+        EXPECT_EQ(Entries(FDisk.Path()), entries);
+        EXPECT_EQ(Entries(Get_KeptContentsFolder()), QStringList{});
+
+        // What fits is written.
+        const QByteArray smaller = Patterned(256 << 10, 's');
+        EXPECT_EQ(saved(smaller), "");
+        EXPECT_TRUE(Read_All(path) == smaller);
+        EXPECT_EQ(Kept_Of(path), before);
+        EXPECT_EQ(Entries(FDisk.Path()), entries);
+        EXPECT_EQ(Entries(Get_KeptContentsFolder()), QStringList{});
+        for (const QString &name : entries)
+            ASSERT_TRUE(QFile::remove(FDisk.Path() + '/' + name));
+    }
+}
+
+// The copy lies where the README says: beside the file where the file system
+// clones, else in the cache; both are named after the file.
+TEST(ReplacingFileKilled, AKillInTheMiddleOfAnInPlaceWriteLeavesACopyOfTheOldContents)
+{
+    QTemporaryDir plain;
+    std::unique_ptr<TLoopDisk> btrfs;
+    if (Running_AsRoot())
+        btrfs = std::make_unique<TLoopDisk>("mkfs.btrfs", QStringList{"--mixed", "-q", "-f"}, 16);
+    struct TCase
+    {
+        const char *name;
+        QString folder;
+        bool cloned;
+    };
+    const TCase cases[] = {
+        {"where files are not cloned", plain.path(), false},
+        {"on btrfs", btrfs && btrfs->Mounted() ? btrfs->Path() : QString(), true},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.folder.isEmpty())
+            continue;
+        const QString path = c.folder + "/plan.oryn";
+        ASSERT_TRUE(Put_File(path, cOldPlan));
+        ASSERT_TRUE(Make_HardLink(path, c.folder + "/hall.oryn"));
+        const QString copy = (c.cloned ? c.folder : Get_KeptContentsFolder()) + "/plan.oryn.old";
+
+        ASSERT_TRUE(Killed_WhileWriting(path, Patterned(2 << 20, 'n')));
+        EXPECT_TRUE(Read_All(path) != cOldPlan) << "the kill came after the write";
+        EXPECT_TRUE(Read_All(copy) == cOldPlan)
+            << Entries(QFileInfo(copy).path()).join(' ').toStdString();
+
+        // The next save keeps that copy for the user and no other.
+        EXPECT_EQ(Replaced(path, "saved"), "");
+        EXPECT_EQ(Read_All(c.folder + "/hall.oryn"), "saved");
+        EXPECT_TRUE(Read_All(copy) == cOldPlan);
+        EXPECT_EQ(Entries(c.folder).size() + Entries(Get_KeptContentsFolder()).size(), 3);
+        ASSERT_TRUE(QFile::remove(copy));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Access lists and extended attributes
+
+namespace {
+
+// What a tool of the system prints; empty when it is missing or fails.
+QByteArray Tool_Output(const QString &aTool, const QStringList &aArguments)
+{
+    QProcess run;
+    run.start(aTool, aArguments);
+    if (!run.waitForFinished() || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0)
+        return {};
+    return run.readAllStandardOutput();
+}
+
+bool Tools_ForAttributes()
+{
+    return !QStandardPaths::findExecutable("setfacl").isEmpty() &&
+           !QStandardPaths::findExecutable("getfattr").isEmpty();
+}
+
+// The access list as getfacl shows it, and every extended attribute.
+QByteArray Access_List(const QString &aPath)
+{
+    return Tool_Output("getfacl", {"-n", "-p", aPath});
+}
+
+QByteArray All_Attributes(const QString &aPath)
+{
+    return Tool_Output("getfattr", {"-d", "-m", "-", "-e", "hex", "--absolute-names", aPath});
+}
+
+const TOtherUser cOwnerInGroup{cOwnerUid, cOwnerUid, {cSharedGid}};
+// A member of the file's group that the access list gives no more rights.
+const TOtherUser cReadingMember{cOtherUid + 1, cOtherUid + 1, {cSharedGid}};
+
+std::string Written_By(const TOtherUser &aUser, const QString &aPath)
+{
+    return Run_As(aUser, [&] {
+        QFile file(aPath);
+        return file.open(QIODevice::WriteOnly | QIODevice::Append) ? std::string("writable")
+                                                                   : std::string();
+    });
+}
+
+} // namespace
+
+TEST_F(ReplacingFileOwners, AFileSharedThroughItsAccessListKeepsTheListAndItsAttributes)
+{
+    if (!Tools_ForAttributes())
+        GTEST_SKIP() << "setfacl and getfattr are not installed";
+    struct TCase
+    {
+        const char *name;
+        TOtherUser saver;
+        bool renamed; // else written in place
+    };
+    const TCase cases[] = {
+        {"saved by its owner", cOwnerInGroup, true},
+        {"saved by the colleague it is shared with", {}, false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = Folder("team", cOwnerUid, cOwnerUid, 0755);
+        const QString path = File(folder + "/plan.oryn", cOwnerUid, cSharedGid, 0640);
+        ASSERT_EQ(QProcess::execute("setfacl", {"-m", QString("u:%1:rw").arg(cOtherUid), path}), 0);
+        ASSERT_EQ(QProcess::execute("setfattr", {"-n", "user.oryx.venue", "-v", "Main hall", path}),
+                  0);
+        const QByteArray list = Access_List(path);
+        const QByteArray attributes = All_Attributes(path);
+        ASSERT_TRUE(list.contains("group::r--") && attributes.contains("user.oryx.venue"));
+        const TKeptFile before = Kept_Of(path);
+
+        EXPECT_EQ(Saved_As(c.saver, path, "shared"), "");
+        EXPECT_EQ(Read_All(path), "shared");
+        EXPECT_EQ(Access_List(path), list);
+        EXPECT_EQ(All_Attributes(path), attributes);
+        const TKeptFile after = Kept_Of(path);
+        EXPECT_EQ(after.Mode, before.Mode); // the group bits are the list's mask
+        EXPECT_EQ(after.Uid, before.Uid);
+        EXPECT_EQ(after.Gid, before.Gid);
+        EXPECT_EQ(after.Inode != before.Inode, c.renamed);
+        EXPECT_EQ(Run_As({}, [&] { return Read_All(path) == "shared" ? "" : "not readable"; }), "");
+        EXPECT_EQ(Written_By(cReadingMember, path), "");
+        EXPECT_EQ(Entries(folder), QStringList{"plan.oryn"});
+        ASSERT_TRUE(QFile::remove(path));
+    }
+}
+
+TEST_F(ReplacingFileOwners, WhileASharedFileIsWrittenItsGroupCannotWriteTheNewOne)
+{
+    if (!Tools_ForAttributes())
+        GTEST_SKIP() << "setfacl and getfattr are not installed";
+    const QString folder = Folder("team", cOwnerUid, cOwnerUid, 0755);
+    const QString path = File(folder + "/plan.oryn", cOwnerUid, cSharedGid, 0640);
+    ASSERT_EQ(QProcess::execute("setfacl", {"-m", QString("u:%1:rw").arg(cOtherUid), path}), 0);
+    const QByteArray list = Access_List(path);
+
+    TReplacingFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("new");
+    ASSERT_NE(file.fileName(), path);
+    EXPECT_EQ(Written_By(cReadingMember, file.fileName()), "");
+    ASSERT_TRUE(file.commit()) << file.errorString().toStdString();
+    EXPECT_EQ(Access_List(path), list);
+    EXPECT_EQ(Written_By(cReadingMember, path), "");
+}
+
+TEST_F(ReplacingFileOwners, AFileWithoutAnAccessListGetsNoneFromItsFoldersDefault)
+{
+    if (!Tools_ForAttributes())
+        GTEST_SKIP() << "setfacl and getfattr are not installed";
+    const QString folder = Folder("team", cOwnerUid, cOwnerUid, 0755);
+    const QString path = File(folder + "/plan.oryn", cOwnerUid, cSharedGid, 0640);
+    ASSERT_EQ(QProcess::execute("setfacl", {"-d", "-m", QString("u:%1:rw").arg(cOtherUid), folder}),
+              0);
+    const QByteArray attributes = All_Attributes(path);
+    const TKeptFile before = Kept_Of(path);
+
+    EXPECT_EQ(Saved_As(cOwnerInGroup, path, "own"), "");
+    EXPECT_EQ(All_Attributes(path), attributes);
+    EXPECT_EQ(Kept_Of(path).Mode, before.Mode);
+    EXPECT_EQ(Written_By({}, path), "");
+}
+
+// Permissions changed while the new contents were written cannot be checked
+// on the new file any more: the file takes the contents itself.
+TEST(ReplacingFileAttributes, PermissionsChangedWhileWritingAreKept)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/plan.oryn";
+    ASSERT_TRUE(Put_File(path, "old"));
+    ASSERT_TRUE(
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    const TKeptFile before = Kept_Of(path);
+    TReplacingFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("new");
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+    ASSERT_TRUE(file.commit()) << file.errorString().toStdString();
+    EXPECT_EQ(Read_All(path), "new");
+    EXPECT_EQ(Kept_Of(path).Mode, 0600u);
+    EXPECT_EQ(Kept_Of(path).Inode, before.Inode);
+    EXPECT_EQ(Entries(dir.path()), QStringList{"plan.oryn"});
+}
+
+// ---------------------------------------------------------------------------
+// A file mounted on its own
+
+TEST(ReplacingFileMounts, ABindMountedFileIsSavedIntoTheMountedFile)
+{
+    if (!Running_AsRoot())
+        GTEST_SKIP() << "mounting needs root";
+    QTemporaryDir dir;
+    const QString source = dir.path() + "/shared/plan.oryn";
+    const QString target = dir.path() + "/hall/plan.oryn";
+    ASSERT_TRUE(QDir(dir.path()).mkdir("shared") && QDir(dir.path()).mkdir("hall"));
+    ASSERT_TRUE(Put_File(source, "old") && Put_File(target, "under the mount"));
+    if (::mount(QFile::encodeName(source).constData(), QFile::encodeName(target).constData(),
+                nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "a file cannot be mounted here";
+    const std::unique_ptr<const QString, void (*)(const QString *)> unmount(
+        &target, [](const QString *aTarget) {
+            ::umount2(QFile::encodeName(*aTarget).constData(), MNT_DETACH);
+        });
+
+    EXPECT_EQ(Replaced(target, "new"), "");
+    EXPECT_EQ(Read_All(target), "new");
+    EXPECT_EQ(Read_All(source), "new");
+    EXPECT_EQ(Entries(dir.path() + "/hall"), QStringList{"plan.oryn"});
+    EXPECT_EQ(Entries(Get_KeptContentsFolder()), QStringList{});
 }
