@@ -1293,10 +1293,7 @@ void TRtfReader::Insert_Reference()
 // Pictures are resources of the document under names of their own.
 void Insert_PictureRun(QTextDocument &aDoc, QTextCursor &C, const TRtfRun &R)
 {
-    QString Name;
-    for (int I = 1; Name.isEmpty() || aDoc.resource(QTextDocument::ImageResource, QUrl(Name)).isValid();
-         ++I)
-        Name = QStringLiteral("rtfpicture%1").arg(I);
+    const QString Name = New_PictureName(aDoc, QStringLiteral("rtfpicture"));
     Insert_DecodedPicture(C, TDecodedPicture{R.Picture, R.PictureBytes, {}}, Name, R.PictureSize);
 }
 
