@@ -36,7 +36,9 @@ inline constexpr int cLegendRefTagProperty = QTextFormat::UserProperty + 1;
 // The name of the paragraph style a block format was taken from.
 inline constexpr int cParaNameProperty = QTextFormat::UserProperty + 2;
 // Text in a font of the symbol character set (RTF \fcharset2): it keeps its
-// font whatever font the text around it takes.
+// font whatever font the text around it takes. The Symbol font's characters
+// are none of these: they are read and inserted as the Unicode characters
+// they stand for, in the text's font.
 inline constexpr int cSymbolCharsetProperty = QTextFormat::UserProperty + 3;
 
 bool IsSymbolCharset(const QTextCharFormat &aFormat);
