@@ -285,25 +285,33 @@ QByteArray Image_RTF(const QTextDocument &aDoc, const QTextImageFormat &aFormat)
     return Picture_RTF(Image, W, H);
 }
 
-QByteArray Fragment_RTF(const QTextDocument &aDoc, const QTextFragment &aFragment,
-                        TRtfTables &T, const TRichTextGraph *aGraph)
+// A fragment appended to aBody. Text in the look of the text group that
+// aBody ends with (aOpenLook, empty for none) joins that group, so that how
+// the document happens to split its runs leaves no trace in the bytes.
+void Append_Fragment(QByteArray &aBody, QByteArray &aOpenLook, const QTextDocument &aDoc,
+                     const QTextFragment &aFragment, TRtfTables &T, const TRichTextGraph *aGraph)
 {
     const QTextCharFormat Format = aFragment.charFormat();
     const QByteArray Look = Look_RTF(T, LookOf(aDoc, Format));
-    QByteArray Out;
     if (IsLegendRefFormat(Format)) {
         for (int I = 0; I < aFragment.length(); ++I)
-            Out += LegendRef_RTF(aDoc, Format, Look, aGraph);
-        return Out;
+            aBody += LegendRef_RTF(aDoc, Format, Look, aGraph);
+        aOpenLook.clear();
+        return;
     }
     if (Format.isImageFormat()) {
         for (int I = 0; I < aFragment.length(); ++I)
-            Out += Image_RTF(aDoc, Format.toImageFormat());
-        return Out;
+            aBody += Image_RTF(aDoc, Format.toImageFormat());
+        aOpenLook.clear();
+        return;
     }
-    Out = '{' + Look;
-    Append_Escaped(Out, aFragment.text(), false);
-    return Out + '}';
+    if (Look == aOpenLook)
+        aBody.chop(1);
+    else
+        aBody += '{' + Look;
+    Append_Escaped(aBody, aFragment.text(), false);
+    aBody += '}';
+    aOpenLook = Look;
 }
 
 } // namespace
@@ -318,8 +326,9 @@ QByteArray Write_RTF(const QTextDocument &aDoc, const TRichTextGraph *aGraph)
         if (B != aDoc.begin())
             Body += "\\par\n";
         Body += "\\pard" + Alignment_RTF(B.blockFormat().alignment()) + ' ';
+        QByteArray OpenLook;
         for (auto It = B.begin(); !It.atEnd(); ++It)
-            Body += Fragment_RTF(aDoc, It.fragment(), T, aGraph);
+            Append_Fragment(Body, OpenLook, aDoc, It.fragment(), T, aGraph);
     }
     return "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n" + Tables_RTF(T) + Body + "}\n";
 }
@@ -1293,10 +1302,7 @@ void TRtfReader::Insert_Reference()
 // Pictures are resources of the document under names of their own.
 void Insert_PictureRun(QTextDocument &aDoc, QTextCursor &C, const TRtfRun &R)
 {
-    QString Name;
-    for (int I = 1; Name.isEmpty() || aDoc.resource(QTextDocument::ImageResource, QUrl(Name)).isValid();
-         ++I)
-        Name = QStringLiteral("rtfpicture%1").arg(I);
+    const QString Name = New_PictureName(aDoc, QStringLiteral("rtfpicture"));
     Insert_DecodedPicture(C, TDecodedPicture{R.Picture, R.PictureBytes, {}}, Name, R.PictureSize);
 }
 
@@ -1454,8 +1460,12 @@ void TRtfReader::Emit(QTextDocument &aDoc) const
     aDoc.clear();
     // The writer puts the document's default font first in its table; taking
     // it back as the default lets a text read and written again keep its bytes.
+    // The Symbol font is none to draw text in: its characters are read as the
+    // Unicode ones they stand for.
     const auto DefFont = FFonts.find(FDefFont);
-    if (DefFont != FFonts.end() && !DefFont->second.isEmpty()) {
+    const bool HasDefFont =
+        DefFont != FFonts.end() && !DefFont->second.isEmpty() && !IsSymbolFont(FDefFont);
+    if (HasDefFont) {
         QFont Default = aDoc.defaultFont();
         Default.setFamilies(QStringList{DefFont->second});
         aDoc.setDefaultFont(Default);
@@ -1471,10 +1481,17 @@ void TRtfReader::Emit(QTextDocument &aDoc) const
             C.insertBlock(Block);
         for (const TRtfRun &R : FParas[I].Runs) {
             QTextCharFormat F;
-            const auto Font = FFonts.find(R.Look.Font);
+            // Text in the Symbol font takes the document's font: under that
+            // name the machine may have a symbol-encoded font, which would
+            // show its characters through the Symbol encoding, not as the
+            // Unicode characters they have been read as.
+            const bool InSymbolFont = IsSymbolFont(R.Look.Font);
+            const auto Font = !InSymbolFont ? FFonts.find(R.Look.Font)
+                              : HasDefFont  ? DefFont
+                                            : FFonts.end();
             if (Font != FFonts.end() && !Font->second.isEmpty())
                 F.setFontFamilies(QStringList{Font->second});
-            if (FSymbolFonts.count(R.Look.Font) != 0)
+            if (!InSymbolFont && FSymbolFonts.count(R.Look.Font) != 0)
                 F.setProperty(cSymbolCharsetProperty, true);
             F.setFontPointSize(R.Look.HalfPoints / 2.0);
             F.setFontWeight(R.Look.Bold ? QFont::Bold : QFont::Normal);
@@ -1491,7 +1508,7 @@ void TRtfReader::Emit(QTextDocument &aDoc) const
                 Insert_LegendRefObject(C, R.Tag, F);
             else if (!R.Picture.isNull())
                 Insert_PictureRun(aDoc, C, R);
-            else if (IsSymbolFont(R.Look.Font))
+            else if (InSymbolFont)
                 C.insertText(FromSymbolPrivateCodes(R.Text), F);
             else
                 C.insertText(R.Text, F);

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 // ---------------------------------------------------------------------------
 // Drawing references
@@ -598,6 +599,49 @@ int64_t Get_PictureRoom(const QTextCursor &aCursor)
     const QTextDocument &Doc = *aCursor.document();
     return cTextPicturePixelLimit - Get_PicturePixels(Doc) +
            Get_PicturePixels(Doc, aCursor.selectionStart(), aCursor.selectionEnd());
+}
+
+namespace {
+
+// The last number a document's picture names with a prefix took, kept on the
+// document as a property of this name.
+QByteArray PictureNumberProperty(const QString &aPrefix)
+{
+    return "oryxPictureNumber:" + aPrefix.toUtf8();
+}
+
+// The highest number after aPrefix that a picture of the document is named
+// with; numbers too large to count on from are left to the look-ups.
+int64_t Get_HighestPictureNumber(const QTextDocument &aDoc, const QString &aPrefix)
+{
+    int64_t Highest = 0;
+    for (const QTextFormat &F : aDoc.allFormats()) {
+        if (!F.isImageFormat())
+            continue;
+        const QString Name = F.toImageFormat().name();
+        if (!Name.startsWith(aPrefix))
+            continue;
+        bool Ok = false;
+        const qlonglong Number = QStringView(Name).mid(aPrefix.size()).toLongLong(&Ok);
+        if (Ok && Number > Highest && Number < std::numeric_limits<int32_t>::max())
+            Highest = Number;
+    }
+    return Highest;
+}
+
+} // namespace
+
+QString New_PictureName(QTextDocument &aDoc, const QString &aPrefix)
+{
+    const QByteArray Property = PictureNumberProperty(aPrefix);
+    const QVariant Kept = aDoc.property(Property.constData());
+    int64_t Number = Kept.isValid() ? Kept.toLongLong() : Get_HighestPictureNumber(aDoc, aPrefix);
+    QString Name;
+    do
+        Name = aPrefix + QString::number(++Number);
+    while (aDoc.resource(QTextDocument::ImageResource, QUrl(Name)).isValid());
+    aDoc.setProperty(Property.constData(), qlonglong(Number));
+    return Name;
 }
 
 void Insert_DecodedPicture(QTextCursor &aCursor, const TDecodedPicture &aPicture,

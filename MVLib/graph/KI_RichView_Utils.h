@@ -36,7 +36,9 @@ inline constexpr int cLegendRefTagProperty = QTextFormat::UserProperty + 1;
 // The name of the paragraph style a block format was taken from.
 inline constexpr int cParaNameProperty = QTextFormat::UserProperty + 2;
 // Text in a font of the symbol character set (RTF \fcharset2): it keeps its
-// font whatever font the text around it takes.
+// font whatever font the text around it takes. The Symbol font's characters
+// are none of these: they are read and inserted as the Unicode characters
+// they stand for, in the text's font.
 inline constexpr int cSymbolCharsetProperty = QTextFormat::UserProperty + 3;
 
 bool IsSymbolCharset(const QTextCharFormat &aFormat);
@@ -139,6 +141,10 @@ int64_t Get_PicturePixels(const QTextDocument &aDoc, int aFrom = 0, int aTo = IN
 // The pixels a picture may still take in the cursor's text once what it
 // selects is replaced.
 int64_t Get_PictureRoom(const QTextCursor &aCursor);
+// A resource name no picture of the document has: aPrefix and a number, the
+// next after the highest the document gave out or held with that prefix, so
+// that naming a document's n pictures takes some n look-ups, not n * n.
+QString New_PictureName(QTextDocument &aDoc, const QString &aPrefix);
 // The picture at the cursor, as the document's resource aName (a name no other
 // picture of it has), shown at aSize or else at its own size.
 void Insert_DecodedPicture(QTextCursor &aCursor, const TDecodedPicture &aPicture,

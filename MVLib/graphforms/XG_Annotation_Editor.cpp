@@ -28,6 +28,11 @@ QStringList RichEditor_RtfMimeTypes()
 // ---------------------------------------------------------------------------
 // The editor
 
+namespace {
+// What the names of pasted pictures start with.
+constexpr char cPastedPictureName[] = "pasted";
+} // namespace
+
 TAnnotRichViewEdit::TAnnotRichViewEdit(QWidget *aParent) : TKRichViewEdit(aParent)
 {
     setObjectName(QStringLiteral("FRichViewEdit"));
@@ -114,11 +119,8 @@ bool TAnnotRichViewEdit::Paste_Picture(const QByteArray &aBytes)
         ShowErrorMsg(PictureRefusedText());
         return false;
     }
-    QTextDocument &doc = *document();
-    QString name;
-    for (int i = 1; name.isEmpty() || doc.resource(QTextDocument::ImageResource, QUrl(name)).isValid(); ++i)
-        name = QStringLiteral("pasted%1").arg(i);
-    Insert_DecodedPicture(cursor, picture, name);
+    Insert_DecodedPicture(cursor, picture,
+                          New_PictureName(*document(), QLatin1String(cPastedPictureName)));
     return true;
 }
 
@@ -152,11 +154,7 @@ void TAnnotRichViewEdit::Insert_Document(const QTextDocument &aDoc)
                 const QVariant picture = aDoc.resource(QTextDocument::ImageResource, QUrl(image.name()));
                 if (!picture.isValid())
                     continue;
-                QString name;
-                for (int i = 1; name.isEmpty() ||
-                                target.resource(QTextDocument::ImageResource, QUrl(name)).isValid();
-                     ++i)
-                    name = QStringLiteral("pasted%1").arg(i);
+                const QString name = New_PictureName(target, QLatin1String(cPastedPictureName));
                 target.addResource(QTextDocument::ImageResource, QUrl(name), picture);
                 image.setName(name);
                 for (int i = 0; i < fragment.length(); ++i)

@@ -125,7 +125,8 @@ private:
     TColor FColor = clBlack;
 };
 
-// The drop-down of symbols, 8 to a row, in the Symbol font.
+// The drop-down of symbols, 8 to a row: the characters of the Symbol set,
+// each shown and inserted as its Unicode character.
 class TCharacterSelectorButton : public QToolButton
 {
     Q_OBJECT

@@ -789,10 +789,16 @@ void TForm_Annot::Insert_Symbol(int32_t aCode)
     const char32_t u = SymbolCode_ToUnicode(aCode);
     if (u == 0)
         return;
+    // The character itself in the caret's style. In the Symbol font it would
+    // be looked up through the Symbol encoding wherever that name stands for
+    // a symbol-encoded font; a font of the symbol character set has pictures
+    // of its own for the codes, so there the character takes the text's font.
     const QTextCharFormat caret = FRichViewEdit->currentCharFormat();
     QTextCharFormat symbol = caret;
-    symbol.setFontFamilies(QStringList{QStringLiteral("Symbol")});
-    symbol.setProperty(cSymbolCharsetProperty, true);
+    if (IsSymbolCharset(symbol)) {
+        symbol.clearProperty(QTextFormat::FontFamilies);
+        symbol.clearProperty(cSymbolCharsetProperty);
+    }
     QTextCursor cursor = FRichViewEdit->textCursor();
     cursor.insertText(QString::fromUcs4(&u, 1), symbol);
     FRichViewEdit->setTextCursor(cursor);

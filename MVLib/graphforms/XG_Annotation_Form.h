@@ -60,7 +60,7 @@ public:
     void Apply_SameSize();
     void Update_Enables();
     void ActionList_RichEditor_Update();
-    // Inserts the character of a Symbol-set code at the caret.
+    // Inserts the Unicode character of a Symbol-set code at the caret.
     void Insert_Symbol(int32_t aCode);
     void Insert_CurveLegends();
 

@@ -231,16 +231,16 @@ TEST(RtfSymbolFont, ReadCharactersAreWrittenAsTheirUnicodeCharacters)
     QTextDocument Doc;
     ASSERT_TRUE(Read_RTF(Rtf("{\\f1 \\u61617\\'b1}3 dB"), Doc));
     const QByteArray Written = Write_RTF(Doc);
-    EXPECT_TRUE(Written.contains("\\fcharset2 Symbol;")) << Written.toStdString();
-    EXPECT_TRUE(Written.contains("\\u177\\'b1}")) << Written.toStdString();
+    EXPECT_FALSE(Written.contains("Symbol")) << Written.toStdString();
+    EXPECT_TRUE(Written.contains("{\\f0\\fs24 \\u177\\'b13 dB}")) << Written.toStdString();
     QTextDocument Again;
     ASSERT_TRUE(Read_RTF(Written, Again));
     EXPECT_EQ(RichView_PlainText(Again), QStringLiteral("\u00b13 dB"));
     EXPECT_EQ(Write_RTF(Again), Written);
 }
 
-// Every character of the symbol picker, inserted as the annotation editor
-// inserts it, reads back as it went in.
+// Every character of the symbol picker, in the Symbol font as the annotation
+// editor inserted it before, reads back as it went in.
 TEST(RtfSymbolFont, PickerCharactersReadBackAsTheyWentIn)
 {
     QTextDocument Doc;

@@ -110,11 +110,11 @@ QTextDocument *Sample(QTextDocument &Doc)
     C.insertBlock(Centre);
     C.insertText(QStringLiteral("a\u20ac\tb") + QChar(QChar::LineSeparator) + QStringLiteral("c"),
                  Plain);
-    QTextCharFormat Symbol = Look("Symbol", 10);
-    Symbol.setProperty(cSymbolCharsetProperty, true);
-    Symbol.setFontItalic(true);
-    Symbol.setFontUnderline(true);
-    C.insertText(QStringLiteral("p"), Symbol);
+    QTextCharFormat Dingbats = Look("Wingdings", 10);
+    Dingbats.setProperty(cSymbolCharsetProperty, true);
+    Dingbats.setFontItalic(true);
+    Dingbats.setFontUnderline(true);
+    C.insertText(QStringLiteral("p"), Dingbats);
     return &Doc;
 }
 
@@ -126,7 +126,7 @@ TEST(RtfWriter, SampleDocumentBytes)
     const QByteArray Rtf = Write_RTF(*Sample(Doc));
     EXPECT_EQ(Rtf.toStdString(),
               "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n"
-              "{\\fonttbl{\\f0\\fnil Verdana;}{\\f1\\fnil\\fcharset2 Symbol;}}\n"
+              "{\\fonttbl{\\f0\\fnil Verdana;}{\\f1\\fnil\\fcharset2 Wingdings;}}\n"
               "{\\colortbl;\\red255\\green0\\blue0;}\n"
               "\\pard\\ql {\\f0\\fs16 Level }{\\f0\\fs16\\b\\cf1 \\{1\\\\2\\}}\\par\n"
               "\\pard\\qc {\\f0\\fs16 a\\u8364\\'80\\tab b\\line c}{\\f1\\fs20\\i\\ul p}}\n");
@@ -153,7 +153,7 @@ TEST(RtfWriter, WrittenDocumentReadsBack)
     EXPECT_EQ(Runs(Back), Runs(Doc));
     EXPECT_EQ(Runs(Back), (std::vector<std::string>{
                               "L:[Level ||8|Verdana][{1\\2}|b|8|Verdana|#ff0000]",
-                              "C:[a\u20ac\tb\u2028c||8|Verdana][p|iu|10|Symbol]",
+                              "C:[a\u20ac\tb\u2028c||8|Verdana][p|iu|10|Wingdings]",
                               "R:[\u00e9\u4e2d\U0001F600; \\ end||9.5|Liberation Sans]",
                               "J:[<ref CDID=77>||8|Verdana]"}));
     EXPECT_TRUE(Back.begin().next().begin().fragment().charFormat().boolProperty(
@@ -406,14 +406,14 @@ TEST(RtfReader, GroupsKeepTheirFormatsAndTablesAreRead)
 {
     QTextDocument Doc;
     ASSERT_TRUE(Read_RTF(
-        "{\\rtf1\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fcharset2{\\*\\panose 0} Symbol;}"
+        "{\\rtf1\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fcharset2{\\*\\panose 0} Wingdings;}"
         "\\f2 Courier\\'20New;}{\\colortbl;\\red0\\green128\\blue255;;\\red1\\green2\\blue3;}"
         "\\fs20{\\b bold {\\i\\ul both}\\b0 not}{\\f1\\cf1 s}{\\f2\\cf3\\plain c}{\\cf2 auto}"
         "\\pard\\qr{\\fs30 r}\\par\\qc\\pard x\\qj}",
         Doc));
     EXPECT_EQ(Runs(Doc), (std::vector<std::string>{
                              "R:[bold |b|10|Arial][both|biu|10|Arial][not||10|Arial]"
-                             "[s||10|Symbol|#0080ff][c||12|Arial][auto||10|Arial][r||15|Arial]",
+                             "[s||10|Wingdings|#0080ff][c||12|Arial][auto||10|Arial][r||15|Arial]",
                              "J:[x||10|Arial]"}));
     QTextBlock B = Doc.begin();
     auto It = B.begin();

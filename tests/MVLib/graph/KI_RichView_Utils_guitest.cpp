@@ -18,6 +18,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -452,4 +453,26 @@ TEST(PictureFilter, TheFivePairsInOrder)
     EXPECT_TRUE(Get_PictureFileFilter().startsWith(
         QStringLiteral("All (*.jpg;*.jpeg;*.png;*.bmp;*.ico;*.emf;*.wmf)|")));
     EXPECT_TRUE(Get_PictureFileFilter().endsWith(QStringLiteral("|Enhanced metafile (*.emf)|*.emf")));
+}
+
+// Names go on from the highest of their kind the document holds, and pass
+// over names that are taken, by pictures or by resources alone.
+TEST(PictureNames, NamesGoOnFromTheHighestAndPassOverTakenOnes)
+{
+    const QImage Dot = picturebytes::MonoImage(1, 1);
+    QTextDocument Doc;
+    QTextCursor C(&Doc);
+    for (const char *Name : {"pasted3", "pasted1", "other12", "pasted", "pasted99999999999"}) {
+        Doc.addResource(QTextDocument::ImageResource, QUrl(QLatin1String(Name)), Dot);
+        QTextImageFormat F;
+        F.setName(QLatin1String(Name));
+        C.insertImage(F);
+    }
+    EXPECT_EQ(New_PictureName(Doc, QStringLiteral("pasted")), QStringLiteral("pasted4"));
+    EXPECT_EQ(New_PictureName(Doc, QStringLiteral("other")), QStringLiteral("other13"));
+    Doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("pasted5")), Dot);
+    Doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("pasted6")), Dot);
+    EXPECT_EQ(New_PictureName(Doc, QStringLiteral("pasted")), QStringLiteral("pasted7"));
+    EXPECT_EQ(New_PictureName(Doc, QStringLiteral("new")), QStringLiteral("new1"));
+    EXPECT_EQ(New_PictureName(Doc, QStringLiteral("new")), QStringLiteral("new2"));
 }

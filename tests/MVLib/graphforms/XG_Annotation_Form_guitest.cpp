@@ -11,19 +11,23 @@
 #include "platform/P_MessageBox.h"
 #include "support/DialogGraph.h"
 #include "support/DialogGraphs.h"
+#include "support/DrawnCharacters.h"
 #include "support/FakeLegendLink.h"
 #include "support/ModalAnswer.h"
+#include "support/WindowShots.h"
 
 #include <QAction>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDialogButtonBox>
 #include <QFontComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -384,7 +388,10 @@ TEST_F(AnnotEditor, TypingUndoAndApplyOfTheText)
     EXPECT_EQ(Param(A).FText, before + QStringLiteral("!"));
 }
 
-TEST_F(AnnotEditor, ASymbolTakesTheSymbolFontAndKeepsSizeAndColour)
+// The symbol is the Unicode character it reads, in the caret's style: in the
+// Symbol font it would be looked up through that font's encoding wherever the
+// name stands for a symbol-encoded font.
+TEST_F(AnnotEditor, ASymbolKeepsTheCaretsFontSizeAndColour)
 {
     Open({NewAnnot()});
     QTextEdit *E = F->FRichViewEdit;
@@ -392,21 +399,96 @@ TEST_F(AnnotEditor, ASymbolTakesTheSymbolFontAndKeepsSizeAndColour)
     QTextCharFormat look;
     look.setForeground(Qt::blue);
     look.setFontPointSize(17);
+    look.setFontFamilies(QStringList{QStringLiteral("DejaVu Serif")});
     E->mergeCurrentCharFormat(look);
+    const QTextCharFormat before = E->currentCharFormat();
     F->Insert_Symbol(97); // alpha
     QTextCursor c = E->textCursor();
     c.movePosition(QTextCursor::End);
     const QTextCharFormat f = c.charFormat();
     c.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor);
     EXPECT_EQ(c.selectedText(), QString(QChar(0x03B1)));
-    EXPECT_EQ(f.fontFamilies().toStringList().value(0), QStringLiteral("Symbol"));
-    EXPECT_TRUE(IsSymbolCharset(f));
+    EXPECT_EQ(f.fontFamilies().toStringList(), QStringList{QStringLiteral("DejaVu Serif")});
+    EXPECT_FALSE(IsSymbolCharset(f));
     EXPECT_EQ(f.foreground().color(), QColor(Qt::blue));
     EXPECT_EQ(f.fontPointSize(), 17);
-    // The caret's own style comes back.
-    EXPECT_FALSE(IsSymbolCharset(E->currentCharFormat()));
+    EXPECT_EQ(E->currentCharFormat(), before);
     EXPECT_EQ(SymbolCode_ToUnicode(34), U'\u2200');
     EXPECT_EQ(SymbolCode_ToUnicode(240), 0u);
+
+    // Where the caret stands in a font of the symbol character set, the
+    // symbol takes the text's own font.
+    QTextCharFormat dingbats;
+    dingbats.setFontFamilies(QStringList{QStringLiteral("Wingdings")});
+    dingbats.setProperty(cSymbolCharsetProperty, true);
+    E->setCurrentCharFormat(dingbats);
+    F->Insert_Symbol(0xB1);
+    c = E->textCursor();
+    c.movePosition(QTextCursor::End);
+    const QTextCharFormat inDingbats = c.charFormat();
+    c.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor);
+    EXPECT_EQ(c.selectedText(), QString(QChar(0x00B1)));
+    EXPECT_FALSE(IsSymbolCharset(inDingbats));
+    EXPECT_TRUE(inDingbats.fontFamilies().toStringList().isEmpty());
+    EXPECT_TRUE(IsSymbolCharset(E->currentCharFormat()));
+}
+
+// "Ω μ → × ÷ ±" chosen in the symbol selector is drawn as what it reads, in
+// the editor and in the graph: as the same characters typed.
+TEST_F(AnnotEditor, ChosenSymbolsAreDrawnAsTheSameCharactersTyped)
+{
+    TGraphAnnot *A = NewAnnot([](TAnnotParamClass &P) {
+        P.FTextSize = 300;
+        P.FFrameColorType = gab_Transparent;
+        P.FBkGroundType = gab_Individual;
+        P.FBkColor = clWhite;
+        P.FRelSize = {0.9, 0.5};
+    });
+    Open({A});
+    QTextEdit *E = F->FRichViewEdit;
+    E->resize(480, 160);
+    E->clear();
+    E->setFocus();
+    const int codes[] = {0x57, 0x6D, 0xAE, 0xB4, 0xB8, 0xB1};
+    for (const int code : codes) {
+        auto *button = F->CharacterSelector->Palette()->findChild<QToolButton *>(
+            QStringLiteral("Char_%1").arg(code));
+        ASSERT_NE(button, nullptr) << code;
+        button->click();
+        QTest::keyClick(E, Qt::Key_Space);
+    }
+    const QString text = QStringLiteral("\u03a9 \u03bc \u2192 \u00d7 \u00f7 \u00b1 ");
+    ASSERT_EQ(E->toPlainText(), text);
+    const QImage chosenInEditor = E->viewport()->grab().toImage(); // lays the text out
+    EXPECT_EQ(drawnchars::Get_CharsWithoutGlyph(*E->document()).toStdString(), "");
+    F->DialogButtons_ClickOk();
+    EXPECT_EQ(drawnchars::Get_CharsWithoutGlyph(A->Document()).toStdString(), "");
+    const auto drawn = [A] {
+        A->ResizeAnnot();
+        QImage img(500, 300, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        A->Draw_External(p);
+        return img;
+    };
+    const QImage chosen = drawn();
+
+    E->clear();
+    for (const QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, E, ch == QLatin1Char(' ') ? Qt::Key_Space : Qt::Key_unknown,
+                            QString(ch), Qt::NoModifier);
+    ASSERT_EQ(E->toPlainText(), text);
+    const QImage typedInEditor = E->viewport()->grab().toImage();
+    F->DialogButtons_ClickOk();
+    const QImage typed = drawn();
+    if (const QString folder = Shot_Folder(); !folder.isEmpty()) {
+        chosenInEditor.save(QDir(folder).filePath(QStringLiteral("editor_symbols_chosen.png")));
+        typedInEditor.save(QDir(folder).filePath(QStringLiteral("editor_symbols_typed.png")));
+        chosen.save(QDir(folder).filePath(QStringLiteral("annotation_symbols_chosen.png")));
+        typed.save(QDir(folder).filePath(QStringLiteral("annotation_symbols_typed.png")));
+    }
+    EXPECT_TRUE(drawnchars::InkAlike(chosen, typed));
+    EXPECT_TRUE(drawnchars::InkAlike(chosenInEditor, typedInEditor));
 }
 
 TEST_F(AnnotEditor, CopyAndPasteKeepALegendReferenceThroughRtf)

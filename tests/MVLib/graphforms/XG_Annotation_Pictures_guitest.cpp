@@ -10,11 +10,15 @@
 #include "MVLib/graphforms/XG_Annotation_Form.h"
 #include "MVLib/graphviews/XG_Graph_Curves.h"
 #include "support/GraphFileFixture.h"
+#include "support/ManyPictures.h"
 #include "support/PictureBytes.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QMimeData>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -200,4 +204,27 @@ TEST_F(AnnotPictures, PastedRtfWithAPictureOverTheLimitsIsRefused)
     EXPECT_EQ(Infos.size(), 1);
     EXPECT_EQ(CountPictures(*Editor().document()), 2);
     EXPECT_EQ(Get_PicturePixels(*Editor().document()), cPicturePixelLimit + 1);
+}
+
+// A text of many pictures pasted with the keys as RTF, a picture pasted
+// alone, and the text again: every picture reaches the annotation and its
+// graph file once, in order, with its own bytes.
+TEST_F(AnnotPictures, ManyPastedPicturesEachArriveOnceWithTheirOwnBytes)
+{
+    using namespace manypictures;
+    constexpr int N = 200;
+    Editor().clear();
+    Editor().setFocus();
+    const auto Paste = [this](QMimeData *aData) {
+        QApplication::clipboard()->setMimeData(aData);
+        QTest::keyClick(&Editor(), Qt::Key_V, Qt::ControlModifier);
+    };
+    Paste(MimeData("text/rtf", Rtf(Pictures_RTF(N))));
+    Paste(MimeData("image/png", manypictures::Png(N)));
+    Paste(MimeData("text/rtf", Rtf(Pictures_RTF(N, N + 1))));
+    EXPECT_EQ(Check_Pictures(*Editor().document(), 2 * N + 1), "");
+    FForm->DialogButtons_ClickOk();
+    EXPECT_EQ(Check_Pictures(FGraph->Annot(0)->Document(), 2 * N + 1), "");
+    EXPECT_TRUE(Infos.isEmpty()) << Infos.join('|').toStdString();
+    Expect_PicturesInTheFile(2 * N + 1);
 }
