@@ -90,7 +90,7 @@ TKBufferedFile::TKBufferedFile(const QString &aFilename, TOpenKind aKind) : FKin
     // regular files are read, as folders already are refused.
     const QFileInfo Info(aFilename);
     if (aKind != ofk_Save && Info.exists() && !Info.isFile())
-        throw EFileOpenError(aFilename, QStringLiteral("It is not a regular file."));
+        throw EFileOpenError(aFilename, NotRegularFile_Reason());
     OpenMode Mode = QIODevice::ReadOnly;
     switch (aKind) {
     case ofk_Read:

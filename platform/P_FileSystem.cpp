@@ -619,6 +619,11 @@ TFileIdentity Get_FileIdentity(const QString &aPath)
     return id;
 }
 
+QString NotRegularFile_Reason()
+{
+    return QStringLiteral("It is not a regular file.");
+}
+
 bool Replace_FileContents(const QString &aPath, const QByteArray &aData, QString &aError)
 {
     // The folder as spelled: the system, not the text, resolves ".." after a

@@ -33,6 +33,10 @@ TFileIdentity Get_FileIdentity(const QString &aPath);
 // result is false.
 bool Replace_FileContents(const QString &aPath, const QByteArray &aData, QString &aError);
 
+// Why a name that is there is not opened as a file (a pipe, a socket, a device
+// or a folder): opening a pipe waits for the other end, a device may never end.
+QString NotRegularFile_Reason();
+
 // The folder for copies of old contents while files are written in place
 // where no clone beside them can hold those: by default $XDG_CACHE_HOME (or
 // ~/.cache); the program names its own below it. Made when needed.

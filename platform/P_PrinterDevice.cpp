@@ -25,8 +25,6 @@ namespace {
 
 const QString cNotStarted = QStringLiteral("The printer could not start the document.");
 const QString cNotFinished = QStringLiteral("The printer could not finish the document.");
-// As opening a project says it.
-const QString cNotRegular = QStringLiteral("It is not a regular file.");
 
 QSet<const QPrinter *> &OpenDocuments()
 {
@@ -74,7 +72,7 @@ QString Refusal_Of(const QString &aPath)
 {
     struct stat st = {};
     if (::stat(QFile::encodeName(aPath).constData(), &st) == 0)
-        return S_ISREG(st.st_mode) ? QString() : Unstarted_Text(aPath, cNotRegular);
+        return S_ISREG(st.st_mode) ? QString() : Unstarted_Text(aPath, NotRegularFile_Reason());
     if (errno != ENOENT && errno != ENOTDIR)
         return Unstarted_Text(aPath, QString::fromLocal8Bit(std::strerror(errno)));
     // A name that leads nowhere yet is made where it leads, in a folder there.
