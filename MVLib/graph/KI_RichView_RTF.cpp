@@ -227,8 +227,8 @@ QByteArray CroppedGoal_RTF(int aWidth, int aHeight, const QRectF &aKept)
     const auto X = Axis(aWidth, aKept.left(), aKept.width());
     const auto Y = Axis(aHeight, aKept.top(), aKept.height());
     const auto N = [](int64_t aValue) { return QByteArray::number(qint64(aValue)); };
-    return "\\picwgoal" + N(X[0]) + "\\pichgoal" + N(Y[0]) + "\\piccropl" + N(X[1]) +
-           "\\piccropr" + N(X[2]) + "\\piccropt" + N(Y[1]) + "\\piccropb" + N(Y[2]);
+    return "\\picwgoal" + N(X[0]) + "\\pichgoal" + N(Y[0]) + "\\piccropl" + N(X[1]) + "\\piccropr" +
+           N(X[2]) + "\\piccropt" + N(Y[1]) + "\\piccropb" + N(Y[2]);
 }
 
 // A picture of aPixels in JPEG or PNG data (aFormat), with its goal size.
@@ -724,9 +724,9 @@ private:
     // starts in is still empty, or the next text starts a new one.
     bool FShapeParaOpen = false;
     bool FBreakPending = false;
-    std::vector<bool> FEndnotes;        // of each note: it is an endnote (\ftnalt)
-    std::vector<int> FNoteMarks;        // of each mark: its note, -1 while none followed
-    size_t FUnboundMarks = 0;           // the first mark that no note followed yet
+    std::vector<bool> FEndnotes; // of each note: it is an endnote (\ftnalt)
+    std::vector<int> FNoteMarks; // of each mark: its note, -1 while none followed
+    size_t FUnboundMarks = 0;    // the first mark that no note followed yet
     TRtfNoteNumbering FNoteNumbering[2] = {{ns_Arabic, 1}, {ns_LowerRoman, 1}}; // foot, end
     std::vector<TRtfPara> FParas{TRtfPara{}};
 };
@@ -1432,34 +1432,50 @@ void TRtfReader::Open_Note()
     S.Dest = rd_Skip;
 }
 
+QString RomanNumeral(int64_t aNumber)
+{
+    static const std::pair<int, const char *> Numerals[] = {
+        {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+        {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
+    QString Text;
+    for (const auto &[Value, Numeral] : Numerals)
+        for (; aNumber >= Value; aNumber -= Value)
+            Text += QLatin1String(Numeral);
+    return Text;
+}
+
 // Letters, roman numerals and Chicago's signs as word processors count with
-// them; beyond what they count so (or below 1), the number in digits.
+// them; beyond what they count so, and below 1, the number in digits.
 QString NoteNumber_Text(int64_t aNumber, TRtfNoteStyle aStyle)
 {
     constexpr int64_t cMaxRepeats = 30;
     constexpr int64_t cMaxRoman = 3999;
-    const bool Upper = aStyle == ns_UpperAlpha || aStyle == ns_UpperRoman;
+    static const char16_t ChicagoSigns[] = {u'*', 0x2020, 0x2021, 0x00A7};
     QString Text;
-    if (aNumber < 1) {
-        // digits
-    } else if ((aStyle == ns_LowerAlpha || aStyle == ns_UpperAlpha) &&
-               aNumber <= 26 * cMaxRepeats) {
-        Text.fill(QLatin1Char(char('a' + (aNumber - 1) % 26)), qsizetype((aNumber - 1) / 26 + 1));
-    } else if ((aStyle == ns_LowerRoman || aStyle == ns_UpperRoman) && aNumber <= cMaxRoman) {
-        static const std::pair<int, const char *> Numerals[] = {
-            {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
-            {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
-        int64_t Rest = aNumber;
-        for (const auto &[Value, Numeral] : Numerals)
-            for (; Rest >= Value; Rest -= Value)
-                Text += QLatin1String(Numeral);
-    } else if (aStyle == ns_Chicago && aNumber <= 4 * cMaxRepeats) {
-        static const char16_t Signs[] = {u'*', 0x2020, 0x2021, 0x00A7};
-        Text.fill(QChar(Signs[(aNumber - 1) % 4]), qsizetype((aNumber - 1) / 4 + 1));
+    if (aNumber < 1)
+        return QString::number(aNumber);
+    switch (aStyle) {
+    case ns_LowerAlpha:
+    case ns_UpperAlpha:
+        if (aNumber <= 26 * cMaxRepeats)
+            Text.fill(QLatin1Char(char('a' + (aNumber - 1) % 26)),
+                      qsizetype((aNumber - 1) / 26 + 1));
+        break;
+    case ns_LowerRoman:
+    case ns_UpperRoman:
+        if (aNumber <= cMaxRoman)
+            Text = RomanNumeral(aNumber);
+        break;
+    case ns_Chicago:
+        if (aNumber <= 4 * cMaxRepeats)
+            Text.fill(QChar(ChicagoSigns[(aNumber - 1) % 4]), qsizetype((aNumber - 1) / 4 + 1));
+        break;
+    case ns_Arabic:
+        break;
     }
     if (Text.isEmpty())
         return QString::number(aNumber);
-    return Upper ? Text.toUpper() : Text;
+    return aStyle == ns_UpperAlpha || aStyle == ns_UpperRoman ? Text.toUpper() : Text;
 }
 
 // Footnotes and endnotes are each counted in order, from their start
@@ -1780,7 +1796,9 @@ void TRtfReader::Mark_CroppedPictures(QTextDocument &aDoc) const
         for (const TRtfRun &R : P.Runs)
             if (!R.Picture.isNull())
                 Kept.push_back(R.PictureKept);
-    std::vector<std::pair<int, QRectF>> Cropped; // at a position
+    if (std::all_of(Kept.begin(), Kept.end(), [](const QRectF &aKept) { return aKept.isNull(); }))
+        return;
+    std::vector<std::pair<int, QRectF>> Marks; // at a position
     size_t Next = 0;
     for (QTextBlock B = aDoc.begin(); B.isValid(); B = B.next())
         for (auto It = B.begin(); !It.atEnd(); ++It) {
@@ -1789,9 +1807,9 @@ void TRtfReader::Mark_CroppedPictures(QTextDocument &aDoc) const
                 continue;
             for (int I = 0; I < F.length() && Next < Kept.size(); ++I, ++Next)
                 if (!Kept[Next].isNull())
-                    Cropped.emplace_back(F.position() + I, Kept[Next]);
+                    Marks.emplace_back(F.position() + I, Kept[Next]);
         }
-    for (const auto &[At, Part] : Cropped) {
+    for (const auto &[At, Part] : Marks) {
         QTextCursor C(&aDoc);
         C.setPosition(At);
         C.setPosition(At + 1, QTextCursor::KeepAnchor);

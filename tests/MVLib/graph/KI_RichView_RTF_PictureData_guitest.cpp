@@ -163,24 +163,35 @@ TEST(RtfPictureCrops, TheKeptPartIsShownAtTheGoalSizeLessTheCrops)
                   Goal),
          {20, 10, 60, 30},
          {120, 60}},
-        {"scaled apart", FlagPict(Goal + "\\piccropr600\\picscalex50\\picscaley200"), {0, 0, 40, 40},
+        {"scaled apart",
+         FlagPict(Goal + "\\piccropr600\\picscalex50\\picscaley200"),
+         {0, 0, 40, 40},
          {20, 80}},
         {"goal twice its pixels",
-         FlagPict("\\picwgoal2400\\pichgoal1200\\piccropl1200\\piccropb600"), {40, 0, 40, 20},
+         FlagPict("\\picwgoal2400\\pichgoal1200\\piccropl1200\\piccropb600"),
+         {40, 0, 40, 20},
          {80, 40}},
-        {"without a goal size, of its own size", FlagPict("\\piccropl600\\piccropt150"),
-         {40, 10, 40, 30}, {40, 30}},
-        {"negative crops add space", FlagPict(Goal + "\\piccropl-600\\piccropb-300"),
-         {-40, 0, 120, 60}, {120, 60}},
+        {"without a goal size, of its own size",
+         FlagPict("\\piccropl600\\piccropt150"),
+         {40, 10, 40, 30},
+         {40, 30}},
+        {"negative crops add space",
+         FlagPict(Goal + "\\piccropl-600\\piccropb-300"),
+         {-40, 0, 120, 60},
+         {120, 60}},
         {"crops that leave nothing of an axis are not taken",
-         FlagPict(Goal + "\\piccropl700\\piccropr500\\piccropt150"), {0, 10, 80, 30}, {80, 30}},
+         FlagPict(Goal + "\\piccropl700\\piccropr500\\piccropt150"),
+         {0, 10, 80, 30},
+         {80, 30}},
         {"in a shape, at the shape's size",
          "{\\shp{\\*\\shpinst\\shpleft0\\shpright1134\\shptop0\\shpbottom567{\\sp{\\sn pib}{\\sv " +
              FlagPict(Goal + "\\piccropl600") + "}}}}",
          {40, 0, 40, 40},
          {75.6, 37.8}},
-        {"in a shape picture", "{\\*\\shppict" + FlagPict(Goal + "\\piccropt300") + '}',
-         {0, 20, 80, 20}, {80, 20}},
+        {"in a shape picture",
+         "{\\*\\shppict" + FlagPict(Goal + "\\piccropt300") + '}',
+         {0, 20, 80, 20},
+         {80, 20}},
     };
     for (const auto &C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -209,8 +220,9 @@ TEST(RtfPictureCrops, WrittenBackWholeWithItsCrops)
         {"left half", FlagPict("\\picwgoal1200\\pichgoal600\\piccropr600"), cFlagPng,
          "\\picw80\\pich40\\picwgoal1200\\pichgoal600\\piccropl0\\piccropr600\\piccropt0"
          "\\piccropb0\n"},
-        {"scaled", FlagPict("\\picwgoal1200\\pichgoal600\\piccropl300\\piccropt150"
-                            "\\picscalex200\\picscaley200"),
+        {"scaled",
+         FlagPict("\\picwgoal1200\\pichgoal600\\piccropl300\\piccropt150"
+                  "\\picscalex200\\picscaley200"),
          cFlagPng,
          "\\picw80\\pich40\\picwgoal2400\\pichgoal1200\\piccropl600\\piccropr0\\piccropt300"
          "\\piccropb0\n"},
@@ -273,9 +285,14 @@ TEST(RtfPictureCrops, SpaceOverTheLimitsIsLeftOut)
         QRect Part;
         QSizeF Shown;
     } Cases[] = {
-        {"wider than the side limit", "\\piccropl-300000000\\piccropr600", {0, 0, 40, 40}, {40, 40}},
-        {"as far as a crop goes", "\\piccropl-2147483647\\piccropr-2147483647\\piccropt300",
-         {0, 20, 80, 20}, {80, 20}},
+        {"wider than the side limit",
+         "\\piccropl-300000000\\piccropr600",
+         {0, 0, 40, 40},
+         {40, 40}},
+        {"as far as a crop goes",
+         "\\piccropl-2147483647\\piccropr-2147483647\\piccropt300",
+         {0, 20, 80, 20},
+         {80, 20}},
         {"far from the picture", "\\piccropl-400000\\piccropr400600", {0, 0, 80, 40}, {80, 40}},
     };
     for (const auto &C : Cases) {

@@ -76,9 +76,9 @@ QByteArray Data(const char *aName)
 
 TEST(RtfTrackedChanges, DeletedTextIsLeftOutAndInsertedTextStays)
 {
-    const QByteArray Pict =
-        "{\\pict\\pngblip " +
-        picturebytes::Encoded(picturebytes::MonoImage(4, 3), "PNG").toHex() + "}";
+    const QByteArray Pict = "{\\pict\\pngblip " +
+                            picturebytes::Encoded(picturebytes::MonoImage(4, 3), "PNG").toHex() +
+                            "}";
     const struct
     {
         const char *Name;
@@ -174,8 +174,8 @@ TEST(RtfNoteMarks, MarksReadAsTheNumbersWordProcessorsShow)
         {"a mark no note follows", "a{\\super\\chftn}b", "[a][1^][b]"},
         {"marks in the style they are written in", "H{\\sub\\chftn}{\\*\\footnote x}O\\chftn",
          "[H][1_][O2]"},
-        {"notes in text that is not shown",
-         "{\\header h" + Foot + "}{\\v " + Foot + "}a" + Foot, "[a][1^]"},
+        {"notes in text that is not shown", "{\\header h" + Foot + "}{\\v " + Foot + "}a" + Foot,
+         "[a][1^]"},
         {"the notes' separators",
          "{\\*\\ftnsep\\chftnsep\\par}{\\ftnsepc\\chftnsepc\\par}{\\aftnsep x\\par}"
          "{\\ftncn y\\par}a",
@@ -190,9 +190,8 @@ TEST(RtfNoteMarks, MarksReadAsTheNumbersWordProcessorsShow)
 TEST(RtfNoteMarks, MarksAreWrittenBackAsTheirNumbers)
 {
     QTextDocument Doc;
-    ASSERT_TRUE(Read_RTF(Rtf("Value 3 dB" + Marked(Note("x")) + " more" +
-                             Marked(Note("y", true)) + '.'),
-                         Doc));
+    ASSERT_TRUE(Read_RTF(
+        Rtf("Value 3 dB" + Marked(Note("x")) + " more" + Marked(Note("y", true)) + '.'), Doc));
     const QByteArray Written = Write_RTF(Doc);
     EXPECT_TRUE(Written.contains("\\super 1}")) << Written.toStdString();
     EXPECT_TRUE(Written.contains("\\super i}")) << Written.toStdString();

@@ -142,9 +142,17 @@ TEST_F(AnnotPasteChanges, ChangesNotesAndCropsReachTheGraphAndItsFile)
           "\\piccropr600\\picscalex200\\picscaley200 " +
           Flagged + "} end}");
     const QString Pic(QChar::ObjectReplacementCharacter);
-    const QString Text = "Limit: 80 dB\nValue 3 dB1 and more2, endi.\nPic: " + Pic + " end\nLogo " +
-                         Pic + " end";
+    const QString Text =
+        "Limit: 80 dB\nValue 3 dB1 and more2, endi.\nPic: " + Pic + " end\nLogo " + Pic + " end";
     EXPECT_EQ(RichView_PlainText(*FForm->FRichViewEdit->document()), Text);
+    // Copied, the picture goes out whole with the crops that show its left
+    // half at the size it is shown.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+    const QByteArray Copied = QGuiApplication::clipboard()->mimeData()->data("text/rtf");
+    EXPECT_TRUE(Copied.contains("\\picw80\\pich40\\picwgoal2400\\pichgoal1200\\piccropl0"
+                                "\\piccropr1200\\piccropt0\\piccropb0\n" +
+                                Flagged.left(128)));
     Apply();
     TGraphAnnot *A = FGraph->Annot(0);
     EXPECT_EQ(A->AnnotParam().FText, Text);
