@@ -16,7 +16,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -202,43 +201,16 @@ QByteArray Alignment_RTF(Qt::Alignment aAlign)
     return "\\ql";
 }
 
-// The goal size of a picture shown at aWidth x aHeight.
-QByteArray Goal_RTF(int aWidth, int aHeight)
-{
-    return "\\picwgoal" + QByteArray::number(qint64(aWidth) * cTwipsPerPixel) + "\\pichgoal" +
-           QByteArray::number(qint64(aHeight) * cTwipsPerPixel);
-}
-
-// The goal size of a whole picture and its crops, so that its kept part aKept
-// (fractions of the whole) is shown at aWidth x aHeight. The second crop of
-// each axis takes what the rounding left, so that the kept part is shown at
-// that size exactly and a picture read back is written alike.
-QByteArray CroppedGoal_RTF(int aWidth, int aHeight, const QRectF &aKept)
-{
-    const auto Axis = [](int aShown, double aFrom, double aSize) {
-        constexpr int64_t cLargest = std::numeric_limits<int32_t>::max();
-        const int64_t Shown = int64_t(aShown) * cTwipsPerPixel;
-        const int64_t Goal = std::llround(std::clamp(double(Shown) / aSize, 1.0, double(cLargest)));
-        const int64_t Cut =
-            std::llround(std::clamp(aFrom * double(Goal), -double(cLargest), double(cLargest)));
-        const int64_t OtherCut = std::clamp(Goal - Cut - Shown, -cLargest, cLargest);
-        return std::array<int64_t, 3>{Goal, Cut, OtherCut};
-    };
-    const auto X = Axis(aWidth, aKept.left(), aKept.width());
-    const auto Y = Axis(aHeight, aKept.top(), aKept.height());
-    const auto N = [](int64_t aValue) { return QByteArray::number(qint64(aValue)); };
-    return "\\picwgoal" + N(X[0]) + "\\pichgoal" + N(Y[0]) + "\\piccropl" + N(X[1]) + "\\piccropr" +
-           N(X[2]) + "\\piccropt" + N(Y[1]) + "\\piccropb" + N(Y[2]);
-}
-
-// A picture of aPixels in JPEG or PNG data (aFormat), with its goal size.
-QByteArray Blip_RTF(const char *aFormat, const QByteArray &aData, const QSize &aPixels,
-                    const QByteArray &aGoal)
+// A picture of aPixels in JPEG or PNG data (aFormat), shown at aWidth x aHeight.
+QByteArray Blip_RTF(const char *aFormat, const QByteArray &aData, const QSize &aPixels, int aWidth,
+                    int aHeight)
 {
     QByteArray Out = "{\\pict";
     Out += qstrcmp(aFormat, "JPEG") == 0 ? "\\jpegblip" : "\\pngblip";
     Out += "\\picw" + QByteArray::number(aPixels.width()) + "\\pich" +
-           QByteArray::number(aPixels.height()) + aGoal + '\n';
+           QByteArray::number(aPixels.height()) + "\\picwgoal" +
+           QByteArray::number(qint64(aWidth) * cTwipsPerPixel) + "\\pichgoal" +
+           QByteArray::number(qint64(aHeight) * cTwipsPerPixel) + '\n';
     const QByteArray Hex = aData.toHex();
     Out.reserve(Out.size() + Hex.size() + Hex.size() / 128 + 2);
     for (qsizetype I = 0; I < Hex.size(); I += 128) {
@@ -255,7 +227,7 @@ QByteArray Picture_RTF(const QImage &aImage, int aWidth, int aHeight)
     Buffer.open(QIODevice::WriteOnly);
     if (aImage.isNull() || !aImage.save(&Buffer, "PNG"))
         return {};
-    return Blip_RTF("PNG", Png, aImage.size(), Goal_RTF(aWidth, aHeight));
+    return Blip_RTF("PNG", Png, aImage.size(), aWidth, aHeight);
 }
 
 // The legend sample of the referenced curve, or nothing when the graph shows
@@ -305,21 +277,11 @@ QByteArray Image_RTF(const QTextDocument &aDoc, const QTextImageFormat &aFormat)
         aDoc.resource(QTextDocument::ImageResource, QUrl(aFormat.name())).value<QImage>();
     const int W = aFormat.width() > 0 ? int(std::lround(aFormat.width())) : Image.width();
     const int H = aFormat.height() > 0 ? int(std::lround(aFormat.height())) : Image.height();
-    // A picture that came as JPEG or PNG goes out as the bytes it came as, a
-    // cropped one whole with its crops; the picture shown is its kept part.
+    // A picture that came as JPEG or PNG goes out as the bytes it came as.
     const QByteArray Stored = aFormat.property(cPictureBytesProperty).toByteArray();
-    const char *Format = Get_StoredPictureFormat(Stored);
-    if (Format == nullptr || Image.isNull())
-        return Picture_RTF(Image, W, H);
-    const QRectF Kept = aFormat.property(cPictureCropProperty).toRectF();
-    if (!Kept.isValid())
-        return Blip_RTF(Format, Stored, Image.size(), Goal_RTF(W, H));
-    QBuffer Buffer;
-    Buffer.setData(Stored);
-    Buffer.open(QIODevice::ReadOnly);
-    const QSize Whole = QImageReader(&Buffer, Format).size();
-    return Blip_RTF(Format, Stored, Whole.isValid() ? Whole : Image.size(),
-                    CroppedGoal_RTF(W, H, Kept));
+    if (const char *Format = Get_StoredPictureFormat(Stored); Format != nullptr && !Image.isNull())
+        return Blip_RTF(Format, Stored, Image.size(), W, H);
+    return Picture_RTF(Image, W, H);
 }
 
 QByteArray Fragment_RTF(const QTextDocument &aDoc, const QTextFragment &aFragment,
@@ -522,7 +484,6 @@ struct TRtfRun
     QImage Picture; // a run of its own
     QSizeF PictureSize;
     QByteArray PictureBytes{}; // the JPEG or PNG data it was read from
-    QRectF PictureKept{};      // of a cropped picture, in fractions of the whole
     bool IsNoteMark = false;   // the automatic mark of a note: a run of its own
 };
 
@@ -688,7 +649,6 @@ private:
     void Read_PictureHex();
     void Close_ShapePicture(const TRtfState &aClosed);
     void Remove_Run(const TRtfRunAt &aAt);
-    void Mark_CroppedPictures(QTextDocument &aDoc) const;
     void Apply_Unicode(int aParam);
     QString FontNameOf(int aFont) const;
     bool IsSymbolFont(int aFont) const;
@@ -1597,6 +1557,20 @@ bool KeptPixels(const QSize &aPixels, const QRectF &aKept, int64_t aRoom, QRect 
     return true;
 }
 
+// The bytes a cropped picture is written back as: its kept part, which every
+// word processor shows as it is (not all of them read crops). A JPEG picture
+// stays JPEG, but for space added around it.
+QByteArray KeptBytes(const QImage &aKept, const QByteArray &aBytes)
+{
+    const char *Format = aKept.hasAlphaChannel() ? "PNG" : Get_StoredPictureFormat(aBytes);
+    QByteArray Bytes;
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::WriteOnly);
+    if (Format == nullptr || !aKept.save(&Buffer, Format, qstrcmp(Format, "JPEG") == 0 ? 95 : -1))
+        return {};
+    return Bytes;
+}
+
 // The kept part of a picture; the space beyond the picture is transparent.
 QImage Cropped(const QImage &aImage, const QRect &aKept)
 {
@@ -1679,9 +1653,8 @@ void TRtfReader::Insert_Picture()
         Dest == rd_ShapePib ? ShapeSize(FShapeObjects[size_t(State().ShapeObject)]) : QSizeF();
     const QSizeF Shown = InShape.isEmpty() ? ShownSize(Picture, Pixels, Kept) : InShape;
     TRtfRun Run{{}, State().Look, false, {}, Image, Shown};
-    Run.PictureBytes = Decoded.Bytes;
-    if (Kept != QRectF(0, 0, 1, 1))
-        Run.PictureKept = Kept;
+    Run.PictureBytes =
+        KeptRect == Decoded.Image.rect() ? Decoded.Bytes : KeptBytes(Image, Decoded.Bytes);
     TRtfPara &P = ContentPara();
     P.Align = State().Align;
     P.Runs.push_back(std::move(Run));
@@ -1782,41 +1755,7 @@ void TRtfReader::Emit(QTextDocument &aDoc) const
                 C.insertText(R.Text, F);
         }
     }
-    Mark_CroppedPictures(aDoc);
     C.endEditBlock();
-}
-
-// A cropped picture's image format keeps its kept part, so that it is written
-// back whole with its crops. The pictures of the document are the picture
-// runs, in order.
-void TRtfReader::Mark_CroppedPictures(QTextDocument &aDoc) const
-{
-    std::vector<QRectF> Kept;
-    for (const TRtfPara &P : FParas)
-        for (const TRtfRun &R : P.Runs)
-            if (!R.Picture.isNull())
-                Kept.push_back(R.PictureKept);
-    if (std::all_of(Kept.begin(), Kept.end(), [](const QRectF &aKept) { return aKept.isNull(); }))
-        return;
-    std::vector<std::pair<int, QRectF>> Marks; // at a position
-    size_t Next = 0;
-    for (QTextBlock B = aDoc.begin(); B.isValid(); B = B.next())
-        for (auto It = B.begin(); !It.atEnd(); ++It) {
-            const QTextFragment F = It.fragment();
-            if (!F.charFormat().isImageFormat())
-                continue;
-            for (int I = 0; I < F.length() && Next < Kept.size(); ++I, ++Next)
-                if (!Kept[Next].isNull())
-                    Marks.emplace_back(F.position() + I, Kept[Next]);
-        }
-    for (const auto &[At, Part] : Marks) {
-        QTextCursor C(&aDoc);
-        C.setPosition(At);
-        C.setPosition(At + 1, QTextCursor::KeepAnchor);
-        QTextCharFormat Crop;
-        Crop.setProperty(cPictureCropProperty, Part);
-        C.mergeCharFormat(Crop);
-    }
 }
 
 } // namespace

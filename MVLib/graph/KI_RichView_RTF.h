@@ -29,8 +29,9 @@
 // (\deleted, also a deleted paragraph mark) is left out, inserted text stays.
 // The automatic mark of a footnote or an endnote (\chftn) reads as the
 // number word processors show, in its own style; the notes are not shown.
-// A cropped picture (\piccropl ...) shows its kept part; written back, it is
-// its JPEG or PNG bytes whole with crops that keep that part.
+// A cropped picture (\piccropl ...) shows its kept part, and is written back
+// as that part, in JPEG or PNG as it came: not every word processor reads
+// crops.
 //
 // The reader takes any RTF as untrusted input: its group stack lives on the
 // heap, destinations it does not show are skipped, \binN data is stepped

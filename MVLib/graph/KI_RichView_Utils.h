@@ -106,10 +106,6 @@ inline constexpr int cPictureAllocationLimitMB = int((cPicturePixelLimit * 8) >>
 // On a picture's image format: the JPEG or PNG bytes the picture came as,
 // which the RTF writer writes back as they are.
 inline constexpr int cPictureBytesProperty = QTextFormat::UserProperty + 4;
-// On a cropped picture's image format: the part shown (a QRectF in fractions
-// of the whole picture, reaching beyond it where space was added), which the
-// RTF writer writes back as the crops of the JPEG or PNG bytes.
-inline constexpr int cPictureCropProperty = QTextFormat::UserProperty + 10;
 
 // The message of a picture refused for being unreadable or over the limits.
 QString Get_PictureRefusedText();

@@ -1,5 +1,5 @@
 // The data of RTF pictures split by groups, and cropped pictures: the part
-// shown, its size, and the picture written back whole with its crops.
+// shown, its size, and the part written back as the picture.
 
 #include "MVLib/graph/KI_RichView_RTF.h"
 
@@ -204,74 +204,57 @@ TEST(RtfPictureCrops, TheKeptPartIsShownAtTheGoalSizeLessTheCrops)
     }
 }
 
-// Written back, a cropped picture is its JPEG or PNG bytes whole, with the
-// goal and crops that show its kept part at the size it is shown; read and
-// written again, it keeps these bytes.
-TEST(RtfPictureCrops, WrittenBackWholeWithItsCrops)
+// Written back, a cropped picture is its kept part, at the size it is shown,
+// in the kind of picture it came as (PNG where space was added): a picture
+// that every word processor shows as it is. Read and written again, it
+// keeps these bytes.
+TEST(RtfPictureCrops, WrittenBackAsItsKeptPart)
 {
     const QByteArray Jpeg = Encoded(Flag(), "JPEG", 90);
     const struct
     {
         const char *Name;
         QByteArray Picture;
-        QByteArray Bytes;
-        QByteArray Words;
+        QByteArray Header;
     } Cases[] = {
-        {"left half", FlagPict("\\picwgoal1200\\pichgoal600\\piccropr600"), cFlagPng,
-         "\\picw80\\pich40\\picwgoal1200\\pichgoal600\\piccropl0\\piccropr600\\piccropt0"
-         "\\piccropb0\n"},
+        {"left half", FlagPict("\\picwgoal1200\\pichgoal600\\piccropr600"),
+         "{\\pict\\pngblip\\picw40\\pich40\\picwgoal600\\pichgoal600\n"},
         {"scaled",
-         FlagPict("\\picwgoal1200\\pichgoal600\\piccropl300\\piccropt150"
-                  "\\picscalex200\\picscaley200"),
-         cFlagPng,
-         "\\picw80\\pich40\\picwgoal2400\\pichgoal1200\\piccropl600\\piccropr0\\piccropt300"
-         "\\piccropb0\n"},
+         FlagPict(
+             "\\picwgoal1200\\pichgoal600\\piccropl300\\piccropt150\\picscalex200\\picscaley200"),
+         "{\\pict\\pngblip\\picw60\\pich30\\picwgoal1800\\pichgoal900\n"},
         {"space added", FlagPict("\\picwgoal1200\\pichgoal600\\piccropl-600\\piccropb-300"),
-         cFlagPng,
-         "\\picw80\\pich40\\picwgoal1200\\pichgoal600\\piccropl-600\\piccropr0\\piccropt0"
-         "\\piccropb-300\n"},
-        {"JPEG", "{\\pict\\jpegblip\\piccropr600 " + Jpeg.toHex() + '}', Jpeg,
-         "{\\pict\\jpegblip\\picw80\\pich40\\picwgoal1200\\pichgoal600\\piccropl0\\piccropr600"
-         "\\piccropt0\\piccropb0\n"},
+         "{\\pict\\pngblip\\picw120\\pich60\\picwgoal1800\\pichgoal900\n"},
+        {"JPEG", "{\\pict\\jpegblip\\piccropr600 " + Jpeg.toHex() + '}',
+         "{\\pict\\jpegblip\\picw40\\pich40\\picwgoal600\\pichgoal600\n"},
+        {"JPEG with space added", "{\\pict\\jpegblip\\piccropt-150 " + Jpeg.toHex() + '}',
+         "{\\pict\\pngblip\\picw80\\pich50\\picwgoal1200\\pichgoal750\n"},
     };
     for (const auto &C : Cases) {
         SCOPED_TRACE(C.Name);
         QTextDocument Doc;
         const QTextImageFormat F = OnlyPicture("{\\rtf1 " + C.Picture + '}', Doc);
         const QByteArray Written = Write_RTF(Doc);
-        EXPECT_TRUE(Written.contains(C.Words)) << Written.left(400).toStdString();
-        EXPECT_EQ(WrittenData(Written), C.Bytes);
+        EXPECT_TRUE(Written.contains(C.Header)) << Written.left(200).toStdString();
+        EXPECT_FALSE(Written.contains("\\piccrop"));
+        EXPECT_EQ(Argb(QImage::fromData(WrittenData(Written))).size(), PictureOf(Doc, F).size());
         QTextDocument Back;
         const QTextImageFormat B = OnlyPicture(Written, Back);
-        EXPECT_EQ(PictureOf(Back, B), PictureOf(Doc, F));
+        EXPECT_EQ(Argb(PictureOf(Back, B)), Argb(QImage::fromData(WrittenData(Written))));
         EXPECT_EQ(B.width(), std::round(F.width()));
         EXPECT_EQ(B.height(), std::round(F.height()));
         EXPECT_EQ(Write_RTF(Back), Written);
     }
 
-    // Shown at a size of its own, the crops keep the same part.
-    QTextDocument Doc;
-    OnlyPicture("{\\rtf1 " + FlagPict("\\piccropl200\\piccropr400") + '}', Doc);
-    QTextCursor C(&Doc);
-    C.setPosition(0);
-    C.setPosition(1, QTextCursor::KeepAnchor);
-    QTextImageFormat Larger = C.charFormat().toImageFormat();
-    Larger.setWidth(120);
-    Larger.setHeight(80);
-    C.setCharFormat(Larger);
-    EXPECT_TRUE(Write_RTF(Doc).contains(
-        "\\picwgoal3600\\pichgoal1200\\piccropl600\\piccropr1200\\piccropt0\\piccropb0\n"));
+    // Crops of less than half a pixel keep the picture's own bytes.
+    QTextDocument Whole;
+    OnlyPicture("{\\rtf1 {\\pict\\jpegblip\\piccropl5\\piccropb-7 " + Jpeg.toHex() + "}}", Whole);
+    EXPECT_EQ(WrittenData(Write_RTF(Whole)), Jpeg);
 
-    // A cropped picture without bytes of its own is written as the part shown.
-    QTextDocument Made;
-    Made.addResource(QTextDocument::ImageResource, QUrl("made"), Flag().copy(0, 0, 40, 40));
-    QTextImageFormat Image;
-    Image.setName(QStringLiteral("made"));
-    Image.setProperty(cPictureCropProperty, QRectF(0, 0, 0.5, 1));
-    QTextCursor(&Made).insertImage(Image);
-    const QByteArray Written = Write_RTF(Made);
-    EXPECT_TRUE(Written.contains("{\\pict\\pngblip\\picw40\\pich40\\picwgoal600\\pichgoal600\n"));
-    EXPECT_FALSE(Written.contains("\\piccrop"));
+    // A PNG picture's kept part is its pixels as they were.
+    QTextDocument Doc;
+    OnlyPicture("{\\rtf1 " + FlagPict("\\piccropl-300\\piccropr600\\piccropt150") + '}', Doc);
+    EXPECT_EQ(Argb(QImage::fromData(WrittenData(Write_RTF(Doc)))), FlagPart({-20, 10, 60, 30}));
 }
 
 // Space that negative crops add is left out where the picture would be over

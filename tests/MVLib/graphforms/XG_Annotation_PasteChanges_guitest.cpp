@@ -1,8 +1,8 @@
 // What word processors put on the clipboard as RTF, pasted into the
 // annotation editor with Ctrl+V and applied: a reviewed change reads as
 // accepted, footnote and endnote marks as their numbers, a cropped picture
-// as its kept part; drawn so in the graph, and kept so by its graph file,
-// which opened and saved unchanged keeps its bytes.
+// as its kept part; copied so, drawn so in the graph, and kept so by its
+// graph file, which opened and saved unchanged keeps its bytes.
 
 #include "MVLib/graph/KI_RichView_Utils.h"
 #include "MVLib/graph/XG_Annotation_Draw.h"
@@ -145,14 +145,16 @@ TEST_F(AnnotPasteChanges, ChangesNotesAndCropsReachTheGraphAndItsFile)
     const QString Text =
         "Limit: 80 dB\nValue 3 dB1 and more2, endi.\nPic: " + Pic + " end\nLogo " + Pic + " end";
     EXPECT_EQ(RichView_PlainText(*FForm->FRichViewEdit->document()), Text);
-    // Copied, the picture goes out whole with the crops that show its left
-    // half at the size it is shown.
+    // Copied, the picture goes out as its left half, the size it is shown.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
     const QByteArray Copied = QGuiApplication::clipboard()->mimeData()->data("text/rtf");
-    EXPECT_TRUE(Copied.contains("\\picw80\\pich40\\picwgoal2400\\pichgoal1200\\piccropl0"
-                                "\\piccropr1200\\piccropt0\\piccropb0\n" +
-                                Flagged.left(128)));
+    const QByteArray Header = "{\\pict\\pngblip\\picw40\\pich40\\picwgoal1200\\pichgoal1200\n";
+    ASSERT_TRUE(Copied.contains(Header)) << Copied.toStdString();
+    const qsizetype At = Copied.indexOf(Header) + Header.size();
+    EXPECT_EQ(QImage::fromData(QByteArray::fromHex(Copied.mid(At, Copied.indexOf('}', At) - At)))
+                  .convertToFormat(QImage::Format_RGB32),
+              Flag().copy(0, 0, 40, 40));
     Apply();
     TGraphAnnot *A = FGraph->Annot(0);
     EXPECT_EQ(A->AnnotParam().FText, Text);
@@ -183,7 +185,6 @@ TEST_F(AnnotPasteChanges, ChangesNotesAndCropsReachTheGraphAndItsFile)
     Answer = Path("first.grf");
     ASSERT_TRUE(SaveGraphFile(*FGraph));
     const QByteArray First = Read_All(*Answer);
-    EXPECT_EQ(First.count("\\piccropr"), 1);
     FForm.reset();
     FGraph.reset();
     TKGraph_Curves Opened;
