@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <map>
 #include <set>
@@ -459,8 +458,11 @@ struct TRtfLook
     bool Strike = false;
     QTextCharFormat::VerticalAlignment VAlign = QTextCharFormat::AlignNormal;
     bool Hidden = false;
+    bool Deleted = false; // a tracked deletion
     int Color = 0;
     bool operator==(const TRtfLook &) const = default;
+    // Hidden text and tracked deletions: what the text does not say.
+    bool LeftOut() const { return Hidden || Deleted; }
 };
 
 struct TRtfState
@@ -479,6 +481,7 @@ struct TRtfState
     bool ShapeRefused = false;     // a picture of that group was over the limits
     int ShapeObject = -1;          // the \shp group this one lies in
     bool OwnsShapeText = false;    // the group opened by \shptxt
+    int Note = -1;                 // the note (\footnote) this group lies in
 };
 
 struct TRtfRun
@@ -490,6 +493,25 @@ struct TRtfRun
     QImage Picture; // a run of its own
     QSizeF PictureSize;
     QByteArray PictureBytes{}; // the JPEG or PNG data it was read from
+    bool IsNoteMark = false;   // the automatic mark of a note: a run of its own
+};
+
+// How notes are numbered (\ftnnar, \ftnnalc, ..., \aftnnar, ... for
+// endnotes), from their start number (\ftnstart, \aftnstart) on.
+enum TRtfNoteStyle
+{
+    ns_Arabic,
+    ns_LowerAlpha,
+    ns_UpperAlpha,
+    ns_LowerRoman,
+    ns_UpperRoman,
+    ns_Chicago // *, \u2020, \u2021, \u00a7, then doubled
+};
+
+struct TRtfNoteNumbering
+{
+    TRtfNoteStyle Style = ns_Arabic;
+    int Start = 1;
 };
 
 struct TRtfPara
@@ -506,6 +528,8 @@ struct TRtfPicture
     QByteArray Binary;
     int WidthGoal = 0, HeightGoal = 0; // twips
     int ScaleX = 100, ScaleY = 100;    // per cent of the goal size
+    // Twips cut from each side of the goal size; a negative crop adds space.
+    int CropLeft = 0, CropRight = 0, CropTop = 0, CropBottom = 0;
 };
 
 // One form of a picture that word processors write in two (\shppict,
@@ -542,7 +566,8 @@ bool IsSkippedDestination(const QByteArray &aWord)
     static const char *const Words[] = {
         "info",       "stylesheet", "header",    "headerl",
         "headerr",    "headerf",    "footer",    "footerl",      "footerr",
-        "footerf",    "footnote",   "annotation", "object",      "objdata",
+        "footerf",    "ftnsep",     "ftnsepc",   "ftncn",        "aftnsep",
+        "aftnsepc",   "aftncn",     "annotation", "object",      "objdata",
         "themedata",  "colorschememapping", "datastore", "latentstyles", "listtable",
         "listoverridetable", "rsidtbl", "generator", "xmlnstbl", "filetbl",
         "revtbl",     "atnid",     "atnauthor",    "template",
@@ -621,6 +646,10 @@ private:
     void EndParagraph();
     void Set_Alignment(Qt::Alignment aAlign);
     void Insert_Reference();
+    bool NoteWord(const QByteArray &aWord, int aParam);
+    void Insert_NoteMark();
+    void Open_Note();
+    void Number_NoteMarks();
     void PictureWord(const QByteArray &aWord, int aParam);
     void PictureChar(QChar aChar);
     void Insert_Picture();
@@ -664,6 +693,10 @@ private:
     // starts in is still empty, or the next text starts a new one.
     bool FShapeParaOpen = false;
     bool FBreakPending = false;
+    std::vector<bool> FEndnotes; // of each note: it is an endnote (\ftnalt)
+    std::vector<int> FNoteMarks; // of each mark: its note, -1 while none followed
+    size_t FUnboundMarks = 0;    // the first mark that no note followed yet
+    TRtfNoteNumbering FNoteNumbering[2] = {{ns_Arabic, 1}, {ns_LowerRoman, 1}}; // foot, end
     std::vector<TRtfPara> FParas{TRtfPara{}};
 };
 
@@ -677,7 +710,7 @@ void TRtfReader::Parse()
         } else if (C == '}') {
             ++FPos;
             if (CloseGroup())
-                return;
+                break;
         } else if (C == '\\') {
             ReadControl();
         } else if (InPictureData()) {
@@ -688,6 +721,7 @@ void TRtfReader::Parse()
                 Byte(uint8_t(C));
         }
     }
+    Number_NoteMarks();
 }
 
 bool TRtfReader::InPictureData() const
@@ -697,16 +731,15 @@ bool TRtfReader::InPictureData() const
 
 // The data of a picture, the bulk of a text with pictures, in one go up to the
 // next group or control word; what is not a hex digit there is dropped when
-// the digits are decoded.
+// the digits are decoded. Only the data read is looked at, so that data split
+// by many groups is read in one pass all the same.
 void TRtfReader::Read_PictureHex()
 {
-    const char *const Begin = FIn.constData() + FPos;
-    qsizetype Length = FIn.size() - FPos;
-    for (const char Stop : {'\\', '{', '}'})
-        if (const void *At = std::memchr(Begin, Stop, size_t(Length)))
-            Length = static_cast<const char *>(At) - Begin;
-    FPicture.Hex.append(Begin, Length);
-    FPos += Length;
+    const char *const Data = FIn.constData();
+    const qsizetype Begin = FPos;
+    while (FPos < FIn.size() && Data[FPos] != '\\' && Data[FPos] != '{' && Data[FPos] != '}')
+        ++FPos;
+    FPicture.Hex.append(Data + Begin, FPos - Begin);
 }
 
 void TRtfReader::OpenGroup()
@@ -855,8 +888,11 @@ void TRtfReader::ControlWord(const QByteArray &aWord, bool aHasParam, int aParam
     TRtfState &S = State();
     const bool Star = S.Star;
     S.Star = false;
-    if (FOverDepth > 0 || S.Dest == rd_Skip)
+    if (FOverDepth > 0 || S.Dest == rd_Skip) {
+        if (aWord == "ftnalt" && FOverDepth == 0 && S.Note >= 0)
+            FEndnotes[size_t(S.Note)] = true;
         return;
+    }
     if (DestinationWord(aWord))
         return;
     if (Star) {
@@ -911,6 +947,8 @@ void TRtfReader::ControlWord(const QByteArray &aWord, bool aHasParam, int aParam
     }
     if (LookWord(aWord, aHasParam, aParam))
         return;
+    if (NoteWord(aWord, aParam))
+        return;
     if (const char16_t Special = SpecialChar(aWord)) {
         Dispatch(QChar(Special));
         return;
@@ -958,6 +996,8 @@ bool TRtfReader::DestinationWord(const QByteArray &aWord)
         } else {
             S.Dest = rd_Skip;
         }
+    } else if (aWord == "footnote") {
+        Open_Note();
     } else if (IsSkippedDestination(aWord)) {
         S.Dest = rd_Skip;
     } else {
@@ -1085,6 +1125,8 @@ bool TRtfReader::LookWord(const QByteArray &aWord, bool aHasParam, int aParam)
             ShiftedAlignment(aWord == "up" ? 1 : -1, aHasParam ? aParam : cDefaultShift);
     else if (aWord == "v")
         S.Look.Hidden = On;
+    else if (aWord == "deleted")
+        S.Look.Deleted = On;
     else if (aWord == "cf")
         S.Look.Color = aParam;
     else if (aWord == "pard" || aWord == "ql")
@@ -1236,7 +1278,7 @@ void TRtfReader::TableChar(QChar aChar)
 
 void TRtfReader::TextChar(QChar aChar)
 {
-    if (Skipping() || State().Dest != rd_Text || State().Look.Hidden)
+    if (Skipping() || State().Dest != rd_Text || State().Look.LeftOut())
         return;
     const char16_t U = aChar.unicode();
     // Characters that would make paragraphs, frames or objects of their own.
@@ -1246,7 +1288,7 @@ void TRtfReader::TextChar(QChar aChar)
     TRtfPara &P = ContentPara();
     P.Align = State().Align;
     if (P.Runs.empty() || P.Runs.back().IsRef || !P.Runs.back().Picture.isNull() ||
-        !(P.Runs.back().Look == State().Look))
+        P.Runs.back().IsNoteMark || !(P.Runs.back().Look == State().Look))
         P.Runs.push_back(TRtfRun{{}, State().Look, false, {}, {}, {}});
     P.Runs.back().Text += aChar;
 }
@@ -1262,7 +1304,8 @@ void TRtfReader::Set_Alignment(Qt::Alignment aAlign)
 
 void TRtfReader::EndParagraph()
 {
-    if (State().Dest != rd_Text)
+    // A deleted paragraph mark joins its paragraph to the next one.
+    if (State().Dest != rd_Text || State().Look.Deleted)
         return;
     // A paragraph end where a text box's text starts is the box's own start.
     if (FShapeParaOpen && FParas.back().Runs.empty()) {
@@ -1284,6 +1327,8 @@ void TRtfReader::Insert_Reference()
     if (F.Done)
         return;
     F.Done = true;
+    if (State().Look.LeftOut())
+        return;
     QString Name, Tag;
     Split_AtSeparator(F.Inst.trimmed(), Name, Tag, false, QStringLiteral(" "));
     if (!Str_SameText(Name, QLatin1String(cLegendRefFieldName)))
@@ -1297,6 +1342,134 @@ void TRtfReader::Insert_Reference()
     TRtfPara &P = ContentPara();
     P.Align = State().Align;
     P.Runs.push_back(TRtfRun{{}, State().Look, true, Tag, {}, {}});
+}
+
+// The words of notes: the automatic mark in the text (\chftn), and how the
+// document numbers its footnotes and endnotes.
+bool TRtfReader::NoteWord(const QByteArray &aWord, int aParam)
+{
+    static const struct
+    {
+        const char *Word;
+        int Kind; // 0 footnotes, 1 endnotes
+        TRtfNoteStyle Style;
+    } Styles[] = {{"ftnnar", 0, ns_Arabic},       {"ftnnalc", 0, ns_LowerAlpha},
+                  {"ftnnauc", 0, ns_UpperAlpha},  {"ftnnrlc", 0, ns_LowerRoman},
+                  {"ftnnruc", 0, ns_UpperRoman},  {"ftnnchi", 0, ns_Chicago},
+                  {"aftnnar", 1, ns_Arabic},      {"aftnnalc", 1, ns_LowerAlpha},
+                  {"aftnnauc", 1, ns_UpperAlpha}, {"aftnnrlc", 1, ns_LowerRoman},
+                  {"aftnnruc", 1, ns_UpperRoman}, {"aftnnchi", 1, ns_Chicago}};
+    if (aWord == "chftn") {
+        Insert_NoteMark();
+    } else if (aWord == "ftnstart" || aWord == "aftnstart") {
+        FNoteNumbering[aWord[0] == 'a' ? 1 : 0].Start = std::max(aParam, 0);
+    } else {
+        const auto It = std::find_if(std::begin(Styles), std::end(Styles),
+                                     [&aWord](const auto &S) { return aWord == S.Word; });
+        if (It == std::end(Styles))
+            return false;
+        FNoteNumbering[It->Kind].Style = It->Style;
+    }
+    return true;
+}
+
+// A note's automatic mark: its number is known once the note after it has
+// said whether it is a footnote or an endnote.
+void TRtfReader::Insert_NoteMark()
+{
+    if (Skipping() || State().Dest != rd_Text || State().Look.LeftOut())
+        return;
+    TRtfPara &P = ContentPara();
+    P.Align = State().Align;
+    TRtfRun Mark{{}, State().Look, false, {}, {}, {}};
+    Mark.IsNoteMark = true;
+    P.Runs.push_back(std::move(Mark));
+    FNoteMarks.push_back(-1);
+}
+
+// A note of the text (not of a destination that is not shown) takes the
+// marks before it; its own text is not shown.
+void TRtfReader::Open_Note()
+{
+    TRtfState &S = State();
+    if (S.Dest == rd_Text) {
+        S.Note = int(FEndnotes.size());
+        FEndnotes.push_back(false);
+        for (; FUnboundMarks < FNoteMarks.size(); ++FUnboundMarks)
+            FNoteMarks[FUnboundMarks] = S.Note;
+    }
+    S.Dest = rd_Skip;
+}
+
+QString RomanNumeral(int64_t aNumber)
+{
+    static const std::pair<int, const char *> Numerals[] = {
+        {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+        {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
+    QString Text;
+    for (const auto &[Value, Numeral] : Numerals)
+        for (; aNumber >= Value; aNumber -= Value)
+            Text += QLatin1String(Numeral);
+    return Text;
+}
+
+// Letters, roman numerals and Chicago's signs as word processors count with
+// them; beyond what they count so, and below 1, the number in digits.
+QString NoteNumber_Text(int64_t aNumber, TRtfNoteStyle aStyle)
+{
+    constexpr int64_t cMaxRepeats = 30;
+    constexpr int64_t cMaxRoman = 3999;
+    static const char16_t ChicagoSigns[] = {u'*', 0x2020, 0x2021, 0x00A7};
+    QString Text;
+    if (aNumber < 1)
+        return QString::number(aNumber);
+    switch (aStyle) {
+    case ns_LowerAlpha:
+    case ns_UpperAlpha:
+        if (aNumber <= 26 * cMaxRepeats)
+            Text.fill(QLatin1Char(char('a' + (aNumber - 1) % 26)),
+                      qsizetype((aNumber - 1) / 26 + 1));
+        break;
+    case ns_LowerRoman:
+    case ns_UpperRoman:
+        if (aNumber <= cMaxRoman)
+            Text = RomanNumeral(aNumber);
+        break;
+    case ns_Chicago:
+        if (aNumber <= 4 * cMaxRepeats)
+            Text.fill(QChar(ChicagoSigns[(aNumber - 1) % 4]), qsizetype((aNumber - 1) / 4 + 1));
+        break;
+    case ns_Arabic:
+        break;
+    }
+    if (Text.isEmpty())
+        return QString::number(aNumber);
+    return aStyle == ns_UpperAlpha || aStyle == ns_UpperRoman ? Text.toUpper() : Text;
+}
+
+// Footnotes and endnotes are each counted in order, from their start
+// numbers; a note's marks show its number, and a mark that no note followed
+// counts as a footnote's. Notes without an automatic mark (their mark is
+// text of its own) are not counted, as word processors count them.
+void TRtfReader::Number_NoteMarks()
+{
+    std::vector<QString> Numbers;
+    Numbers.reserve(FNoteMarks.size());
+    int64_t Next[2] = {FNoteNumbering[0].Start, FNoteNumbering[1].Start};
+    for (size_t I = 0; I < FNoteMarks.size(); ++I) {
+        const int Note = FNoteMarks[I];
+        if (I > 0 && Note >= 0 && FNoteMarks[I - 1] == Note) {
+            Numbers.push_back(Numbers.back());
+            continue;
+        }
+        const int Kind = Note >= 0 && FEndnotes[size_t(Note)] ? 1 : 0;
+        Numbers.push_back(NoteNumber_Text(Next[Kind]++, FNoteNumbering[Kind].Style));
+    }
+    size_t Mark = 0;
+    for (TRtfPara &P : FParas)
+        for (TRtfRun &R : P.Runs)
+            if (R.IsNoteMark && Mark < Numbers.size())
+                R.Text = Numbers[Mark++];
 }
 
 // Pictures are resources of the document under names of their own.
@@ -1320,6 +1493,14 @@ void TRtfReader::PictureWord(const QByteArray &aWord, int aParam)
         FPicture.ScaleX = aParam > 0 ? aParam : 100;
     else if (aWord == "picscaley")
         FPicture.ScaleY = aParam > 0 ? aParam : 100;
+    else if (aWord == "piccropl")
+        FPicture.CropLeft = aParam;
+    else if (aWord == "piccropr")
+        FPicture.CropRight = aParam;
+    else if (aWord == "piccropt")
+        FPicture.CropTop = aParam;
+    else if (aWord == "piccropb")
+        FPicture.CropBottom = aParam;
 }
 
 void TRtfReader::PictureChar(QChar aChar)
@@ -1332,16 +1513,80 @@ void TRtfReader::PictureChar(QChar aChar)
 // Sizes in pixels within what the writer can give back in twips.
 constexpr double cLargestShown = double(std::numeric_limits<int32_t>::max() / cTwipsPerPixel);
 
-// The size a picture is shown at, in pixels: its goal size, else its own,
-// times its scales.
-QSizeF ShownSize(const TRtfPicture &aPicture, const QSize &aPixels)
+// A picture's goal size in twips, else its own size.
+QSizeF GoalTwips(const TRtfPicture &aPicture, const QSize &aPixels)
 {
-    QSizeF Size(aPixels);
     if (aPicture.WidthGoal > 0 && aPicture.HeightGoal > 0)
-        Size = QSizeF(aPicture.WidthGoal / double(cTwipsPerPixel),
-                      aPicture.HeightGoal / double(cTwipsPerPixel));
-    return {std::min(Size.width() * aPicture.ScaleX / 100.0, cLargestShown),
-            std::min(Size.height() * aPicture.ScaleY / 100.0, cLargestShown)};
+        return QSizeF(aPicture.WidthGoal, aPicture.HeightGoal);
+    return QSizeF(aPixels) * cTwipsPerPixel;
+}
+
+// The part of a picture that is shown, in fractions of the whole: the goal
+// size less the crops, reaching beyond the picture where a crop is negative
+// unless aExtraSpace is false. Crops that would leave nothing of an axis are
+// not taken.
+QRectF KeptPart(const TRtfPicture &aPicture, const QSize &aPixels, bool aExtraSpace)
+{
+    const auto Axis = [aExtraSpace](double aGoal, int aCut, int aOtherCut) {
+        const double Cut = aExtraSpace ? aCut : std::max(aCut, 0);
+        const double Kept = aGoal - Cut - (aExtraSpace ? aOtherCut : std::max(aOtherCut, 0));
+        return Kept > 0 ? std::pair{Cut / aGoal, Kept / aGoal} : std::pair{0.0, 1.0};
+    };
+    const QSizeF Goal = GoalTwips(aPicture, aPixels);
+    const auto [Left, Width] = Axis(Goal.width(), aPicture.CropLeft, aPicture.CropRight);
+    const auto [Top, Height] = Axis(Goal.height(), aPicture.CropTop, aPicture.CropBottom);
+    return {Left, Top, Width, Height};
+}
+
+// The size a picture is shown at, in pixels: its goal size (else its own)
+// less the crops, times its scales.
+QSizeF ShownSize(const TRtfPicture &aPicture, const QSize &aPixels, const QRectF &aKept)
+{
+    const QSizeF Size = GoalTwips(aPicture, aPixels) / cTwipsPerPixel;
+    return {std::min(Size.width() * aKept.width() * aPicture.ScaleX / 100.0, cLargestShown),
+            std::min(Size.height() * aKept.height() * aPicture.ScaleY / 100.0, cLargestShown)};
+}
+
+// The pixels of a picture's kept part, where they keep within the limits of
+// a text's pictures (aRoom pixels left of them) and near the picture.
+bool KeptPixels(const QSize &aPixels, const QRectF &aKept, int64_t aRoom, QRect &aRect)
+{
+    const double Left = std::round(aKept.left() * aPixels.width());
+    const double Top = std::round(aKept.top() * aPixels.height());
+    const double Width = std::max(1.0, std::round(aKept.right() * aPixels.width()) - Left);
+    const double Height = std::max(1.0, std::round(aKept.bottom() * aPixels.height()) - Top);
+    if (std::abs(Left) > cPictureSideLimit || std::abs(Top) > cPictureSideLimit ||
+        Width > cPictureSideLimit || Height > cPictureSideLimit ||
+        Width * Height > double(std::min(cPicturePixelLimit, aRoom)))
+        return false;
+    aRect = QRect(int(Left), int(Top), int(Width), int(Height));
+    return true;
+}
+
+// The bytes a cropped picture is written back as: its kept part, which every
+// word processor shows as it is (not all of them read crops). A JPEG picture
+// stays JPEG, but for space added around it.
+QByteArray KeptBytes(const QImage &aKept, const QByteArray &aBytes)
+{
+    const char *Format = aKept.hasAlphaChannel() ? "PNG" : Get_StoredPictureFormat(aBytes);
+    QByteArray Bytes;
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::WriteOnly);
+    if (Format == nullptr || !aKept.save(&Buffer, Format, qstrcmp(Format, "JPEG") == 0 ? 95 : -1))
+        return {};
+    return Bytes;
+}
+
+// The kept part of a picture; the space beyond the picture is transparent.
+QImage Cropped(const QImage &aImage, const QRect &aKept)
+{
+    if (aImage.rect().contains(aKept))
+        return aKept == aImage.rect() ? aImage : aImage.copy(aKept);
+    QImage Out(aKept.size(), QImage::Format_ARGB32_Premultiplied);
+    Out.fill(Qt::transparent);
+    QPainter P(&Out);
+    P.drawImage(-aKept.topLeft(), aImage);
+    return Out;
 }
 
 // The size of a shape that has a place of its own, in pixels, else an empty
@@ -1372,8 +1617,8 @@ void TRtfReader::Insert_Picture()
     TRtfPicture Picture = std::move(FPicture);
     FPicture = TRtfPicture{};
     const TRtfDest Dest = State().Dest;
-    // A picture the user hid goes with the hidden text around it.
-    if (Picture.Format == nullptr || State().Look.Hidden ||
+    // A picture the user hid or deleted goes with the text around it.
+    if (Picture.Format == nullptr || State().Look.LeftOut() ||
         (Dest != rd_Text && Dest != rd_ShapePicture && Dest != rd_ShapePib))
         return;
     QByteArray Data = Picture.Binary;
@@ -1397,12 +1642,25 @@ void TRtfReader::Insert_Picture()
     if (Result != TPictureDecoding::Decoded)
         return;
     const QSize Pixels = Decoded.Image.size();
-    FPicturePixels += int64_t(Pixels.width()) * Pixels.height();
+    // Space added by negative crops is left out where it would be over the
+    // limits.
+    QRectF Kept = KeptPart(Picture, Pixels, true);
+    QRect KeptRect;
+    if (!KeptPixels(Pixels, Kept, FPixelRoom - FPicturePixels, KeptRect)) {
+        Kept = KeptPart(Picture, Pixels, false);
+        if (!KeptPixels(Pixels, Kept, FPixelRoom - FPicturePixels, KeptRect)) {
+            Kept = QRectF(0, 0, 1, 1);
+            KeptRect = QRect(QPoint(), Pixels);
+        }
+    }
+    const QImage Image = Cropped(Decoded.Image, KeptRect);
+    FPicturePixels += int64_t(Image.width()) * Image.height();
     const QSizeF InShape =
         Dest == rd_ShapePib ? ShapeSize(FShapeObjects[size_t(State().ShapeObject)]) : QSizeF();
-    const QSizeF Shown = InShape.isEmpty() ? ShownSize(Picture, Pixels) : InShape;
-    TRtfRun Run{{}, State().Look, false, {}, Decoded.Image, Shown};
-    Run.PictureBytes = Decoded.Bytes;
+    const QSizeF Shown = InShape.isEmpty() ? ShownSize(Picture, Pixels, Kept) : InShape;
+    TRtfRun Run{{}, State().Look, false, {}, Image, Shown};
+    Run.PictureBytes =
+        KeptRect == Decoded.Image.rect() ? Decoded.Bytes : KeptBytes(Image, Decoded.Bytes);
     TRtfPara &P = ContentPara();
     P.Align = State().Align;
     P.Runs.push_back(std::move(Run));

@@ -25,6 +25,14 @@
 // of their own; its result for older readers (\shprslt) is read only when
 // the shape gave neither.
 //
+// Text reads as it does once its tracked changes are accepted: deleted text
+// (\deleted, also a deleted paragraph mark) is left out, inserted text stays.
+// The automatic mark of a footnote or an endnote (\chftn) reads as the
+// number word processors show, in its own style; the notes are not shown.
+// A cropped picture (\piccropl ...) shows its kept part, and is written back
+// as that part, in JPEG or PNG as it came: not every word processor reads
+// crops.
+//
 // The reader takes any RTF as untrusted input: its group stack lives on the
 // heap, destinations it does not show are skipped, \binN data is stepped
 // over (or taken as the picture it belongs to), \'hh and 8-bit bytes are
