@@ -35,21 +35,6 @@
 
 namespace {
 
-// An earlier printout, small enough for a nearly full disk.
-const QByteArray cEarlierPdf = "%PDF-1.4\n% an earlier printout\ntrailer << >>\n%%EOF\n";
-
-bool Write_File(const QString &aPath, const QByteArray &aBytes)
-{
-    QFile file(aPath);
-    return file.open(QIODevice::WriteOnly) && file.write(aBytes) == aBytes.size();
-}
-
-QByteArray Read_File(const QString &aPath)
-{
-    QFile file(aPath);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 TEST(PrinterCaps, ComeFromThePageLayoutAtThePrintersResolution)
 {
     QPrinter printer(QPrinter::HighResolution);
@@ -218,7 +203,7 @@ TEST(PrinterDocument, LeftOpenByAnErrorLeavesNoFile)
     for (const bool earlier : {false, true}) {
         SCOPED_TRACE(earlier ? "over an earlier printout" : "into a new file");
         if (earlier)
-            ASSERT_TRUE(Write_File(file, cEarlierPdf));
+            ASSERT_TRUE(Write_Bytes(file, cEarlierPdf));
         TFakePrinter printer(TPrinterCaps{}, file);
         try {
             TPrinterDocument document(printer);
@@ -226,7 +211,7 @@ TEST(PrinterDocument, LeftOpenByAnErrorLeavesNoFile)
             throw std::runtime_error("failed page");
         } catch (const std::runtime_error &) {
         }
-        EXPECT_EQ(Read_File(file), earlier ? cEarlierPdf : QByteArray("<missing>"));
+        EXPECT_EQ(Read_Bytes(file), earlier ? cEarlierPdf : QByteArray("<missing>"));
         EXPECT_EQ(printer.outputFileName(), file);
     }
 }
@@ -262,6 +247,20 @@ bool Make_HardLink(const QString &aFile, const QString &aName)
     return ::link(QFile::encodeName(aFile).constData(), QFile::encodeName(aName).constData()) == 0;
 }
 
+// The roads to an earlier printout: its own name, a link to it, and two names
+// of one file.
+struct TEarlierRoads
+{
+    QString Hall, HallLink, Stage, StageToo;
+
+    // Writes the printout as Hall and as Stage, and makes the other roads.
+    bool Make() const
+    {
+        return Write_Bytes(Hall, cEarlierPdf) && Write_Bytes(Stage, cEarlierPdf) &&
+               Make_Link(Hall, HallLink) && Make_HardLink(Stage, StageToo);
+    }
+};
+
 // A print over an earlier printout that the disk cannot take keeps it byte
 // for byte, by every road to it: its own name, a link to it, another name of
 // the same file. The failure names its cause.
@@ -271,19 +270,16 @@ TEST(PrinterDocumentOverAFile, APrintThatFailsKeepsTheEarlierPrintout)
     if (!disk.Mounted())
         GTEST_SKIP() << disk.Why().toStdString();
     QTemporaryDir healthy;
-    const QString hall = disk.Path(QStringLiteral("Hall.pdf"));
-    const QString hallLink = healthy.filePath(QStringLiteral("Hall.pdf"));
-    const QString stage = disk.Path(QStringLiteral("Stage.pdf"));
-    const QString stageToo = disk.Path(QStringLiteral("Stage copy.pdf"));
-    ASSERT_TRUE(Write_File(hall, cEarlierPdf));
-    ASSERT_TRUE(Write_File(stage, cEarlierPdf));
-    ASSERT_TRUE(Make_Link(hall, hallLink));
-    ASSERT_TRUE(Make_HardLink(stage, stageToo));
+    const TEarlierRoads roads{
+        disk.Path(QStringLiteral("Hall.pdf")), healthy.filePath(QStringLiteral("Hall.pdf")),
+        disk.Path(QStringLiteral("Stage.pdf")), disk.Path(QStringLiteral("Stage copy.pdf"))};
+    ASSERT_TRUE(roads.Make());
+    const auto &[hall, hallLink, stage, stageToo] = roads;
     for (const QString &name : {hall, hallLink, stage, stageToo}) {
         SCOPED_TRACE(name.toStdString());
         EXPECT_EQ(Print_Into(name), Unfinished(name, "No space left on device"));
         for (const QString &kept : {hall, stage, stageToo})
-            EXPECT_EQ(Read_File(kept), cEarlierPdf) << kept.toStdString();
+            EXPECT_EQ(Read_Bytes(kept), cEarlierPdf) << kept.toStdString();
         EXPECT_TRUE(QFileInfo(hallLink).isSymLink());
         EXPECT_EQ(Kept_Of(stage).Links, nlink_t(2));
         EXPECT_EQ(Kept_Of(stage).Inode, Kept_Of(stageToo).Inode);
@@ -296,18 +292,15 @@ TEST(PrinterDocumentOverAFile, APrintThatFailsKeepsTheEarlierPrintout)
 TEST(PrinterDocumentOverAFile, AGoodPrintKeepsLinksAndOwners)
 {
     QTemporaryDir dir;
-    const QString hall = dir.filePath(QStringLiteral("Hall.pdf"));
-    const QString hallLink = dir.filePath(QStringLiteral("Hall link.pdf"));
-    const QString stage = dir.filePath(QStringLiteral("Stage.pdf"));
-    const QString stageToo = dir.filePath(QStringLiteral("Stage copy.pdf"));
+    const TEarlierRoads roads{
+        dir.filePath(QStringLiteral("Hall.pdf")), dir.filePath(QStringLiteral("Hall link.pdf")),
+        dir.filePath(QStringLiteral("Stage.pdf")), dir.filePath(QStringLiteral("Stage copy.pdf"))};
+    ASSERT_TRUE(roads.Make());
+    const auto &[hall, hallLink, stage, stageToo] = roads;
     const QString theirs = dir.filePath(QStringLiteral("Theirs.pdf"));
-    ASSERT_TRUE(Write_File(hall, cEarlierPdf));
-    ASSERT_TRUE(Write_File(stage, cEarlierPdf));
-    ASSERT_TRUE(Make_Link(hall, hallLink));
-    ASSERT_TRUE(Make_HardLink(stage, stageToo));
     const bool others = Other_UsersAvailable();
     if (others) {
-        ASSERT_TRUE(Write_File(theirs, cEarlierPdf));
+        ASSERT_TRUE(Write_Bytes(theirs, cEarlierPdf));
         ASSERT_TRUE(Set_Owner(theirs, cOwnerUid, cSharedGid, 0664));
     }
     const struct
@@ -330,7 +323,7 @@ TEST(PrinterDocumentOverAFile, AGoodPrintKeepsLinksAndOwners)
         EXPECT_EQ(after.Links, before.Links);
         if (!c.Other.isEmpty()) {
             EXPECT_EQ(Kept_Of(c.Other).Inode, after.Inode);
-            EXPECT_EQ(Read_File(c.Other), Read_File(c.Holder));
+            EXPECT_EQ(Read_Bytes(c.Other), Read_Bytes(c.Holder));
         }
     }
     EXPECT_TRUE(QFileInfo(hallLink).isSymLink());
@@ -342,9 +335,7 @@ TEST(PrinterDocumentOverAFile, AFileThatCannotBeReadBackGetsTheWholePrint)
 {
     QTemporaryDir dir;
     const QString dropBox = dir.filePath(QStringLiteral("Drop box.pdf"));
-    ASSERT_TRUE(Write_File(dropBox, cEarlierPdf));
-    ASSERT_TRUE(
-        QFile::setPermissions(dropBox, QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
+    ASSERT_TRUE(Write_WriteOnlyPdf(dropBox));
     {
         const TModeBitsOnly modeBits;
         ASSERT_TRUE(modeBits.Holds());

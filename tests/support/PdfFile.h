@@ -1,8 +1,11 @@
 #pragma once
 
 // What a reader makes of a printed PDF file: whether it ends as a PDF ends,
-// and how many pages the system's PDF reader finds in it.
+// and how many pages the system's PDF reader finds in it. And an earlier
+// printout, for prints over a file that was there: a failed print must keep
+// it byte for byte.
 
+#include <QByteArray>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -34,4 +37,28 @@ inline int Pdf_ReaderPages(const QString &aPath)
                                           QRegularExpression::MultilineOption);
     const QRegularExpressionMatch m = pages.match(QString::fromUtf8(run.readAllStandardOutput()));
     return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+// An earlier printout, small enough for a nearly full disk.
+inline const QByteArray cEarlierPdf = "%PDF-1.4\n% an earlier printout\ntrailer << >>\n%%EOF\n";
+
+inline bool Write_Bytes(const QString &aPath, const QByteArray &aBytes)
+{
+    QFile file(aPath);
+    return file.open(QIODevice::WriteOnly) && file.write(aBytes) == aBytes.size();
+}
+
+// The file's bytes; "<missing>" where it cannot be read.
+inline QByteArray Read_Bytes(const QString &aPath)
+{
+    QFile file(aPath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// The earlier printout in a file that its user may write and not read
+// (mode 0222), as a drop box is.
+inline bool Write_WriteOnlyPdf(const QString &aPath)
+{
+    return Write_Bytes(aPath, cEarlierPdf) &&
+           QFile::setPermissions(aPath, QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther);
 }

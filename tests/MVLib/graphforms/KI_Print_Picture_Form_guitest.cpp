@@ -13,11 +13,11 @@
 #include "platform/P_MessageBox.h"
 #include "platform/P_Printer.h"
 #include "platform/P_PrinterDevice.h"
+#include "support/ChosenPdf.h"
 #include "support/FullDisk.h"
 #include "support/ModeBitsOnly.h"
 #include "support/PdfFile.h"
 #include "support/RecordedHelp.h"
-#include "support/SmallDisk.h"
 #include "support/WatchedFifo.h"
 
 #include <QElapsedTimer>
@@ -38,7 +38,6 @@
 #include <memory>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 inline void PrintTo(const TRect &r, std::ostream *os)
 {
@@ -55,18 +54,6 @@ TPrinterCaps A4Caps(int32_t aDpi)
     caps.PhysicalWidth = caps.HorzRes = MulDiv(2480, aDpi, 300);
     caps.PhysicalHeight = caps.VertRes = MulDiv(3508, aDpi, 300);
     return caps;
-}
-
-bool Write_Bytes(const QString &aPath, const QByteArray &aBytes)
-{
-    QFile file(aPath);
-    return file.open(QIODevice::WriteOnly) && file.write(aBytes) == aBytes.size();
-}
-
-QByteArray Read_Bytes(const QString &aPath)
-{
-    QFile file(aPath);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 // A picture of W x H filled with one colour.
@@ -117,6 +104,16 @@ protected:
         QPicture pic;
         graph.Picture_Metafile(pic, {}, {cxp_Metafile});
         return pic;
+    }
+    // The picture shown in its print dialog, as a graph's print command
+    // shows it, and Print clicked at once.
+    static TPrintResultTypes Show_AndPrint(const QPicture &aPic)
+    {
+        QTimer::singleShot(0, [] {
+            if (auto *form = qobject_cast<TForm_PicturePrint *>(QApplication::activeModalWidget()))
+                form->Button_Print->click();
+        });
+        return Show_PicturePrint(nullptr, aPic);
     }
     void Write_Settings(const QString &aName, int32_t aPageSize, int32_t aOrientation)
     {
@@ -460,33 +457,21 @@ TEST_F(PicturePrint, APrintOntoAFullDiskFailsWithItsCauseAndTheNextPrintsWhole)
         GTEST_SKIP() << disk.Why().toStdString();
     const QPicture pic = Graph_Picture();
     QString target = disk.Path("Graph.pdf");
-    Set_FileDialogRunner([&target](TMVFileDialogWindow &aDialog) {
-        aDialog.selectFile(target);
-        return int(QDialog::Accepted);
-    });
-    const auto print = [&pic] {
-        QTimer::singleShot(0, [] {
-            if (auto *form = qobject_cast<TForm_PicturePrint *>(QApplication::activeModalWidget()))
-                form->Button_Print->click();
-        });
-        return Show_PicturePrint(nullptr, pic);
-    };
-    EXPECT_EQ(print(), prt_Failed);
+    const TChosenPdf chosen(target);
+    EXPECT_EQ(Show_AndPrint(pic), prt_Failed);
     EXPECT_EQ(FBoxes, QStringList{"The printer could not finish the document.\r\n" + target +
                                   "\r\nNo space left on device"});
     EXPECT_FALSE(QFile::exists(target));
 
     FBoxes.clear();
     target = FRoot + "/Graph.pdf";
-    EXPECT_EQ(print(), prt_Printed);
+    EXPECT_EQ(Show_AndPrint(pic), prt_Printed);
     EXPECT_TRUE(FBoxes.isEmpty()) << FBoxes.join(u'\n').toStdString();
     EXPECT_TRUE(Pdf_EndsWhole(target));
     EXPECT_EQ(PdfPages(target), 1);
     const int pages = Pdf_ReaderPages(target);
     if (pages >= 0)
         EXPECT_EQ(pages, 1);
-    Set_FileDialogRunner({});
-    Current_Printer().setOutputFileName(QString());
 }
 
 // The platform's PDF printer over files that were there: a print that the
@@ -498,32 +483,18 @@ TEST_F(PicturePrint, APrintKeepsWhatWasThereAndNeverWaitsOnAPipe)
     Set_CurrentPrinter(nullptr);
     if (!Printer_Names().isEmpty())
         GTEST_SKIP() << "a printer is installed";
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "mounting a file system needs root";
-    TSmallDisk disk({}, "tmpfs", "size=512k,mode=0777");
-    if (!disk.Mounted())
-        GTEST_SKIP() << "cannot mount a file system here";
-    const QByteArray earlier = "%PDF-1.4\n% an earlier printout\ntrailer << >>\n%%EOF\n";
-    QString target = disk.File("Graph.pdf");
-    ASSERT_TRUE(Write_Bytes(target, earlier));
     // A graph's page is small: the disk holds less than that.
-    ASSERT_TRUE(disk.Fill(1024));
+    const TFullDisk disk({"Graph.pdf"}, 1024);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why().toStdString();
+    ASSERT_TRUE(disk.Filled());
+    QString target = disk.Path("Graph.pdf");
     const QPicture pic = Graph_Picture();
-    Set_FileDialogRunner([&target](TMVFileDialogWindow &aDialog) {
-        aDialog.selectFile(target);
-        return int(QDialog::Accepted);
-    });
-    const auto print = [&pic] {
-        QTimer::singleShot(0, [] {
-            if (auto *form = qobject_cast<TForm_PicturePrint *>(QApplication::activeModalWidget()))
-                form->Button_Print->click();
-        });
-        return Show_PicturePrint(nullptr, pic);
-    };
-    EXPECT_EQ(print(), prt_Failed);
+    const TChosenPdf chosen(target);
+    EXPECT_EQ(Show_AndPrint(pic), prt_Failed);
     EXPECT_EQ(FBoxes, QStringList{"The printer could not finish the document.\r\n" + target +
                                   "\r\nNo space left on device"});
-    EXPECT_EQ(Read_Bytes(target), earlier);
+    EXPECT_EQ(Read_Bytes(target), cEarlierPdf);
 
     FBoxes.clear();
     target = FRoot + "/pipe.pdf";
@@ -532,7 +503,7 @@ TEST_F(PicturePrint, APrintKeepsWhatWasThereAndNeverWaitsOnAPipe)
         ASSERT_TRUE(fifo.Made());
         QElapsedTimer clock;
         clock.start();
-        EXPECT_EQ(print(), prt_Failed);
+        EXPECT_EQ(Show_AndPrint(pic), prt_Failed);
         EXPECT_LT(clock.elapsed(), 900);
         EXPECT_EQ(FBoxes, QStringList{"The printer could not start the document.\r\n" + target +
                                       "\r\nIt is not a regular file."});
@@ -544,13 +515,11 @@ TEST_F(PicturePrint, APrintKeepsWhatWasThereAndNeverWaitsOnAPipe)
 
     FBoxes.clear();
     target = FRoot + "/Drop box.pdf";
-    ASSERT_TRUE(Write_Bytes(target, earlier));
-    ASSERT_TRUE(
-        QFile::setPermissions(target, QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
+    ASSERT_TRUE(Write_WriteOnlyPdf(target));
     {
         const TModeBitsOnly modeBits;
         ASSERT_TRUE(modeBits.Holds());
-        EXPECT_EQ(print(), prt_Printed);
+        EXPECT_EQ(Show_AndPrint(pic), prt_Printed);
     }
     EXPECT_TRUE(FBoxes.isEmpty()) << FBoxes.join(u'\n').toStdString();
     EXPECT_TRUE(Pdf_EndsWhole(target));
@@ -558,23 +527,20 @@ TEST_F(PicturePrint, APrintKeepsWhatWasThereAndNeverWaitsOnAPipe)
     struct stat kept = {};
     ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &kept), 0);
     EXPECT_EQ(kept.st_mode & 07777, 0222u);
-    Set_FileDialogRunner({});
-    Current_Printer().setOutputFileName(QString());
 }
 
 // Cancel takes back only what the print would have made: an earlier printout
 // under the name stays as it was.
 TEST_F(PicturePrint, CancelInTheAbortWindowKeepsAnEarlierPrintout)
 {
-    const QByteArray earlier = "%PDF-1.4\n% an earlier printout\ntrailer << >>\n%%EOF\n";
-    ASSERT_TRUE(Write_Bytes(Pdf(), earlier));
+    ASSERT_TRUE(Write_Bytes(Pdf(), cEarlierPdf));
     TForm_PicturePrint form(nullptr, QString());
     *form.FPic = Filled_Picture(400, 300, Qt::blue);
     form.show();
     QTimer::singleShot(0, form.Form_Abort(), [&] { form.Form_Abort()->Button_Esc->click(); });
     form.Button_Print->click();
     EXPECT_EQ(form.PrintResult(), prt_Aborted);
-    EXPECT_EQ(Read_Bytes(Pdf()), earlier);
+    EXPECT_EQ(Read_Bytes(Pdf()), cEarlierPdf);
     EXPECT_TRUE(FBoxes.isEmpty());
 }
 

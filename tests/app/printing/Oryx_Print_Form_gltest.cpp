@@ -7,6 +7,7 @@
 #include "app/printing/PSPreview.h"
 #include "app/view3d/Oryx_DrawGL_Form.h"
 #include "platform/P_MessageBox.h"
+#include "tests/support/ChosenPdf.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/ModeBitsOnly.h"
 #include "tests/support/PdfFile.h"
@@ -24,6 +25,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 namespace {
@@ -37,6 +40,37 @@ void Wait(int aMs)
 
 class PrintFormViewTest : public FakePrinterTest
 {
+};
+
+// The texts of the message boxes shown for as long as it lives, added to
+// aTexts and answered with OK. With ORYX_PICTURES set to a folder each box is
+// also saved there as the user sees it, under the name aShotName gives for
+// its text.
+class TRecordedBoxes
+{
+public:
+    TRecordedBoxes(QStringList &aTexts, std::function<QString(const QString &)> aShotName)
+        : FOldDisplay(
+              Set_MessageBoxDisplay([&aTexts, aShotName](const TMessageBoxRequest &aRequest) {
+                  aTexts.append(aRequest.Text);
+                  const QString folder = qEnvironmentVariable("ORYX_PICTURES");
+                  if (!folder.isEmpty()) {
+                      const auto box = Create_MessageBox(aRequest);
+                      box->show();
+                      Wait(200);
+                      box->screen()
+                          ->grabWindow(box->winId())
+                          .save(QDir(folder).filePath(aShotName(aRequest.Text)));
+                  }
+                  return QMessageBox::Ok;
+              }))
+    {}
+    ~TRecordedBoxes() { Set_MessageBoxDisplay(FOldDisplay); }
+    TRecordedBoxes(const TRecordedBoxes &) = delete;
+    TRecordedBoxes &operator=(const TRecordedBoxes &) = delete;
+
+private:
+    TMessageBoxDisplay FOldDisplay;
 };
 
 // The default venue shown in its 3D view, with the lists the main form hands
@@ -74,6 +108,21 @@ struct TDefaultVenueSheet
     TVenueScene scene;
     TForm_DrawGL view{nullptr, false};
     QStringList venueDim, speaker, output;
+};
+
+// The print form on the default venue sheet, shown as the main form opens it
+// for a project of that name.
+struct TShownPrintForm
+{
+    explicit TShownPrintForm(const QString &aProject)
+    {
+        sheet.Set_Params(form, aProject);
+        form.show();
+        Wait(100);
+    }
+
+    TDefaultVenueSheet sheet;
+    TForm_Print form{nullptr};
 };
 
 // The print form as the main form opens it: the default venue's lists and
@@ -125,33 +174,14 @@ TEST(PrintFormPdf, APrintOntoAFullDiskFailsWithItsCauseAndTheNextPrintsWhole)
         GTEST_SKIP() << disk.Why().toStdString();
     ASSERT_TRUE(GL_LoadLibraries());
     QStringList boxes;
-    const TMessageBoxDisplay oldDisplay =
-        Set_MessageBoxDisplay([&boxes](const TMessageBoxRequest &aRequest) {
-            boxes.append(aRequest.Text);
-            // The box as the user sees it, with ORYX_PICTURES set to a folder.
-            const QString folder = qEnvironmentVariable("ORYX_PICTURES");
-            if (!folder.isEmpty()) {
-                const auto box = Create_MessageBox(aRequest);
-                box->show();
-                Wait(200);
-                box->screen()
-                    ->grabWindow(box->winId())
-                    .save(QDir(folder).filePath(QStringLiteral("print_full_disk.png")));
-            }
-            return QMessageBox::Ok;
-        });
+    const TRecordedBoxes recorded(
+        boxes, [](const QString &) { return QStringLiteral("print_full_disk.png"); });
     QString target = disk.Path(QStringLiteral("Hall.pdf"));
-    Set_FileDialogRunner([&target](TMVFileDialogWindow &aDialog) {
-        aDialog.selectFile(target);
-        return int(QDialog::Accepted);
-    });
+    const TChosenPdf chosen(target);
 
-    TDefaultVenueSheet sheet;
     {
-        TForm_Print form(nullptr);
-        sheet.Set_Params(form, QStringLiteral("/home/user/Hall.oryn"));
-        form.show();
-        Wait(100);
+        TShownPrintForm shown(QStringLiteral("/home/user/Hall.oryn"));
+        TForm_Print &form = shown.form;
         form.Button_Print->click();
         const QString failed = QStringLiteral("The printer could not finish the document.\r\n") +
                                target + QStringLiteral("\r\nNo space left on device");
@@ -172,21 +202,6 @@ TEST(PrintFormPdf, APrintOntoAFullDiskFailsWithItsCauseAndTheNextPrintsWhole)
         // The sheet's picture makes most of it.
         EXPECT_GT(QFileInfo(target).size(), 100 * 1024);
     }
-    Set_FileDialogRunner({});
-    Current_Printer().setOutputFileName(QString());
-    Set_MessageBoxDisplay(oldDisplay);
-}
-
-bool Write_Bytes(const QString &aPath, const QByteArray &aBytes)
-{
-    QFile file(aPath);
-    return file.open(QIODevice::WriteOnly) && file.write(aBytes) == aBytes.size();
-}
-
-QByteArray Read_Bytes(const QString &aPath)
-{
-    QFile file(aPath);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 // The sheet printed over files that were there: a print that the full disk
@@ -197,48 +212,28 @@ TEST(PrintFormPdf, APrintKeepsWhatWasThereAndNeverWaitsOnAPipe)
 {
     if (!Printer_Names().isEmpty())
         GTEST_SKIP() << "a printer is installed";
-    const TFullDisk disk;
+    const TFullDisk disk({QStringLiteral("Hall.pdf")});
     if (!disk.Mounted())
         GTEST_SKIP() << disk.Why().toStdString();
+    ASSERT_TRUE(disk.Filled());
     ASSERT_TRUE(GL_LoadLibraries());
     QStringList boxes;
-    const TMessageBoxDisplay oldDisplay =
-        Set_MessageBoxDisplay([&boxes](const TMessageBoxRequest &aRequest) {
-            boxes.append(aRequest.Text);
-            // The boxes as the user sees them, with ORYX_PICTURES set to a folder.
-            const QString folder = qEnvironmentVariable("ORYX_PICTURES");
-            if (!folder.isEmpty()) {
-                const auto box = Create_MessageBox(aRequest);
-                box->show();
-                Wait(200);
-                box->screen()
-                    ->grabWindow(box->winId())
-                    .save(QDir(folder).filePath(
-                        aRequest.Text.contains(QStringLiteral("regular"))
-                            ? QStringLiteral("print_pipe.png")
-                            : QStringLiteral("print_over_earlier_full_disk.png")));
-            }
-            return QMessageBox::Ok;
-        });
-    const QByteArray earlier = "%PDF-1.4\n% an earlier printout\ntrailer << >>\n%%EOF\n";
-    QString target = disk.Path(QStringLiteral("Hall.pdf"));
-    ASSERT_TRUE(Write_Bytes(target, earlier));
-    Set_FileDialogRunner([&target](TMVFileDialogWindow &aDialog) {
-        aDialog.selectFile(target);
-        return int(QDialog::Accepted);
+    const TRecordedBoxes recorded(boxes, [](const QString &aText) {
+        return aText.contains(QStringLiteral("regular"))
+                   ? QStringLiteral("print_pipe.png")
+                   : QStringLiteral("print_over_earlier_full_disk.png");
     });
+    QString target = disk.Path(QStringLiteral("Hall.pdf"));
+    const TChosenPdf chosen(target);
 
-    TDefaultVenueSheet sheet;
     {
-        TForm_Print form(nullptr);
-        sheet.Set_Params(form, QStringLiteral("/home/user/Hall.oryn"));
-        form.show();
-        Wait(100);
+        TShownPrintForm shown(QStringLiteral("/home/user/Hall.oryn"));
+        TForm_Print &form = shown.form;
         form.Button_Print->click();
         EXPECT_EQ(boxes,
                   QStringList{QStringLiteral("The printer could not finish the document.\r\n") +
                               target + QStringLiteral("\r\nNo space left on device")});
-        EXPECT_EQ(Read_Bytes(target), earlier);
+        EXPECT_EQ(Read_Bytes(target), cEarlierPdf);
 
         boxes.clear();
         const QTemporaryDir healthy;
@@ -261,9 +256,7 @@ TEST(PrintFormPdf, APrintKeepsWhatWasThereAndNeverWaitsOnAPipe)
 
         boxes.clear();
         target = healthy.filePath(QStringLiteral("Drop box.pdf"));
-        ASSERT_TRUE(Write_Bytes(target, earlier));
-        ASSERT_TRUE(QFile::setPermissions(target, QFile::WriteOwner | QFile::WriteGroup |
-                                                      QFile::WriteOther));
+        ASSERT_TRUE(Write_WriteOnlyPdf(target));
         {
             const TModeBitsOnly modeBits;
             ASSERT_TRUE(modeBits.Holds());
@@ -276,9 +269,6 @@ TEST(PrintFormPdf, APrintKeepsWhatWasThereAndNeverWaitsOnAPipe)
         ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &kept), 0);
         EXPECT_EQ(kept.st_mode & 07777, 0222u);
     }
-    Set_FileDialogRunner({});
-    Current_Printer().setOutputFileName(QString());
-    Set_MessageBoxDisplay(oldDisplay);
 }
 
 } // namespace
