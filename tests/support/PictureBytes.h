@@ -1,6 +1,7 @@
 #pragma once
 // Pictures made in the tests: encoded bytes of an image, a photograph-like
-// image, and one-bit pictures that cost little at any size.
+// image, one-bit pictures that cost little at any size, and a flag whose
+// parts tell which part of it is shown.
 
 #include <QBuffer>
 #include <QByteArray>
@@ -57,6 +58,18 @@ inline QImage MonoImage(int aW, int aH)
 inline QByteArray MonoPng(int aW, int aH)
 {
     return Encoded(MonoImage(aW, aH), "PNG");
+}
+
+// 80 x 40 pixels (1200 x 600 twips at 96 dpi): a green band over the top 10
+// rows, below it red on the left half and blue on the right.
+inline QImage Flag()
+{
+    QImage Image(80, 40, QImage::Format_RGB32);
+    Image.fill(Qt::blue);
+    QPainter P(&Image);
+    P.fillRect(0, 0, 40, 40, Qt::red);
+    P.fillRect(0, 0, 80, 10, Qt::green);
+    return Image;
 }
 
 } // namespace picturebytes

@@ -39,12 +39,18 @@ inline QString Shot_Dir()
     return Shot_Folder();
 }
 
+// With ORYX_PICTURES set to a folder, aImage is written there for a look.
+inline void Keep_Picture(const QImage &aImage, const QString &aName)
+{
+    const QString folder = Shot_Folder();
+    if (!folder.isEmpty())
+        aImage.save(QDir(folder).filePath(aName));
+}
+
 inline QImage Window_Shot(QWidget &aWindow, const char *aName)
 {
     const QImage image = aWindow.screen()->grabWindow(aWindow.winId()).toImage();
-    const QString folder = Shot_Folder();
-    if (!folder.isEmpty())
-        image.save(QDir(folder).filePath(QString::fromLatin1(aName)));
+    Keep_Picture(image, QString::fromLatin1(aName));
     return image;
 }
 

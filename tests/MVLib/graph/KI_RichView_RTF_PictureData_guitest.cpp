@@ -5,38 +5,22 @@
 
 #include "MVLib/graph/KI_RichView_Utils.h"
 #include "support/PictureBytes.h"
+#include "support/TextPictures.h"
 
 #include <QImage>
 #include <QPainter>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QTextDocument>
-#include <QUrl>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
 using namespace picturebytes;
+using namespace textpictures;
 
 namespace {
-
-std::vector<QTextImageFormat> Pictures(const QTextDocument &aDoc)
-{
-    std::vector<QTextImageFormat> Out;
-    for (QTextBlock B = aDoc.begin(); B.isValid(); B = B.next())
-        for (auto It = B.begin(); !It.atEnd(); ++It)
-            if (It.fragment().charFormat().isImageFormat())
-                for (int I = 0; I < It.fragment().length(); ++I)
-                    Out.push_back(It.fragment().charFormat().toImageFormat());
-    return Out;
-}
-
-QImage PictureOf(const QTextDocument &aDoc, const QTextImageFormat &aFormat)
-{
-    return aDoc.resource(QTextDocument::ImageResource, QUrl(aFormat.name())).value<QImage>();
-}
 
 QImage Argb(const QImage &aImage)
 {
@@ -112,18 +96,6 @@ TEST(RtfPictureData, DataSplitByGroupsArrivesWhole)
 // Cropped pictures
 
 namespace {
-
-// 80 x 40 pixels, 1200 x 600 twips: a green band over the top 10 rows, below
-// it red on the left half and blue on the right.
-QImage Flag()
-{
-    QImage Image(80, 40, QImage::Format_RGB32);
-    Image.fill(Qt::blue);
-    QPainter P(&Image);
-    P.fillRect(0, 0, 40, 40, Qt::red);
-    P.fillRect(0, 0, 80, 10, Qt::green);
-    return Image;
-}
 
 const QByteArray cFlagPng = Encoded(Flag(), "PNG");
 

@@ -6,9 +6,9 @@
 
 #include "MVLib/graph/KI_RichView_Utils.h"
 #include "support/PictureBytes.h"
+#include "support/TextPictures.h"
 
 #include <QImage>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
@@ -19,6 +19,7 @@
 #include <vector>
 
 using namespace picturebytes;
+using namespace textpictures;
 
 namespace {
 
@@ -32,22 +33,6 @@ QImage Filled(int aW, int aH, QColor aColor)
 QByteArray PngHex(QColor aColor, int aW = 5, int aH = 2)
 {
     return Encoded(Filled(aW, aH, aColor), "PNG").toHex();
-}
-
-std::vector<QTextImageFormat> Pictures(const QTextDocument &aDoc)
-{
-    std::vector<QTextImageFormat> Out;
-    for (QTextBlock B = aDoc.begin(); B.isValid(); B = B.next())
-        for (auto It = B.begin(); !It.atEnd(); ++It)
-            if (It.fragment().charFormat().isImageFormat())
-                for (int I = 0; I < It.fragment().length(); ++I)
-                    Out.push_back(It.fragment().charFormat().toImageFormat());
-    return Out;
-}
-
-QImage PictureOf(const QTextDocument &aDoc, const QTextImageFormat &aFormat)
-{
-    return aDoc.resource(QTextDocument::ImageResource, QUrl(aFormat.name())).value<QImage>();
 }
 
 // The colour each picture shows, as the nearest of red, blue and green.

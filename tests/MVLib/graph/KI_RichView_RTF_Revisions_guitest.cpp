@@ -5,68 +5,26 @@
 #include "MVLib/graph/KI_RichView_RTF.h"
 
 #include "MVLib/graph/KI_RichView_Utils.h"
-#include "MVLib/graph/XG_Annotation_Draw.h"
 #include "support/PictureBytes.h"
+#include "support/RtfTexts.h"
+#include "support/ShownAnnot.h"
 #include "support/WindowShots.h"
 
-#include <QDir>
-#include <QFile>
 #include <QImage>
-#include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+using namespace rtftexts;
 
 namespace {
 
 QByteArray Rtf(const QByteArray &aBody)
 {
     return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}" + aBody + "}";
-}
-
-QString Read_Text(const QByteArray &aRtf)
-{
-    QTextDocument Doc;
-    EXPECT_TRUE(Read_RTF(aRtf, Doc));
-    return RichView_PlainText(Doc);
-}
-
-// The runs of a document as "[text marks]", paragraphs apart by "|"; the
-// marks are ^ superscript and _ subscript.
-std::string Styled(const QTextDocument &aDoc)
-{
-    std::string Out;
-    for (QTextBlock B = aDoc.begin(); B.isValid(); B = B.next()) {
-        if (B != aDoc.begin())
-            Out += '|';
-        for (auto It = B.begin(); !It.atEnd(); ++It) {
-            const QTextCharFormat F = It.fragment().charFormat();
-            Out += '[' + It.fragment().text().toStdString();
-            if (F.verticalAlignment() == QTextCharFormat::AlignSuperScript)
-                Out += '^';
-            if (F.verticalAlignment() == QTextCharFormat::AlignSubScript)
-                Out += '_';
-            Out += ']';
-        }
-    }
-    return Out;
-}
-
-std::string Read_Styled(const QByteArray &aRtf)
-{
-    QTextDocument Doc;
-    EXPECT_TRUE(Read_RTF(aRtf, Doc));
-    return Styled(Doc);
-}
-
-QByteArray Data(const char *aName)
-{
-    QFile F(QStringLiteral(ORYX_TEST_SOURCE_DIR "/MVLib/graph/data/") + QLatin1String(aName));
-    return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
 }
 
 } // namespace
@@ -223,7 +181,7 @@ TEST(RtfWordProcessorFiles, ReadAsTheTextReadsWithItsChangesAccepted)
     };
     for (const auto &C : Cases) {
         SCOPED_TRACE(C.File);
-        const QByteArray Bytes = Data(C.File);
+        const QByteArray Bytes = Rtf_File(C.File);
         ASSERT_FALSE(Bytes.isEmpty());
         QTextDocument Doc;
         ASSERT_TRUE(Read_RTF(Bytes, Doc));
@@ -246,32 +204,7 @@ namespace {
 // An annotation of an RTF text, large, without frame, on white.
 QImage Drawn(const QByteArray &aRtf)
 {
-    QWidget Owner;
-    Owner.resize(500, 160);
-    TGraphAnnot A(&Owner, QString());
-    TAnnotParamClass P;
-    P.FTextRVFStream = aRtf;
-    P.FTextIndivFont = true;
-    P.FTextFontName = QStringLiteral("DejaVu Sans");
-    P.FTextSize = 300;
-    P.FFrameColorType = gab_Transparent;
-    P.FBkGroundType = gab_Individual;
-    P.FBkColor = clWhite;
-    P.FRelSize = {0.95, 0.9};
-    A.Set_Param(P);
-    A.ResizeAnnot();
-    QImage Img(500, 160, QImage::Format_RGB32);
-    Img.fill(Qt::white);
-    QPainter Pt(&Img);
-    A.Draw_Copy(Pt, false);
-    return Img;
-}
-
-void Keep_Picture(const QImage &aImage, const char *aName)
-{
-    const QString Folder = Shot_Folder();
-    if (!Folder.isEmpty())
-        aImage.save(QDir(Folder).filePath(QLatin1String(aName)));
+    return shownannot::Drawn(aRtf, {QStringLiteral("DejaVu Sans"), {500, 160}, 300, {0.95, 0.9}});
 }
 
 } // namespace

@@ -5,22 +5,21 @@
 #include "MVLib/graph/KI_RichView_RTF.h"
 
 #include "MVLib/graph/KI_RichView_Utils.h"
-#include "MVLib/graph/XG_Annotation_Draw.h"
 #include "support/PictureBytes.h"
+#include "support/RtfTexts.h"
+#include "support/ShownAnnot.h"
 #include "support/WindowShots.h"
 
-#include <QDir>
 #include <QImage>
-#include <QPainter>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
+#include <utility>
+
+using namespace rtftexts;
 
 namespace {
 
@@ -30,36 +29,6 @@ QByteArray Rtf(const QByteArray &aBody)
            aBody + "}";
 }
 
-// The runs of a document as "[text marks]", paragraphs apart by "|"; the
-// marks are ^ superscript, _ subscript and - strike-out.
-std::string Styled(const QTextDocument &aDoc)
-{
-    std::string Out;
-    for (QTextBlock B = aDoc.begin(); B.isValid(); B = B.next()) {
-        if (B != aDoc.begin())
-            Out += '|';
-        for (auto It = B.begin(); !It.atEnd(); ++It) {
-            const QTextCharFormat F = It.fragment().charFormat();
-            Out += '[' + It.fragment().text().toStdString();
-            if (F.verticalAlignment() == QTextCharFormat::AlignSuperScript)
-                Out += '^';
-            if (F.verticalAlignment() == QTextCharFormat::AlignSubScript)
-                Out += '_';
-            if (F.fontStrikeOut())
-                Out += '-';
-            Out += ']';
-        }
-    }
-    return Out;
-}
-
-std::string Read_Styled(const QByteArray &aRtf)
-{
-    QTextDocument Doc;
-    EXPECT_TRUE(Read_RTF(aRtf, Doc));
-    return Styled(Doc);
-}
-
 // RTF, or a part of it, and the text it reads as.
 struct TTextCase
 {
@@ -67,13 +36,6 @@ struct TTextCase
     QByteArray Input;
     const char16_t *Text;
 };
-
-QString Read_Text(const QByteArray &aRtf)
-{
-    QTextDocument Doc;
-    EXPECT_TRUE(Read_RTF(aRtf, Doc));
-    return RichView_PlainText(Doc);
-}
 
 } // namespace
 
@@ -271,25 +233,7 @@ namespace {
 // An annotation of an RTF text, large, without frame, on white.
 QImage Drawn(const QByteArray &aRtf)
 {
-    QWidget Owner;
-    Owner.resize(400, 200);
-    TGraphAnnot A(&Owner, QString());
-    TAnnotParamClass P;
-    P.FTextRVFStream = aRtf;
-    P.FTextIndivFont = true;
-    P.FTextFontName = QStringLiteral("DejaVu Sans");
-    P.FTextSize = 400;
-    P.FFrameColorType = gab_Transparent;
-    P.FBkGroundType = gab_Individual;
-    P.FBkColor = clWhite;
-    P.FRelSize = {0.9, 0.8};
-    A.Set_Param(P);
-    A.ResizeAnnot();
-    QImage Img(400, 200, QImage::Format_RGB32);
-    Img.fill(Qt::white);
-    QPainter Pt(&Img);
-    A.Draw_Copy(Pt, false);
-    return Img;
+    return shownannot::Drawn(aRtf, {QStringLiteral("DejaVu Sans")});
 }
 
 bool IsInk(const QImage &aImg, int X, int Y)
@@ -333,14 +277,6 @@ int LongestInkLine(const QImage &aImg)
             Longest = std::max(Longest, Run);
         }
     return Longest;
-}
-
-// With ORYX_PICTURES set to a folder, aImage is written there for a look.
-void Keep_Picture(const QImage &aImage, const char *aName)
-{
-    const QString Folder = Shot_Folder();
-    if (!Folder.isEmpty())
-        aImage.save(QDir(Folder).filePath(QLatin1String(aName)));
 }
 
 } // namespace

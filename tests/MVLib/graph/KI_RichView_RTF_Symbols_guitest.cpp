@@ -7,58 +7,21 @@
 #include "MVLib/graph/KI_RichView_RTF.h"
 
 #include "MVLib/graph/KI_RichView_Utils.h"
-#include "MVLib/graph/XG_Annotation_Draw.h"
 #include "support/DrawnCharacters.h"
+#include "support/ShownAnnot.h"
 #include "support/WindowShots.h"
 
-#include <QDir>
 #include <QImage>
-#include <QPainter>
-#include <QTextBlock>
 #include <QTextDocument>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <vector>
 
 using namespace drawnchars;
+using shownannot::TShownAnnot;
 
 namespace {
-
-// An annotation of an RTF text, large, without frame, on white, in the
-// library's default font or in a font of its own.
-struct TShownAnnot
-{
-    explicit TShownAnnot(const QByteArray &aRtf, const QString &aFont = {})
-    {
-        Owner.resize(400, 200);
-        TAnnotParamClass P;
-        P.FTextRVFStream = aRtf;
-        P.FTextIndivFont = !aFont.isEmpty();
-        P.FTextFontName = aFont;
-        P.FTextSize = 400;
-        P.FFrameColorType = gab_Transparent;
-        P.FBkGroundType = gab_Individual;
-        P.FBkColor = clWhite;
-        P.FRelSize = {0.9, 0.8};
-        Annot = std::make_unique<TGraphAnnot>(&Owner, QString());
-        Annot->Set_Param(P);
-        Annot->ResizeAnnot();
-    }
-
-    QImage Drawn() const
-    {
-        QImage Img(Owner.size(), QImage::Format_RGB32);
-        Img.fill(Qt::white);
-        QPainter Pt(&Img);
-        Annot->Draw_Copy(Pt, false);
-        return Img;
-    }
-
-    QWidget Owner;
-    std::unique_ptr<TGraphAnnot> Annot;
-};
 
 QByteArray Rtf(const QByteArray &aBody)
 {
@@ -124,14 +87,6 @@ QByteArray InTextFont(const std::vector<int> &aCodes)
     return Rtf(Body);
 }
 
-// Where ORYX_PICTURES names a folder, aImage is written there for a look.
-void Keep_Picture(const QImage &aImage, const QString &aName)
-{
-    const QString Folder = Shot_Folder();
-    if (!Folder.isEmpty())
-        aImage.save(QDir(Folder).filePath(aName));
-}
-
 QString Without(QString aText, const QString &aChars)
 {
     for (const QChar C : aChars)
@@ -151,13 +106,13 @@ TEST(RtfSymbolsDrawn, EveryMappedCharacterIsDrawnInAFontThatHasIt)
     ASSERT_GT(Codes.size(), 150u);
     for (const QString &Font : cFonts) {
         const QString NoFont =
-            Get_CharsWithoutGlyph(TShownAnnot(InTextFont(Codes), Font).Annot->Document());
+            Get_CharsWithoutGlyph(TShownAnnot(InTextFont(Codes), {Font}).Annot->Document());
         EXPECT_LT(NoFont.size(), 20) << "the machine lacks fonts for " << NoFont.toStdString();
         for (const TSymbolForm Form : {sf_Private, sf_EightBit, sf_Unicode}) {
             std::vector<int> FormCodes = Codes;
             if (Form == sf_EightBit)
                 std::erase_if(FormCodes, [](int aCode) { return aCode < 0x80; });
-            const TShownAnnot Shown(InSymbolFont(FormCodes, Form), Font);
+            const TShownAnnot Shown(InSymbolFont(FormCodes, Form), {Font});
             const QString Missing = Without(Get_CharsWithoutGlyph(Shown.Annot->Document()), NoFont);
             EXPECT_TRUE(Missing.isEmpty()) << cFormNames[Form] << " in \"" << Font.toStdString()
                                            << "\" lack glyphs: " << Missing.toStdString();
@@ -176,23 +131,23 @@ TEST(RtfSymbolsDrawn, SymbolsLookLikeTheSameCharactersInTheTextsFont)
     const int Codes[] = {0x57, 0x6D, 0xAE, 0xB4, 0xB8, 0xB1};
     for (const QString &Font : cFonts) {
         for (const int Code : Codes) {
-            const QImage Expected = TShownAnnot(InTextFont({Code}), Font).Drawn();
+            const QImage Expected = TShownAnnot(InTextFont({Code}), {Font}).Drawn();
             for (const TSymbolForm Form : {sf_Private, sf_EightBit, sf_Unicode}) {
                 if (Form == sf_EightBit && Code < 0x80)
                     continue;
                 EXPECT_TRUE(
-                    InkAlike(TShownAnnot(InSymbolFont({Code}, Form), Font).Drawn(), Expected))
+                    InkAlike(TShownAnnot(InSymbolFont({Code}, Form), {Font}).Drawn(), Expected))
                     << "code " << Code << " as " << cFormNames[Form] << " in "
                     << Font.toStdString();
             }
         }
         // The micro sign as older texts hold it in the Symbol font.
-        EXPECT_TRUE(InkAlike(TShownAnnot(Rtf("{\\f1 \\u181\\'b5}"), Font).Drawn(),
-                             TShownAnnot(Rtf("\\u181\\'b5"), Font).Drawn()))
+        EXPECT_TRUE(InkAlike(TShownAnnot(Rtf("{\\f1 \\u181\\'b5}"), {Font}).Drawn(),
+                             TShownAnnot(Rtf("\\u181\\'b5"), {Font}).Drawn()))
             << Font.toStdString();
         const std::vector<int> Line(std::begin(Codes), std::end(Codes));
-        const QImage Symbols = TShownAnnot(InSymbolFont(Line, sf_Private), Font).Drawn();
-        const QImage Expected = TShownAnnot(InTextFont(Line), Font).Drawn();
+        const QImage Symbols = TShownAnnot(InSymbolFont(Line, sf_Private), {Font}).Drawn();
+        const QImage Expected = TShownAnnot(InTextFont(Line), {Font}).Drawn();
         Keep_Picture(Symbols,
                      QStringLiteral("annotation_symbols%1.png").arg(Font.isEmpty() ? "" : "_own"));
         Keep_Picture(

@@ -6,11 +6,10 @@
 
 #include "MVLib/graph/KI_RichView_Utils.h"
 #include "MVLib/graph/XG_Annotation_Draw.h"
-#include "MVLib/graphforms/XG_Annotation_Editor.h"
-#include "MVLib/graphforms/XG_Annotation_Form.h"
-#include "MVLib/graphviews/XG_Graph_Curves.h"
-#include "support/GraphFileFixture.h"
+#include "support/AnnotFormFixture.h"
 #include "support/PictureBytes.h"
+#include "support/RtfTexts.h"
+#include "support/TextPictures.h"
 #include "support/WindowShots.h"
 
 #include <QApplication>
@@ -20,56 +19,18 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
-#include <QTextBlock>
 #include <QTextDocument>
-#include <QUrl>
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <cstdlib>
 #include <vector>
 
 using namespace graphfile;
+using namespace textpictures;
+using picturebytes::Flag;
 
 namespace {
-
-QByteArray Data(const char *aName)
-{
-    QFile F(QStringLiteral(ORYX_TEST_SOURCE_DIR "/MVLib/graph/data/") + QLatin1String(aName));
-    return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
-}
-
-// 80 x 40 pixels: a green band over the top rows, below it red on the left
-// half and blue on the right.
-QImage Flag()
-{
-    QImage Image(80, 40, QImage::Format_RGB32);
-    Image.fill(Qt::blue);
-    QPainter P(&Image);
-    P.fillRect(0, 0, 40, 40, Qt::red);
-    P.fillRect(0, 0, 80, 10, Qt::green);
-    return Image;
-}
-
-struct TShownPicture
-{
-    QImage Image;
-    QSizeF Shown;
-};
-
-std::vector<TShownPicture> ShownPictures(const QTextDocument &aDoc)
-{
-    std::vector<TShownPicture> Out;
-    for (QTextBlock B = aDoc.begin(); B.isValid(); B = B.next())
-        for (auto It = B.begin(); !It.atEnd(); ++It)
-            if (It.fragment().charFormat().isImageFormat()) {
-                const QTextImageFormat F = It.fragment().charFormat().toImageFormat();
-                Out.push_back(
-                    {aDoc.resource(QTextDocument::ImageResource, QUrl(F.name())).value<QImage>(),
-                     {F.width(), F.height()}});
-            }
-    return Out;
-}
 
 // How many pixels of the drawing have about the colour.
 int Count(const QImage &aImage, QColor aColor)
@@ -85,31 +46,18 @@ int Count(const QImage &aImage, QColor aColor)
     return N;
 }
 
-class AnnotPasteChanges : public TGraphFileTest
+class AnnotPasteChanges : public TAnnotFormTest
 {
 protected:
+    AnnotPasteChanges() : TAnnotFormTest({600, 400}) {}
     void SetUp() override
     {
-        TGraphFileTest::SetUp();
-        FGraph = std::make_unique<TKGraph_Curves>();
-        FGraph->StyleLayout().FGrid.SizingType = gsz_Window;
-        FGraph->resize(600, 400);
-        FGraph->Set_xRange({20, 20000});
-        FGraph->UpdateGraph(TGraphAxisSet{});
-        FGraph->Execute_Annot_New(nullptr);
-        FForm = std::make_unique<TForm_Annot>(FGraph.get(), FGraph.get());
-        FForm->Set_Param({FGraph->Annot(0)});
+        TAnnotFormTest::SetUp();
         FForm->show();
         QApplication::setActiveWindow(FForm.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(FForm.get()));
-        FForm->FRichViewEdit->setFocus();
-        FForm->FRichViewEdit->clear();
-    }
-    void TearDown() override
-    {
-        FForm.reset();
-        FGraph.reset();
-        TGraphFileTest::TearDown();
+        Editor().setFocus();
+        Editor().clear();
     }
 
     // Ctrl+V at the focused editor with the RTF on the clipboard.
@@ -126,16 +74,13 @@ protected:
     {
         QTest::mouseClick(FForm->DialogButtons->button(QDialogButtonBox::Ok), Qt::LeftButton);
     }
-
-    std::unique_ptr<TKGraph_Curves> FGraph;
-    std::unique_ptr<TForm_Annot> FForm;
 };
 
 } // namespace
 
 TEST_F(AnnotPasteChanges, ChangesNotesAndCropsReachTheGraphAndItsFile)
 {
-    Paste(Data("libreoffice_changes_notes.rtf"));
+    Paste(rtftexts::Rtf_File("libreoffice_changes_notes.rtf"));
     const QByteArray Flagged = picturebytes::Encoded(Flag(), "PNG").toHex();
     // A picture cropped to its left half, shown twice as large.
     Paste("{\\rtf1\\ansi Logo {\\pict\\pngblip\\picw80\\pich40\\picwgoal1200\\pichgoal600"
@@ -173,32 +118,21 @@ TEST_F(AnnotPasteChanges, ChangesNotesAndCropsReachTheGraphAndItsFile)
         QPainter P(&Drawn);
         A->Draw_Copy(P, false);
     }
-    if (const QString Folder = Shot_Folder(); !Folder.isEmpty())
-        Drawn.save(QDir(Folder).filePath(QStringLiteral("annotation_pasted_changes.png")));
+    Keep_Picture(Drawn, QStringLiteral("annotation_pasted_changes.png"));
     EXPECT_GT(Count(Drawn, Qt::red), 60 * 50);
     EXPECT_GT(Count(Drawn, Qt::green), 60 * 15);
     EXPECT_LT(Count(Drawn, Qt::blue), 20 * 30);
 
     // Saved, opened and saved again: the same text and pictures, the same
-    // bytes. The graph that saved it is gone by then, so that the file's
-    // identifier is free.
-    Answer = Path("first.grf");
-    ASSERT_TRUE(SaveGraphFile(*FGraph));
-    const QByteArray First = Read_All(*Answer);
-    FForm.reset();
-    FGraph.reset();
-    TKGraph_Curves Opened;
-    ASSERT_TRUE(OpenGraphFile(Opened));
-    ASSERT_EQ(Opened.AnnotList().Count(), 1);
-    EXPECT_EQ(Opened.Annot(0)->AnnotParam().FText, Text);
-    const std::vector<TShownPicture> Again = ShownPictures(Opened.Annot(0)->Document());
-    ASSERT_EQ(Again.size(), 2u);
-    for (size_t I = 0; I < 2; ++I) {
-        EXPECT_EQ(Again[I].Image, Shown[I].Image) << I;
-        EXPECT_EQ(Again[I].Shown, Shown[I].Shown) << I;
-    }
-    Answer = Path("second.grf");
-    ASSERT_TRUE(SaveGraphFile(Opened));
-    Expect_SameBytes(Read_All(*Answer), First);
+    // bytes.
+    Expect_SavedAndOpenedAlike([&](TKGraph_Curves &aOpened) {
+        EXPECT_EQ(aOpened.Annot(0)->AnnotParam().FText, Text);
+        const std::vector<TShownPicture> Again = ShownPictures(aOpened.Annot(0)->Document());
+        ASSERT_EQ(Again.size(), 2u);
+        for (size_t I = 0; I < 2; ++I) {
+            EXPECT_EQ(Again[I].Image, Shown[I].Image) << I;
+            EXPECT_EQ(Again[I].Shown, Shown[I].Shown) << I;
+        }
+    });
     EXPECT_TRUE(Infos.isEmpty()) << Infos.join('|').toStdString();
 }

@@ -6,10 +6,7 @@
 #include "MVLib/graph/KI_RichView_RTF.h"
 #include "MVLib/graph/KI_RichView_Utils.h"
 #include "MVLib/graph/XG_Annotation_Draw.h"
-#include "MVLib/graphforms/XG_Annotation_Editor.h"
-#include "MVLib/graphforms/XG_Annotation_Form.h"
-#include "MVLib/graphviews/XG_Graph_Curves.h"
-#include "support/GraphFileFixture.h"
+#include "support/AnnotFormFixture.h"
 #include "support/ManyPictures.h"
 #include "support/PictureBytes.h"
 
@@ -50,29 +47,15 @@ QMimeData *MimeData(const char *aType, const QByteArray &aBytes)
     return Data;
 }
 
-class AnnotPictures : public TGraphFileTest
+class AnnotPictures : public TAnnotFormTest
 {
 protected:
+    AnnotPictures() : TAnnotFormTest({500, 300}) {}
     void SetUp() override
     {
-        TGraphFileTest::SetUp();
-        FGraph = std::make_unique<TKGraph_Curves>();
-        FGraph->StyleLayout().FGrid.SizingType = gsz_Window;
-        FGraph->resize(500, 300);
-        FGraph->Set_xRange({20, 20000});
-        FGraph->UpdateGraph(TGraphAxisSet{});
-        FGraph->Execute_Annot_New(nullptr);
-        FForm = std::make_unique<TForm_Annot>(FGraph.get(), FGraph.get());
-        FForm->Set_Param({FGraph->Annot(0)});
+        TAnnotFormTest::SetUp();
         Editor().moveCursor(QTextCursor::End);
     }
-    void TearDown() override
-    {
-        FForm.reset();
-        FGraph.reset();
-        TGraphFileTest::TearDown();
-    }
-    TAnnotRichViewEdit &Editor() { return *FForm->FRichViewEdit; }
 
     QString Write_File(const QString &aName, const QByteArray &aBytes)
     {
@@ -81,27 +64,13 @@ protected:
         return Name;
     }
 
-    // Saved, opened and saved again: the pictures of the annotation as it
-    // was opened, and the same file. The graph that saved it is gone by
-    // then, so that the file's identifier is free.
+    // Saved, opened and saved again, the annotation holds aCount pictures.
     void Expect_PicturesInTheFile(int aCount)
     {
-        Answer = Path("first.grf");
-        ASSERT_TRUE(SaveGraphFile(*FGraph));
-        const QByteArray First = Read_All(*Answer);
-        FForm.reset();
-        FGraph.reset();
-        TKGraph_Curves Opened;
-        ASSERT_TRUE(OpenGraphFile(Opened));
-        ASSERT_EQ(Opened.AnnotList().Count(), 1);
-        EXPECT_EQ(CountPictures(Opened.Annot(0)->Document()), aCount);
-        Answer = Path("second.grf");
-        ASSERT_TRUE(SaveGraphFile(Opened));
-        Expect_SameBytes(Read_All(*Answer), First);
+        Expect_SavedAndOpenedAlike([aCount](TKGraph_Curves &aOpened) {
+            EXPECT_EQ(CountPictures(aOpened.Annot(0)->Document()), aCount);
+        });
     }
-
-    std::unique_ptr<TKGraph_Curves> FGraph;
-    std::unique_ptr<TForm_Annot> FForm;
 };
 
 } // namespace

@@ -9,13 +9,12 @@
 #include "MVLib/graphviews/XG_Graph_Curves.h"
 #include "support/GraphFileFixture.h"
 #include "support/PictureBytes.h"
+#include "support/TextPictures.h"
 
 #include <QImage>
 #include <QRegularExpression>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -23,32 +22,11 @@
 
 using namespace graphfile;
 using namespace picturebytes;
+using namespace textpictures;
 
 namespace {
 
 using GraphFilePictures = TGraphFileTest;
-
-struct TShownPicture
-{
-    QImage Image;
-    QSizeF Shown;
-};
-
-std::vector<TShownPicture> ShownPictures(const QTextDocument &aDoc)
-{
-    std::vector<TShownPicture> Out;
-    for (QTextBlock B = aDoc.begin(); B.isValid(); B = B.next())
-        for (auto It = B.begin(); !It.atEnd(); ++It) {
-            const QTextCharFormat F = It.fragment().charFormat();
-            if (!F.isImageFormat())
-                continue;
-            const QTextImageFormat Image = F.toImageFormat();
-            Out.push_back(
-                {aDoc.resource(QTextDocument::ImageResource, QUrl(Image.name())).value<QImage>(),
-                 {Image.width(), Image.height()}});
-        }
-    return Out;
-}
 
 // The pictures a stored rich text holds, decoded from its own bytes.
 std::vector<QImage> StoredPictures(const QByteArray &aRtf)
