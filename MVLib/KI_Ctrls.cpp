@@ -1424,6 +1424,10 @@ bool TMVNEdit::KeyPress(QKeyEvent *aEvent)
     // desktop the field comes from; the edit would take its letter past the filter.
     if (aEvent->modifiers() & (Qt::AltModifier | Qt::MetaModifier))
         return !aEvent->text().isEmpty() && aEvent->text().at(0).isPrint();
+    // Selecting all is a command of the desktop's text fields, not a
+    // character: the edit does it.
+    if (aEvent->matches(QKeySequence::SelectAll))
+        return false;
     const QChar key = TypedChar(*aEvent);
     if (key.isNull() || IsValidChar(key))
         return false;

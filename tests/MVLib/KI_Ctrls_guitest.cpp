@@ -1613,3 +1613,22 @@ TEST_F(NEditForm, AnErrorIsSpokenAndClearedWithIt)
     EXPECT_FALSE(Field->HandleError(if_Err, QString(), false));
     EXPECT_EQ(events.Count(QAccessible::Alert, Field->Edit()), 3);
 }
+
+// Ctrl+A selects the text of a number field, as in every text field of the
+// desktop; typed characters still pass the filter.
+TEST_F(NEditForm, CtrlASelectsTheText)
+{
+    Show();
+    SetField(0, 1000);
+    Field->SetNumber(77.0);
+    QTest::mouseClick(Field->Edit(), Qt::LeftButton, {}, Field->Edit()->rect().center());
+    ASSERT_EQ(QApplication::focusWidget(), Field->Edit());
+    Field->Edit()->deselect();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(Field->Edit()->selectedText(), QStringLiteral("77"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5x"));
+    EXPECT_EQ(Field->Text(), QStringLiteral("5"));
+    // Other control characters stay out.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(Field->Text(), QStringLiteral("5"));
+}

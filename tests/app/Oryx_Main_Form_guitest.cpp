@@ -1214,3 +1214,18 @@ TEST_F(MainForm, ACopiedResultIsItsSelectedText)
     EXPECT_EQ(QApplication::focusWidget(), &length);
     EXPECT_GT(stops, 15);
 }
+
+// Ctrl+A in a number field selects its text, so that what is typed next
+// replaces it.
+TEST_F(MainForm, CtrlASelectsAFieldsText)
+{
+    Start();
+    Type("NEd_VenueLength", QStringLiteral("77"));
+    QLineEdit &length = *Find<TMVNEdit>("NEd_VenueLength")->Edit();
+    Find<TMVNEdit>("NEd_VenueWidth")->setFocus();
+    QTest::mouseClick(&length, Qt::LeftButton, {}, length.rect().center());
+    ASSERT_EQ(QApplication::focusWidget(), &length);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
+    EXPECT_EQ(length.text(), QStringLiteral("5"));
+}
