@@ -108,10 +108,13 @@ void Show_Result(QLineEdit *aEdit, const QString &aText)
     aEdit->setCursorPosition(0);
 }
 
-QLineEdit *New_Result(QWidget *aParent, const char *aName)
+// A result is named by its section and caption ("Surrounds Rear Spacing"):
+// the captions repeat from section to section.
+QLineEdit *New_Result(QWidget *aParent, const char *aName, const QString &aAccessibleName)
 {
     auto *edit = new QLineEdit(aParent);
     edit->setObjectName(QString::fromLatin1(aName));
+    edit->setAccessibleName(aAccessibleName);
     edit->setReadOnly(true);
     // A click gives a read-only edit the focus, so that Ctrl+C copies what it
     // shows selected; Tab passes it by.
@@ -330,6 +333,8 @@ QGroupBox *TForm_Main::Setup_Venue()
     }
     Radio_Audience = new QGroupBox(QStringLiteral("Audience"), Group_InputVenue);
     Radio_Audience->setObjectName(QStringLiteral("Radio_Audience"));
+    // Without a name of its own Qt names it after the group around it.
+    Radio_Audience->setAccessibleName(QStringLiteral("Audience"));
     auto *radio = new QVBoxLayout(Radio_Audience);
     Radio_Seated = new QRadioButton(QStringLiteral("Seated"), Radio_Audience);
     Radio_Seated->setObjectName(QStringLiteral("Radio_Audience_Seated"));
@@ -344,6 +349,8 @@ QGroupBox *TForm_Main::Setup_Venue()
     grid->addWidget(Radio_Audience, 0, 7, 3, 1);
     Label_UnitsMeter = New_Label(Group_InputVenue, QStringLiteral("Units: Meter"), "Label_UnitsMeter");
     grid->addWidget(Label_UnitsMeter, 3, 1, 1, 4);
+    for (TMVNEdit *field : VenueFields())
+        field->Set_AA_UnitNameLabel(Label_UnitsMeter);
     return Group_InputVenue;
 }
 
@@ -389,6 +396,8 @@ QGroupBox *TForm_Main::Setup_Speakers()
     }
     Label_Degree = New_Label(Group_InputSpeakers, QStringLiteral("Units: Degree"), "Label_Degree");
     grid->addWidget(Label_Degree, 3, 1, 1, 4);
+    for (TMVNEdit *field : SpeakerFields())
+        field->Set_AA_UnitNameLabel(Label_Degree);
     return Group_InputSpeakers;
 }
 
@@ -417,9 +426,9 @@ QFrame *TForm_Main::Setup_Layout()
 
     // Front of house
     grid->addWidget(New_Header(group, QStringLiteral("Front of House")), 0, cFOH, 1, 2);
-    NEd_FOHqty = New_Result(group, "NEd_FOHqty");
-    NEd_FOHstep = New_Result(group, "NEd_FOHstep");
-    NEd_FOHz = New_Result(group, "NEd_FOHz");
+    NEd_FOHqty = New_Result(group, "NEd_FOHqty", QStringLiteral("Front of House Qty"));
+    NEd_FOHstep = New_Result(group, "NEd_FOHstep", QStringLiteral("Front of House Horiz Spacing"));
+    NEd_FOHz = New_Result(group, "NEd_FOHz", QStringLiteral("Front of House Height"));
     grid->addWidget(label("Qty"), 1, cFOH);
     grid->addWidget(NEd_FOHqty, 1, cFOH + 1);
     grid->addWidget(label("Horiz Spacing"), 2, cFOH);
@@ -432,14 +441,17 @@ QFrame *TForm_Main::Setup_Layout()
     grid->addWidget(label("Front", Qt::AlignHCenter), 1, cSR + 1);
     grid->addWidget(label("Sides", Qt::AlignHCenter), 1, cSR + 2);
     grid->addWidget(label("Rear", Qt::AlignHCenter), 1, cSR + 3);
-    NEd_SR_FrontQty = New_Result(group, "NEd_SR_FrontQty");
-    NEd_SR_SideQty = New_Result(group, "NEd_SR_SideQty");
-    NEd_SR_RearQty = New_Result(group, "NEd_SR_RearQty");
-    NEd_SR_FrontStep = New_Result(group, "NEd_SR_FrontStep");
-    NEd_SR_SideStep = New_Result(group, "NEd_SR_SideStep");
-    NEd_SR_RearStep = New_Result(group, "NEd_SR_RearStep");
-    NEd_SR_z = New_Result(group, "NEd_SR_z");
-    NEd_SRtop_z = New_Result(group, "NEd_SRtop_z");
+    NEd_SR_FrontQty = New_Result(group, "NEd_SR_FrontQty", QStringLiteral("Surrounds Front Qty"));
+    NEd_SR_SideQty = New_Result(group, "NEd_SR_SideQty", QStringLiteral("Surrounds Sides Qty"));
+    NEd_SR_RearQty = New_Result(group, "NEd_SR_RearQty", QStringLiteral("Surrounds Rear Qty"));
+    NEd_SR_FrontStep =
+        New_Result(group, "NEd_SR_FrontStep", QStringLiteral("Surrounds Front Spacing"));
+    NEd_SR_SideStep =
+        New_Result(group, "NEd_SR_SideStep", QStringLiteral("Surrounds Sides Spacing"));
+    NEd_SR_RearStep =
+        New_Result(group, "NEd_SR_RearStep", QStringLiteral("Surrounds Rear Spacing"));
+    NEd_SR_z = New_Result(group, "NEd_SR_z", QStringLiteral("Surrounds 1st Layer Height"));
+    NEd_SRtop_z = New_Result(group, "NEd_SRtop_z", QStringLiteral("Surrounds 2nd Layer"));
     grid->addWidget(label("Qty"), 2, cSR);
     grid->addWidget(NEd_SR_FrontQty, 2, cSR + 1);
     grid->addWidget(NEd_SR_SideQty, 2, cSR + 2);
@@ -455,10 +467,12 @@ QFrame *TForm_Main::Setup_Layout()
 
     // Top surrounds
     grid->addWidget(New_Header(group, QStringLiteral("Top Surrounds")), 0, cTop, 1, 2);
-    NEd_Top_f2r_step = New_Result(group, "NEd_Top_f2r_step");
-    NEd_Top_s2s_step = New_Result(group, "NEd_Top_s2s_step");
-    NEd_Top_Qty = New_Result(group, "NEd_Top_Qty");
-    NEd_Top_Height = New_Result(group, "NEd_Top_Height");
+    NEd_Top_f2r_step =
+        New_Result(group, "NEd_Top_f2r_step", QStringLiteral("Top Surrounds F-B Spacing"));
+    NEd_Top_s2s_step =
+        New_Result(group, "NEd_Top_s2s_step", QStringLiteral("Top Surrounds L-R Spacing"));
+    NEd_Top_Qty = New_Result(group, "NEd_Top_Qty", QStringLiteral("Top Surrounds Qty"));
+    NEd_Top_Height = New_Result(group, "NEd_Top_Height", QStringLiteral("Top Surrounds Height"));
     grid->addWidget(label("F-B Spacing"), 1, cTop);
     grid->addWidget(NEd_Top_f2r_step, 1, cTop + 1);
     grid->addWidget(label("L-R Spacing"), 2, cTop);
