@@ -101,9 +101,13 @@ void Fit_Width(QWidget *aField, const QLineEdit &aEdit, const QString &aWidest)
         LineEdit_WidthForText(aEdit, With_WidestDigit(aEdit.fontMetrics(), aWidest)));
 }
 
-// A result is read from its start, as the input fields are.
+// A result is read from its start, as the input fields are. One that keeps
+// its text is not written again: what the user selected in it stays selected
+// for a copy, however late it comes.
 void Show_Result(QLineEdit *aEdit, const QString &aText)
 {
+    if (aEdit->text() == aText)
+        return;
     aEdit->setText(aText);
     aEdit->setCursorPosition(0);
 }
@@ -642,12 +646,17 @@ bool TForm_Main::Recompute()
     FTimer->stop();
     if (FIsInternal)
         return true;
-    Clear_Outputs();
-    if (!Validate_Inputs())
+    // The results are emptied only where no new layout comes, so that those
+    // that keep their text keep what the user selected in them.
+    Group_Error->setTitle({});
+    if (!Validate_Inputs()) {
+        Clear_Results();
         return false;
+    }
     try {
         Read_Inputs();
         if (!Compute_Layout()) {
+            Clear_Results();
             Group_Error->setTitle(Get_InputFieldStatusText(if_OverflowMax));
             return true;
         }
@@ -836,8 +845,13 @@ void TForm_Main::Show_Outputs()
 void TForm_Main::Clear_Outputs()
 {
     Group_Error->setTitle({});
+    Clear_Results();
+}
+
+void TForm_Main::Clear_Results()
+{
     for (QLineEdit *edit : ResultFields())
-        edit->clear();
+        Show_Result(edit, QString());
 }
 
 TForm_Main::TWrittenValue TForm_Main::Write_Field(TMVNEdit *aEdit, double aValue)

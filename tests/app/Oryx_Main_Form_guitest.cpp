@@ -1360,6 +1360,61 @@ TEST_F(MainForm, AFailedCheckIsSpokenInItsField)
     EXPECT_EQ(events.Count(QAccessible::Alert, height), 1);
 }
 
+namespace {
+
+// Double-clicks the word at aIndex of a result, as the user selects it.
+QString Select_WordIn(QLineEdit &aResult, int aIndex)
+{
+    QTest::mouseDClick(&aResult, Qt::LeftButton, {}, PointOverCharacter(aResult, aIndex));
+    return aResult.selectedText();
+}
+
+} // namespace
+
+// The recomputation writes a result only where its text changes: what the
+// user selected in a result that kept its text is copied by Ctrl+C however
+// late it comes, whether leaving a field, typing or spinning started it.
+TEST_F(MainForm, ASelectionInAResultOutlivesTheRecomputation)
+{
+    TForm_Main &form = Start();
+    QLineEdit &step = *Find<QLineEdit>("NEd_FOHstep");
+    ASSERT_EQ(step.text(), QStringLiteral("3 m"));
+    const struct
+    {
+        const char *Name;
+        std::function<void()> Start;
+    } cases[] = {
+        {"leaving the length field", [] {}},
+        {"typing", [this] { Type("NEd_AisleRear", QStringLiteral("0.7")); }},
+        {"spinning",
+         [this] {
+             QWidget *rear = Find<TMVNEdit>("NEd_AisleRear")->Edit();
+             rear->setFocus();
+             QTest::keyClick(rear, Qt::Key_Up);
+         }},
+    };
+    for (const auto &c : cases) {
+        Find<TMVNEdit>("NEd_VenueLength")->Edit()->setFocus();
+        c.Start();
+        const QString rearStep = Find<QLineEdit>("NEd_SR_RearStep")->text();
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        ASSERT_EQ(Select_WordIn(step, 0), QStringLiteral("3")) << c.Name;
+        ASSERT_EQ(QApplication::focusWidget(), &step);
+        ASSERT_TRUE(form.Timer()->isActive()) << c.Name;
+        QTRY_VERIFY_WITH_TIMEOUT(!form.Timer()->isActive(), 3000);
+        QTest::qWait(50);
+        if (c.Name != std::string("leaving the length field"))
+            EXPECT_NE(Find<QLineEdit>("NEd_SR_RearStep")->text(), rearStep)
+                << c.Name << ": the layout was computed anew";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("3")) << c.Name;
+    }
+    // With ORYX_PICTURES set to a folder, the form with the selection kept.
+    const QString folder = qEnvironmentVariable("ORYX_PICTURES");
+    if (!folder.isEmpty())
+        EXPECT_TRUE(form.grab().save(folder + QStringLiteral("/main_selected_result.png")));
+}
+
 // Ctrl+A in a number field selects its text, so that what is typed next
 // replaces it.
 TEST_F(MainForm, CtrlASelectsAFieldsText)
