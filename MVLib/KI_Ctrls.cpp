@@ -18,6 +18,7 @@
 #include <QEnterEvent>
 #include <QFocusEvent>
 #include <QFontMetricsF>
+#include <QGroupBox>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -494,12 +495,17 @@ QString TMVCustomEdit::AccessibleName() const
 {
     if (FCaptionLabel)
         return Text_WithoutMnemonic(FCaptionLabel->text());
-    // A label beside it that names the field as its buddy, as Qt's own
-    // fields are named; one label may stand over two fields shown in turn.
-    if (QWidget *parent = parentWidget())
-        for (const QLabel *label : parent->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
-            if (label->buddy() == this || label->buddy() == FEdit)
-                return Text_WithoutMnemonic(label->text());
+    // As Qt names its own fields: by a label beside it that names the field
+    // as its buddy (one label may stand over two fields shown in turn), else
+    // by the title of the group it sits in.
+    QWidget *parent = parentWidget();
+    if (parent == nullptr)
+        return {};
+    for (const QLabel *label : parent->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+        if (label->buddy() == this || label->buddy() == FEdit)
+            return Text_WithoutMnemonic(label->text());
+    if (const auto *group = qobject_cast<QGroupBox *>(parent))
+        return Text_WithoutMnemonic(group->title()).trimmed();
     return {};
 }
 

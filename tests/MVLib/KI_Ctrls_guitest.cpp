@@ -1539,6 +1539,23 @@ TEST_F(NEditForm, AReaderHearsTheCaptionAndTheUnit)
     EXPECT_FALSE(Units->text().isEmpty());
 }
 
+// A field without a caption label is named as Qt names its own fields: by a
+// label that names it as its buddy, else by the title of its group.
+TEST_F(NEditForm, AFieldWithoutACaptionIsNamedByItsBuddyOrItsGroup)
+{
+    auto *group = new QGroupBox(QStringLiteral("Level &reference value"), &Window);
+    auto *field = new TMVNEdit(group);
+    EXPECT_EQ(Accessible_Name(field->Edit()), QStringLiteral("Level reference value"));
+    auto *step = new QLabel(QStringLiteral("Step size"), group);
+    step->setBuddy(field);
+    field->Set_AA_Units(ut_Time); // any change of the field names it anew
+    EXPECT_EQ(Accessible_Name(field->Edit()), QStringLiteral("Step size"));
+    EXPECT_EQ(Accessible_Name(field->UpRightButton()), QStringLiteral("Increase Step size"));
+    // A caption label comes first.
+    field->Set_AA_CaptionLabel(new QLabel(QStringLiteral("&Ref"), group));
+    EXPECT_EQ(Accessible_Name(field->Edit()), QStringLiteral("Ref"));
+}
+
 // A field that shows its unit nowhere near it is described by the label that
 // names the unit for the form, as that label changes.
 TEST_F(NEditForm, AUnitNamedElsewhereDescribesTheField)
