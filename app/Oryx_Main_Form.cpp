@@ -112,8 +112,6 @@ void Show_Result(QLineEdit *aEdit, const QString &aText)
     aEdit->setCursorPosition(0);
 }
 
-// A result is named by its section and caption ("Surrounds Rear Spacing"):
-// the captions repeat from section to section.
 QLineEdit *New_Result(QWidget *aParent, const char *aName, const QString &aAccessibleName)
 {
     auto *edit = new QLineEdit(aParent);
@@ -428,11 +426,36 @@ QFrame *TForm_Main::Setup_Layout()
     grid->setColumnMinimumWidth(cSR - 1, gap);
     grid->setColumnMinimumWidth(cTop - 1, gap);
 
+    // Each result is named by its section and caption for a reader: the
+    // captions repeat from section to section.
+    const struct
+    {
+        QLineEdit **Edit;
+        const char *Name, *Section, *Caption;
+    } results[] = {
+        {&NEd_FOHqty, "NEd_FOHqty", "Front of House", "Qty"},
+        {&NEd_FOHstep, "NEd_FOHstep", "Front of House", "Horiz Spacing"},
+        {&NEd_FOHz, "NEd_FOHz", "Front of House", "Height"},
+        {&NEd_SR_FrontQty, "NEd_SR_FrontQty", "Surrounds", "Front Qty"},
+        {&NEd_SR_SideQty, "NEd_SR_SideQty", "Surrounds", "Sides Qty"},
+        {&NEd_SR_RearQty, "NEd_SR_RearQty", "Surrounds", "Rear Qty"},
+        {&NEd_SR_FrontStep, "NEd_SR_FrontStep", "Surrounds", "Front Spacing"},
+        {&NEd_SR_SideStep, "NEd_SR_SideStep", "Surrounds", "Sides Spacing"},
+        {&NEd_SR_RearStep, "NEd_SR_RearStep", "Surrounds", "Rear Spacing"},
+        {&NEd_SR_z, "NEd_SR_z", "Surrounds", "1st Layer Height"},
+        {&NEd_SRtop_z, "NEd_SRtop_z", "Surrounds", "2nd Layer"},
+        {&NEd_Top_f2r_step, "NEd_Top_f2r_step", "Top Surrounds", "F-B Spacing"},
+        {&NEd_Top_s2s_step, "NEd_Top_s2s_step", "Top Surrounds", "L-R Spacing"},
+        {&NEd_Top_Qty, "NEd_Top_Qty", "Top Surrounds", "Qty"},
+        {&NEd_Top_Height, "NEd_Top_Height", "Top Surrounds", "Height"},
+    };
+    for (const auto &r : results)
+        *r.Edit = New_Result(
+            group, r.Name,
+            QStringLiteral("%1 %2").arg(QLatin1String(r.Section), QLatin1String(r.Caption)));
+
     // Front of house
     grid->addWidget(New_Header(group, QStringLiteral("Front of House")), 0, cFOH, 1, 2);
-    NEd_FOHqty = New_Result(group, "NEd_FOHqty", QStringLiteral("Front of House Qty"));
-    NEd_FOHstep = New_Result(group, "NEd_FOHstep", QStringLiteral("Front of House Horiz Spacing"));
-    NEd_FOHz = New_Result(group, "NEd_FOHz", QStringLiteral("Front of House Height"));
     grid->addWidget(label("Qty"), 1, cFOH);
     grid->addWidget(NEd_FOHqty, 1, cFOH + 1);
     grid->addWidget(label("Horiz Spacing"), 2, cFOH);
@@ -445,17 +468,6 @@ QFrame *TForm_Main::Setup_Layout()
     grid->addWidget(label("Front", Qt::AlignHCenter), 1, cSR + 1);
     grid->addWidget(label("Sides", Qt::AlignHCenter), 1, cSR + 2);
     grid->addWidget(label("Rear", Qt::AlignHCenter), 1, cSR + 3);
-    NEd_SR_FrontQty = New_Result(group, "NEd_SR_FrontQty", QStringLiteral("Surrounds Front Qty"));
-    NEd_SR_SideQty = New_Result(group, "NEd_SR_SideQty", QStringLiteral("Surrounds Sides Qty"));
-    NEd_SR_RearQty = New_Result(group, "NEd_SR_RearQty", QStringLiteral("Surrounds Rear Qty"));
-    NEd_SR_FrontStep =
-        New_Result(group, "NEd_SR_FrontStep", QStringLiteral("Surrounds Front Spacing"));
-    NEd_SR_SideStep =
-        New_Result(group, "NEd_SR_SideStep", QStringLiteral("Surrounds Sides Spacing"));
-    NEd_SR_RearStep =
-        New_Result(group, "NEd_SR_RearStep", QStringLiteral("Surrounds Rear Spacing"));
-    NEd_SR_z = New_Result(group, "NEd_SR_z", QStringLiteral("Surrounds 1st Layer Height"));
-    NEd_SRtop_z = New_Result(group, "NEd_SRtop_z", QStringLiteral("Surrounds 2nd Layer"));
     grid->addWidget(label("Qty"), 2, cSR);
     grid->addWidget(NEd_SR_FrontQty, 2, cSR + 1);
     grid->addWidget(NEd_SR_SideQty, 2, cSR + 2);
@@ -471,12 +483,6 @@ QFrame *TForm_Main::Setup_Layout()
 
     // Top surrounds
     grid->addWidget(New_Header(group, QStringLiteral("Top Surrounds")), 0, cTop, 1, 2);
-    NEd_Top_f2r_step =
-        New_Result(group, "NEd_Top_f2r_step", QStringLiteral("Top Surrounds F-B Spacing"));
-    NEd_Top_s2s_step =
-        New_Result(group, "NEd_Top_s2s_step", QStringLiteral("Top Surrounds L-R Spacing"));
-    NEd_Top_Qty = New_Result(group, "NEd_Top_Qty", QStringLiteral("Top Surrounds Qty"));
-    NEd_Top_Height = New_Result(group, "NEd_Top_Height", QStringLiteral("Top Surrounds Height"));
     grid->addWidget(label("F-B Spacing"), 1, cTop);
     grid->addWidget(NEd_Top_f2r_step, 1, cTop + 1);
     grid->addWidget(label("L-R Spacing"), 2, cTop);
