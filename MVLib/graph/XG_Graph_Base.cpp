@@ -308,21 +308,9 @@ void TKGraph_Base::Set_GraphType(TGraphTypes Value)
 
 void TKGraph_Base::Update_AccessibleName()
 {
-    QString kind;
-    switch (FGraphType) {
-    case gt_Polar:
-        kind = QStringLiteral("Polar graph");
-        break;
-    case gt_Contour:
-        kind = QStringLiteral("Contour graph");
-        break;
-    case gt_Ballon:
-        kind = QStringLiteral("Balloon graph");
-        break;
-    default:
-        kind = QStringLiteral("Graph");
-        break;
-    }
+    const char *const kinds[] = {"Graph", "Polar graph", "Contour graph", "Balloon graph"};
+    const QString kind = QString::fromLatin1(
+        FGraphType >= gt_Cartesian && FGraphType <= gt_Ballon ? kinds[FGraphType] : kinds[0]);
     // The header comes from the host, which may change it at any time.
     const QString header = Get_GraphCaption().simplified();
     const QString name = header.isEmpty() ? kind : header;
