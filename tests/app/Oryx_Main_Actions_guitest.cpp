@@ -10,11 +10,17 @@
 #include "app/printing/Oryx_Venue_PrintJob.h"
 #include "app/printing/PJMulti.h"
 #include "platform/P_Help.h"
+#include "platform/P_Printer.h"
+#include "support/ChosenPdf.h"
+#include "support/DefaultVenueLines.h"
 #include "support/MainFormFixture.h"
 #include "support/ModalAnswer.h"
+#include "support/PdfFile.h"
 #include "support/RecordedHelp.h"
+#include "support/WindowShots.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QGroupBox>
@@ -22,9 +28,11 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <functional>
@@ -572,6 +580,164 @@ TEST_F(MainActions, ASaveWaitsForEveryFieldToRead)
     const TOryxProjectContent saved = Saved_Content(file);
     EXPECT_EQ(saved.VenueDim.Length, 43);
     EXPECT_EQ(saved.VenueDim.Width, 16);
+}
+
+// A key as a desktop delivers it: to the open menu, else to the focused widget.
+void Press(Qt::Key aKey, Qt::KeyboardModifiers aModifiers = Qt::NoModifier)
+{
+    QWidget *target = QApplication::activePopupWidget();
+    if (!target)
+        target = QApplication::focusWidget();
+    ASSERT_TRUE(target);
+    QTest::keyClick(target, aKey, aModifiers);
+}
+
+void Alt_F(Qt::Key aKey)
+{
+    Press(Qt::Key_F, Qt::AltModifier);
+    Press(aKey);
+}
+
+// Runs aCommand; once a modal dialog of type T is up and active, aKeys are
+// pressed in it, all in one turn of its event loop. A dialog that the keys
+// leave open is rejected. Returns how many such dialogs showed.
+template <typename T>
+int Keys_InModalOf(const std::function<void()> &aCommand, const std::vector<Qt::Key> &aKeys)
+{
+    int shown = 0;
+    QPointer<T> pressed;
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (!dialog || QApplication::activeWindow() != dialog)
+            return;
+        if (pressed == dialog) {
+            dialog->reject();
+            return;
+        }
+        ++shown;
+        pressed = dialog;
+        for (Qt::Key key : aKeys)
+            Press(key);
+    });
+    timer.start();
+    aCommand();
+    return shown;
+}
+
+// Runs aCommand; every print form it opens prints its sheet (into the PDF
+// file that a TChosenPdf names) and closes. Returns how many opened.
+int Print_ModalsOf(const std::function<void()> &aCommand)
+{
+    int opened = 0;
+    bool printing = false;
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto *form = qobject_cast<TForm_Print *>(QApplication::activeModalWidget());
+        if (!form || printing)
+            return;
+        ++opened;
+        printing = true;
+        form->Button_Print->click();
+        printing = false;
+        form->done(QDialog::Rejected);
+    });
+    timer.start();
+    aCommand();
+    return opened;
+}
+
+// Values for which no layout can be computed: the layout refused as out of
+// range, or a step of the computation raising. Each field is typed and
+// recomputed in turn, as after Return; the layout records keep the last
+// layout, of other values.
+struct TNoLayout
+{
+    const char *name;
+    std::vector<std::pair<const char *, const char *>> typed;
+    bool raises; // the step's error comes in a box, else in the error panel
+};
+
+const TNoLayout cNoLayout[] = {
+    {"a hall 5000 km long", {{"NEd_VenueLength", "5e6"}}, false},
+    {"a front of house of 1e-7 deg", {{"NEd_FOH_hcov", "1e-7"}}, true},
+    {"top coverages of 0.01 deg, one after the other",
+     {{"NEd_Top_f2r_cov", "0.01"}, {"NEd_Top_s2s_cov", "0.01"}},
+     false},
+};
+
+// Where no layout of the values shown exists, there is no sheet and no venue
+// text to copy: the print form stays shut, no PDF is made, the clipboard keeps
+// what it held, and the error panel or box says again why. Once the fields
+// show values with a layout, even before the timer read them, the text, the
+// sheet and the PDF carry those values with their layout.
+TEST_F(MainActions, WithoutALayoutOfTheValuesShownNothingIsPrintedOrCopied)
+{
+    const QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("Hall.pdf"));
+    const TChosenPdf chosen(pdf);
+    const bool toFile = Printer_Names().isEmpty();
+    for (const TNoLayout &c : cNoLayout) {
+        SCOPED_TRACE(c.name);
+        TForm_Main &form = Start();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        const Texts shown = Results();
+        std::vector<std::pair<const char *, QString>> kept;
+        for (const auto &[name, text] : c.typed) {
+            kept.emplace_back(name, FindIn<TMVNEdit>(name)->Text());
+            Type(name, QString::fromLatin1(text));
+            Press(Qt::Key_Return);
+            form.Timer_Timer();
+        }
+        const auto expect_Why = [&](size_t aBoxes) {
+            if (c.raises) {
+                ASSERT_EQ(FBoxes.size(), aBoxes);
+                EXPECT_EQ(FBoxes.back().Text, QStringLiteral("Range check error"));
+            } else {
+                EXPECT_EQ(FBoxes.size(), 0u);
+                EXPECT_EQ(FindIn<QGroupBox>("Group_Error")->title(),
+                          QStringLiteral("Entered values are out of range "));
+            }
+            for (const auto &[name, text] : Results())
+                EXPECT_TRUE(text.isEmpty()) << name.toStdString();
+        };
+        expect_Why(1);
+
+        QApplication::clipboard()->setText(QStringLiteral("copied before"));
+        form.Execute_CopyToClipboard();
+        EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("copied before"));
+        expect_Why(2);
+
+        QFile::remove(pdf);
+        EXPECT_EQ(Print_ModalsOf([] { Alt_F(Qt::Key_P); }), 0);
+        EXPECT_FALSE(QFile::exists(pdf)) << Pdf_Text(pdf).toStdString();
+        expect_Why(3);
+        Keep_Picture(form.grab().toImage(), QStringLiteral("no_layout_%1.png").arg(&c - cNoLayout));
+
+        // The default venue again, copied at once, before the timer fired.
+        QApplication::setActiveWindow(&form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        for (const auto &[name, text] : kept)
+            Type(name, text);
+        ASSERT_TRUE(form.Timer()->isActive());
+        FBoxes.clear();
+        form.Execute_CopyToClipboard();
+        EXPECT_EQ(QApplication::clipboard()->text(),
+                  cDefaultVenueLines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        EXPECT_EQ(Results(), shown);
+        if (!toFile)
+            continue; // the sheet goes to a printer of the system
+        EXPECT_EQ(Print_ModalsOf([] { Alt_F(Qt::Key_P); }), 1);
+        EXPECT_TRUE(FBoxes.empty());
+        const QString text = Pdf_Text(pdf);
+        if (text.isNull())
+            continue; // no PDF reader installed
+        for (const QString &line : cDefaultVenueLines)
+            EXPECT_TRUE(text.contains(line)) << line.toStdString();
+    }
 }
 
 } // namespace
