@@ -1025,6 +1025,11 @@ bool TForm_Main::Enable_Options_Units(QAction *aAction)
 
 bool TForm_Main::Execute_Options_Units()
 {
+    // The conversion starts from the venue record, which gets what was typed
+    // only when it is read; a field that does not read stops the switch as
+    // it stops a save.
+    if (!Read_Pending())
+        return true;
     TForm_Units dialog(this);
     const TZTUnitTypes oldUnit = CurrentUnitType;
     if (dialog.exec() != QDialog::Accepted)

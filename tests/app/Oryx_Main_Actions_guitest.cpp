@@ -740,4 +740,58 @@ TEST_F(MainActions, WithoutALayoutOfTheValuesShownNothingIsPrintedOrCopied)
     }
 }
 
+// Alt+F, M right after typing, before the recomputation's timer fired: the
+// switch converts what was typed, to feet and back. A field that reads as no
+// valid value keeps the dialog shut, as it stops a save, and says why.
+TEST_F(MainActions, AUnitSwitchRightAfterTypingConvertsWhatWasTyped)
+{
+    TForm_Main &form = Start();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    const struct
+    {
+        Qt::Key choose;
+        TZTUnitTypes unit;
+        double length;
+        const char *shown, *name;
+    } cases[] = {
+        {Qt::Key_Down, ztu_Feet, 77 / 0.3048, "252.625", "Feet"},
+        {Qt::Key_Up, ztu_Meter, 77 * 0.3048, "23.47", "Meter"},
+    };
+    QLineEdit *length = FindIn<TMVNEdit>("NEd_VenueLength")->Edit();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTest::mouseClick(length, Qt::LeftButton);
+        ASSERT_TRUE(length->hasFocus());
+        QCoreApplication::processEvents(); // what the click set off
+        // The keys and the switch in one turn of the event loop.
+        Press(Qt::Key_Home);
+        Press(Qt::Key_End, Qt::ShiftModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("77"));
+        ASSERT_TRUE(form.Timer()->isActive());
+        EXPECT_EQ(Keys_InModalOf<TForm_Units>([] { Alt_F(Qt::Key_M); },
+                                              {c.choose, Qt::Key_Return}),
+                  1);
+        EXPECT_EQ(CurrentUnitType, c.unit);
+        EXPECT_EQ(FindIn<QLabel>("Label_UnitsMeter")->text(), QString::fromLatin1(c.name));
+        EXPECT_EQ(length->text(), QString::fromLatin1(c.shown));
+        EXPECT_DOUBLE_EQ(form.VenueDim().Length, c.length);
+        form.Timer_Timer();
+        Keep_Picture(form.grab().toImage(), QStringLiteral("typed_and_switched_%1.png").arg(c.name));
+        EXPECT_DOUBLE_EQ(form.VenueDim().Length, c.length);
+        QApplication::setActiveWindow(&form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    }
+
+    Type("NEd_VenueWidth", QString());
+    ASSERT_TRUE(form.Timer()->isActive());
+    EXPECT_EQ(Keys_InModalOf<TForm_Units>([] { Alt_F(Qt::Key_M); },
+                                          {Qt::Key_Down, Qt::Key_Return}),
+              0);
+    EXPECT_EQ(CurrentUnitType, ztu_Meter);
+    EXPECT_EQ(FindIn<QGroupBox>("Group_Error")->title(), QStringLiteral("Entry is missing "));
+    EXPECT_TRUE(FindIn<TMVNEdit>("NEd_VenueWidth")->Edit()->hasFocus());
+    EXPECT_EQ(length->text(), QStringLiteral("23.47"));
+}
+
 } // namespace
