@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QGroupBox>
@@ -738,6 +739,51 @@ TEST_F(MainActions, WithoutALayoutOfTheValuesShownNothingIsPrintedOrCopied)
         for (const QString &line : cDefaultVenueLines)
             EXPECT_TRUE(text.contains(line)) << line.toStdString();
     }
+}
+
+// Saved, edited, then cut short from outside: the return to the program asks
+// to reload, the reload fails and keeps the edited project, and the next
+// returns ask nothing; Ctrl+S still warns before it overwrites the file.
+TEST_F(MainActions, AFailedReloadOfTheProjectIsNotAskedForAgain)
+{
+    Mount_As(FRoot, "ext4");
+    TForm_Main &form = Start();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    const QString file = FRoot + "/h.oryn";
+    Save_Venue49(form, file);
+    Type("NEd_VenueWidth", QStringLiteral("16"));
+    form.Timer_Timer();
+    QByteArray cut = Read_Bytes(file);
+    ASSERT_GT(cut.size(), 200);
+    cut.truncate(200);
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(cut), cut.size());
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(10),
+                                  QFileDevice::FileModificationTime));
+    }
+    FAsked.clear();
+    FAnswerOk = true;
+    for (int back = 0; back < 3; ++back) {
+        form.MainFiler().CheckReload(); // what a return to the program runs
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(FAsked.size(), 1);
+    EXPECT_TRUE(FAsked[0].contains(QStringLiteral("Reload project file")));
+    ASSERT_EQ(FErrors.size(), 1);
+    EXPECT_TRUE(FErrors[0].contains(QStringLiteral("broken data-stream")))
+        << FErrors[0].toStdString();
+    EXPECT_EQ(FindIn<TMVNEdit>("NEd_VenueWidth")->Text(), QStringLiteral("16"));
+    EXPECT_EQ(form.Get_ProjectFilename(), file);
+    EXPECT_TRUE(form.MainFiler().NeedsSaving());
+
+    FAnswerOk = false;
+    Press(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(FAsked.size(), 2);
+    EXPECT_TRUE(FAsked[1].contains(QStringLiteral("Proceed to File-Dialog")));
+    EXPECT_EQ(Read_Bytes(file), cut);
 }
 
 // Alt+F, M right after typing, before the recomputation's timer fired: the
