@@ -131,8 +131,14 @@ private:
     void Radio_Click();
     void Check_Show_Click();
     void Timer_On();
-    // The timer's work; false when a field does not read as a valid value.
-    bool Recompute();
+    // What the timer's work came to: a field that does not read as a valid
+    // value, values read but no layout for them (refused or failed), or the
+    // layout of what the fields show.
+    enum TRecomputed : int32_t { rc_Unread, rc_NoLayout, rc_Layout };
+    TRecomputed Recompute();
+    // The pending recomputation, before a command acts on the records: false,
+    // the field in error showing why, when a field does not read.
+    bool Read_Pending();
     // The filer's before-save event: every save writes what the fields show.
     bool Read_BeforeSave();
 

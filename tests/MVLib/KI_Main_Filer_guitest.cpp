@@ -795,6 +795,60 @@ TEST_F(MainFilerTest, ChangedOnDiskIsAskedOncePerChange)
     EXPECT_EQ(FAsked.size(), 3);
 }
 
+// A reload that fails over a damaged file keeps the project and counts as
+// the answer to that change: the next return to the program asks nothing, a
+// save still warns before it overwrites the file, and only a newer change
+// asks again.
+TEST_F(MainFilerTest, AFailedReloadIsAskedOncePerChange)
+{
+    const QString Hall = Project("Hall.oryn", "mine");
+    Start({Hall});
+    Type("mine, edited");
+    QByteArray Damaged = FileBytes(Hall);
+    Damaged.truncate(Damaged.size() / 2);
+    const auto Write = [&](const QByteArray &aBytes, int aSeconds) {
+        QFile F(Hall);
+        ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+        ASSERT_EQ(F.write(aBytes), aBytes.size());
+        ASSERT_TRUE(F.setFileTime(QDateTime::currentDateTime().addSecs(aSeconds),
+                                  QFileDevice::FileModificationTime));
+    };
+    Write(Damaged, 10);
+    FAnswerOk = true;
+    Filer().CheckReload();
+    Pump();
+    ASSERT_EQ(FAsked.size(), 1);
+    EXPECT_TRUE(FAsked[0].contains("Reload project file")) << FAsked[0].toStdString();
+    ASSERT_EQ(FErrors.size(), 1);
+    EXPECT_TRUE(FErrors[0].startsWith("Unable to open file \r\n" + Hall)) << FErrors[0].toStdString();
+    EXPECT_TRUE(FErrors[0].contains("broken data-stream")) << FErrors[0].toStdString();
+    EXPECT_EQ(Value(), "mine, edited");
+    EXPECT_EQ(Filer().ProjectFilename(), Hall);
+    EXPECT_TRUE(Filer().NeedsSaving());
+
+    for (int Return = 0; Return < 2; ++Return) {
+        Filer().CheckReload();
+        Pump();
+    }
+    EXPECT_EQ(FAsked.size(), 1);
+    EXPECT_EQ(FErrors.size(), 1);
+
+    FAnswerOk = false;
+    EXPECT_FALSE(Filer().Save());
+    ASSERT_EQ(FAsked.size(), 2);
+    EXPECT_TRUE(FAsked[1].contains("Proceed to File-Dialog")) << FAsked[1].toStdString();
+    EXPECT_EQ(FileBytes(Hall), Damaged);
+    EXPECT_TRUE(Filer().NeedsSaving());
+
+    Write(FileBytes(Project("Theirs.oryn", "theirs")), 20);
+    FAnswerOk = true;
+    Filer().CheckReload();
+    Pump();
+    EXPECT_EQ(FAsked.size(), 3);
+    EXPECT_EQ(Value(), "theirs");
+    EXPECT_FALSE(Filer().NeedsSaving());
+}
+
 TEST_F(MainFilerTest, LoadNoticesNewerFirst)
 {
     // The content block claims to end before its text does: read partly, and
