@@ -19,11 +19,7 @@
 
 int main(int argc, char **argv)
 {
-    Prg_Title = QStringLiteral("Oryx Layout Advisor");
-    Prg_CompanyFolder = QStringLiteral("VELMAR");
-    Prg_CompanyName = QStringLiteral("VELMAR");
-    Prg_IniFileName = QStringLiteral("Oryx.ini");
-    Prg_HtmlHelpFile = QStringLiteral("Oryx.chm");
+    Set_ProgramIdentity();
 
     TKApplication app(argc, argv);
     QApplication::setApplicationName(Prg_Title);

@@ -151,6 +151,17 @@ void Add_Row(TOryxDrawSpeaker &aSpeaker, const T3Vector &aFirst, const T3Vector 
 
 } // namespace
 
+void Set_ProgramIdentity()
+{
+    Prg_Title = QStringLiteral("Oryx Layout Advisor");
+    Prg_CompanyFolder = QStringLiteral("VELMAR");
+    Prg_CompanyName = QStringLiteral("VELMAR");
+    Prg_IniFileName = QStringLiteral("Oryx.ini");
+    // The contents page of the help pages, which lie in the folder "help"
+    // among the program's own files.
+    Prg_HtmlHelpFile = QStringLiteral("help/index.html");
+}
+
 // ---------------------------------------------------------------------------
 // Creation and layout
 

@@ -30,6 +30,10 @@ class QTimer;
 class QVBoxLayout;
 class TForm_DrawGL;
 
+// The program's identity (title, company, settings file and help file); the
+// program and everything that starts its windows set it before the first one.
+void Set_ProgramIdentity();
+
 class TForm_Main : public TForm_MainBase
 {
     Q_OBJECT
