@@ -12,11 +12,7 @@
 #include "MVLib/KI_Main_Filer_ReadOnly_Form.h"
 #include "MVLib/K_Application.h"
 #include "MVLib/K_MouseRot.h"
-#include "MVLib/K_OpenGL.h"
-#include "MVLib/K_Procs_Help.h"
-#include "MVLib/K_Procs_Screen.h"
 #include "MVLib/graph/XG_Graph_Base.h"
-#include "MVLib/graphforms/XG_GraphForms_Install.h"
 #include "app/Oryx_Main_Actions.h"
 #include "app/Oryx_Main_Form.h"
 #include "app/printing/Oryx_Print_Form.h"
@@ -209,14 +205,7 @@ int main(int argc, char **argv)
         return QMessageBox::Ok;
     });
 
-    GL_LoadLibraries();
-    Connect_FileMessageHooks();
-    GraphUnits_Startup();
-    Install_GraphForms();
-    try {
-        Init_Printer();
-    } catch (...) {
-    }
+    Start_ProgramServices();
     Make_Pictures();
     GraphUnits_Shutdown();
     return FFailures == 0 ? 0 : 1;
