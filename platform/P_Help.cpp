@@ -41,9 +41,8 @@ QUrl Find_ContextLink(const QUrl &aPage, int32_t aContext)
                                            QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression href(QStringLiteral("\\bhref\\s*=\\s*\"([^\"]*)\""),
                                          QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpression id(
-        QStringLiteral("\\bid\\s*=\\s*\"%1\"").arg(aContext),
-        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression id(QStringLiteral("\\bid\\s*=\\s*\"%1\"").arg(aContext),
+                                QRegularExpression::CaseInsensitiveOption);
     for (auto it = anchor.globalMatch(text); it.hasNext();) {
         const QString tag = it.next().captured();
         if (!id.match(tag).hasMatch())

@@ -266,8 +266,8 @@ TEST(HelpPageLinks, PagesAreValidHtml)
                          QDir(Help_Folder()).filePath(page)});
         ASSERT_TRUE(run.waitForFinished(30000));
         // tidy answers 1 for warnings and 2 for errors.
-        EXPECT_EQ(run.exitCode(), 0)
-            << page.toStdString() << ":\n" << run.readAllStandardError().toStdString();
+        EXPECT_EQ(run.exitCode(), 0) << page.toStdString() << ":\n"
+                                     << run.readAllStandardError().toStdString();
     }
 }
 

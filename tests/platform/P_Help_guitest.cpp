@@ -60,12 +60,12 @@ TEST_F(HelpTest, ContextBecomesTheFragmentOfHtmlPagesOnly)
 // contents page's link of a context leads to the topic's own page.
 TEST_F(HelpTest, ContextLinkOfTheContentsPageNamesTheTopicsPage)
 {
-    const QString contents = Make_File(
-        QStringLiteral("index.html"),
-        "<ul>\n<li><a id=\"35200\" href=\"wrong.html\">x</a></li>\n"
-        "<li><a href=\"units.html\" class=\"topic\"\n id=\"3520\">Units</a></li>\n"
-        "<li><a id=\"3200\" href=\"sub/print.html#sheet\">Print</a></li>\n"
-        "<li><a id=\"2010\">no target</a></li>\n</ul>\n");
+    const QString contents =
+        Make_File(QStringLiteral("index.html"),
+                  "<ul>\n<li><a id=\"35200\" href=\"wrong.html\">x</a></li>\n"
+                  "<li><a href=\"units.html\" class=\"topic\"\n id=\"3520\">Units</a></li>\n"
+                  "<li><a id=\"3200\" href=\"sub/print.html#sheet\">Print</a></li>\n"
+                  "<li><a id=\"2010\">no target</a></li>\n</ul>\n");
     const QUrl units = Get_HelpUrl(contents, 3520);
     EXPECT_EQ(units.toLocalFile(), Folder.filePath(QStringLiteral("units.html")));
     EXPECT_FALSE(units.hasFragment());
