@@ -2,8 +2,12 @@
 
 #include "MVLib/K_Files.h"
 #include "MVLib/K_IniFile.h"
+#include "MVLib/K_OpenGL.h"
 #include "MVLib/K_Procs_Deferred.h"
 #include "MVLib/K_Procs_Help.h"
+#include "MVLib/K_Procs_Screen.h"
+#include "MVLib/graph/XG_Graph_Base.h"
+#include "MVLib/graphforms/XG_GraphForms_Install.h"
 #include "app/Oryx_Main_Actions.h"
 #include "app/Oryx_Units_Form.h"
 #include "app/ZT_Common.h"
@@ -150,6 +154,31 @@ void Add_Row(TOryxDrawSpeaker &aSpeaker, const T3Vector &aFirst, const T3Vector 
 }
 
 } // namespace
+
+void Set_ProgramIdentity()
+{
+    Prg_Title = QStringLiteral("Oryx Layout Advisor");
+    Prg_CompanyFolder = QStringLiteral("VELMAR");
+    Prg_CompanyName = QStringLiteral("VELMAR");
+    Prg_IniFileName = QStringLiteral("Oryx.ini");
+    // The contents page of the help pages, which lie in the folder "help"
+    // among the program's own files.
+    Prg_HtmlHelpFile = QStringLiteral("help/index.html");
+}
+
+void Start_ProgramServices()
+{
+    // The 3D view reports for itself when there is no OpenGL.
+    GL_LoadLibraries();
+    Connect_FileMessageHooks();
+    GraphUnits_Startup();
+    Install_GraphForms();
+    try {
+        Init_Printer();
+    } catch (...) {
+        // Printing reports its own trouble when it is asked for.
+    }
+}
 
 // ---------------------------------------------------------------------------
 // Creation and layout

@@ -30,6 +30,13 @@ class QTimer;
 class QVBoxLayout;
 class TForm_DrawGL;
 
+// The program's identity (title, company, settings file and help file); the
+// program and everything that starts its windows set it before the first one.
+void Set_ProgramIdentity();
+// What the program's windows need before the first one opens: OpenGL, the
+// file helpers' message boxes, the graph units and the printer.
+void Start_ProgramServices();
+
 class TForm_Main : public TForm_MainBase
 {
     Q_OBJECT
