@@ -19,7 +19,6 @@
 #include <cmath>
 #include <limits>
 #include <map>
-#include <set>
 #include <vector>
 
 // ===========================================================================
@@ -661,6 +660,12 @@ private:
     void Apply_Unicode(int aParam);
     QString FontNameOf(int aFont) const;
     bool IsSymbolFont(int aFont) const;
+    bool IsSymbolEncoded(int aFont) const;
+    bool IsSymbolCharsetFont(int aFont) const
+    {
+        const auto It = FFontCharsets.find(aFont);
+        return It != FFontCharsets.end() && It->second == cSymbolCharset;
+    }
     void Set_FontCharset(int aCharset);
     bool ConsumeFallback();
 
@@ -671,7 +676,7 @@ private:
     int FUcSkip = 0;
     int FDefFont = 0;
     std::map<int, QString> FFonts;
-    std::set<int> FSymbolFonts;
+    std::map<int, int> FFontCharsets; // fonts whose \fcharset the table gives
     std::map<int, int> FFontCodePages; // fonts whose charset names one
     int FDocCodePage = cDefaultCodePage;
     TRtfCodePages FCodePages;
@@ -1171,12 +1176,25 @@ QString TRtfReader::FontNameOf(int aFont) const
     return {};
 }
 
-// Text in the Symbol font, whatever charset the font table gives it (word
-// processors write it as \fcharset0 as well as \fcharset2); the other fonts
-// of the symbol character set (dingbats) have other pictures for the codes.
+// Text in the Symbol font, whatever charset the font table gives it; the
+// other fonts of the symbol character set (dingbats) have other pictures for
+// the codes.
 bool TRtfReader::IsSymbolFont(int aFont) const
 {
     return FontNameOf(aFont).compare(QLatin1String(cSymbolFontName), Qt::CaseInsensitive) == 0;
+}
+
+// 8-bit codes in the Symbol font are its own codes where the font table gives
+// it the symbol charset, or none: under a charset of text (as one word
+// processor names it with \fcharset0) they are bytes of that code page.
+bool TRtfReader::IsSymbolEncoded(int aFont) const
+{
+    if (!IsSymbolFont(aFont))
+        return false;
+    const auto Named = FFonts.find(aFont);
+    const int Font = Named != FFonts.end() && !Named->second.isEmpty() ? aFont : FDefFont;
+    const auto Charset = FFontCharsets.find(Font);
+    return Charset == FFontCharsets.end() || Charset->second == cSymbolCharset;
 }
 
 // Word processors address the characters of the Symbol font by their codes
@@ -1209,7 +1227,7 @@ void TRtfReader::Byte(uint8_t aByte)
         return;
     // 8-bit codes of a Symbol font, as \'hh or plain bytes, are its
     // characters; 7-bit ones stay, being what our own texts hold there.
-    const bool InSymbolFont = State().Dest != rd_FontTable && IsSymbolFont(State().Look.Font);
+    const bool InSymbolFont = State().Dest != rd_FontTable && IsSymbolEncoded(State().Look.Font);
     const char32_t Symbol = aByte >= 0x80 && InSymbolFont ? SymbolCode_ToUnicode(aByte) : 0;
     if (Symbol != 0) {
         FCodePages.Interrupt();
@@ -1231,8 +1249,7 @@ int TRtfReader::CodePageHere()
 
 void TRtfReader::Set_FontCharset(int aCharset)
 {
-    if (aCharset == cSymbolCharset)
-        FSymbolFonts.insert(FTableFont);
+    FFontCharsets[FTableFont] = aCharset;
     if (const int CodePage = CodePageOfCharset(aCharset))
         FFontCodePages[FTableFont] = CodePage;
     else
@@ -1749,7 +1766,7 @@ void TRtfReader::Emit(QTextDocument &aDoc) const
                                             : FFonts.end();
             if (Font != FFonts.end() && !Font->second.isEmpty())
                 F.setFontFamilies(QStringList{Font->second});
-            if (!InSymbolFont && FSymbolFonts.count(R.Look.Font) != 0)
+            if (!InSymbolFont && IsSymbolCharsetFont(R.Look.Font))
                 F.setProperty(cSymbolCharsetProperty, true);
             F.setFontPointSize(R.Look.HalfPoints / 2.0);
             F.setFontWeight(R.Look.Bold ? QFont::Bold : QFont::Normal);
