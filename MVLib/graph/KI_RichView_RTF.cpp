@@ -1,5 +1,6 @@
 #include "MVLib/graph/KI_RichView_RTF.h"
 
+#include "MVLib/K_FlagScope.h"
 #include "MVLib/K_Strings.h"
 #include "MVLib/graph/KI_RichView_Utils.h"
 
@@ -54,7 +55,9 @@ QByteArray Fallback_RTF(char16_t aChar)
 }
 
 // Characters of a text, escaped for RTF; anything beyond ASCII as \uN with
-// its fallback.
+// its fallback. A table entry (a font's name) has no control words, which a
+// table does not read, and every character it holds, so that it reads back
+// as it was.
 void Append_Escaped(QByteArray &aOut, const QString &aText, bool aInTable)
 {
     for (const QChar C : aText) {
@@ -62,15 +65,15 @@ void Append_Escaped(QByteArray &aOut, const QString &aText, bool aInTable)
         if (U == '\\' || U == '{' || U == '}') {
             aOut += '\\';
             aOut += char(U);
+        } else if (aInTable && (U == '\t' || U == ';')) {
+            aOut += U == ';' ? "\\'3b" : "\\'09";
         } else if (U == '\t') {
             aOut += "\\tab ";
-        } else if (U == QChar::LineSeparator) {
+        } else if (U == QChar::LineSeparator && !aInTable) {
             aOut += "\\line ";
-        } else if (aInTable && U == ';') {
-            aOut += "\\'3b";
         } else if (U >= 0x20 && U < 0x7F) {
             aOut += char(U);
-        } else if (U >= 0x7F && U != QChar::ObjectReplacementCharacter) {
+        } else if (U >= 0x7F && (aInTable || U != QChar::ObjectReplacementCharacter)) {
             aOut += "\\u" + QByteArray::number(int16_t(U)) + Fallback_RTF(U);
         }
     }
@@ -200,16 +203,25 @@ QByteArray Alignment_RTF(Qt::Alignment aAlign)
     return "\\ql";
 }
 
-// A picture of aPixels in JPEG or PNG data (aFormat), shown at aWidth x aHeight.
-QByteArray Blip_RTF(const char *aFormat, const QByteArray &aData, const QSize &aPixels, int aWidth,
-                    int aHeight)
+// A shown length in whole pixels as twips, and at least one twip: a goal of 0
+// reads as none, and a picture shown under half a pixel would come back at
+// its own size.
+QByteArray Twips_RTF(double aPixels)
+{
+    const double Twips = std::round(aPixels) * cTwipsPerPixel;
+    return QByteArray::number(
+        qint64(std::clamp(Twips, 1.0, double(std::numeric_limits<int32_t>::max()))));
+}
+
+// A picture of aPixels in JPEG or PNG data (aFormat), shown at aShown pixels.
+QByteArray Blip_RTF(const char *aFormat, const QByteArray &aData, const QSize &aPixels,
+                    const QSizeF &aShown)
 {
     QByteArray Out = "{\\pict";
     Out += qstrcmp(aFormat, "JPEG") == 0 ? "\\jpegblip" : "\\pngblip";
     Out += "\\picw" + QByteArray::number(aPixels.width()) + "\\pich" +
-           QByteArray::number(aPixels.height()) + "\\picwgoal" +
-           QByteArray::number(qint64(aWidth) * cTwipsPerPixel) + "\\pichgoal" +
-           QByteArray::number(qint64(aHeight) * cTwipsPerPixel) + '\n';
+           QByteArray::number(aPixels.height()) + "\\picwgoal" + Twips_RTF(aShown.width()) +
+           "\\pichgoal" + Twips_RTF(aShown.height()) + '\n';
     const QByteArray Hex = aData.toHex();
     Out.reserve(Out.size() + Hex.size() + Hex.size() / 128 + 2);
     for (qsizetype I = 0; I < Hex.size(); I += 128) {
@@ -219,14 +231,14 @@ QByteArray Blip_RTF(const char *aFormat, const QByteArray &aData, const QSize &a
     return Out + '}';
 }
 
-QByteArray Picture_RTF(const QImage &aImage, int aWidth, int aHeight)
+QByteArray Picture_RTF(const QImage &aImage, const QSizeF &aShown)
 {
     QByteArray Png;
     QBuffer Buffer(&Png);
     Buffer.open(QIODevice::WriteOnly);
     if (aImage.isNull() || !aImage.save(&Buffer, "PNG"))
         return {};
-    return Blip_RTF("PNG", Png, aImage.size(), aWidth, aHeight);
+    return Blip_RTF("PNG", Png, aImage.size(), aShown);
 }
 
 // The legend sample of the referenced curve, or nothing when the graph shows
@@ -252,7 +264,7 @@ QByteArray LegendSample_RTF(const QTextDocument &aDoc, const QTextCharFormat &aF
         P.setBrush(Qt::NoBrush);
         aGraph->DrawLegend(Curve, P, TRect{0, 0, W - 1, H - 1}, false, false, false);
     }
-    return Picture_RTF(Image, W, H);
+    return Picture_RTF(Image, QSizeF(W, H));
 }
 
 QByteArray LegendRef_RTF(const QTextDocument &aDoc, const QTextCharFormat &aFormat,
@@ -274,13 +286,13 @@ QByteArray Image_RTF(const QTextDocument &aDoc, const QTextImageFormat &aFormat)
 {
     const QImage Image =
         aDoc.resource(QTextDocument::ImageResource, QUrl(aFormat.name())).value<QImage>();
-    const int W = aFormat.width() > 0 ? int(std::lround(aFormat.width())) : Image.width();
-    const int H = aFormat.height() > 0 ? int(std::lround(aFormat.height())) : Image.height();
+    const QSizeF Shown(aFormat.width() > 0 ? aFormat.width() : Image.width(),
+                       aFormat.height() > 0 ? aFormat.height() : Image.height());
     // A picture that came as JPEG or PNG goes out as the bytes it came as.
     const QByteArray Stored = aFormat.property(cPictureBytesProperty).toByteArray();
     if (const char *Format = Get_StoredPictureFormat(Stored); Format != nullptr && !Image.isNull())
-        return Blip_RTF(Format, Stored, Image.size(), W, H);
-    return Picture_RTF(Image, W, H);
+        return Blip_RTF(Format, Stored, Image.size(), Shown);
+    return Picture_RTF(Image, Shown);
 }
 
 // A fragment appended to aBody. Text in the look of the text group that
@@ -680,6 +692,7 @@ private:
     std::map<int, int> FFontCodePages; // fonts whose charset names one
     int FDocCodePage = cDefaultCodePage;
     TRtfCodePages FCodePages;
+    bool FEscaped = false; // the character being read came as \'hh or \uN
     int FTableFont = 0;
     QString FTableName;
     std::vector<QColor> FColors;
@@ -828,8 +841,10 @@ void TRtfReader::ReadControl()
         const int Low = FPos + 1 < FIn.size() ? HexDigit(FIn[FPos + 1]) : -1;
         // A broken escape takes its digits with it.
         FPos += High < 0 ? 0 : (Low < 0 ? 1 : 2);
-        if (High >= 0 && Low >= 0)
+        if (High >= 0 && Low >= 0) {
+            const TFlagScope Escaped(FEscaped);
             Byte(uint8_t(High * 16 + Low));
+        }
         break;
     }
     case '*':
@@ -1159,8 +1174,10 @@ bool TRtfReader::ConsumeFallback()
 void TRtfReader::Apply_Unicode(int aParam)
 {
     const int Code = aParam < 0 ? aParam + 65536 : aParam;
-    if (Code > 0 && Code < 65536)
+    if (Code > 0 && Code < 65536) {
+        const TFlagScope Escaped(FEscaped);
         Dispatch(QChar(char16_t(Code)));
+    }
     FUcSkip = State().Uc;
 }
 
@@ -1276,7 +1293,8 @@ void TRtfReader::Dispatch(QChar aChar)
 void TRtfReader::TableChar(QChar aChar)
 {
     if (State().Dest == rd_FontTable) {
-        if (aChar == QLatin1Char(';')) {
+        // An escaped ';' belongs to the name.
+        if (aChar == QLatin1Char(';') && !FEscaped) {
             FFonts[FTableFont] = FTableName.trimmed();
             FTableName.clear();
         } else {
