@@ -793,7 +793,7 @@ void TForm_Annot::Insert_Symbol(int32_t aCode)
     // be looked up through the Symbol encoding wherever that name stands for
     // a symbol-encoded font; a font of the symbol character set has pictures
     // of its own for the codes, so there the character takes the text's font.
-    const QTextCharFormat caret = FRichViewEdit->currentCharFormat();
+    const QTextCharFormat caret = Get_TextFormat(FRichViewEdit->currentCharFormat());
     QTextCharFormat symbol = caret;
     if (IsSymbolCharset(symbol)) {
         symbol.clearProperty(QTextFormat::FontFamilies);
