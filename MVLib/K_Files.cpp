@@ -162,7 +162,7 @@ QString Get_ProgramFolder()
 QString Get_UserDataFolder()
 {
     const QString folder = QDir::cleanPath(Get_ConfigHome() + u'/' + Prg_CompanyFolder);
-    if (QFileInfo(folder).isDir() || QDir().mkpath(folder))
+    if (Make_Folder(folder))
         return With_TrailingSlash(folder);
     if (!UserDataFolderNoticeGiven().exchange(true)) {
         Show_Warning(QStringLiteral("The folder for the settings could not be created:\n\n  %1\n\n"

@@ -308,7 +308,7 @@ QByteArray Copy_Name(const QString &aFileName, int aNumber)
 // leaves nothing; else aPath is its name.
 int Create_CopyFile(const QString &aFolder, const QString &aFileName, QByteArray &aPath)
 {
-    if (!QDir().mkpath(aFolder)) {
+    if (!Make_Folder(aFolder)) {
         errno = EACCES;
         return -1;
     }
@@ -629,7 +629,7 @@ bool Replace_FileContents(const QString &aPath, const QByteArray &aData, QString
     // The folder as spelled: the system, not the text, resolves ".." after a
     // linked folder.
     const QString folder = QFileInfo(aPath).path();
-    if (!QDir().mkpath(folder)) {
+    if (!Make_Folder(folder)) {
         aError = QStringLiteral("Cannot create the folder ") + folder;
         return false;
     }
