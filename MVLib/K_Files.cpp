@@ -444,9 +444,9 @@ TModalResult AskSaveProject(const QString &aFilename)
 void Tell_KeptCopies(const QString &aFilename)
 {
     for (const TKeptCopyNote &note : Untold_KeptCopies(aFilename)) {
-        Show_Warning(QStringLiteral("A save of\r\n%1\r\ndid not end. A copy of the file's "
-                                    "old contents from %2 is kept in\r\n%3\r\nOpen it to get "
-                                    "them back, or remove it.")
+        Show_Warning(QStringLiteral("A save of\r\n%1\r\ndid not end. A copy of its old contents "
+                                    "from %2\r\nis kept in\r\n%3\r\nOpen it to get them back, "
+                                    "or remove it.")
                          .arg(QDir::toNativeSeparators(aFilename),
                               note.Made.toLocalTime().toString(QStringLiteral("yyyy-MM-dd hh:mm")),
                               QDir::toNativeSeparators(note.Copy)));

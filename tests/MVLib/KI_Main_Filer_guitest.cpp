@@ -389,10 +389,9 @@ TEST_F(MainFilerTest, AnOpenAfterAKilledSaveTellsOnceOfTheKeptCopy)
         ASSERT_EQ(FWarnings.size(), 1);
         const QString copy = Get_KeptContentsFolder() + u'/' + c.file + ".old";
         EXPECT_TRUE(FWarnings[0].startsWith("A save of\r\n" + file +
-                                            "\r\ndid not end. A copy of the file's old "
-                                            "contents from "))
+                                            "\r\ndid not end. A copy of its old contents from "))
             << FWarnings[0].toStdString();
-        EXPECT_TRUE(FWarnings[0].endsWith(" is kept in\r\n" + copy +
+        EXPECT_TRUE(FWarnings[0].endsWith("\r\nis kept in\r\n" + copy +
                                           "\r\nOpen it to get them back, or remove it."))
             << FWarnings[0].toStdString();
 

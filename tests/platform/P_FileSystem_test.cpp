@@ -853,19 +853,6 @@ TEST(ReplacingFileTwoWriters, ASecondSaveWaitsForTheFirstAndNeverMixesWithIt)
     }
 }
 
-namespace {
-
-// Runs a tool of the system, its chatter dropped; false when it fails.
-bool Tool_Ran(const QString &aTool, const QStringList &aArguments)
-{
-    QProcess run;
-    run.start(aTool, aArguments);
-    return run.waitForFinished() && run.exitStatus() == QProcess::NormalExit &&
-           run.exitCode() == 0;
-}
-
-} // namespace
-
 // Another user's file in a team folder that takes no new file from the
 // saver, whose blocks a read-only snapshot or a clone elsewhere shares:
 // emptying it frees nothing, so a save that needs more room than is free
@@ -885,15 +872,17 @@ TEST(ReplacingFileSharedBlocks, AFileWhoseBlocksAreSharedIsWholeAfterASaveThatFi
             GTEST_SKIP() << disk.Why().toStdString();
         ASSERT_EQ(::chmod(QFile::encodeName(QFileInfo(disk.Path()).path()).constData(), 0755), 0);
         const QString team = disk.File("team");
-        ASSERT_TRUE(Tool_Ran(btrfs, {"subvolume", "create", team}));
+        ASSERT_TRUE(QProcess::execute(btrfs, {"subvolume", "create", team}) == 0);
         ASSERT_TRUE(Set_Owner(team, 0, 0, 0755));
         const QString path = team + "/p.oryn";
         const QByteArray old = Patterned(6 << 20, 'o');
         ASSERT_TRUE(Put_File(path, old));
         ASSERT_TRUE(Set_Owner(path, cOtherUid, cOtherUid, 0644));
-        ASSERT_TRUE(snapshot ? Tool_Ran(btrfs, {"subvolume", "snapshot", "-r", team,
-                                                disk.File("team-snapshot")})
-                             : Tool_Ran("cp", {"--reflink=always", path, disk.File("p-copy.oryn")}));
+        ASSERT_EQ(snapshot ? QProcess::execute(btrfs, {"subvolume", "snapshot", "-r", team,
+                                                       disk.File("team-snapshot")})
+                           : QProcess::execute("cp", {"--reflink=always", path,
+                                                      disk.File("p-copy.oryn")}),
+                  0);
         const TKeptFile before = Kept_Of(path);
         ASSERT_TRUE(disk.Fill(4 << 20));
 
