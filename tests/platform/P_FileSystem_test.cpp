@@ -800,6 +800,50 @@ TEST(ReplacingFileKilled, ACopyLeftByAKillIsFoundForItsOwnFileUntilTheUserIsTold
         ASSERT_TRUE(QFile::remove(note.Copy));
 }
 
+// A write into the file itself fails after its first chunk, and so does
+// putting the old contents back (a file size limit met on the way, as a disk
+// can fill): the message says what the file holds now and where all of its
+// old contents are, and as it tells of the copy, the next open does not.
+TEST(ReplacingFileWriteErrors, AFailedPutBackNamesTheCopyThatHoldsTheOldContents)
+{
+    QTemporaryDir dir;
+    const QString path = Canonical_Root(dir) + "/plan.oryn";
+    const QByteArray old = Patterned(300 << 10, 'o');
+    ASSERT_TRUE(Put_File(path, old));
+    ASSERT_TRUE(Make_HardLink(path, Canonical_Root(dir) + "/hall.oryn"));
+    int said[2];
+    ASSERT_EQ(::pipe2(said, O_CLOEXEC), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        Set_InPlaceChunkHook([] {
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 100 << 10;
+            setrlimit(RLIMIT_FSIZE, &limit);
+        });
+        const std::string error = Replaced(path, Patterned(200 << 10, 'n'));
+        [[maybe_unused]] const ssize_t told = ::write(said[1], error.data(), error.size());
+        ::_exit(0);
+    }
+    ::close(said[1]);
+    std::string error;
+    char chunk[512];
+    for (ssize_t got; (got = ::read(said[0], chunk, sizeof chunk)) > 0;)
+        error.append(chunk, static_cast<size_t>(got));
+    ::close(said[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    const QString copy = Get_KeptContentsFolder() + "/plan.oryn.old";
+    EXPECT_EQ(error, "File too large. The file now holds only part of its old contents; all of "
+                     "them are kept in " +
+                         copy.toStdString());
+    EXPECT_TRUE(Read_All(copy) == old);
+    EXPECT_EQ(Untold_KeptCopies(path).size(), 0);
+    ASSERT_TRUE(QFile::remove(copy));
+}
+
 // Two programs save one hard-linked file at the same time, the first slowly:
 // the second waits for it, and is refused with the cause when it waits too
 // long. The file ends up whole with one of the two.
