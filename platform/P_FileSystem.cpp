@@ -570,8 +570,9 @@ QString Write_InPlace(int aTarget, const QString &aPath, int aSource, int64_t aS
     // The message tells of it.
     Record_Told(copy.Fd);
     Close_Copy(copy, false);
-    return reason + QStringLiteral(". The file now holds only part of its old contents; all of "
-                                   "them are kept in ") +
+    return reason +
+           QStringLiteral(". The file now holds only part of its old contents; all of "
+                          "them are kept in ") +
            kept;
 }
 
@@ -792,9 +793,10 @@ QList<TKeptCopyNote> Untold_KeptCopies(const QString &aPath)
                           QDateTime::fromString(QString::fromLatin1(made), Qt::ISODateWithMs)});
         }
     }
-    std::sort(notes.begin(), notes.end(), [](const TKeptCopyNote &aLeft, const TKeptCopyNote &aRight) {
-        return aLeft.Made < aRight.Made;
-    });
+    std::sort(notes.begin(), notes.end(),
+              [](const TKeptCopyNote &aLeft, const TKeptCopyNote &aRight) {
+                  return aLeft.Made < aRight.Made;
+              });
     return notes;
 }
 

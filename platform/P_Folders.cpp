@@ -46,8 +46,8 @@ bool Private_Folder(const QString &aFolder)
         return aInner == aOuter || aOuter == QLatin1String("/") ||
                aInner.startsWith(aOuter + QLatin1Char('/'));
     };
-    for (const QString &home : {Get_ConfigHome(), Get_CacheHome(),
-                                Xdg_Home("XDG_DATA_HOME", "/.local/share")})
+    for (const QString &home :
+         {Get_ConfigHome(), Get_CacheHome(), Xdg_Home("XDG_DATA_HOME", "/.local/share")})
         if (within(aFolder, home) || within(home, aFolder))
             return true;
     return false;

@@ -740,8 +740,8 @@ TEST(ReplacingFileKilled, AKillBeforeTheRenameLeavesNothingBesideTheFile)
         if (child == 0) {
             TReplacingFile file(path);
             const QByteArray data = Patterned(5 << 20, 'n');
-            const bool whole = file.open(QIODevice::WriteOnly) && file.write(data) == data.size() &&
-                               file.flush();
+            const bool whole =
+                file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.flush();
             [[maybe_unused]] const ssize_t said = ::write(told[1], whole ? "w" : "f", 1);
             for (;;)
                 ::pause();
@@ -924,8 +924,8 @@ TEST(ReplacingFileSharedBlocks, AFileWhoseBlocksAreSharedIsWholeAfterASaveThatFi
         ASSERT_TRUE(Set_Owner(path, cOtherUid, cOtherUid, 0644));
         ASSERT_EQ(snapshot ? QProcess::execute(btrfs, {"subvolume", "snapshot", "-r", team,
                                                        disk.File("team-snapshot")})
-                           : QProcess::execute("cp", {"--reflink=always", path,
-                                                      disk.File("p-copy.oryn")}),
+                           : QProcess::execute(
+                                 "cp", {"--reflink=always", path, disk.File("p-copy.oryn")}),
                   0);
         const TKeptFile before = Kept_Of(path);
         ASSERT_TRUE(disk.Fill(4 << 20));

@@ -145,9 +145,9 @@ TEST_F(FreshHome, FoldersMadeForTheUsersOwnFilesAreTheirsAlone)
     ASSERT_TRUE(Make_Folder(FHome + "/.local/share/VELMAR"));
     qputenv("XDG_CACHE_HOME", QFile::encodeName(FDir.path() + "/caches/user"));
     ASSERT_TRUE(Make_Folder(FDir.path() + "/caches/user/VELMAR"));
-    for (const char *made : {"/.cache", "/.cache/VELMAR", "/.config", "/.local", "/.local/share",
-                             "/.local/share/VELMAR", "/../caches", "/../caches/user",
-                             "/../caches/user/VELMAR"}) {
+    for (const char *made :
+         {"/.cache", "/.cache/VELMAR", "/.config", "/.local", "/.local/share",
+          "/.local/share/VELMAR", "/../caches", "/../caches/user", "/../caches/user/VELMAR"}) {
         SCOPED_TRACE(made);
         EXPECT_EQ(Mode(QDir::cleanPath(FHome + made)), 0700u);
     }
