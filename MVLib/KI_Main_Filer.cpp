@@ -490,6 +490,9 @@ bool TMainFiler::Load(const QString aFilename, bool aAsTemplate)
         Cursor_Default();
         FLoading = false;
         ShowOpenFileError(aFilename, reason);
+        // A save that was killed may be why it cannot be read.
+        if (!aAsTemplate)
+            Tell_KeptCopies(aFilename);
         if (!Restore_Project(kept))
             NewProject();
         if (!aAsTemplate)
@@ -503,6 +506,8 @@ bool TMainFiler::Load(const QString aFilename, bool aAsTemplate)
             PostToForm(MVM_LoadNotice, 2);
     }
     Cursor_Default();
+    if (!aAsTemplate)
+        Tell_KeptCopies(aFilename);
     return true;
 }
 
