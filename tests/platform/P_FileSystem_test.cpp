@@ -20,6 +20,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <cstdlib>
 #include <memory>
 #include <thread>
@@ -897,10 +898,46 @@ TEST(ReplacingFileTwoWriters, ASecondSaveWaitsForTheFirstAndNeverMixesWithIt)
     }
 }
 
-// Another user's file in a team folder that takes no new file from the
-// saver, whose blocks a read-only snapshot or a clone elsewhere shares:
-// emptying it frees nothing, so a save that needs more room than is free
-// fails before it touches a byte, and one that fits is written.
+namespace {
+
+// Another user's file in the team folder aTeam of aDisk, a folder that takes
+// no new file from the saver, whose blocks aShare makes another file or a
+// snapshot share: emptying it frees nothing, so a save that needs more room
+// than is free fails before it touches a byte, and one that fits is written.
+void Expect_WholeAfterASaveThatFindsNoRoom(const TLoopDisk &aDisk, const QString &aTeam,
+                                           const std::function<int(const QString &)> &aShare)
+{
+    ASSERT_EQ(::chmod(QFile::encodeName(QFileInfo(aDisk.Path()).path()).constData(), 0755), 0);
+    ASSERT_TRUE(Set_Owner(aTeam, 0, 0, 0755));
+    const QString path = aTeam + "/p.oryn";
+    const QByteArray old = Patterned(6 << 20, 'o');
+    ASSERT_TRUE(Put_File(path, old));
+    ASSERT_TRUE(Set_Owner(path, cOtherUid, cOtherUid, 0644));
+    ASSERT_EQ(aShare(path), 0);
+    const TKeptFile before = Kept_Of(path);
+    ASSERT_TRUE(aDisk.Fill(4 << 20));
+
+    EXPECT_EQ(Run_As({}, [&] { return Replaced(path, Patterned(6 << 20, 'n')); }),
+              "No space left on device");
+    EXPECT_EQ(QFileInfo(path).size(), old.size());
+    EXPECT_TRUE(Read_All(path) == old) << "the file is torn";
+    EXPECT_EQ(Entries(aTeam), QStringList{"p.oryn"});
+    EXPECT_EQ(Entries(Get_KeptContentsFolder()), QStringList{});
+
+    const QByteArray smaller = Patterned(1 << 20, 's');
+    EXPECT_EQ(Run_As({}, [&] { return Replaced(path, smaller); }), "");
+    EXPECT_TRUE(Read_All(path) == smaller);
+    EXPECT_EQ(Kept_Of(path), before);
+    EXPECT_EQ(Entries(Get_KeptContentsFolder()), QStringList{});
+}
+
+int Reflink_Copy(const QString &aPath, const QString &aCopy)
+{
+    return QProcess::execute("cp", {"--reflink=always", aPath, aCopy});
+}
+
+} // namespace
+
 TEST(ReplacingFileSharedBlocks, AFileWhoseBlocksAreSharedIsWholeAfterASaveThatFindsNoRoom)
 {
     if (!Other_UsersAvailable())
@@ -914,35 +951,32 @@ TEST(ReplacingFileSharedBlocks, AFileWhoseBlocksAreSharedIsWholeAfterASaveThatFi
         TLoopDisk disk("mkfs.btrfs", {"--mixed", "-q", "-f"}, 24);
         if (!disk.Mounted())
             GTEST_SKIP() << disk.Why().toStdString();
-        ASSERT_EQ(::chmod(QFile::encodeName(QFileInfo(disk.Path()).path()).constData(), 0755), 0);
         const QString team = disk.File("team");
         ASSERT_TRUE(QProcess::execute(btrfs, {"subvolume", "create", team}) == 0);
-        ASSERT_TRUE(Set_Owner(team, 0, 0, 0755));
-        const QString path = team + "/p.oryn";
-        const QByteArray old = Patterned(6 << 20, 'o');
-        ASSERT_TRUE(Put_File(path, old));
-        ASSERT_TRUE(Set_Owner(path, cOtherUid, cOtherUid, 0644));
-        ASSERT_EQ(snapshot ? QProcess::execute(btrfs, {"subvolume", "snapshot", "-r", team,
-                                                       disk.File("team-snapshot")})
-                           : QProcess::execute(
-                                 "cp", {"--reflink=always", path, disk.File("p-copy.oryn")}),
-                  0);
-        const TKeptFile before = Kept_Of(path);
-        ASSERT_TRUE(disk.Fill(4 << 20));
-
-        EXPECT_EQ(Run_As({}, [&] { return Replaced(path, Patterned(6 << 20, 'n')); }),
-                  "No space left on device");
-        EXPECT_EQ(QFileInfo(path).size(), old.size());
-        EXPECT_TRUE(Read_All(path) == old) << "the file is torn";
-        EXPECT_EQ(Entries(team), QStringList{"p.oryn"});
-        EXPECT_EQ(Entries(Get_KeptContentsFolder()), QStringList{});
-
-        const QByteArray smaller = Patterned(1 << 20, 's');
-        EXPECT_EQ(Run_As({}, [&] { return Replaced(path, smaller); }), "");
-        EXPECT_TRUE(Read_All(path) == smaller);
-        EXPECT_EQ(Kept_Of(path), before);
-        EXPECT_EQ(Entries(Get_KeptContentsFolder()), QStringList{});
+        Expect_WholeAfterASaveThatFindsNoRoom(disk, team, [&](const QString &aPath) {
+            return snapshot ? QProcess::execute(btrfs, {"subvolume", "snapshot", "-r", team,
+                                                        disk.File("team-snapshot")})
+                            : Reflink_Copy(aPath, disk.File("p-copy.oryn"));
+        });
     }
+}
+
+// XFS overwrites a file's own blocks in place, but those it shares with a
+// reflink copy only into new room: the reservation before the write must
+// find that room too.
+TEST(ReplacingFileSharedBlocks, AFileThatSharesItsBlocksOnXfsIsWholeAfterASaveThatFindsNoRoom)
+{
+    if (!Other_UsersAvailable())
+        GTEST_SKIP() << "mounting and owners need root";
+    // The smallest XFS there is; the image stays sparse.
+    TLoopDisk disk("mkfs.xfs", {"-q", "-f", "-m", "reflink=1"}, 300);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why().toStdString();
+    const QString team = disk.File("team");
+    ASSERT_TRUE(QDir().mkdir(team));
+    Expect_WholeAfterASaveThatFindsNoRoom(disk, team, [&](const QString &aPath) {
+        return Reflink_Copy(aPath, disk.File("p-copy.oryn"));
+    });
 }
 
 // ---------------------------------------------------------------------------
