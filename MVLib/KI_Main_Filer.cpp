@@ -490,6 +490,9 @@ bool TMainFiler::Load(const QString aFilename, bool aAsTemplate)
         Cursor_Default();
         FLoading = false;
         ShowOpenFileError(aFilename, reason);
+        // A save that was killed may be why it cannot be read.
+        if (!aAsTemplate)
+            Tell_KeptCopies(aFilename);
         if (!Restore_Project(kept))
             NewProject();
         if (!aAsTemplate)
@@ -503,6 +506,8 @@ bool TMainFiler::Load(const QString aFilename, bool aAsTemplate)
             PostToForm(MVM_LoadNotice, 2);
     }
     Cursor_Default();
+    if (!aAsTemplate)
+        Tell_KeptCopies(aFilename);
     return true;
 }
 
@@ -799,15 +804,17 @@ void TMainFiler::CheckReload()
         return;
     FInCheckReload = true;
     const TDateTime asked = std::max(FProjectFile_TimeStamp, FReloadDeclined_TimeStamp);
-    if (Check_FileChanged_Reload(FProjectFilename, asked)) {
-        OpenProject(FProjectFilename);
-    } else {
-        // Kept: the same change is not asked about again, but Save still
-        // warns before it overwrites the changed file.
-        TDateTime age = 0;
-        if (FileAge(FProjectFilename, age) && age > asked)
-            FReloadDeclined_TimeStamp = age;
-    }
+    // The change the question is about; a newer one asks again.
+    const QString file = FProjectFilename;
+    TDateTime age = 0;
+    if (!FileAge(file, age))
+        age = 0;
+    // Kept, by the answer or by a reload that failed and put the project
+    // back: the same change is not asked about again, but Save still warns
+    // before it overwrites the changed file.
+    const bool kept = !Check_FileChanged_Reload(file, asked) || !OpenProject(file);
+    if (kept && FProjectFilename == file && age > asked)
+        FReloadDeclined_TimeStamp = age;
     FInCheckReload = false;
 }
 

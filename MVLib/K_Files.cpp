@@ -162,7 +162,7 @@ QString Get_ProgramFolder()
 QString Get_UserDataFolder()
 {
     const QString folder = QDir::cleanPath(Get_ConfigHome() + u'/' + Prg_CompanyFolder);
-    if (QFileInfo(folder).isDir() || QDir().mkpath(folder))
+    if (Make_Folder(folder))
         return With_TrailingSlash(folder);
     if (!UserDataFolderNoticeGiven().exchange(true)) {
         Show_Warning(QStringLiteral("The folder for the settings could not be created:\n\n  %1\n\n"
@@ -439,6 +439,19 @@ TModalResult AskSaveProject(const QString &aFilename)
         return Hooks().WarningYesNoCancel(prompt);
     qWarning().noquote() << prompt;
     return mrCancel;
+}
+
+void Tell_KeptCopies(const QString &aFilename)
+{
+    for (const TKeptCopyNote &note : Untold_KeptCopies(aFilename)) {
+        Show_Warning(QStringLiteral("A save of\r\n%1\r\ndid not end. A copy of its old contents "
+                                    "from %2\r\nis kept in\r\n%3\r\nOpen it to get them back, "
+                                    "or remove it.")
+                         .arg(QDir::toNativeSeparators(aFilename),
+                              note.Made.toLocalTime().toString(QStringLiteral("yyyy-MM-dd hh:mm")),
+                              QDir::toNativeSeparators(note.Copy)));
+        Mark_KeptCopyTold(note.Copy);
+    }
 }
 
 void ShowOpenFileError(const QString &aFilename, const QString &aReason)

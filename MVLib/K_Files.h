@@ -56,6 +56,11 @@ QString Get_SpecialFolder(int32_t aCSIDL, bool aCreate);
 // Opens the desktop's file manager at the folder of aFilename.
 void Explore_Folder(const QString &aFilename);
 
+// Tells once of each copy of aFilename's old contents that a save left (one
+// that was killed, or could not put the old contents back), where it is and
+// since when, so that the user may open or remove it.
+void Tell_KeptCopies(const QString &aFilename);
+
 // Last write time of a file as local TDateTime; false when it does not exist.
 bool FileAge(const QString &aFilename, TDateTime &aDateTime);
 // 0: not changed (or not checked); 1: OK, go on to the save dialog; -1: Cancel.

@@ -1,15 +1,9 @@
 // The program entry: the application's identity, the platform's set-up, one
 // main form with its action module, and the event loop.
 
-#include "MVLib/KI_Main_Filer.h"
 #include "MVLib/K_Application.h"
-#include "MVLib/K_OpenGL.h"
-#include "MVLib/K_Procs_Deferred.h"
-#include "MVLib/K_Procs_Help.h"
-#include "MVLib/K_Procs_Screen.h"
 #include "MVLib/K_Utils.h"
 #include "MVLib/graph/XG_Graph_Base.h"
-#include "MVLib/graphforms/XG_GraphForms_Install.h"
 #include "app/Oryx_Main_Actions.h"
 #include "app/Oryx_Main_Form.h"
 
@@ -19,26 +13,13 @@
 
 int main(int argc, char **argv)
 {
-    Prg_Title = QStringLiteral("Oryx Layout Advisor");
-    Prg_CompanyFolder = QStringLiteral("VELMAR");
-    Prg_CompanyName = QStringLiteral("VELMAR");
-    Prg_IniFileName = QStringLiteral("Oryx.ini");
-    Prg_HtmlHelpFile = QStringLiteral("Oryx.chm");
+    Set_ProgramIdentity();
 
     TKApplication app(argc, argv);
     QApplication::setApplicationName(Prg_Title);
     QApplication::setOrganizationName(Prg_CompanyName);
     QApplication::setApplicationVersion(QStringLiteral(ORYX_PROGRAM_VERSION));
-    // The 3D view reports for itself when there is no OpenGL.
-    GL_LoadLibraries();
-    Connect_FileMessageHooks();
-    GraphUnits_Startup();
-    Install_GraphForms();
-    try {
-        Init_Printer();
-    } catch (...) {
-        // Printing reports its own trouble when it is asked for.
-    }
+    Start_ProgramServices();
 
     int result = 0;
     {

@@ -2,8 +2,12 @@
 
 #include "MVLib/K_Files.h"
 #include "MVLib/K_IniFile.h"
+#include "MVLib/K_OpenGL.h"
 #include "MVLib/K_Procs_Deferred.h"
 #include "MVLib/K_Procs_Help.h"
+#include "MVLib/K_Procs_Screen.h"
+#include "MVLib/graph/XG_Graph_Base.h"
+#include "MVLib/graphforms/XG_GraphForms_Install.h"
 #include "app/Oryx_Main_Actions.h"
 #include "app/Oryx_Units_Form.h"
 #include "app/ZT_Common.h"
@@ -155,6 +159,31 @@ void Add_Row(TOryxDrawSpeaker &aSpeaker, const T3Vector &aFirst, const T3Vector 
 }
 
 } // namespace
+
+void Set_ProgramIdentity()
+{
+    Prg_Title = QStringLiteral("Oryx Layout Advisor");
+    Prg_CompanyFolder = QStringLiteral("VELMAR");
+    Prg_CompanyName = QStringLiteral("VELMAR");
+    Prg_IniFileName = QStringLiteral("Oryx.ini");
+    // The contents page of the help pages, which lie in the folder "help"
+    // among the program's own files.
+    Prg_HtmlHelpFile = QStringLiteral("help/index.html");
+}
+
+void Start_ProgramServices()
+{
+    // The 3D view reports for itself when there is no OpenGL.
+    GL_LoadLibraries();
+    Connect_FileMessageHooks();
+    GraphUnits_Startup();
+    Install_GraphForms();
+    try {
+        Init_Printer();
+    } catch (...) {
+        // Printing reports its own trouble when it is asked for.
+    }
+}
 
 // ---------------------------------------------------------------------------
 // Creation and layout
@@ -647,42 +676,51 @@ void TForm_Main::Timer_Timer()
     Recompute();
 }
 
-bool TForm_Main::Recompute()
+TForm_Main::TRecomputed TForm_Main::Recompute()
 {
     FTimer->stop();
     if (FIsInternal)
-        return true;
+        return rc_NoLayout;
     // The results are emptied only where no new layout comes, so that those
     // that keep their text keep what the user selected in them.
     Group_Error->setTitle({});
     if (!Validate_Inputs()) {
         Clear_Results();
-        return false;
+        return rc_Unread;
     }
+    // From here the venue and speaker records hold the values read, and the
+    // layout records the last layout that could be computed: they belong
+    // together again only once a new layout is whole.
     try {
         Read_Inputs();
         if (!Compute_Layout()) {
             Clear_Results();
             Group_Error->setTitle(Get_InputFieldStatusText(if_OverflowMax));
-            return true;
+            return rc_NoLayout;
         }
         Build_DrawElements();
         Show_Outputs();
     } catch (const std::exception &e) {
         Clear_Outputs();
         ShowErrorMsg(QString::fromUtf8(e.what()));
+        return rc_NoLayout;
     }
-    return true;
+    return rc_Layout;
+}
+
+bool TForm_Main::Read_Pending()
+{
+    // The timer reads the fields only half a second after the last key: a
+    // command at once would act on the value from before, and a save would
+    // clear the modified mark, losing what was typed.
+    return Recompute() != rc_Unread;
 }
 
 bool TForm_Main::Read_BeforeSave()
 {
-    // The timer reads the fields only half a second after the last key: a
-    // save at once would write the value from before and clear the modified
-    // mark, losing what was typed. A field that reads as no valid value
-    // cannot be written, so the save waits for it and the project stays
-    // modified.
-    return Recompute();
+    // A field that reads as no valid value cannot be written, so the save
+    // waits for it and the project stays modified.
+    return Read_Pending();
 }
 
 bool TForm_Main::Validate_Inputs()
@@ -1025,8 +1063,10 @@ void TForm_Main::Execute_Print()
 {
     // As before a save (Read_BeforeSave): the sheet shows what the fields
     // show, also when the timer has not read them yet, and waits for a field
-    // that reads as no valid value.
-    if (!Recompute())
+    // that reads as no valid value. Without a layout of those values there
+    // is no sheet: the last layout and its picture belong to other values,
+    // and the error panel or box has said why.
+    if (Recompute() != rc_Layout)
         return;
     // Form and lists go on every path, also when the sheet raises.
     TForm_Print form(this);
@@ -1048,6 +1088,11 @@ bool TForm_Main::Enable_Options_Units(QAction *aAction)
 
 bool TForm_Main::Execute_Options_Units()
 {
+    // The conversion starts from the venue record, which gets what was typed
+    // only when it is read; a field that does not read stops the switch as
+    // it stops a save.
+    if (!Read_Pending())
+        return true;
     TForm_Units dialog(this);
     const TZTUnitTypes oldUnit = CurrentUnitType;
     if (dialog.exec() != QDialog::Accepted)
@@ -1073,6 +1118,10 @@ void TForm_Main::Get_TextLists(QStringList &aVenueDim, QStringList &aSpeaker,
 
 void TForm_Main::Execute_CopyToClipboard()
 {
+    // As the sheet: the text of what the fields show, and only with its
+    // layout.
+    if (Recompute() != rc_Layout)
+        return;
     QStringList venueDim, speaker, output;
     Get_TextLists(venueDim, speaker, output);
     QApplication::clipboard()->setText(Get_VenueClipboardText(venueDim, speaker, output));

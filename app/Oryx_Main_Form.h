@@ -30,6 +30,13 @@ class QTimer;
 class QVBoxLayout;
 class TForm_DrawGL;
 
+// The program's identity (title, company, settings file and help file); the
+// program and everything that starts its windows set it before the first one.
+void Set_ProgramIdentity();
+// What the program's windows need before the first one opens: OpenGL, the
+// file helpers' message boxes, the graph units and the printer.
+void Start_ProgramServices();
+
 class TForm_Main : public TForm_MainBase
 {
     Q_OBJECT
@@ -131,8 +138,14 @@ private:
     void Radio_Click();
     void Check_Show_Click();
     void Timer_On();
-    // The timer's work; false when a field does not read as a valid value.
-    bool Recompute();
+    // What the timer's work came to: a field that does not read as a valid
+    // value, values read but no layout for them (refused or failed), or the
+    // layout of what the fields show.
+    enum TRecomputed : int32_t { rc_Unread, rc_NoLayout, rc_Layout };
+    TRecomputed Recompute();
+    // The pending recomputation, before a command acts on the records: false,
+    // the field in error showing why, when a field does not read.
+    bool Read_Pending();
     // The filer's before-save event: every save writes what the fields show.
     bool Read_BeforeSave();
 

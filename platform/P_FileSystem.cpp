@@ -2,12 +2,14 @@
 
 #include "platform/P_Folders.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -15,11 +17,13 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <linux/fiemap.h>
 #include <linux/fs.h>
 #include <linux/magic.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/vfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -54,6 +58,23 @@ QString Temporary_Name(const QString &aFolder)
 {
     return aFolder + QStringLiteral("/.%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16,
                                                      QLatin1Char('0'));
+}
+
+// Gives the unnamed file aFd the name aPath; false, with errno set, when it
+// can have none there.
+bool Link_Unnamed(int aFd, const QByteArray &aPath)
+{
+    // By the handle itself where that is allowed, else by its name in /proc.
+    const QByteArray handle = "/proc/self/fd/" + QByteArray::number(aFd);
+    return ::linkat(aFd, "", AT_FDCWD, aPath.constData(), AT_EMPTY_PATH) == 0 ||
+           ::linkat(AT_FDCWD, handle.constData(), AT_FDCWD, aPath.constData(),
+                    AT_SYMLINK_FOLLOW) == 0;
+}
+
+// The file system has no unnamed files, or not in that folder.
+bool Unnamed_Unsupported(int aError)
+{
+    return aError == EOPNOTSUPP || aError == EISDIR || aError == EINVAL;
 }
 
 // ---------------------------------------------------------------------------
@@ -246,10 +267,57 @@ QString Write_Over(int aTarget, int aSource, int64_t aSize, bool &aTouched)
     return {};
 }
 
+// The bytes of aFd's blocks that no other file, clone or snapshot shares:
+// what emptying the file gives back. 0 where that cannot be told.
+int64_t Own_Bytes(int aFd)
+{
+    constexpr unsigned cExtents = 64;
+    std::vector<char> buffer(sizeof(fiemap) + cExtents * sizeof(fiemap_extent));
+    auto *map = reinterpret_cast<fiemap *>(buffer.data());
+    int64_t own = 0;
+    uint64_t from = 0;
+    for (;;) {
+        std::fill(buffer.begin(), buffer.end(), 0);
+        map->fm_start = from;
+        map->fm_length = FIEMAP_MAX_OFFSET - from;
+        map->fm_flags = FIEMAP_FLAG_SYNC;
+        map->fm_extent_count = cExtents;
+        if (::ioctl(aFd, FS_IOC_FIEMAP, map) != 0)
+            return 0;
+        if (map->fm_mapped_extents == 0)
+            return own;
+        for (unsigned i = 0; i < map->fm_mapped_extents; ++i) {
+            const fiemap_extent &extent = map->fm_extents[i];
+            if ((extent.fe_flags & (FIEMAP_EXTENT_SHARED | FIEMAP_EXTENT_DATA_INLINE)) == 0)
+                own += static_cast<int64_t>(extent.fe_length);
+            from = extent.fe_logical + extent.fe_length;
+            if (extent.fe_flags & FIEMAP_EXTENT_LAST)
+                return own;
+        }
+    }
+}
+
+// Where overwriting needs new room: the reason when the file system lacks
+// the room for aSize new bytes of aTarget even once the file's own blocks are
+// given back. Blocks that a snapshot or a clone shares stay taken, and the
+// file system's own records of the new blocks need a little more.
+QString Lacking_Room(int aTarget, int64_t aSize)
+{
+    struct statvfs fs = {};
+    if (aSize == 0 || ::fstatvfs(aTarget, &fs) != 0)
+        return {};
+    const auto free = static_cast<int64_t>(fs.f_bavail) * static_cast<int64_t>(fs.f_frsize);
+    const int64_t margin = (64 << 10) + aSize / 64;
+    return aSize + margin > free + Own_Bytes(aTarget) ? System_Error(ENOSPC) : QString();
+}
+
 // As Write_Over where overwriting needs new room: the old contents, kept in a
 // copy, leave the file first, so that the reservation is one of new room.
+// Nothing is touched unless that room is there.
 QString Write_Anew(int aTarget, int aSource, int64_t aSize, bool &aTouched)
 {
+    if (const QString lacking = Lacking_Room(aTarget, aSize); !lacking.isEmpty())
+        return lacking;
     if (::ftruncate(aTarget, 0) != 0)
         return System_Error();
     aTouched = true;
@@ -259,6 +327,29 @@ QString Write_Anew(int aTarget, int aSource, int64_t aSize, bool &aTouched)
     if (!Copy_Range(aSource, aTarget, 0, aSize, After_ChunkHook()) ||
         ::ftruncate(aTarget, aSize) != 0 || ::fsync(aTarget) != 0)
         return System_Error();
+    return {};
+}
+
+// How long a save waits for another one of the same file to end.
+constexpr std::chrono::milliseconds cLockWait{3000};
+
+// Takes the file for this writer alone: another save of it into the file
+// itself would mix both contents. Empty on success, and where the file
+// system has no locks; else the reason.
+QString Lock_ForWriting(int aFd, const QString &aPath)
+{
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    const auto until = std::chrono::steady_clock::now() + cLockWait;
+    while (::fcntl(aFd, F_OFD_SETLK, &lock) != 0) {
+        if (errno != EAGAIN && errno != EACCES && errno != EINTR)
+            return {};
+        if (std::chrono::steady_clock::now() >= until)
+            return QStringLiteral("Another program is writing %1; it was left as it was")
+                .arg(aPath);
+        ::usleep(20000);
+    }
     return {};
 }
 
@@ -289,6 +380,25 @@ struct TKeptCopy
 
 constexpr int cMaxCopyNumber = 100;
 
+// What a copy records of itself, so that the file's next open can tell of it.
+constexpr char cKeptOf[] = "user.oryx.kept-of";
+constexpr char cKeptAt[] = "user.oryx.kept-at";
+constexpr char cKeptTold[] = "user.oryx.kept-told";
+
+// Records in the copy aFd which file's old contents it holds and since when.
+// A file system without attributes records nothing.
+void Record_Origin(int aFd, const QByteArray &aOriginal)
+{
+    const QByteArray made = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toLatin1();
+    ::fsetxattr(aFd, cKeptOf, aOriginal.constData(), aOriginal.size(), 0);
+    ::fsetxattr(aFd, cKeptAt, made.constData(), made.size(), 0);
+}
+
+void Record_Told(int aFd)
+{
+    ::fsetxattr(aFd, cKeptTold, "1", 1, 0);
+}
+
 // The file's name with ".old" (and a number from the second on), the name
 // shortened where the ending would take it past the file system's limit.
 QByteArray Copy_Name(const QString &aFileName, int aNumber)
@@ -308,14 +418,14 @@ QByteArray Copy_Name(const QString &aFileName, int aNumber)
 // leaves nothing; else aPath is its name.
 int Create_CopyFile(const QString &aFolder, const QString &aFileName, QByteArray &aPath)
 {
-    if (!QDir().mkpath(aFolder)) {
+    if (!Make_Folder(aFolder)) {
         errno = EACCES;
         return -1;
     }
     const QByteArray folder = QFile::encodeName(aFolder);
     aPath.clear();
     const int unnamed = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (unnamed >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+    if (unnamed >= 0 || !Unnamed_Unsupported(errno))
         return unnamed;
     for (int number = 1; number <= cMaxCopyNumber; ++number) {
         aPath = Joined(folder, Copy_Name(aFileName, number));
@@ -332,13 +442,9 @@ int Create_CopyFile(const QString &aFolder, const QString &aFileName, QByteArray
 bool Name_Copy(int aFd, const QString &aFolder, const QString &aFileName, QByteArray &aPath)
 {
     const QByteArray folder = QFile::encodeName(aFolder);
-    const QByteArray handle = "/proc/self/fd/" + QByteArray::number(aFd);
     for (int number = 1; number <= cMaxCopyNumber; ++number) {
         aPath = Joined(folder, Copy_Name(aFileName, number));
-        // By the handle itself where that is allowed, else by its name in /proc.
-        if (::linkat(aFd, "", AT_FDCWD, aPath.constData(), AT_EMPTY_PATH) == 0 ||
-            ::linkat(AT_FDCWD, handle.constData(), AT_FDCWD, aPath.constData(),
-                     AT_SYMLINK_FOLLOW) == 0)
+        if (Link_Unnamed(aFd, aPath))
             return true;
         if (errno != EEXIST)
             return false;
@@ -348,19 +454,22 @@ bool Name_Copy(int aFd, const QString &aFolder, const QString &aFileName, QByteA
 
 // A copy of aTarget's aSize bytes in aFolder: a clone of its blocks, or a
 // plain copy; false, with errno set, when it cannot be made there, and
-// aCreated tells whether the folder took the copy's file.
-bool Make_Copy(const QString &aFolder, const QString &aFileName, int aTarget, int64_t aSize,
+// aCreated tells whether the folder took the copy's file. aOriginal is the
+// file's name, which the copy records.
+bool Make_Copy(const QString &aFolder, const QByteArray &aOriginal, int aTarget, int64_t aSize,
                bool aClone, TKeptCopy &aCopy, bool &aCreated)
 {
+    const QString fileName = QFileInfo(QFile::decodeName(aOriginal)).fileName();
     QByteArray path;
-    const int fd = Create_CopyFile(aFolder, aFileName, path);
+    const int fd = Create_CopyFile(aFolder, fileName, path);
     aCreated = fd >= 0;
     if (fd < 0)
         return false;
+    Record_Origin(fd, aOriginal);
     const bool named = !path.isEmpty();
     const bool made =
         (aClone ? ::ioctl(fd, FICLONE, aTarget) == 0 : Copy_Range(aTarget, fd, 0, aSize)) &&
-        ::fsync(fd) == 0 && (named || Name_Copy(fd, aFolder, aFileName, path));
+        ::fsync(fd) == 0 && (named || Name_Copy(fd, aFolder, fileName, path));
     if (!made) {
         const int cause = errno;
         ::close(fd);
@@ -379,9 +488,8 @@ bool Make_Copy(const QString &aFolder, const QString &aFileName, int aTarget, in
 // reason when no copy can be made.
 QString Keep_OldContents(int aTarget, const QString &aPath, int64_t aSize, TKeptCopy &aCopy)
 {
-    const QFileInfo file(aPath);
-    const QString name = file.fileName();
-    const QString beside = file.path();
+    const QByteArray name = QFile::encodeName(aPath);
+    const QString beside = QFileInfo(aPath).path();
     const QString cache = Kept_ContentsFolder();
     // A clone costs no room, and a failed write is undone by cloning it back.
     // The file system that cannot clone beside the file cannot elsewhere.
@@ -390,7 +498,8 @@ QString Keep_OldContents(int aTarget, const QString &aPath, int64_t aSize, TKept
         (!created && Make_Copy(cache, name, aTarget, aSize, true, aCopy, created)))
         return {};
     int cause = 0;
-    for (const QString &folder : {cache, beside}) {
+    // The temporary folder takes it from a user without a home of their own.
+    for (const QString &folder : {cache, beside, QDir::tempPath()}) {
         if (Make_Copy(folder, name, aTarget, aSize, false, aCopy, created))
             return {};
         if (cause == 0)
@@ -436,6 +545,9 @@ void Close_Copy(TKeptCopy &aCopy, bool aDrop)
 // disk: a failed write puts them back, a kill leaves the copy.
 QString Write_InPlace(int aTarget, const QString &aPath, int aSource, int64_t aSize)
 {
+    if (const QString locked = Lock_ForWriting(aTarget, aPath); !locked.isEmpty())
+        return locked;
+    // Taken before its size: the lock holds until the file is closed.
     const int64_t oldSize = Size_Of(aTarget);
     if (oldSize < 0)
         return System_Error();
@@ -455,8 +567,13 @@ QString Write_InPlace(int aTarget, const QString &aPath, int aSource, int64_t aS
         return reason;
     }
     const QString kept = QFile::decodeName(copy.Path);
+    // The message tells of it.
+    Record_Told(copy.Fd);
     Close_Copy(copy, false);
-    return reason + QStringLiteral(". The old contents of the file are kept in ") + kept;
+    return reason +
+           QStringLiteral(". The file now holds only part of its old contents; all of "
+                          "them are kept in ") +
+           kept;
 }
 
 // ---------------------------------------------------------------------------
@@ -629,7 +746,7 @@ bool Replace_FileContents(const QString &aPath, const QByteArray &aData, QString
     // The folder as spelled: the system, not the text, resolves ".." after a
     // linked folder.
     const QString folder = QFileInfo(aPath).path();
-    if (!QDir().mkpath(folder)) {
+    if (!Make_Folder(folder)) {
         aError = QStringLiteral("Cannot create the folder ") + folder;
         return false;
     }
@@ -644,6 +761,48 @@ bool Replace_FileContents(const QString &aPath, const QByteArray &aData, QString
         return false;
     }
     return true;
+}
+
+QList<TKeptCopyNote> Untold_KeptCopies(const QString &aPath)
+{
+    QList<TKeptCopyNote> notes;
+    const QByteArray original = Resolve_Links(QFile::encodeName(aPath));
+    if (original.isEmpty())
+        return notes;
+    const QFileInfo file(QFile::decodeName(original));
+    QStringList folders;
+    for (const QString &folder : {file.path(), Kept_ContentsFolder(), QDir::tempPath()})
+        if (!folders.contains(QDir::cleanPath(folder)))
+            folders.append(QDir::cleanPath(folder));
+    for (const QString &folder : folders) {
+        const QByteArray native = QFile::encodeName(folder);
+        for (int number = 1; number <= cMaxCopyNumber; ++number) {
+            const QByteArray copy = Joined(native, Copy_Name(file.fileName(), number));
+            // Ours alone: a shared folder may hold anybody's file of that name.
+            struct stat st = {};
+            if (::lstat(copy.constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+                st.st_uid != ::geteuid())
+                continue;
+            QByteArray of;
+            QByteArray made;
+            QByteArray told;
+            if (!Attribute_OfFile(copy, cKeptOf, of) || of != original ||
+                Attribute_OfFile(copy, cKeptTold, told) || !Attribute_OfFile(copy, cKeptAt, made))
+                continue;
+            notes.append({QFile::decodeName(copy),
+                          QDateTime::fromString(QString::fromLatin1(made), Qt::ISODateWithMs)});
+        }
+    }
+    std::sort(notes.begin(), notes.end(),
+              [](const TKeptCopyNote &aLeft, const TKeptCopyNote &aRight) {
+                  return aLeft.Made < aRight.Made;
+              });
+    return notes;
+}
+
+void Mark_KeptCopyTold(const QString &aCopy)
+{
+    ::setxattr(QFile::encodeName(aCopy).constData(), cKeptTold, "1", 1, 0);
 }
 
 void Set_KeptContentsFolder(std::function<QString()> aFolder)
@@ -716,10 +875,24 @@ bool TReplacingFile::open(OpenMode aMode)
 bool TReplacingFile::Open_Temporary(OpenMode aMode, bool aTargetExists)
 {
     const QString folder = QFileInfo(FTarget).path();
+    // Unnamed until it is whole, so that a kill leaves nothing behind.
+    // Private until it takes an existing file's permissions and owner.
+    const int unnamed = ::open(encodeName(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC,
+                               aTargetExists ? 0600 : 0666);
+    if (unnamed >= 0) {
+        setFileName(QString());
+        if (QFile::open(unnamed, aMode, AutoCloseHandle))
+            return true;
+        ::close(unnamed);
+        return false;
+    }
+    if (!Unnamed_Unsupported(errno)) {
+        setErrorString(System_Error());
+        return false;
+    }
     const OpenMode mode = aMode | QIODevice::NewOnly;
     for (int attempt = 0; attempt < 16; ++attempt) {
         setFileName(Temporary_Name(folder));
-        // Private until it takes an existing file's permissions and owner.
         const bool opened = aTargetExists ? QFile::open(mode, ReadOwner | WriteOwner)
                                           : QFile::open(mode);
         if (opened) {
@@ -784,7 +957,7 @@ bool TReplacingFile::commit()
     else if (!flush() || error() != NoError)
         reason = errorString();
     else
-        reason = FTemporary.isEmpty() ? Write_Staged() : Replace_ByTemporary();
+        reason = FTargetHandle >= 0 ? Write_Staged() : Replace_ByTemporary();
     Drop_Temporary();
     if (!reason.isEmpty()) {
         setErrorString(reason);
@@ -802,12 +975,15 @@ QString TReplacingFile::Replace_ByTemporary()
                        Take_Attributes(handle(), target, static_cast<mode_t>(st.st_mode));
     if (::fsync(handle()) != 0)
         return System_Error();
-    QFile::close();
-    if (error() != NoError)
-        return errorString();
     if (!taken)
         return Write_FromTemporary(
             QStringLiteral("A new file cannot take the access list and attributes of ") + FTarget);
+    // Named only now that it is whole and on the disk.
+    if (FTemporary.isEmpty() && !Name_Temporary())
+        return Write_FromTemporary(System_Error());
+    QFile::close();
+    if (error() != NoError)
+        return errorString();
     if (::rename(FTemporary.constData(), target.constData()) != 0) {
         // A folder that takes no new file, a file mounted on its own or on
         // another file system: the file may still take new contents.
@@ -818,12 +994,30 @@ QString TReplacingFile::Replace_ByTemporary()
     return {};
 }
 
+bool TReplacingFile::Name_Temporary()
+{
+    const QString folder = QFileInfo(FTarget).path();
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QByteArray name = encodeName(Temporary_Name(folder));
+        if (Link_Unnamed(handle(), name)) {
+            FTemporary = name;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
 QString TReplacingFile::Write_FromTemporary(const QString &aRefusal)
 {
     FTargetHandle = Open_ForWritingInPlace(encodeName(FTarget));
     if (FTargetHandle < 0)
         return aRefusal;
-    int source = ::open(FTemporary.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // An unnamed temporary is still open.
+    int source = FTemporary.isEmpty()
+                     ? ::fcntl(handle(), F_DUPFD_CLOEXEC, 0)
+                     : ::open(FTemporary.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (source < 0)
         return System_Error();
     QString reason = Write_InPlace(FTargetHandle, FTarget, source, Size_Of(source));

@@ -6,7 +6,9 @@
 // stays the user's.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QFile>
+#include <QList>
 #include <QString>
 
 #include <cstdint>
@@ -43,6 +45,20 @@ QString NotRegularFile_Reason();
 void Set_KeptContentsFolder(std::function<QString()> aFolder);
 QString Get_KeptContentsFolder();
 
+// A copy of a file's old contents that a save left behind: one killed while
+// it wrote into the file, or one that could not put them back.
+struct TKeptCopyNote
+{
+    QString Copy;
+    QDateTime Made;
+};
+
+// The copies that saves left of aPath's old contents and that nobody was told
+// of yet, oldest first. Each copy records the file it belongs to.
+QList<TKeptCopyNote> Untold_KeptCopies(const QString &aPath);
+// The user was told of the copy: it is not mentioned again.
+void Mark_KeptCopyTold(const QString &aCopy);
+
 // Runs after each chunk of new contents that an in-place write put into a
 // file, so that a test can end the program in the middle; empty: none.
 void Set_InPlaceChunkHook(std::function<void()> aHook);
@@ -52,10 +68,12 @@ void Set_InPlaceChunkHook(std::function<void()> aHook);
 //
 // They are written to a temporary file in the target's folder, which takes an
 // existing target's owner, group, permissions, access list and extended
-// attributes (checked before it is renamed over the target). The
-// temporary's name is short and of fixed length: one made from the target's
-// name outgrows the file system's limit for targets with long names, which
-// could then be written once and never replaced.
+// attributes (checked before it is renamed over the target). The temporary
+// is unnamed where the file system allows, and named only once it is whole
+// and on the disk, so that a kill leaves nothing. Its name is short and of
+// fixed length: one made from the target's name outgrows the file system's
+// limit for targets with long names, which could then be written once and
+// never replaced.
 //
 // Where a new file cannot take the target's place, the contents wait in
 // memory and commit() writes them into the target itself, which so keeps its
@@ -63,13 +81,19 @@ void Set_InPlaceChunkHook(std::function<void()> aHook);
 // its owner or group, access list or attributes cannot be given to a new
 // file, when the folder takes no new file or the rename is refused.
 //
+// While the target is written so, no other writer writes into it: a second
+// one waits a few seconds for the first and then fails, saying why.
+//
 // Before the target's first byte is overwritten, its old contents are kept
 // in a file named after it with ".old" added: a clone of its blocks beside it
 // or in the kept-contents folder, where the file system clones files; else a
-// copy in that folder or beside it. A failed write puts them back, and the
-// copy goes once the new contents are on the disk; a kill leaves it. Where no
-// copy can be made the target is not written. The new size is reserved
-// first, so that a full disk leaves the target as it was.
+// copy in that folder, beside it or in the temporary folder. The copy records
+// which file it belongs to. A failed write puts them back, and the copy goes
+// once the new contents are on the disk; a kill leaves it. Where no copy can
+// be made the target is not written. The room for the new contents is found
+// first (reserved, or, where overwriting needs new blocks, counted against
+// the free space and the file's own blocks), so that a full disk leaves the
+// target as it was.
 //
 // Symbolic links are followed as the system follows them: the target of the
 // link gets the contents and the link stays.
@@ -101,6 +125,8 @@ protected:
 private:
     bool Open_Temporary(OpenMode aMode, bool aTargetExists);
     bool Open_InPlace(OpenMode aMode);
+    // Gives the unnamed temporary a name beside the target.
+    bool Name_Temporary();
     QString Replace_ByTemporary();
     // Writes the temporary's contents into the target; aRefusal is the
     // reason when the target cannot be opened for that.
@@ -110,8 +136,8 @@ private:
 
     QString FTarget;
     int FResolveError = 0;
-    // The temporary beside the target; empty while the contents wait in
-    // memory for the target itself.
+    // The name of the temporary beside the target; empty while it is unnamed
+    // or the contents wait in memory for the target itself.
     QByteArray FTemporary;
     int FTargetHandle = -1;
     QString FWriteError;

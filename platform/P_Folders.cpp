@@ -6,6 +6,10 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <cerrno>
+
+#include <sys/stat.h>
+
 namespace {
 
 std::function<bool(const QString &)> &FolderOpener()
@@ -32,6 +36,21 @@ QString Xdg_Home(const char *aVariable, const char *aDefault)
     if (xdg.startsWith(QLatin1Char('/')))
         return QDir::cleanPath(xdg);
     return QDir::cleanPath(QDir::homePath() + QLatin1String(aDefault));
+}
+
+// Whether a folder made at aFolder is private: it lies at or below one of
+// the user's own base folders, or on the way to one.
+bool Private_Folder(const QString &aFolder)
+{
+    const auto within = [](const QString &aInner, const QString &aOuter) {
+        return aInner == aOuter || aOuter == QLatin1String("/") ||
+               aInner.startsWith(aOuter + QLatin1Char('/'));
+    };
+    for (const QString &home :
+         {Get_ConfigHome(), Get_CacheHome(), Xdg_Home("XDG_DATA_HOME", "/.local/share")})
+        if (within(aFolder, home) || within(home, aFolder))
+            return true;
+    return false;
 }
 
 QString Folder_OfKind(int32_t aKind)
@@ -77,6 +96,31 @@ QString Get_CacheHome()
     return Xdg_Home("XDG_CACHE_HOME", "/.cache");
 }
 
+bool Make_Folder(const QString &aFolder)
+{
+    // As spelled: after a linked folder the system, not the text, resolves "..".
+    const QString folder =
+        aFolder.startsWith(QLatin1Char('/')) ? aFolder : QDir::currentPath() + u'/' + aFolder;
+    if (QFileInfo(folder).isDir())
+        return true;
+    qsizetype at = 0;
+    while (at >= 0) {
+        at = folder.indexOf(QLatin1Char('/'), at + 1);
+        const QString part = at < 0 ? folder : folder.left(at);
+        const QByteArray native = QFile::encodeName(part);
+        struct stat st = {};
+        if (::stat(native.constData(), &st) == 0) {
+            if (!S_ISDIR(st.st_mode))
+                return false;
+            continue;
+        }
+        if (::mkdir(native.constData(), Private_Folder(QDir::cleanPath(part)) ? 0700 : 0777) != 0 &&
+            !(errno == EEXIST && QFileInfo(part).isDir()))
+            return false;
+    }
+    return true;
+}
+
 QString Get_DocumentsDir()
 {
     const QString documents = Existing_Or_Empty(Standard_Folder(QStandardPaths::DocumentsLocation));
@@ -88,7 +132,7 @@ QString Get_KnownFolder(int32_t aKind, bool aCreate)
     const QString folder = Folder_OfKind(aKind);
     if (folder.isEmpty() || folder == QLatin1String("."))
         throw EPlatformError("Unknown shell folder kind " + std::to_string(aKind));
-    if (aCreate && !QDir().mkpath(folder))
+    if (aCreate && !Make_Folder(folder))
         throw EPlatformError("Cannot create the folder " + folder.toStdString());
     return folder;
 }

@@ -41,6 +41,12 @@ QString Get_ConfigHome();
 // ~/.cache. No trailing "/".
 QString Get_CacheHome();
 
+// Makes aFolder and the folders above it that are missing; false when that
+// fails. Those made on the way to or below the user's own configuration,
+// cache and data folders are private to the user (0700), as the XDG rules
+// ask; others get the usual mode. Existing folders keep theirs.
+bool Make_Folder(const QString &aFolder);
+
 // The user's documents folder (XDG user dirs); the home folder when that
 // folder does not exist; empty when neither does. No trailing "/".
 QString Get_DocumentsDir();

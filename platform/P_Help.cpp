@@ -4,7 +4,9 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -24,6 +26,32 @@ bool IsHtmlPage(const QString &aPath)
 {
     const QString ext = QFileInfo(aPath).suffix().toLower();
     return ext == QLatin1String("htm") || ext == QLatin1String("html");
+}
+
+// The target of the link in aPage whose id is aContext, resolved against the
+// page's own address; empty when the page has none.
+QUrl Find_ContextLink(const QUrl &aPage, int32_t aContext)
+{
+    QFile file(aPage.toLocalFile());
+    // A contents page is small; anything larger is no page of ours.
+    if (file.size() > 1 << 20 || !file.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromUtf8(file.readAll());
+    static const QRegularExpression anchor(QStringLiteral("<a\\s[^>]*>"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression href(QStringLiteral("\\bhref\\s*=\\s*\"([^\"]*)\""),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression id(QStringLiteral("\\bid\\s*=\\s*\"%1\"").arg(aContext),
+                                QRegularExpression::CaseInsensitiveOption);
+    for (auto it = anchor.globalMatch(text); it.hasNext();) {
+        const QString tag = it.next().captured();
+        if (!id.match(tag).hasMatch())
+            continue;
+        const QRegularExpressionMatch target = href.match(tag);
+        if (target.hasMatch() && !target.captured(1).isEmpty())
+            return aPage.resolved(QUrl(target.captured(1)));
+    }
+    return {};
 }
 
 void Tell_HelpProblem(const QString &aProblem, const QString &aPath)
@@ -47,8 +75,12 @@ THelpViewer Set_HelpViewer(THelpViewer aViewer)
 QUrl Get_HelpUrl(const QString &aPath, int32_t aContext)
 {
     QUrl url = QUrl::fromLocalFile(QFileInfo(aPath).absoluteFilePath());
-    if (aContext > 0 && IsHtmlPage(aPath))
-        url.setFragment(QString::number(aContext));
+    if (aContext <= 0 || !IsHtmlPage(aPath))
+        return url;
+    const QUrl topic = Find_ContextLink(url, aContext);
+    if (topic.isValid())
+        return topic;
+    url.setFragment(QString::number(aContext));
     return url;
 }
 

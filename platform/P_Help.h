@@ -14,8 +14,11 @@ using THelpViewer = std::function<bool(const QUrl &aUrl)>;
 THelpViewer Set_HelpViewer(THelpViewer aViewer);
 
 // The address under which the viewer shows aPath at aContext. Only HTML pages
-// can take a context through the desktop: it becomes the fragment, so that a
-// page can hold one anchor per context number. 0 means the start page.
+// can take a context; 0 means the page itself. A page that links the topic of
+// a context under the context number as the link's id (<a id="3520"
+// href="units.html">) leads there: the address is the link's target, as a
+// desktop that hands a file to its browser drops the fragment of the address.
+// Otherwise the context becomes the fragment of aPath's address.
 QUrl Get_HelpUrl(const QString &aPath, int32_t aContext);
 
 // Shows the help file aPath in the desktop's viewer, at aContext where the

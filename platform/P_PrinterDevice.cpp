@@ -73,10 +73,12 @@ QString Refusal_Of(const QString &aPath)
     struct stat st = {};
     if (::stat(QFile::encodeName(aPath).constData(), &st) == 0)
         return S_ISREG(st.st_mode) ? QString() : Unstarted_Text(aPath, NotRegularFile_Reason());
+    const QString cause = QString::fromLocal8Bit(std::strerror(errno));
     if (errno != ENOENT && errno != ENOTDIR)
-        return Unstarted_Text(aPath, QString::fromLocal8Bit(std::strerror(errno)));
+        return Unstarted_Text(aPath, cause);
     // A name that leads nowhere yet is made where it leads, in a folder there.
-    return QFileInfo(QFileInfo(aPath).absolutePath()).isDir() ? QString() : cNotStarted;
+    return QFileInfo(QFileInfo(aPath).absolutePath()).isDir() ? QString()
+                                                              : Unstarted_Text(aPath, cause);
 }
 
 QString Unwritten_Text(const QString &aPath, const QString &aReason)

@@ -1,5 +1,6 @@
 #include "MVLib/graph/KI_RichView_RTF.h"
 
+#include "MVLib/K_FlagScope.h"
 #include "MVLib/K_Strings.h"
 #include "MVLib/graph/KI_RichView_Utils.h"
 
@@ -19,7 +20,6 @@
 #include <cmath>
 #include <limits>
 #include <map>
-#include <set>
 #include <vector>
 
 // ===========================================================================
@@ -55,7 +55,9 @@ QByteArray Fallback_RTF(char16_t aChar)
 }
 
 // Characters of a text, escaped for RTF; anything beyond ASCII as \uN with
-// its fallback.
+// its fallback. A table entry (a font's name) has no control words, which a
+// table does not read, and every character it holds, so that it reads back
+// as it was.
 void Append_Escaped(QByteArray &aOut, const QString &aText, bool aInTable)
 {
     for (const QChar C : aText) {
@@ -63,15 +65,15 @@ void Append_Escaped(QByteArray &aOut, const QString &aText, bool aInTable)
         if (U == '\\' || U == '{' || U == '}') {
             aOut += '\\';
             aOut += char(U);
+        } else if (aInTable && (U == '\t' || U == ';')) {
+            aOut += U == ';' ? "\\'3b" : "\\'09";
         } else if (U == '\t') {
             aOut += "\\tab ";
-        } else if (U == QChar::LineSeparator) {
+        } else if (U == QChar::LineSeparator && !aInTable) {
             aOut += "\\line ";
-        } else if (aInTable && U == ';') {
-            aOut += "\\'3b";
         } else if (U >= 0x20 && U < 0x7F) {
             aOut += char(U);
-        } else if (U >= 0x7F && U != QChar::ObjectReplacementCharacter) {
+        } else if (U >= 0x7F && (aInTable || U != QChar::ObjectReplacementCharacter)) {
             aOut += "\\u" + QByteArray::number(int16_t(U)) + Fallback_RTF(U);
         }
     }
@@ -201,16 +203,25 @@ QByteArray Alignment_RTF(Qt::Alignment aAlign)
     return "\\ql";
 }
 
-// A picture of aPixels in JPEG or PNG data (aFormat), shown at aWidth x aHeight.
-QByteArray Blip_RTF(const char *aFormat, const QByteArray &aData, const QSize &aPixels, int aWidth,
-                    int aHeight)
+// A shown length in whole pixels as twips, and at least one twip: a goal of 0
+// reads as none, and a picture shown under half a pixel would come back at
+// its own size.
+QByteArray Twips_RTF(double aPixels)
+{
+    const double Twips = std::round(aPixels) * cTwipsPerPixel;
+    return QByteArray::number(
+        qint64(std::clamp(Twips, 1.0, double(std::numeric_limits<int32_t>::max()))));
+}
+
+// A picture of aPixels in JPEG or PNG data (aFormat), shown at aShown pixels.
+QByteArray Blip_RTF(const char *aFormat, const QByteArray &aData, const QSize &aPixels,
+                    const QSizeF &aShown)
 {
     QByteArray Out = "{\\pict";
     Out += qstrcmp(aFormat, "JPEG") == 0 ? "\\jpegblip" : "\\pngblip";
     Out += "\\picw" + QByteArray::number(aPixels.width()) + "\\pich" +
-           QByteArray::number(aPixels.height()) + "\\picwgoal" +
-           QByteArray::number(qint64(aWidth) * cTwipsPerPixel) + "\\pichgoal" +
-           QByteArray::number(qint64(aHeight) * cTwipsPerPixel) + '\n';
+           QByteArray::number(aPixels.height()) + "\\picwgoal" + Twips_RTF(aShown.width()) +
+           "\\pichgoal" + Twips_RTF(aShown.height()) + '\n';
     const QByteArray Hex = aData.toHex();
     Out.reserve(Out.size() + Hex.size() + Hex.size() / 128 + 2);
     for (qsizetype I = 0; I < Hex.size(); I += 128) {
@@ -220,14 +231,14 @@ QByteArray Blip_RTF(const char *aFormat, const QByteArray &aData, const QSize &a
     return Out + '}';
 }
 
-QByteArray Picture_RTF(const QImage &aImage, int aWidth, int aHeight)
+QByteArray Picture_RTF(const QImage &aImage, const QSizeF &aShown)
 {
     QByteArray Png;
     QBuffer Buffer(&Png);
     Buffer.open(QIODevice::WriteOnly);
     if (aImage.isNull() || !aImage.save(&Buffer, "PNG"))
         return {};
-    return Blip_RTF("PNG", Png, aImage.size(), aWidth, aHeight);
+    return Blip_RTF("PNG", Png, aImage.size(), aShown);
 }
 
 // The legend sample of the referenced curve, or nothing when the graph shows
@@ -253,7 +264,7 @@ QByteArray LegendSample_RTF(const QTextDocument &aDoc, const QTextCharFormat &aF
         P.setBrush(Qt::NoBrush);
         aGraph->DrawLegend(Curve, P, TRect{0, 0, W - 1, H - 1}, false, false, false);
     }
-    return Picture_RTF(Image, W, H);
+    return Picture_RTF(Image, QSizeF(W, H));
 }
 
 QByteArray LegendRef_RTF(const QTextDocument &aDoc, const QTextCharFormat &aFormat,
@@ -275,13 +286,13 @@ QByteArray Image_RTF(const QTextDocument &aDoc, const QTextImageFormat &aFormat)
 {
     const QImage Image =
         aDoc.resource(QTextDocument::ImageResource, QUrl(aFormat.name())).value<QImage>();
-    const int W = aFormat.width() > 0 ? int(std::lround(aFormat.width())) : Image.width();
-    const int H = aFormat.height() > 0 ? int(std::lround(aFormat.height())) : Image.height();
+    const QSizeF Shown(aFormat.width() > 0 ? aFormat.width() : Image.width(),
+                       aFormat.height() > 0 ? aFormat.height() : Image.height());
     // A picture that came as JPEG or PNG goes out as the bytes it came as.
     const QByteArray Stored = aFormat.property(cPictureBytesProperty).toByteArray();
     if (const char *Format = Get_StoredPictureFormat(Stored); Format != nullptr && !Image.isNull())
-        return Blip_RTF(Format, Stored, Image.size(), W, H);
-    return Picture_RTF(Image, W, H);
+        return Blip_RTF(Format, Stored, Image.size(), Shown);
+    return Picture_RTF(Image, Shown);
 }
 
 // A fragment appended to aBody. Text in the look of the text group that
@@ -661,6 +672,12 @@ private:
     void Apply_Unicode(int aParam);
     QString FontNameOf(int aFont) const;
     bool IsSymbolFont(int aFont) const;
+    bool IsSymbolEncoded(int aFont) const;
+    bool IsSymbolCharsetFont(int aFont) const
+    {
+        const auto It = FFontCharsets.find(aFont);
+        return It != FFontCharsets.end() && It->second == cSymbolCharset;
+    }
     void Set_FontCharset(int aCharset);
     bool ConsumeFallback();
 
@@ -671,10 +688,11 @@ private:
     int FUcSkip = 0;
     int FDefFont = 0;
     std::map<int, QString> FFonts;
-    std::set<int> FSymbolFonts;
+    std::map<int, int> FFontCharsets; // fonts whose \fcharset the table gives
     std::map<int, int> FFontCodePages; // fonts whose charset names one
     int FDocCodePage = cDefaultCodePage;
     TRtfCodePages FCodePages;
+    bool FEscaped = false; // the character being read came as \'hh or \uN
     int FTableFont = 0;
     QString FTableName;
     std::vector<QColor> FColors;
@@ -823,8 +841,10 @@ void TRtfReader::ReadControl()
         const int Low = FPos + 1 < FIn.size() ? HexDigit(FIn[FPos + 1]) : -1;
         // A broken escape takes its digits with it.
         FPos += High < 0 ? 0 : (Low < 0 ? 1 : 2);
-        if (High >= 0 && Low >= 0)
+        if (High >= 0 && Low >= 0) {
+            const TFlagScope Escaped(FEscaped);
             Byte(uint8_t(High * 16 + Low));
+        }
         break;
     }
     case '*':
@@ -1154,8 +1174,10 @@ bool TRtfReader::ConsumeFallback()
 void TRtfReader::Apply_Unicode(int aParam)
 {
     const int Code = aParam < 0 ? aParam + 65536 : aParam;
-    if (Code > 0 && Code < 65536)
+    if (Code > 0 && Code < 65536) {
+        const TFlagScope Escaped(FEscaped);
         Dispatch(QChar(char16_t(Code)));
+    }
     FUcSkip = State().Uc;
 }
 
@@ -1171,12 +1193,25 @@ QString TRtfReader::FontNameOf(int aFont) const
     return {};
 }
 
-// Text in the Symbol font, whatever charset the font table gives it (word
-// processors write it as \fcharset0 as well as \fcharset2); the other fonts
-// of the symbol character set (dingbats) have other pictures for the codes.
+// Text in the Symbol font, whatever charset the font table gives it; the
+// other fonts of the symbol character set (dingbats) have other pictures for
+// the codes.
 bool TRtfReader::IsSymbolFont(int aFont) const
 {
     return FontNameOf(aFont).compare(QLatin1String(cSymbolFontName), Qt::CaseInsensitive) == 0;
+}
+
+// 8-bit codes in the Symbol font are its own codes where the font table gives
+// it the symbol charset, or none: under a charset of text (as one word
+// processor names it with \fcharset0) they are bytes of that code page.
+bool TRtfReader::IsSymbolEncoded(int aFont) const
+{
+    if (!IsSymbolFont(aFont))
+        return false;
+    const auto Named = FFonts.find(aFont);
+    const int Font = Named != FFonts.end() && !Named->second.isEmpty() ? aFont : FDefFont;
+    const auto Charset = FFontCharsets.find(Font);
+    return Charset == FFontCharsets.end() || Charset->second == cSymbolCharset;
 }
 
 // Word processors address the characters of the Symbol font by their codes
@@ -1209,7 +1244,7 @@ void TRtfReader::Byte(uint8_t aByte)
         return;
     // 8-bit codes of a Symbol font, as \'hh or plain bytes, are its
     // characters; 7-bit ones stay, being what our own texts hold there.
-    const bool InSymbolFont = State().Dest != rd_FontTable && IsSymbolFont(State().Look.Font);
+    const bool InSymbolFont = State().Dest != rd_FontTable && IsSymbolEncoded(State().Look.Font);
     const char32_t Symbol = aByte >= 0x80 && InSymbolFont ? SymbolCode_ToUnicode(aByte) : 0;
     if (Symbol != 0) {
         FCodePages.Interrupt();
@@ -1231,8 +1266,7 @@ int TRtfReader::CodePageHere()
 
 void TRtfReader::Set_FontCharset(int aCharset)
 {
-    if (aCharset == cSymbolCharset)
-        FSymbolFonts.insert(FTableFont);
+    FFontCharsets[FTableFont] = aCharset;
     if (const int CodePage = CodePageOfCharset(aCharset))
         FFontCodePages[FTableFont] = CodePage;
     else
@@ -1259,7 +1293,8 @@ void TRtfReader::Dispatch(QChar aChar)
 void TRtfReader::TableChar(QChar aChar)
 {
     if (State().Dest == rd_FontTable) {
-        if (aChar == QLatin1Char(';')) {
+        // An escaped ';' belongs to the name.
+        if (aChar == QLatin1Char(';') && !FEscaped) {
             FFonts[FTableFont] = FTableName.trimmed();
             FTableName.clear();
         } else {
@@ -1749,7 +1784,7 @@ void TRtfReader::Emit(QTextDocument &aDoc) const
                                             : FFonts.end();
             if (Font != FFonts.end() && !Font->second.isEmpty())
                 F.setFontFamilies(QStringList{Font->second});
-            if (!InSymbolFont && FSymbolFonts.count(R.Look.Font) != 0)
+            if (!InSymbolFont && IsSymbolCharsetFont(R.Look.Font))
                 F.setProperty(cSymbolCharsetProperty, true);
             F.setFontPointSize(R.Look.HalfPoints / 2.0);
             F.setFontWeight(R.Look.Bold ? QFont::Bold : QFont::Normal);

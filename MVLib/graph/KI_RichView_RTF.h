@@ -13,8 +13,9 @@
 // that shows legends and knows the curve, else the text "_____". The reader
 // takes these styles back (\upN and \dnN as superscript and subscript too),
 // leaves hidden text (\v) out, and reads the characters of the Symbol font
-// (by its name, whatever its charset) that word processors address as
-// U+F020..U+F0FF or as 8-bit codes through the Symbol encoding.
+// (by its name) that word processors address as U+F020..U+F0FF, and its 8-bit
+// codes through the Symbol encoding where the font table gives the font the
+// symbol charset or none (under another charset they are text bytes).
 //
 // Pictures (the ones a user put into the text) are written as the JPEG or PNG
 // bytes they came as, others as PNG pictures, and read back from PNG and JPEG

@@ -115,6 +115,19 @@ bool IsLegendRefFormat(const QTextFormat &aFormat)
     return aFormat.objectType() == cLegendRefObjectType;
 }
 
+QTextCharFormat Get_TextFormat(const QTextCharFormat &aFormat)
+{
+    QTextCharFormat Text = aFormat;
+    for (const int Property :
+         {int(QTextFormat::ObjectType), int(QTextFormat::ObjectIndex),
+          int(QTextFormat::ImageName), int(QTextFormat::ImageTitle),
+          int(QTextFormat::ImageAltText), int(QTextFormat::ImageWidth),
+          int(QTextFormat::ImageHeight), int(QTextFormat::ImageQuality), cLegendRefTagProperty,
+          cPictureBytesProperty})
+        Text.clearProperty(Property);
+    return Text;
+}
+
 void Setup_LegendRefs(QTextDocument &aDoc, const TRichTextGraph *aGraph)
 {
     auto *Handler = aDoc.findChild<TLegendRefHandler *>(QString(), Qt::FindDirectChildrenOnly);
@@ -162,21 +175,13 @@ void ForEach_LegendRef(const QTextDocument &aDoc, Fn aFn)
         }
 }
 
-QTextCharFormat PlainFormat(const QTextCharFormat &aRefFormat)
-{
-    QTextCharFormat Plain = aRefFormat;
-    Plain.clearProperty(QTextFormat::ObjectType);
-    Plain.clearProperty(cLegendRefTagProperty);
-    return Plain;
-}
-
 // The reference at aPos becomes the plain text "_____" in its own format.
 void Make_PlainRef(QTextDocument &aDoc, int aPos, const QTextCharFormat &aRefFormat)
 {
     QTextCursor C(&aDoc);
     C.setPosition(aPos);
     C.setPosition(aPos + 1, QTextCursor::KeepAnchor);
-    C.insertText(QLatin1String(cLegendRefText), PlainFormat(aRefFormat));
+    C.insertText(QLatin1String(cLegendRefText), Get_TextFormat(aRefFormat));
 }
 
 void Set_RefTag(QTextDocument &aDoc, int aPos, const QString &aTag)
@@ -275,9 +280,7 @@ void Insert_LegendRef(QTextEdit *aEditor, const TCurveDataGraph &aCurve, const Q
 {
     QTextCursor C = aEditor->textCursor();
     C.beginEditBlock();
-    QTextCharFormat Current = C.charFormat();
-    if (IsLegendRefFormat(Current))
-        Current = PlainFormat(Current);
+    const QTextCharFormat Current = Get_TextFormat(C.charFormat());
     C.insertText(QStringLiteral(" "), Current);
     Insert_LegendRefObject(C, Make_LegendRefTag(aCurve.ID()), Current);
     C.insertText(QStringLiteral(" "), Current);

@@ -42,6 +42,11 @@ inline constexpr int cParaNameProperty = QTextFormat::UserProperty + 2;
 inline constexpr int cSymbolCharsetProperty = QTextFormat::UserProperty + 3;
 
 bool IsSymbolCharset(const QTextCharFormat &aFormat);
+// The character style of a format without the properties of an object (a
+// picture, a reference): what text inserted where the format stands takes,
+// since a caret right after an object, or at the start of a paragraph that
+// begins with one, has the object's format.
+QTextCharFormat Get_TextFormat(const QTextCharFormat &aFormat);
 
 // ---------------------------------------------------------------------------
 // Curve-legend references
@@ -65,8 +70,8 @@ QString RichView_PlainText(const QTextDocument &aDoc);
 // Appends " ", then a new paragraph that starts with the curve's reference,
 // " " and aText, all in the default formats.
 void Add_LegendRef(QTextDocument *aView, const TCurveDataGraph &aCurve, const QString &aText);
-// At the editor's caret, in its current format: " ", the reference, " ", and
-// aText with a line break when there is one.
+// At the editor's caret, in its current character style: " ", the
+// reference, " ", and aText with a line break when there is one.
 void Insert_LegendRef(QTextEdit *aEditor, const TCurveDataGraph &aCurve, const QString &aText);
 // Without a selection the caret leaves a reference (a blank is typed when it
 // stands on one); otherwise, as one undo step, every selected reference

@@ -175,11 +175,13 @@ bool OpenGraphFile(TKGraph_Base &aGraph)
         Partial = S->IsErrorPartialRead();
     } catch (const std::exception &E) {
         ShowOpenFileError(Filename, ErrorText(E, "Stream read error"));
+        Tell_KeptCopies(Filename);
         return false;
     }
     if (Newer)
         ShowInfoMsg(Get_NewerFileText());
     if (Partial)
         ShowInfoMsg(Get_PartialReadText());
+    Tell_KeptCopies(Filename);
     return true;
 }

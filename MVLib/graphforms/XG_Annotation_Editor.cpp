@@ -5,10 +5,13 @@
 #include "MVLib/graph/KI_RichView_RTF.h"
 #include "MVLib/graph/KI_RichView_Utils.h"
 
+#include <QFontDatabase>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -389,4 +392,57 @@ void TCharacterSelectorButton::Build_Palette()
         grid->addWidget(b, n / 8, n % 8);
         ++n;
     }
+}
+
+// ---------------------------------------------------------------------------
+// Font combo
+
+TAnnotFontCombo::TAnnotFontCombo(QWidget *aParent) : QComboBox(aParent)
+{
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    Update_Families();
+    connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, this, [this] {
+        const QString name = currentText();
+        const QSignalBlocker blocker(this);
+        Update_Families();
+        Set_FontName(name);
+    });
+}
+
+QStringList TAnnotFontCombo::Get_TextFamilies()
+{
+    QStringList families;
+    QSet<QString> listed; // in lower case
+    for (const QString &entry : QFontDatabase::families()) {
+        if (QFontDatabase::isPrivateFamily(entry) || !QFontDatabase::isSmoothlyScalable(entry) ||
+            QFontDatabase::writingSystems(entry).contains(QFontDatabase::Symbol))
+            continue;
+        // A family that several foundries make is listed as "Name [Foundry]"
+        // once for each.
+        QString family = entry;
+        if (const qsizetype at = family.lastIndexOf(QLatin1String(" ["));
+            at > 0 && family.endsWith(QLatin1Char(']')))
+            family.truncate(at);
+        if (!listed.contains(family.toLower())) {
+            listed.insert(family.toLower());
+            families.push_back(family);
+        }
+    }
+    return families;
+}
+
+void TAnnotFontCombo::Update_Families()
+{
+    clear();
+    for (const QString &family : Get_TextFamilies()) {
+        addItem(family);
+        setItemData(count() - 1, QFont(family), Qt::FontRole);
+    }
+}
+
+void TAnnotFontCombo::Set_FontName(const QString &aName)
+{
+    setCurrentIndex(findText(aName, Qt::MatchFixedString));
+    setEditText(aName);
 }

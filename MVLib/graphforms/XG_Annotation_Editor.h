@@ -13,7 +13,9 @@
 #include "MVLib/graph/KI_RichView_Base.h"
 
 #include <QByteArray>
+#include <QComboBox>
 #include <QImage>
+#include <QStringList>
 #include <QToolButton>
 #include <QVector>
 
@@ -147,4 +149,29 @@ private:
 
     QWidget *FPalette = nullptr;
     QString FCodes;
+};
+
+// The font combo of the Format page: the families of the scalable fonts that
+// write text, none whose writing systems include the symbol one (their
+// letters stand for other characters), each once and under its own name,
+// without the foundry that tells two makers' fonts of one name apart. Each
+// is shown in its own font; a name that is not in the list can be shown and
+// typed.
+class TAnnotFontCombo : public QComboBox
+{
+    Q_OBJECT
+
+public:
+    explicit TAnnotFontCombo(QWidget *aParent);
+
+    // The family of the list named so (ignoring case) is selected, and the
+    // name shown as it is given.
+    void Set_FontName(const QString &aName);
+    QString FontName() const { return currentText(); }
+
+    // The families offered, in the font database's order.
+    static QStringList Get_TextFamilies();
+
+private:
+    void Update_Families();
 };

@@ -16,7 +16,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -351,9 +350,8 @@ QWidget *TForm_Annot::Setup_PageFormat()
     Check_IndivFont = new QCheckBox(QStringLiteral("Use individual font (otherwise use font of graph)"), Group_Font);
     Check_IndivFont->setObjectName(QStringLiteral("Check_IndivFont"));
     connect(Check_IndivFont, &QCheckBox::clicked, this, [this] { Checks_Click(Check_IndivFont); });
-    Combo_Font = new QFontComboBox(Group_Font);
+    Combo_Font = new TAnnotFontCombo(Group_Font);
     Combo_Font->setObjectName(QStringLiteral("Combo_Font"));
-    Combo_Font->setFontFilters(QFontComboBox::ScalableFonts);
     connect(Combo_Font, &QComboBox::activated, this, [this] { Checks_Click(Combo_Font); });
     auto *fontGrid = new QGridLayout(Group_Font);
     fontGrid->addWidget(sizeLabel, 0, 0);
@@ -501,8 +499,7 @@ void TForm_Annot::Param_ToControls(const TAnnotParamClass &P)
     QString font = P.FTextFontName;
     if (font.isEmpty())
         FTextLink->Get_FontName(font);
-    Combo_Font->setCurrentFont(QFont(font));
-    Combo_Font->setEditText(font);
+    Combo_Font->Set_FontName(font);
     Radio_HAlign->Set_ItemIndex(P.FTextHAlign);
     Radio_VAlign->Set_ItemIndex(P.FTextVAlign);
     Check_IndivFont->setTristate(false);
@@ -609,7 +606,7 @@ bool TForm_Annot::IsAnnotAlive(const TGraphAnnot *A) const
 void TForm_Annot::Controls_ToParam(TAnnotParamClass &P)
 {
     P.FTextIndivFont = Check_IndivFont->isChecked();
-    P.FTextFontName = Combo_Font->currentText();
+    P.FTextFontName = Combo_Font->FontName();
     if (Radio_HAlign->ItemIndex() >= 0)
         P.FTextHAlign = THorizAlignTypes(Radio_HAlign->ItemIndex());
     if (Radio_VAlign->ItemIndex() >= 0)
@@ -656,8 +653,8 @@ void TForm_Annot::Apply_Multi()
         A->Get_Param(P);
         if (Check_IndivFont->checkState() != Qt::PartiallyChecked)
             P.FTextIndivFont = Check_IndivFont->isChecked();
-        if (Check_IndivFont->checkState() == Qt::Checked && !Combo_Font->currentText().isEmpty())
-            P.FTextFontName = Combo_Font->currentText();
+        if (Check_IndivFont->checkState() == Qt::Checked && !Combo_Font->FontName().isEmpty())
+            P.FTextFontName = Combo_Font->FontName();
         if (RealChoice(Radio_HAlign, 3) >= 0)
             P.FTextHAlign = THorizAlignTypes(Radio_HAlign->ItemIndex());
         if (RealChoice(Radio_VAlign, 3) >= 0)
@@ -793,7 +790,7 @@ void TForm_Annot::Insert_Symbol(int32_t aCode)
     // be looked up through the Symbol encoding wherever that name stands for
     // a symbol-encoded font; a font of the symbol character set has pictures
     // of its own for the codes, so there the character takes the text's font.
-    const QTextCharFormat caret = FRichViewEdit->currentCharFormat();
+    const QTextCharFormat caret = Get_TextFormat(FRichViewEdit->currentCharFormat());
     QTextCharFormat symbol = caret;
     if (IsSymbolCharset(symbol)) {
         symbol.clearProperty(QTextFormat::FontFamilies);

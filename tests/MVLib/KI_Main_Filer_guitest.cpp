@@ -12,6 +12,7 @@
 #include "platform/P_MessageBox.h"
 
 #include "MVLib/SettingsSandbox.h"
+#include "support/HeldSave.h"
 #include "support/ModalAnswer.h"
 #include "support/OtherUser.h"
 #include "support/SmallDisk.h"
@@ -347,6 +348,66 @@ TEST_F(MainFilerTest, SaveAsOpenAndNewRoundTrip)
     EXPECT_EQ(DialogTitles.size(), Dialogs);
     EXPECT_TRUE(FileBytes(Path("Hall.oryn")).contains("20 m"));
     EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join("|").toStdString();
+}
+
+// A save into the project file itself (it has two names) was killed and left
+// a copy of the old contents. The next open of the project says once where
+// that copy is, whether the file opens or not; the copy opens as the old
+// project, and a later save keeps it.
+TEST_F(MainFilerTest, AnOpenAfterAKilledSaveTellsOnceOfTheKeptCopy)
+{
+    struct TCase
+    {
+        const char *file;
+        QString newValue;
+        QString ident;
+        bool opens;
+    };
+    // A kill after the first chunk leaves shorter contents whole; the first
+    // chunk of longer ones from another program makes a file that no longer
+    // opens.
+    const TCase cases[] = {
+        {"Hall.oryn", "new value", OwnIdent, true},
+        {"Foyer.oryn", QString(200000, u'x'), "Lindqvist Planner 000 1.000", false}};
+    Start();
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString file = Project(c.file, "old value");
+        ASSERT_EQ(::link(QFile::encodeName(file).constData(),
+                         QFile::encodeName(Path(QString("Copy of ") + c.file)).constData()),
+                  0);
+        const QByteArray fresh = FileBytes(Project("scratch.oryn", c.newValue, c.ident));
+        ASSERT_TRUE(QFile::remove(Path("scratch.oryn")));
+        ASSERT_TRUE(Killed_WhileWriting(file, fresh));
+        FWarnings.clear();
+        FErrors.clear();
+
+        EXPECT_EQ(Filer().OpenProject(file), c.opens);
+        EXPECT_EQ(FErrors.size(), c.opens ? 0 : 1);
+        if (c.opens)
+            EXPECT_EQ(Value(), c.newValue);
+        ASSERT_EQ(FWarnings.size(), 1);
+        const QString copy = Get_KeptContentsFolder() + u'/' + c.file + ".old";
+        EXPECT_TRUE(FWarnings[0].startsWith("A save of\r\n" + file +
+                                            "\r\ndid not end. A copy of its old contents from "))
+            << FWarnings[0].toStdString();
+        EXPECT_TRUE(FWarnings[0].endsWith("\r\nis kept in\r\n" + copy +
+                                          "\r\nOpen it to get them back, or remove it."))
+            << FWarnings[0].toStdString();
+
+        // Once only.
+        Filer().OpenProject(file);
+        EXPECT_EQ(FWarnings.size(), 1);
+        EXPECT_TRUE(Filer().OpenProject(copy));
+        EXPECT_EQ(Value(), "old value");
+        EXPECT_EQ(FWarnings.size(), 1);
+    }
+    EXPECT_TRUE(Filer().OpenProject(Path("Hall.oryn")));
+    Type("saved value");
+    EXPECT_TRUE(Filer().Save());
+    EXPECT_TRUE(FileBytes(Path("Copy of Hall.oryn")).contains("saved value"));
+    EXPECT_TRUE(QFileInfo::exists(Get_KeptContentsFolder() + "/Hall.oryn.old"));
+    EXPECT_EQ(FWarnings.size(), 1);
 }
 
 // A name as long as the file system allows: a project saved under it once is
@@ -793,6 +854,60 @@ TEST_F(MainFilerTest, ChangedOnDiskIsAskedOncePerChange)
     EXPECT_FALSE(Filer().NeedsSaving());
     Filer().CheckReload();
     EXPECT_EQ(FAsked.size(), 3);
+}
+
+// A reload that fails over a damaged file keeps the project and counts as
+// the answer to that change: the next return to the program asks nothing, a
+// save still warns before it overwrites the file, and only a newer change
+// asks again.
+TEST_F(MainFilerTest, AFailedReloadIsAskedOncePerChange)
+{
+    const QString Hall = Project("Hall.oryn", "mine");
+    Start({Hall});
+    Type("mine, edited");
+    QByteArray Damaged = FileBytes(Hall);
+    Damaged.truncate(Damaged.size() / 2);
+    const auto Write = [&](const QByteArray &aBytes, int aSeconds) {
+        QFile F(Hall);
+        ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+        ASSERT_EQ(F.write(aBytes), aBytes.size());
+        ASSERT_TRUE(F.setFileTime(QDateTime::currentDateTime().addSecs(aSeconds),
+                                  QFileDevice::FileModificationTime));
+    };
+    Write(Damaged, 10);
+    FAnswerOk = true;
+    Filer().CheckReload();
+    Pump();
+    ASSERT_EQ(FAsked.size(), 1);
+    EXPECT_TRUE(FAsked[0].contains("Reload project file")) << FAsked[0].toStdString();
+    ASSERT_EQ(FErrors.size(), 1);
+    EXPECT_TRUE(FErrors[0].startsWith("Unable to open file \r\n" + Hall)) << FErrors[0].toStdString();
+    EXPECT_TRUE(FErrors[0].contains("broken data-stream")) << FErrors[0].toStdString();
+    EXPECT_EQ(Value(), "mine, edited");
+    EXPECT_EQ(Filer().ProjectFilename(), Hall);
+    EXPECT_TRUE(Filer().NeedsSaving());
+
+    for (int Return = 0; Return < 2; ++Return) {
+        Filer().CheckReload();
+        Pump();
+    }
+    EXPECT_EQ(FAsked.size(), 1);
+    EXPECT_EQ(FErrors.size(), 1);
+
+    FAnswerOk = false;
+    EXPECT_FALSE(Filer().Save());
+    ASSERT_EQ(FAsked.size(), 2);
+    EXPECT_TRUE(FAsked[1].contains("Proceed to File-Dialog")) << FAsked[1].toStdString();
+    EXPECT_EQ(FileBytes(Hall), Damaged);
+    EXPECT_TRUE(Filer().NeedsSaving());
+
+    Write(FileBytes(Project("Theirs.oryn", "theirs")), 20);
+    FAnswerOk = true;
+    Filer().CheckReload();
+    Pump();
+    EXPECT_EQ(FAsked.size(), 3);
+    EXPECT_EQ(Value(), "theirs");
+    EXPECT_FALSE(Filer().NeedsSaving());
 }
 
 TEST_F(MainFilerTest, LoadNoticesNewerFirst)

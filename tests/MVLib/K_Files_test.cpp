@@ -7,6 +7,11 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include "platform/P_FileSystem.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 void Touch(const QString &aPath, const QByteArray &aData = "x")
@@ -271,6 +276,38 @@ TEST_F(SettingsSandbox, UserDataFolderIsMadeBelowTheConfigHome)
     EXPECT_TRUE(QFileInfo(expected).isDir());
     EXPECT_EQ(Get_UserDataFolder(), expected);
     EXPECT_TRUE(FWarnings.isEmpty());
+}
+
+// In a fresh home the folders that the program makes for its settings and
+// for the old contents of files it writes in place are the user's alone.
+TEST_F(SettingsSandbox, TheProgramsFoldersInAFreshHomeAreTheUsersAlone)
+{
+    const QByteArray oldHome = qgetenv("HOME");
+    const QString home = FRoot + "/home";
+    ASSERT_TRUE(QDir().mkdir(home));
+    qputenv("HOME", QFile::encodeName(home));
+    qunsetenv("XDG_CONFIG_HOME");
+    qunsetenv("XDG_CACHE_HOME");
+    const mode_t mask = ::umask(022);
+    const QString folder = Get_UserDataFolder();
+    // Written in place, as a hard-linked file is, after a copy in the cache.
+    const QString plan = FRoot + "/plan.oryn";
+    QString error;
+    const bool saved = Replace_FileContents(plan, "old", error) &&
+                       ::link(QFile::encodeName(plan).constData(),
+                              QFile::encodeName(FRoot + "/hall.oryn").constData()) == 0 &&
+                       Replace_FileContents(plan, "new", error);
+    ::umask(mask);
+    qputenv("HOME", oldHome);
+    EXPECT_EQ(folder, home + "/.config/VELMAR/");
+    ASSERT_TRUE(saved) << error.toStdString();
+    for (const char *made : {"/.config", "/.config/VELMAR", "/.cache", "/.cache/VELMAR"}) {
+        SCOPED_TRACE(made);
+        struct stat st = {};
+        ASSERT_EQ(::stat(QFile::encodeName(home + made).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0700u);
+    }
+    EXPECT_EQ(QDir(home + "/.cache/VELMAR").entryList(QDir::Files | QDir::Hidden), QStringList{});
 }
 
 TEST_F(SettingsSandbox, UserDataFolderFailureTellsTheUserOnce)

@@ -10,11 +10,18 @@
 #include "app/printing/Oryx_Venue_PrintJob.h"
 #include "app/printing/PJMulti.h"
 #include "platform/P_Help.h"
+#include "platform/P_Printer.h"
+#include "support/ChosenPdf.h"
+#include "support/DefaultVenueLines.h"
 #include "support/MainFormFixture.h"
 #include "support/ModalAnswer.h"
+#include "support/PdfFile.h"
 #include "support/RecordedHelp.h"
+#include "support/WindowShots.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QGroupBox>
@@ -22,9 +29,11 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <functional>
@@ -572,6 +581,263 @@ TEST_F(MainActions, ASaveWaitsForEveryFieldToRead)
     const TOryxProjectContent saved = Saved_Content(file);
     EXPECT_EQ(saved.VenueDim.Length, 43);
     EXPECT_EQ(saved.VenueDim.Width, 16);
+}
+
+// A key as a desktop delivers it: to the open menu, else to the focused widget.
+void Press(Qt::Key aKey, Qt::KeyboardModifiers aModifiers = Qt::NoModifier)
+{
+    QWidget *target = QApplication::activePopupWidget();
+    if (!target)
+        target = QApplication::focusWidget();
+    ASSERT_TRUE(target);
+    QTest::keyClick(target, aKey, aModifiers);
+}
+
+void Alt_F(Qt::Key aKey)
+{
+    Press(Qt::Key_F, Qt::AltModifier);
+    Press(aKey);
+}
+
+// Runs aCommand; once a modal dialog of type T is up and active, aKeys are
+// pressed in it, all in one turn of its event loop. A dialog that the keys
+// leave open is rejected. Returns how many such dialogs showed.
+template <typename T>
+int Keys_InModalOf(const std::function<void()> &aCommand, const std::vector<Qt::Key> &aKeys)
+{
+    int shown = 0;
+    QPointer<T> pressed;
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (!dialog || QApplication::activeWindow() != dialog)
+            return;
+        if (pressed == dialog) {
+            dialog->reject();
+            return;
+        }
+        ++shown;
+        pressed = dialog;
+        for (Qt::Key key : aKeys)
+            Press(key);
+    });
+    timer.start();
+    aCommand();
+    return shown;
+}
+
+// Runs aCommand; every print form it opens prints its sheet (into the PDF
+// file that a TChosenPdf names) and closes. Returns how many opened.
+int Print_ModalsOf(const std::function<void()> &aCommand)
+{
+    int opened = 0;
+    bool printing = false;
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto *form = qobject_cast<TForm_Print *>(QApplication::activeModalWidget());
+        if (!form || printing)
+            return;
+        ++opened;
+        printing = true;
+        form->Button_Print->click();
+        printing = false;
+        form->done(QDialog::Rejected);
+    });
+    timer.start();
+    aCommand();
+    return opened;
+}
+
+// Values for which no layout can be computed: the layout refused as out of
+// range, or a step of the computation raising. Each field is typed and
+// recomputed in turn, as after Return; the layout records keep the last
+// layout, of other values.
+struct TNoLayout
+{
+    const char *name;
+    std::vector<std::pair<const char *, const char *>> typed;
+    bool raises; // the step's error comes in a box, else in the error panel
+};
+
+const TNoLayout cNoLayout[] = {
+    {"a hall 5000 km long", {{"NEd_VenueLength", "5e6"}}, false},
+    {"a front of house of 1e-7 deg", {{"NEd_FOH_hcov", "1e-7"}}, true},
+    {"top coverages of 0.01 deg, one after the other",
+     {{"NEd_Top_f2r_cov", "0.01"}, {"NEd_Top_s2s_cov", "0.01"}},
+     false},
+};
+
+// Where no layout of the values shown exists, there is no sheet and no venue
+// text to copy: the print form stays shut, no PDF is made, the clipboard keeps
+// what it held, and the error panel or box says again why. Once the fields
+// show values with a layout, even before the timer read them, the text, the
+// sheet and the PDF carry those values with their layout.
+TEST_F(MainActions, WithoutALayoutOfTheValuesShownNothingIsPrintedOrCopied)
+{
+    const QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("Hall.pdf"));
+    const TChosenPdf chosen(pdf);
+    const bool toFile = Printer_Names().isEmpty();
+    for (const TNoLayout &c : cNoLayout) {
+        SCOPED_TRACE(c.name);
+        TForm_Main &form = Start();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        const Texts shown = Results();
+        std::vector<std::pair<const char *, QString>> kept;
+        for (const auto &[name, text] : c.typed) {
+            kept.emplace_back(name, FindIn<TMVNEdit>(name)->Text());
+            Type(name, QString::fromLatin1(text));
+            Press(Qt::Key_Return);
+            form.Timer_Timer();
+        }
+        const auto expect_Why = [&](size_t aBoxes) {
+            if (c.raises) {
+                ASSERT_EQ(FBoxes.size(), aBoxes);
+                EXPECT_EQ(FBoxes.back().Text, QStringLiteral("Range check error"));
+            } else {
+                EXPECT_EQ(FBoxes.size(), 0u);
+                EXPECT_EQ(FindIn<QGroupBox>("Group_Error")->title(),
+                          QStringLiteral("Entered values are out of range "));
+            }
+            for (const auto &[name, text] : Results())
+                EXPECT_TRUE(text.isEmpty()) << name.toStdString();
+        };
+        expect_Why(1);
+
+        QApplication::clipboard()->setText(QStringLiteral("copied before"));
+        form.Execute_CopyToClipboard();
+        EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("copied before"));
+        expect_Why(2);
+
+        QFile::remove(pdf);
+        EXPECT_EQ(Print_ModalsOf([] { Alt_F(Qt::Key_P); }), 0);
+        EXPECT_FALSE(QFile::exists(pdf)) << Pdf_Text(pdf).toStdString();
+        expect_Why(3);
+        Keep_Picture(form.grab().toImage(), QStringLiteral("no_layout_%1.png").arg(&c - cNoLayout));
+
+        // The default venue again, copied at once, before the timer fired.
+        QApplication::setActiveWindow(&form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        for (const auto &[name, text] : kept)
+            Type(name, text);
+        ASSERT_TRUE(form.Timer()->isActive());
+        FBoxes.clear();
+        form.Execute_CopyToClipboard();
+        EXPECT_EQ(QApplication::clipboard()->text(),
+                  cDefaultVenueLines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        EXPECT_EQ(Results(), shown);
+        if (!toFile)
+            continue; // the sheet goes to a printer of the system
+        EXPECT_EQ(Print_ModalsOf([] { Alt_F(Qt::Key_P); }), 1);
+        EXPECT_TRUE(FBoxes.empty());
+        const QString text = Pdf_Text(pdf);
+        if (text.isNull())
+            continue; // no PDF reader installed
+        for (const QString &line : cDefaultVenueLines)
+            EXPECT_TRUE(text.contains(line)) << line.toStdString();
+    }
+}
+
+// Saved, edited, then cut short from outside: the return to the program asks
+// to reload, the reload fails and keeps the edited project, and the next
+// returns ask nothing; Ctrl+S still warns before it overwrites the file.
+TEST_F(MainActions, AFailedReloadOfTheProjectIsNotAskedForAgain)
+{
+    Mount_As(FRoot, "ext4");
+    TForm_Main &form = Start();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    const QString file = FRoot + "/h.oryn";
+    Save_Venue49(form, file);
+    Type("NEd_VenueWidth", QStringLiteral("16"));
+    form.Timer_Timer();
+    QByteArray cut = Read_Bytes(file);
+    ASSERT_GT(cut.size(), 200);
+    cut.truncate(200);
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(cut), cut.size());
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(10),
+                                  QFileDevice::FileModificationTime));
+    }
+    FAsked.clear();
+    FAnswerOk = true;
+    for (int back = 0; back < 3; ++back) {
+        form.MainFiler().CheckReload(); // what a return to the program runs
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(FAsked.size(), 1);
+    EXPECT_TRUE(FAsked[0].contains(QStringLiteral("Reload project file")));
+    ASSERT_EQ(FErrors.size(), 1);
+    EXPECT_TRUE(FErrors[0].contains(QStringLiteral("broken data-stream")))
+        << FErrors[0].toStdString();
+    EXPECT_EQ(FindIn<TMVNEdit>("NEd_VenueWidth")->Text(), QStringLiteral("16"));
+    EXPECT_EQ(form.Get_ProjectFilename(), file);
+    EXPECT_TRUE(form.MainFiler().NeedsSaving());
+
+    FAnswerOk = false;
+    Press(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(FAsked.size(), 2);
+    EXPECT_TRUE(FAsked[1].contains(QStringLiteral("Proceed to File-Dialog")));
+    EXPECT_EQ(Read_Bytes(file), cut);
+}
+
+// Alt+F, M right after typing, before the recomputation's timer fired: the
+// switch converts what was typed, to feet and back. A field that reads as no
+// valid value keeps the dialog shut, as it stops a save, and says why.
+TEST_F(MainActions, AUnitSwitchRightAfterTypingConvertsWhatWasTyped)
+{
+    TForm_Main &form = Start();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    const struct
+    {
+        Qt::Key choose;
+        TZTUnitTypes unit;
+        double length;
+        const char *shown, *name;
+    } cases[] = {
+        {Qt::Key_Down, ztu_Feet, 77 / 0.3048, "252.625", "Feet"},
+        {Qt::Key_Up, ztu_Meter, 77 * 0.3048, "23.47", "Meter"},
+    };
+    QLineEdit *length = FindIn<TMVNEdit>("NEd_VenueLength")->Edit();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTest::mouseClick(length, Qt::LeftButton);
+        ASSERT_TRUE(length->hasFocus());
+        QCoreApplication::processEvents(); // what the click set off
+        // The keys and the switch in one turn of the event loop.
+        Press(Qt::Key_Home);
+        Press(Qt::Key_End, Qt::ShiftModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("77"));
+        ASSERT_TRUE(form.Timer()->isActive());
+        EXPECT_EQ(Keys_InModalOf<TForm_Units>([] { Alt_F(Qt::Key_M); },
+                                              {c.choose, Qt::Key_Return}),
+                  1);
+        EXPECT_EQ(CurrentUnitType, c.unit);
+        EXPECT_EQ(FindIn<QLabel>("Label_UnitsMeter")->text(), QString::fromLatin1(c.name));
+        EXPECT_EQ(length->text(), QString::fromLatin1(c.shown));
+        EXPECT_DOUBLE_EQ(form.VenueDim().Length, c.length);
+        form.Timer_Timer();
+        Keep_Picture(form.grab().toImage(), QStringLiteral("typed_and_switched_%1.png").arg(c.name));
+        EXPECT_DOUBLE_EQ(form.VenueDim().Length, c.length);
+        QApplication::setActiveWindow(&form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    }
+
+    Type("NEd_VenueWidth", QString());
+    ASSERT_TRUE(form.Timer()->isActive());
+    EXPECT_EQ(Keys_InModalOf<TForm_Units>([] { Alt_F(Qt::Key_M); },
+                                          {Qt::Key_Down, Qt::Key_Return}),
+              0);
+    EXPECT_EQ(CurrentUnitType, ztu_Meter);
+    EXPECT_EQ(FindIn<QGroupBox>("Group_Error")->title(), QStringLiteral("Entry is missing "));
+    EXPECT_TRUE(FindIn<TMVNEdit>("NEd_VenueWidth")->Edit()->hasFocus());
+    EXPECT_EQ(length->text(), QStringLiteral("23.47"));
 }
 
 } // namespace

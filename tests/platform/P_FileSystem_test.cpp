@@ -1,13 +1,16 @@
 #include "platform/P_FileSystem.h"
 
 #include "support/CacheHome.h"
+#include "support/HeldSave.h"
 #include "support/LinkedProject.h"
 #include "support/LoopDisk.h"
 #include "support/OtherUser.h"
 #include "support/QtPrinters.h"
 #include "support/SmallDisk.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -15,8 +18,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <functional>
+#include <cstdlib>
 #include <memory>
+#include <thread>
 
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -113,20 +120,6 @@ TEST(ReplaceFileContents, ReplacesAFileWithTheLongestNameAgainAndAgain)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
-TEST(ReplacingFile, WritesUnderAShortNameBesideTheTarget)
-{
-    QTemporaryDir dir;
-    for (const QString &target : {dir.path() + "/a", LongestName(dir.path(), ".oryn")}) {
-        TReplacingFile file(target);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << file.errorString().toStdString();
-        EXPECT_EQ(QFileInfo(file.fileName()).absolutePath(), QFileInfo(target).absolutePath());
-        EXPECT_EQ(QFileInfo(file.fileName()).fileName().size(), 13);
-        file.write("x");
-        ASSERT_TRUE(file.commit()) << file.errorString().toStdString();
-        EXPECT_EQ(Read_All(target), "x");
-    }
-}
-
 TEST(ReplacingFile, CancelledOrFailedWritingKeepsTheTarget)
 {
     QTemporaryDir dir;
@@ -192,6 +185,41 @@ std::string Replaced(const QString &aPath, const QByteArray &aData)
 }
 
 } // namespace
+
+namespace {
+
+// The file that an open file's handle stands for: its name, or the name
+// that the folder would give an unnamed file.
+QString Open_FileOf(const QFile &aFile)
+{
+    return aFile.fileName().isEmpty() ? QStringLiteral("/proc/self/fd/%1").arg(aFile.handle())
+                                      : aFile.fileName();
+}
+
+} // namespace
+
+// Whatever the target's name, the new contents are written in its folder
+// under none while they grow.
+TEST(ReplacingFile, WritesUnnamedBesideTheTarget)
+{
+    QTemporaryDir dir;
+    for (const QString &target : {dir.path() + "/a", LongestName(dir.path(), ".oryn")}) {
+        ASSERT_TRUE(Put_File(target, "old"));
+        TReplacingFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << file.errorString().toStdString();
+        file.write(QByteArray(100000, 'x'));
+        EXPECT_EQ(Entries(dir.path()), QStringList{QFileInfo(target).fileName()});
+        struct stat beside = {};
+        struct stat written = {};
+        ASSERT_EQ(::stat(QFile::encodeName(dir.path()).constData(), &beside), 0);
+        ASSERT_EQ(::fstat(file.handle(), &written), 0);
+        EXPECT_EQ(written.st_dev, beside.st_dev);
+        ASSERT_TRUE(file.commit()) << file.errorString().toStdString();
+        EXPECT_EQ(Read_All(target), QByteArray(100000, 'x'));
+        EXPECT_EQ(Entries(dir.path()), QStringList{QFileInfo(target).fileName()});
+        ASSERT_TRUE(QFile::remove(target));
+    }
+}
 
 TEST(ReplacingFileLinks, ALinkUnderALinkedFolderSavesTheFileThatWasOpened)
 {
@@ -404,6 +432,45 @@ TEST_F(ReplacingFileOwners, AnotherUsersWritableFileInAStickySharedFolderIsSaved
     }
 }
 
+// A service or kiosk account without a home of its own: the copy of the old
+// contents goes to the temporary folder, and only where that takes none
+// either is the file left unwritten.
+TEST_F(ReplacingFileOwners, AUserWithoutAHomeKeepsTheOldContentsInTheTemporaryFolder)
+{
+    const QString folder = Folder("etc/oryx", 0, 0, 0755);
+    const QString path = File(folder + "/Oryx.ini", cOtherUid, cOtherUid, 0644);
+    struct TCase
+    {
+        const char *name;
+        QString temporary;
+        std::string error;
+    };
+    const TCase cases[] = {
+        {"a temporary folder", Folder("tmp", 0, 0, 01777), ""},
+        {"no folder takes the copy", Folder("closed", 0, 0, 0755),
+         "No copy of the old contents of " + path.toStdString() +
+             " could be kept (Permission denied), and without one it is not written over; it "
+             "was left as it was"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray wanted = "[Program]\nUnitType=" + QByteArray(c.name) + "\n";
+        EXPECT_EQ(Run_As({},
+                         [&] {
+                             ::setenv("HOME", "/nonexistent", 1);
+                             ::unsetenv("XDG_CACHE_HOME");
+                             ::setenv("TMPDIR", QFile::encodeName(c.temporary).constData(), 1);
+                             return Replaced(path, wanted);
+                         }),
+                  c.error);
+        if (c.error.empty())
+            EXPECT_EQ(Read_All(path), wanted);
+        EXPECT_EQ(Entries(folder), QStringList{"Oryx.ini"});
+        EXPECT_EQ(Entries(c.temporary), QStringList{});
+    }
+    EXPECT_EQ(Read_All(path), "[Program]\nUnitType=a temporary folder\n");
+}
+
 TEST_F(ReplacingFileOwners, AReadOnlyFileIsStillRefused)
 {
     const QString path = File(FRoot + "/plan.oryn", cOtherUid, cOtherUid, 0444);
@@ -558,40 +625,6 @@ protected:
     TLoopDisk FDisk{"mkfs.btrfs", {"--mixed", "-q", "-f"}, 16};
 };
 
-// Saves aData into aPath in a forked child, which is killed when the first
-// chunk of the new contents is in the file and the next is still to come;
-// false when the write never got there.
-bool Killed_WhileWriting(const QString &aPath, const QByteArray &aData)
-{
-    int pipeFds[2];
-    if (::pipe2(pipeFds, O_CLOEXEC) != 0)
-        return false;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipeFds[0]);
-        Set_InPlaceChunkHook([fd = pipeFds[1]] {
-            [[maybe_unused]] const ssize_t told = ::write(fd, "k", 1);
-            for (;;)
-                ::pause();
-        });
-        QString error;
-        Replace_FileContents(aPath, aData, error);
-        ::_exit(0);
-    }
-    ::close(pipeFds[1]);
-    char said = 0;
-    const bool reached = child > 0 && ::read(pipeFds[0], &said, 1) == 1;
-    ::close(pipeFds[0]);
-    if (child < 0)
-        return false;
-    if (reached)
-        ::kill(child, SIGKILL);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    return reached && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-}
-
 const QByteArray cOldPlan = Patterned(2 << 20, 'o');
 
 } // namespace
@@ -690,6 +723,260 @@ TEST(ReplacingFileKilled, AKillInTheMiddleOfAnInPlaceWriteLeavesACopyOfTheOldCon
         EXPECT_EQ(Entries(c.folder).size() + Entries(Get_KeptContentsFolder()).size(), 3);
         ASSERT_TRUE(QFile::remove(copy));
     }
+}
+
+// A save killed once its new contents are whole, right before they take the
+// file's place, leaves the file as it was and nothing beside it.
+TEST(ReplacingFileKilled, AKillBeforeTheRenameLeavesNothingBesideTheFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/k.oryn";
+    const QByteArray old = Patterned(5 << 20, 'o');
+    ASSERT_TRUE(Put_File(path, old));
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        int told[2];
+        ASSERT_EQ(::pipe2(told, O_CLOEXEC), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            TReplacingFile file(path);
+            const QByteArray data = Patterned(5 << 20, 'n');
+            const bool whole =
+                file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.flush();
+            [[maybe_unused]] const ssize_t said = ::write(told[1], whole ? "w" : "f", 1);
+            for (;;)
+                ::pause();
+        }
+        ::close(told[1]);
+        char said = 0;
+        const bool heard = ::read(told[0], &said, 1) == 1;
+        ::close(told[0]);
+        ASSERT_GT(child, 0);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        ASSERT_TRUE(heard && said == 'w');
+        EXPECT_EQ(Entries(dir.path()), QStringList{"k.oryn"});
+        EXPECT_TRUE(Read_All(path) == old);
+    }
+}
+
+// A copy that a kill left records its file: it is found for that file, under
+// any name that leads there, and for no other of the same name; once told of
+// it is not found again, and saving the file keeps it.
+TEST(ReplacingFileKilled, ACopyLeftByAKillIsFoundForItsOwnFileUntilTheUserIsTold)
+{
+    QTemporaryDir dir;
+    const QString root = Canonical_Root(dir);
+    const QString first = root + "/main hall/plan.oryn";
+    const QString second = root + "/foyer/plan.oryn";
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+    for (const QString &path : {first, second}) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        ASSERT_TRUE(Put_File(path, Patterned(200 << 10, path == first ? 'a' : 'b')));
+        ASSERT_TRUE(Make_HardLink(path, QFileInfo(path).path() + "/hall.oryn"));
+        ASSERT_TRUE(Killed_WhileWriting(path, Patterned(300 << 10, 'n')));
+    }
+    const QDateTime after = QDateTime::currentDateTimeUtc().addSecs(1);
+    ASSERT_TRUE(Make_Symlink("main hall/plan.oryn", root + "/current.oryn"));
+
+    const QList<TKeptCopyNote> notes = Untold_KeptCopies(root + "/current.oryn");
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(Read_All(notes[0].Copy) == Patterned(200 << 10, 'a'));
+    EXPECT_TRUE(notes[0].Made >= before && notes[0].Made <= after)
+        << notes[0].Made.toString().toStdString();
+    const QList<TKeptCopyNote> others = Untold_KeptCopies(second);
+    ASSERT_EQ(others.size(), 1);
+    EXPECT_TRUE(Read_All(others[0].Copy) == Patterned(200 << 10, 'b'));
+    EXPECT_EQ(Untold_KeptCopies(root + "/main hall/hall.oryn").size(), 0);
+
+    EXPECT_EQ(Replaced(first, "saved"), "");
+    EXPECT_EQ(Untold_KeptCopies(first).size(), 1);
+    Mark_KeptCopyTold(notes[0].Copy);
+    EXPECT_EQ(Untold_KeptCopies(first).size(), 0);
+    EXPECT_EQ(Untold_KeptCopies(second).size(), 1);
+    EXPECT_TRUE(Read_All(notes[0].Copy) == Patterned(200 << 10, 'a'));
+    for (const TKeptCopyNote &note : notes + others)
+        ASSERT_TRUE(QFile::remove(note.Copy));
+}
+
+// A write into the file itself fails after its first chunk, and so does
+// putting the old contents back (a file size limit met on the way, as a disk
+// can fill): the message says what the file holds now and where all of its
+// old contents are, and as it tells of the copy, the next open does not.
+TEST(ReplacingFileWriteErrors, AFailedPutBackNamesTheCopyThatHoldsTheOldContents)
+{
+    QTemporaryDir dir;
+    const QString path = Canonical_Root(dir) + "/plan.oryn";
+    const QByteArray old = Patterned(300 << 10, 'o');
+    ASSERT_TRUE(Put_File(path, old));
+    ASSERT_TRUE(Make_HardLink(path, Canonical_Root(dir) + "/hall.oryn"));
+    int said[2];
+    ASSERT_EQ(::pipe2(said, O_CLOEXEC), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        Set_InPlaceChunkHook([] {
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 100 << 10;
+            setrlimit(RLIMIT_FSIZE, &limit);
+        });
+        const std::string error = Replaced(path, Patterned(200 << 10, 'n'));
+        [[maybe_unused]] const ssize_t told = ::write(said[1], error.data(), error.size());
+        ::_exit(0);
+    }
+    ::close(said[1]);
+    std::string error;
+    char chunk[512];
+    for (ssize_t got; (got = ::read(said[0], chunk, sizeof chunk)) > 0;)
+        error.append(chunk, static_cast<size_t>(got));
+    ::close(said[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    const QString copy = Get_KeptContentsFolder() + "/plan.oryn.old";
+    EXPECT_EQ(error, "File too large. The file now holds only part of its old contents; all of "
+                     "them are kept in " +
+                         copy.toStdString());
+    EXPECT_TRUE(Read_All(copy) == old);
+    EXPECT_EQ(Untold_KeptCopies(path).size(), 0);
+    ASSERT_TRUE(QFile::remove(copy));
+}
+
+// Two programs save one hard-linked file at the same time, the first slowly:
+// the second waits for it, and is refused with the cause when it waits too
+// long. The file ends up whole with one of the two.
+TEST(ReplacingFileTwoWriters, ASecondSaveWaitsForTheFirstAndNeverMixesWithIt)
+{
+    struct TCase
+    {
+        const char *name;
+        bool firstEnds; // while the second waits
+    };
+    const TCase cases[] = {{"the first ends meanwhile", true}, {"the first is held", false}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = Canonical_Root(dir) + "/plan.oryn";
+        const QString other = Canonical_Root(dir) + "/hall.oryn";
+        ASSERT_TRUE(Put_File(path, Patterned(2000000, 'o')));
+        ASSERT_TRUE(Make_HardLink(path, other));
+        const QByteArray firstData = Patterned(2000000, 'f');
+        const QByteArray secondData = Patterned(1000000, 's');
+
+        THeldSave first(path, firstData, 2);
+        ASSERT_TRUE(first.Stopped());
+        bool firstSaved = false;
+        std::thread letGo;
+        if (c.firstEnds)
+            letGo = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                firstSaved = first.GoOn();
+            });
+        QElapsedTimer clock;
+        clock.start();
+        const std::string error = Replaced(other, secondData);
+        const qint64 waited = clock.elapsed();
+        if (c.firstEnds) {
+            letGo.join();
+            EXPECT_GE(waited, 400);
+            EXPECT_EQ(error, "");
+            EXPECT_TRUE(Read_All(path) == secondData);
+        } else {
+            EXPECT_EQ(error, "Another program is writing " + other.toStdString() +
+                                 "; it was left as it was");
+            EXPECT_GE(waited, 2000);
+            EXPECT_LT(waited, 10000);
+            firstSaved = first.GoOn();
+            EXPECT_TRUE(Read_All(path) == firstData);
+        }
+        EXPECT_TRUE(firstSaved);
+        EXPECT_EQ(Entries(Canonical_Root(dir)), (QStringList{"hall.oryn", "plan.oryn"}));
+        EXPECT_EQ(Entries(Get_KeptContentsFolder()), QStringList{});
+    }
+}
+
+namespace {
+
+// Another user's file in the team folder aTeam of aDisk, a folder that takes
+// no new file from the saver, whose blocks aShare makes another file or a
+// snapshot share: emptying it frees nothing, so a save that needs more room
+// than is free fails before it touches a byte, and one that fits is written.
+void Expect_WholeAfterASaveThatFindsNoRoom(const TLoopDisk &aDisk, const QString &aTeam,
+                                           const std::function<int(const QString &)> &aShare)
+{
+    ASSERT_EQ(::chmod(QFile::encodeName(QFileInfo(aDisk.Path()).path()).constData(), 0755), 0);
+    ASSERT_TRUE(Set_Owner(aTeam, 0, 0, 0755));
+    const QString path = aTeam + "/p.oryn";
+    const QByteArray old = Patterned(6 << 20, 'o');
+    ASSERT_TRUE(Put_File(path, old));
+    ASSERT_TRUE(Set_Owner(path, cOtherUid, cOtherUid, 0644));
+    ASSERT_EQ(aShare(path), 0);
+    const TKeptFile before = Kept_Of(path);
+    ASSERT_TRUE(aDisk.Fill(4 << 20));
+
+    EXPECT_EQ(Run_As({}, [&] { return Replaced(path, Patterned(6 << 20, 'n')); }),
+              "No space left on device");
+    EXPECT_EQ(QFileInfo(path).size(), old.size());
+    EXPECT_TRUE(Read_All(path) == old) << "the file is torn";
+    EXPECT_EQ(Entries(aTeam), QStringList{"p.oryn"});
+    EXPECT_EQ(Entries(Get_KeptContentsFolder()), QStringList{});
+
+    const QByteArray smaller = Patterned(1 << 20, 's');
+    EXPECT_EQ(Run_As({}, [&] { return Replaced(path, smaller); }), "");
+    EXPECT_TRUE(Read_All(path) == smaller);
+    EXPECT_EQ(Kept_Of(path), before);
+    EXPECT_EQ(Entries(Get_KeptContentsFolder()), QStringList{});
+}
+
+int Reflink_Copy(const QString &aPath, const QString &aCopy)
+{
+    return QProcess::execute("cp", {"--reflink=always", aPath, aCopy});
+}
+
+} // namespace
+
+TEST(ReplacingFileSharedBlocks, AFileWhoseBlocksAreSharedIsWholeAfterASaveThatFindsNoRoom)
+{
+    if (!Other_UsersAvailable())
+        GTEST_SKIP() << "mounting and owners need root";
+    const QString btrfs =
+        QStandardPaths::findExecutable("btrfs", {"/usr/sbin", "/sbin", "/usr/bin", "/bin"});
+    if (btrfs.isEmpty())
+        GTEST_SKIP() << "btrfs is not installed";
+    for (const bool snapshot : {true, false}) {
+        SCOPED_TRACE(snapshot ? "a read-only snapshot" : "a clone made by cp");
+        TLoopDisk disk("mkfs.btrfs", {"--mixed", "-q", "-f"}, 24);
+        if (!disk.Mounted())
+            GTEST_SKIP() << disk.Why().toStdString();
+        const QString team = disk.File("team");
+        ASSERT_TRUE(QProcess::execute(btrfs, {"subvolume", "create", team}) == 0);
+        Expect_WholeAfterASaveThatFindsNoRoom(disk, team, [&](const QString &aPath) {
+            return snapshot ? QProcess::execute(btrfs, {"subvolume", "snapshot", "-r", team,
+                                                        disk.File("team-snapshot")})
+                            : Reflink_Copy(aPath, disk.File("p-copy.oryn"));
+        });
+    }
+}
+
+// XFS overwrites a file's own blocks in place, but those it shares with a
+// reflink copy only into new room: the reservation before the write must
+// find that room too.
+TEST(ReplacingFileSharedBlocks, AFileThatSharesItsBlocksOnXfsIsWholeAfterASaveThatFindsNoRoom)
+{
+    if (!Other_UsersAvailable())
+        GTEST_SKIP() << "mounting and owners need root";
+    // The smallest XFS there is; the image stays sparse.
+    TLoopDisk disk("mkfs.xfs", {"-q", "-f", "-m", "reflink=1"}, 300);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why().toStdString();
+    const QString team = disk.File("team");
+    ASSERT_TRUE(QDir().mkdir(team));
+    Expect_WholeAfterASaveThatFindsNoRoom(disk, team, [&](const QString &aPath) {
+        return Reflink_Copy(aPath, disk.File("p-copy.oryn"));
+    });
 }
 
 // ---------------------------------------------------------------------------
@@ -794,7 +1081,9 @@ TEST_F(ReplacingFileOwners, WhileASharedFileIsWrittenItsGroupCannotWriteTheNewOn
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("new");
     ASSERT_NE(file.fileName(), path);
-    EXPECT_EQ(Written_By(cReadingMember, file.fileName()), "");
+    // The member's process has the handle too, as one that shares the
+    // writer's open files would.
+    EXPECT_EQ(Written_By(cReadingMember, Open_FileOf(file)), "");
     ASSERT_TRUE(file.commit()) << file.errorString().toStdString();
     EXPECT_EQ(Access_List(path), list);
     EXPECT_EQ(Written_By(cReadingMember, path), "");

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Points $XDG_CONFIG_HOME at a value for one test and restores it afterwards.
@@ -85,4 +87,89 @@ TEST(ProgramFile, IsTheRunningExecutable)
 {
     EXPECT_EQ(QFileInfo(Get_ProgramFile()).canonicalFilePath(),
               QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
+}
+
+namespace {
+
+// A home of its own, empty, with the XDG variables unset or as given, and
+// the usual umask; everything is put back afterwards.
+class FreshHome : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const char *name : cVariables) {
+            FHad.push_back(qEnvironmentVariableIsSet(name));
+            FOld.push_back(qgetenv(name));
+            qunsetenv(name);
+        }
+        FOldMask = ::umask(022);
+        FHome = FDir.path() + "/home";
+        ASSERT_TRUE(QDir().mkdir(FHome));
+        qputenv("HOME", QFile::encodeName(FHome));
+    }
+    void TearDown() override
+    {
+        ::umask(FOldMask);
+        for (size_t i = 0; i < std::size(cVariables); ++i) {
+            if (FHad[i])
+                qputenv(cVariables[i], FOld[i]);
+            else
+                qunsetenv(cVariables[i]);
+        }
+    }
+
+    static mode_t Mode(const QString &aFolder)
+    {
+        struct stat st = {};
+        return ::stat(QFile::encodeName(aFolder).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+    }
+
+    static constexpr const char *cVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
+                                                 "XDG_DATA_HOME"};
+    QTemporaryDir FDir;
+    QString FHome;
+
+private:
+    std::vector<bool> FHad;
+    std::vector<QByteArray> FOld;
+    mode_t FOldMask = 0;
+};
+
+} // namespace
+
+TEST_F(FreshHome, FoldersMadeForTheUsersOwnFilesAreTheirsAlone)
+{
+    ASSERT_TRUE(Make_Folder(FHome + "/.cache/VELMAR"));
+    EXPECT_EQ(Get_KnownFolder(CSIDL_LOCAL_APPDATA, true), FHome + "/.config");
+    ASSERT_TRUE(Make_Folder(FHome + "/.local/share/VELMAR"));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(FDir.path() + "/caches/user"));
+    ASSERT_TRUE(Make_Folder(FDir.path() + "/caches/user/VELMAR"));
+    for (const char *made :
+         {"/.cache", "/.cache/VELMAR", "/.config", "/.local", "/.local/share",
+          "/.local/share/VELMAR", "/../caches", "/../caches/user", "/../caches/user/VELMAR"}) {
+        SCOPED_TRACE(made);
+        EXPECT_EQ(Mode(QDir::cleanPath(FHome + made)), 0700u);
+    }
+}
+
+TEST_F(FreshHome, FoldersThatExistOrLieElsewhereKeepTheUsualMode)
+{
+    ASSERT_TRUE(QDir().mkpath(FHome + "/.config/shared"));
+    ASSERT_EQ(::chmod(QFile::encodeName(FHome + "/.config").constData(), 0755), 0);
+    ASSERT_TRUE(Make_Folder(FHome + "/.config/shared/VELMAR"));
+    EXPECT_EQ(Mode(FHome + "/.config"), 0755u);
+    EXPECT_EQ(Mode(FHome + "/.config/shared"), 0755u);
+    EXPECT_EQ(Mode(FHome + "/.config/shared/VELMAR"), 0700u);
+
+    ASSERT_TRUE(Make_Folder(FHome + "/Projects/2026/Main hall"));
+    EXPECT_EQ(Mode(FHome + "/Projects"), 0755u);
+    EXPECT_EQ(Mode(FHome + "/Projects/2026/Main hall"), 0755u);
+
+    // A plain file on the way is no folder.
+    QFile blocker(FHome + "/file");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_FALSE(Make_Folder(FHome + "/file/sub"));
+    EXPECT_TRUE(Make_Folder(FHome + "/Projects/2026"));
 }

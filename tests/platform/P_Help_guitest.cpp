@@ -31,11 +31,12 @@ protected:
         Set_HelpViewer({});
         Set_MessageBoxDisplay({});
     }
-    QString Make_File(const QString &aName)
+    QString Make_File(const QString &aName, const QByteArray &aText = {})
     {
         const QString path = Folder.filePath(aName);
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(aText);
         return path;
     }
 
@@ -53,6 +54,35 @@ TEST_F(HelpTest, ContextBecomesTheFragmentOfHtmlPagesOnly)
     EXPECT_FALSE(Get_HelpUrl(QStringLiteral("/h/Oryx.chm"), 3520).hasFragment());
     EXPECT_EQ(Get_HelpUrl(QStringLiteral("/h/Oryx.chm"), 3520).toLocalFile(),
               QStringLiteral("/h/Oryx.chm"));
+}
+
+// A desktop that hands a file to its browser drops the fragment, so the
+// contents page's link of a context leads to the topic's own page.
+TEST_F(HelpTest, ContextLinkOfTheContentsPageNamesTheTopicsPage)
+{
+    const QString contents =
+        Make_File(QStringLiteral("index.html"),
+                  "<ul>\n<li><a id=\"35200\" href=\"wrong.html\">x</a></li>\n"
+                  "<li><a href=\"units.html\" class=\"topic\"\n id=\"3520\">Units</a></li>\n"
+                  "<li><a id=\"3200\" href=\"sub/print.html#sheet\">Print</a></li>\n"
+                  "<li><a id=\"2010\">no target</a></li>\n</ul>\n");
+    const QUrl units = Get_HelpUrl(contents, 3520);
+    EXPECT_EQ(units.toLocalFile(), Folder.filePath(QStringLiteral("units.html")));
+    EXPECT_FALSE(units.hasFragment());
+    const QUrl print = Get_HelpUrl(contents, 3200);
+    EXPECT_EQ(print.toLocalFile(), Folder.filePath(QStringLiteral("sub/print.html")));
+    EXPECT_EQ(print.fragment(), QStringLiteral("sheet"));
+    // Without a link of its own the context stays on the contents page.
+    for (const int context : {2010, 352, 3000}) {
+        const QUrl url = Get_HelpUrl(contents, context);
+        EXPECT_EQ(url.toLocalFile(), contents) << context;
+        EXPECT_EQ(url.fragment(), QString::number(context));
+    }
+    EXPECT_EQ(Get_HelpUrl(contents, 0), QUrl::fromLocalFile(contents));
+
+    EXPECT_TRUE(Open_HelpFile(contents, 3520));
+    ASSERT_EQ(Opened.size(), 1u);
+    EXPECT_EQ(Opened[0], units);
 }
 
 TEST_F(HelpTest, ExistingFileGoesToTheViewerWithoutMessage)

@@ -1,7 +1,7 @@
 #pragma once
 
 // What a reader makes of a printed PDF file: whether it ends as a PDF ends,
-// and how many pages the system's PDF reader finds in it. And an earlier
+// how many pages and what text the system's PDF reader finds in it. And an earlier
 // printout, for prints over a file that was there: a failed print must keep
 // it byte for byte.
 
@@ -37,6 +37,19 @@ inline int Pdf_ReaderPages(const QString &aPath)
                                           QRegularExpression::MultilineOption);
     const QRegularExpressionMatch m = pages.match(QString::fromUtf8(run.readAllStandardOutput()));
     return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+// The text the system's PDF reader finds in the file, laid out as printed;
+// a null text when the tool is not installed.
+inline QString Pdf_Text(const QString &aPath)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (tool.isEmpty())
+        return {};
+    QProcess run;
+    run.start(tool, {QStringLiteral("-layout"), aPath, QStringLiteral("-")});
+    run.waitForFinished(30000);
+    return QString::fromUtf8(run.readAllStandardOutput());
 }
 
 // An earlier printout, small enough for a nearly full disk.

@@ -8,6 +8,7 @@
 
 #include "MVLib/graph/KI_RichView_Utils.h"
 #include "support/DrawnCharacters.h"
+#include "support/RtfTexts.h"
 #include "support/ShownAnnot.h"
 #include "support/WindowShots.h"
 
@@ -19,6 +20,8 @@
 #include <vector>
 
 using namespace drawnchars;
+using rtftexts::Read_Text;
+using rtftexts::Rtf_File;
 using shownannot::TShownAnnot;
 
 namespace {
@@ -173,4 +176,64 @@ TEST(RtfSymbolsWritten, MappedCharactersAreWrittenInTheTextsFont)
     ASSERT_TRUE(Read_RTF(Written, Back));
     EXPECT_EQ(RichView_PlainText(Back), RichView_PlainText(Doc));
     EXPECT_EQ(Write_RTF(Back).toStdString(), Written.toStdString());
+}
+
+// 8-bit codes in the Symbol font are its own codes under the symbol charset,
+// as one word processor and another write it, and where the font table names
+// no charset; under a charset of text they are that code page's bytes, as
+// the third word processor writes its Symbol-font text and as all of them
+// read it. Private-use codes are the Symbol font's whatever the charset.
+TEST(RtfSymbolsRead, EightBitCodesAreSymbolCodesOnlyUnderTheSymbolCharsetOrNone)
+{
+    const struct
+    {
+        const char *Charset;
+        const char16_t *Bytes; // read from \'b5\'d7\'f7\'a9\'ac
+    } Cases[] = {
+        {"\\fcharset2", u"\u221d\u22c5\u239f\u2665\u2190"},
+        {"", u"\u221d\u22c5\u239f\u2665\u2190"},
+        {"\\fcharset0", u"\u00b5\u00d7\u00f7\u00a9\u00ac"},
+        {"\\fcharset161", u"\u00b5\u03a7\u03c7\u00a9\u00ac"},
+        {"\\fcharset204", u"\u00b5\u0427\u0447\u00a9\u00ac"},
+    };
+    for (const auto &C : Cases) {
+        const QByteArray Fonts = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}{\\f1\\fnil" +
+                                 QByteArray(C.Charset) + " Symbol;}}";
+        EXPECT_EQ(Read_Text(Fonts + "{\\f1\\'b5\\'d7\\'f7\\'a9\\'ac}}"),
+                  QString::fromUtf16(C.Bytes))
+            << C.Charset;
+        EXPECT_EQ(Read_Text(Fonts + "{\\f1\\u-3919\\'3f\\u61527\\'3f}}"),
+                  QStringLiteral("\u00b1\u03a9"))
+            << C.Charset;
+    }
+}
+
+// AbiWord's own output: its Symbol font named with \fcharset0, the
+// characters as Windows-1252 bytes and as \uN. The text reads as AbiWord
+// shows it, draws as the same characters in the text's font do, and is
+// written in the text's font.
+TEST(RtfSymbolsRead, AbiWordsSymbolFontTextReadsAsItIsWritten)
+{
+    const QByteArray Rtf = Rtf_File("abiword_symbol_font.rtf");
+    ASSERT_FALSE(Rtf.isEmpty());
+    ASSERT_TRUE(Rtf.contains("\\fcharset0\\fprq0\\fttruetype Symbol;"));
+    const QString Text = QStringLiteral("Size: \u00b5m, 3 \u00d7 4, 6 \u00f7 3, \u00a9 2024, \u00aca\n"
+                                        "Greek: \u03b1\u03b2\u03a9 and \u2192\u221e end\n");
+    for (const QString &Font : cFonts) {
+        const TShownAnnot Shown(Rtf, {Font});
+        QTextDocument &Doc = Shown.Annot->Document();
+        EXPECT_EQ(RichView_PlainText(Doc).toStdString(), Text.toStdString());
+        QByteArray Typed = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}";
+        for (const QChar C : Text)
+            Typed += C == QLatin1Char('\n') ? QByteArray("\\par ")
+                     : C.unicode() < 0x80   ? QByteArray(1, char(C.unicode()))
+                                            : Unicode_RTF(C.unicode());
+        const QImage Drawn = Shown.Drawn();
+        Keep_Picture(Drawn, QStringLiteral("annotation_abiword_symbols%1.png")
+                                .arg(Font.isEmpty() ? "" : "_own"));
+        EXPECT_TRUE(InkAlike(Drawn, TShownAnnot(Typed + '}', {Font}).Drawn())) << Font.toStdString();
+        const QByteArray Written = Write_RTF(Doc);
+        EXPECT_FALSE(Written.contains("Symbol")) << Written.toStdString();
+        EXPECT_TRUE(Written.contains("\\u181\\'b5m, 3 \\u215\\'d7 4")) << Written.toStdString();
+    }
 }

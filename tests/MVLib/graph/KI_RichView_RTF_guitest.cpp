@@ -645,3 +645,58 @@ TEST(RtfPictures, ShapePicturesAndTheirPlainForms)
     EXPECT_EQ(Pictures(Sized)[0].width(), 10);
     EXPECT_EQ(Pictures(Sized)[0].height(), 3);
 }
+
+// Written, read and written again, a text keeps its bytes: a picture shown
+// smaller than a pixel keeps a size of its own (a goal of 0 reads as none,
+// and the picture would come back at its pixels' size), and a font's name
+// reads back as itself, whatever characters it holds.
+TEST(RtfWriter, TextsReadAndWrittenTwiceKeepTheirBytes)
+{
+    const QByteArray Red = Png(3, 2, Qt::red).toHex();
+    const QByteArray Fonts = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 ";
+    const struct
+    {
+        const char *Name;
+        QByteArray Rtf;
+        const char16_t *Font; // of the text after the picture
+        QSizeF Largest;       // the picture is shown within
+    } Cases[] = {
+        {"picture under half a pixel high",
+         "{\\rtf1 {\\pict\\pngblip\\picwgoal45\\pichgoal30\\picscaley1 " + Red + "}x}", u"",
+         QSizeF(3, 0.5)},
+        {"picture under half a pixel wide and high",
+         "{\\rtf1 {\\pict\\pngblip\\picscalex1\\picscaley2 " + Red + "}x}", u"", QSizeF(0.5, 0.5)},
+        {"picture of a fraction of a pixel",
+         "{\\rtf1 {\\pict\\pngblip\\picwgoal1000\\pichgoal7 " + Red + "}x}", u"",
+         QSizeF(67, 0.5)},
+        {"tab in a font name", Fonts + "A\tB;}}{\\f1 x}}", u"A\tB", {}},
+        {"escaped tab in a font name", Fonts + "A\\'09B;}}{\\f1 x}}", u"A\tB", {}},
+        {"line separator in a font name", Fonts + "A\\u8232\\'3fB;}}{\\f1 x}}", u"A\u2028B", {}},
+        {"object character in a font name", Fonts + "A\\u-4\\'3fB;}}{\\f1 x}}", u"A\ufffcB", {}},
+        {"semicolon and braces in a font name", Fonts + "A\\'3b\\{B\\};}}{\\f1 x}}", u"A;{B}",
+         {}},
+    };
+    for (const auto &C : Cases) {
+        QTextDocument Read;
+        ASSERT_TRUE(Read_RTF(C.Rtf, Read)) << C.Name;
+        const QByteArray Written = Write_RTF(Read);
+        QTextDocument Again;
+        ASSERT_TRUE(Read_RTF(Written, Again)) << C.Name;
+        EXPECT_EQ(Write_RTF(Again).toStdString(), Written.toStdString()) << C.Name;
+        const QTextFragment Last = (--Again.lastBlock().end()).fragment();
+        EXPECT_EQ(Last.text(), QStringLiteral("x")) << C.Name;
+        if (*C.Font != 0)
+            EXPECT_EQ(Last.charFormat().fontFamilies().toStringList(),
+                      QStringList{QString::fromUtf16(C.Font)})
+                << C.Name;
+        if (C.Largest.isEmpty())
+            continue;
+        EXPECT_FALSE(Written.contains("goal0")) << C.Name << ": " << Written.toStdString();
+        const std::vector<QTextImageFormat> Shown = Pictures(Again);
+        ASSERT_EQ(Shown.size(), 1u) << C.Name;
+        EXPECT_GT(Shown[0].width(), 0) << C.Name;
+        EXPECT_LE(Shown[0].width(), C.Largest.width()) << C.Name;
+        EXPECT_GT(Shown[0].height(), 0) << C.Name;
+        EXPECT_LE(Shown[0].height(), C.Largest.height()) << C.Name;
+    }
+}

@@ -8,6 +8,7 @@
 #include "MVLib/graph/XG_IniFiles.h"
 #include "platform/P_MessageBox.h"
 #include "support/GraphFileFixture.h"
+#include "support/HeldSave.h"
 #include "support/StreamBytes.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <functional>
@@ -219,6 +221,34 @@ TEST_F(GraphFileTest, SaveOpenSaveGivesTheSameBytesForEveryType)
     }
     EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join('|').toStdString();
     EXPECT_TRUE(Infos.isEmpty());
+}
+
+// A save into a graph file itself (it has two names) was killed: the next
+// open says once where the copy of the old contents is, and that copy opens
+// as the old graph.
+TEST_F(GraphFileTest, AnOpenAfterAKilledSaveTellsOnceOfTheKeptCopy)
+{
+    const QString Name = Save(*Sample_Graph(gt_Cartesian, "Old hall"), "hall.grf");
+    ASSERT_EQ(::link(QFile::encodeName(Name).constData(),
+                     QFile::encodeName(Path("stage.grf")).constData()),
+              0);
+    ASSERT_TRUE(Killed_WhileWriting(Name, FileBytes(*Sample_Graph(gt_Cartesian, "New hall"))));
+    const QString Copy = Get_KeptContentsFolder() + "/hall.grf.old";
+
+    auto G = Sample_Graph(gt_Cartesian, "Open");
+    Answer = Name;
+    EXPECT_TRUE(OpenGraphFile(*G));
+    ASSERT_EQ(FWarnings.size(), 1);
+    EXPECT_TRUE(FWarnings[0].startsWith("A save of\r\n" + Name + "\r\ndid not end."));
+    EXPECT_TRUE(FWarnings[0].contains("\r\n" + Copy + "\r\n")) << FWarnings[0].toStdString();
+    EXPECT_TRUE(OpenGraphFile(*G));
+    EXPECT_EQ(FWarnings.size(), 1);
+
+    Answer = Copy;
+    EXPECT_TRUE(OpenGraphFile(*G));
+    EXPECT_EQ(G->InfoStr(), "Old hall");
+    EXPECT_EQ(FWarnings.size(), 1);
+    ASSERT_TRUE(QFile::remove(Copy));
 }
 
 // ---------------------------------------------------------------------------

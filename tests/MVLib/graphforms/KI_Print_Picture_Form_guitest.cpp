@@ -419,15 +419,18 @@ TEST_F(PicturePrint, CancelInTheAbortWindowEndsQuietlyWithoutOutput)
 
 TEST_F(PicturePrint, AFailureIsShownWithItsCauseAndAnsweredFailed)
 {
-    Use_Printer(A4Caps(600), FRoot + "/no such folder/out.pdf");
+    const QString missing = FRoot + "/no such folder/out.pdf";
+    Use_Printer(A4Caps(600), missing);
     TForm_PicturePrint form(nullptr, QString());
     *form.FPic = Filled_Picture(400, 300, Qt::blue);
     form.show();
     form.Button_Print->click();
     EXPECT_EQ(form.PrintResult(), prt_Failed);
     EXPECT_NE(form.result(), int(mrOk));
-    EXPECT_EQ(FBoxes, QStringList{"The printer could not start the document."});
-    EXPECT_EQ(form.FailureText(), "The printer could not start the document.");
+    const QString refusal =
+        "The printer could not start the document.\r\n" + missing + "\r\nNo such file or directory";
+    EXPECT_EQ(FBoxes, QStringList{refusal});
+    EXPECT_EQ(form.FailureText(), refusal);
     EXPECT_FALSE(form.Form_Abort()->isVisible());
 
     // A printer that went out of reach after the dialog opened.

@@ -16,13 +16,15 @@
 #include "support/ModalAnswer.h"
 #include "support/WindowShots.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QAction>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QDialogButtonBox>
-#include <QFontComboBox>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,7 +32,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
@@ -245,6 +249,69 @@ TEST_F(AnnotEditor, SizeComboTable)
                                          {499, 10}, {501, 4}, {600, 4}, {75, 3}, {76, 3}};
     for (const auto &[value, index] : cases)
         EXPECT_EQ(Get_FontMagIndex(value), index) << value;
+}
+
+// The font list offers the families of the scalable fonts that write text,
+// each once under its name without a foundry; symbol fonts, whose letters
+// stand for other characters, are left out. A family chosen there with the
+// mouse is the annotation's font as the list names it.
+TEST_F(AnnotEditor, FontListOffersTextFamiliesOnceWithoutFoundries)
+{
+    for (const char *symbols : {"Standard Symbols PS", "D050000L"})
+        ASSERT_TRUE(QFontDatabase::writingSystems(QString::fromLatin1(symbols))
+                        .contains(QFontDatabase::Symbol))
+            << symbols;
+    ASSERT_GE(QFontDatabase::families().filter(QStringLiteral("Nimbus Sans [")).size(), 2)
+        << "two foundries make the family";
+
+    TGraphAnnot *A = NewAnnot();
+    Open({A});
+    QStringList offered;
+    for (int i = 0; i < F->Combo_Font->count(); ++i)
+        offered << F->Combo_Font->itemText(i);
+    for (const QString &family : offered) {
+        EXPECT_FALSE(QFontDatabase::writingSystems(family).contains(QFontDatabase::Symbol))
+            << family.toStdString();
+        EXPECT_TRUE(QFontDatabase::isSmoothlyScalable(family)) << family.toStdString();
+        EXPECT_FALSE(family.contains(QLatin1Char('['))) << family.toStdString();
+        EXPECT_EQ(offered.filter(QRegularExpression(
+                                     QLatin1Char('^') + QRegularExpression::escape(family) + u'$',
+                                     QRegularExpression::CaseInsensitiveOption))
+                      .size(),
+                  1)
+            << family.toStdString();
+    }
+    for (const char *symbols : {"Standard Symbols PS", "D050000L", "OpenSymbol"})
+        EXPECT_FALSE(offered.contains(QString::fromLatin1(symbols), Qt::CaseInsensitive))
+            << symbols;
+    for (const char *text : {"Nimbus Sans", "Nimbus Roman", "DejaVu Sans", "DejaVu Serif"})
+        EXPECT_TRUE(offered.contains(QString::fromLatin1(text))) << text;
+
+    // Chosen as a person does on the Format page.
+    F->show();
+    QApplication::setActiveWindow(F.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(F.get()));
+    QTabBar *tabs = F->PageControl->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    ASSERT_EQ(F->PageControl->currentWidget(), F->TabSheet_Format);
+    QTest::mouseClick(F->Check_IndivFont, Qt::LeftButton, {},
+                      QPoint(8, F->Check_IndivFont->height() / 2));
+    ASSERT_TRUE(F->Combo_Font->isEnabled());
+    QTest::mouseClick(F->Combo_Font->lineEdit(), Qt::LeftButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
+    QAbstractItemView *list = F->Combo_Font->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    const QModelIndex nimbus = list->model()->index(F->Combo_Font->findText("Nimbus Sans"), 0);
+    list->scrollTo(nimbus);
+    Keep_Picture(list->window()->grab().toImage(), QStringLiteral("annotation_font_list.png"));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(nimbus).center());
+    EXPECT_FALSE(list->window()->isVisible());
+    QAccessibleInterface *combo = QAccessible::queryAccessibleInterface(F->Combo_Font);
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->text(QAccessible::Value), QStringLiteral("Nimbus Sans"));
+    const TAnnotParamClass applied = Param(A);
+    EXPECT_TRUE(applied.FTextIndivFont);
+    EXPECT_EQ(applied.FTextFontName, QStringLiteral("Nimbus Sans"));
 }
 
 TEST_F(AnnotEditor, OneAnnotationKeepsItsStoredSizeUnlessTheSizeIsChanged)

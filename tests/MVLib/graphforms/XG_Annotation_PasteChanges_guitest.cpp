@@ -136,3 +136,21 @@ TEST_F(AnnotPasteChanges, ChangesNotesAndCropsReachTheGraphAndItsFile)
     });
     EXPECT_TRUE(Infos.isEmpty()) << Infos.join('|').toStdString();
 }
+
+// AbiWord's Symbol-font text (the font named with a charset of text, its
+// characters as Windows-1252 bytes), pasted and applied, reads as AbiWord
+// shows it, in the annotation and in its graph file.
+TEST_F(AnnotPasteChanges, AbiWordsSymbolFontTextReachesTheGraphAsItReads)
+{
+    Paste(rtftexts::Rtf_File("abiword_symbol_font.rtf"));
+    const QString Text = QStringLiteral("Size: \u00b5m, 3 \u00d7 4, 6 \u00f7 3, \u00a9 2024, \u00aca\n"
+                                        "Greek: \u03b1\u03b2\u03a9 and \u2192\u221e end\n");
+    EXPECT_EQ(RichView_PlainText(*FForm->FRichViewEdit->document()), Text);
+    Apply();
+    EXPECT_EQ(FGraph->Annot(0)->AnnotParam().FText, Text);
+    Expect_SavedAndOpenedAlike([&](TKGraph_Curves &aOpened) {
+        EXPECT_EQ(aOpened.Annot(0)->AnnotParam().FText, Text);
+        EXPECT_EQ(RichView_PlainText(aOpened.Annot(0)->Document()), Text);
+    });
+    EXPECT_TRUE(Infos.isEmpty()) << Infos.join('|').toStdString();
+}

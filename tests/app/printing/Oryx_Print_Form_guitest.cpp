@@ -9,15 +9,14 @@
 #include "app/printing/PSToolbar.h"
 #include "platform/P_Help.h"
 #include "platform/P_MessageBox.h"
+#include "support/PdfFile.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
 
@@ -75,16 +74,7 @@ protected:
     }
 
     // The text of the PDF printed last, or a null text without the tool.
-    QString PdfText() const
-    {
-        const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-        if (tool.isEmpty())
-            return {};
-        QProcess run;
-        run.start(tool, {QStringLiteral("-layout"), PdfFile(), QStringLiteral("-")});
-        run.waitForFinished(30000);
-        return QString::fromUtf8(run.readAllStandardOutput());
-    }
+    QString PdfText() const { return Pdf_Text(PdfFile()); }
 
     QStringList VenueDim, Speaker, Output;
     TForm_Print *Form = nullptr;
