@@ -10,6 +10,7 @@
 #include "MVLib/XI_EditProp_Form.h"
 #include "platform/P_KeyEvents.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -17,6 +18,7 @@
 #include <QEnterEvent>
 #include <QFocusEvent>
 #include <QFontMetricsF>
+#include <QGroupBox>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -361,6 +363,9 @@ TMVCustomEdit::~TMVCustomEdit()
     // report to it.
     FEdit->removeEventFilter(this);
     disconnect(FEdit, nullptr, this, nullptr);
+    for (QLabel *label : {FCaptionLabel.data(), FHeaderLabel.data()})
+        if (label != nullptr)
+            label->removeEventFilter(this);
 }
 
 QString TMVCustomEdit::Text() const
@@ -449,10 +454,12 @@ bool TMVCustomEdit::IsBlank() const
 
 void TMVCustomEdit::Set_AA_CaptionLabel(QLabel *aLabel)
 {
+    Watch_Label(FCaptionLabel, aLabel);
     FCaptionLabel = aLabel;
     if (aLabel != nullptr)
         aLabel->setBuddy(this);
     Follow_Labels();
+    Update_Accessible();
 }
 
 void TMVCustomEdit::Set_AA_HeaderLabel(QLabel *aLabel)
@@ -481,6 +488,54 @@ void TMVCustomEdit::Set_CaptionText(const QString &aText)
 {
     if (FCaptionLabel)
         FCaptionLabel->setText(aText);
+    Update_Accessible();
+}
+
+QString TMVCustomEdit::AccessibleName() const
+{
+    if (FCaptionLabel)
+        return Text_WithoutMnemonic(FCaptionLabel->text());
+    // As Qt names its own fields: by a label beside it that names the field
+    // as its buddy (one label may stand over two fields shown in turn), else
+    // by the title of the group it sits in.
+    QWidget *parent = parentWidget();
+    if (parent == nullptr)
+        return {};
+    for (const QLabel *label : parent->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+        if (label->buddy() == this || label->buddy() == FEdit)
+            return Text_WithoutMnemonic(label->text());
+    if (const auto *group = qobject_cast<QGroupBox *>(parent))
+        return Text_WithoutMnemonic(group->title()).trimmed();
+    return {};
+}
+
+QString TMVCustomEdit::AccessibleDescription() const
+{
+    QStringList parts;
+    for (const QString &part : {FErrorStr.trimmed(), UnitText().trimmed()})
+        if (!part.isEmpty())
+            parts << part;
+    return parts.join(QStringLiteral(", "));
+}
+
+void TMVCustomEdit::Update_Accessible()
+{
+    // The caption label names the field's outer widget, but the focus goes to
+    // the edit inside it, in whose parent Qt finds no label.
+    const QString name = AccessibleName();
+    if (FEdit->accessibleName() != name)
+        FEdit->setAccessibleName(name);
+    const QString description = AccessibleDescription();
+    if (FEdit->accessibleDescription() != description)
+        FEdit->setAccessibleDescription(description);
+}
+
+void TMVCustomEdit::Watch_Label(QLabel *aOld, QLabel *aNew)
+{
+    if (aOld != nullptr && aOld != aNew)
+        aOld->removeEventFilter(this);
+    if (aNew != nullptr)
+        aNew->installEventFilter(this);
 }
 
 void TMVCustomEdit::UpdateTextMargins()
@@ -517,7 +572,7 @@ void TMVCustomEdit::ShowPropertyForm(const QString &Msg, int32_t Screen_X, int32
         Show_EditProp_TextAt(Point_Make(Screen_X, Screen_Y), this, msg, Hint(),
                              PropertyFormTitle());
     if (self)
-        FErrorStr.clear();
+        Set_ErrorState(FError, QString());
 }
 
 bool TMVCustomEdit::CanTakeFocus() const
@@ -528,26 +583,42 @@ bool TMVCustomEdit::CanTakeFocus() const
 void TMVCustomEdit::Set_ErrorState(TInputFieldTypes aError, const QString &aErrorStr)
 {
     FError = aError;
+    if (aErrorStr == FErrorStr)
+        return;
     FErrorStr = aErrorStr;
+    Update_Accessible();
+}
+
+void TMVCustomEdit::Announce_Error()
+{
+    // The error shows in a panel that does not have the focus, or in a
+    // pop-up about to open: the reader is told at once.
+    QAccessibleEvent alert(FEdit, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
 }
 
 bool TMVCustomEdit::HandleError(TInputFieldTypes Error, const QString &InfoStr, bool aHideErrForm)
 {
     if (FAmbiguous)
         return false;
-    FError = Error;
-    FErrorStr = Get_InputFieldStatusText(Error);
+    QString text = Get_InputFieldStatusText(Error);
+    if (Error != if_Value && !InfoStr.isEmpty())
+        text += QStringLiteral(" --> ") + InfoStr;
+    const bool isNew = text != FErrorStr;
+    Set_ErrorState(Error, text);
     if (Error == if_Value)
         return true;
-    if (!InfoStr.isEmpty())
-        FErrorStr += QStringLiteral(" --> ") + InfoStr;
     if (FErrMsgPanel) {
         Write_ToPanel(FErrMsgPanel, FErrorStr);
         if (!aHideErrForm && CanTakeFocus())
             setFocus(Qt::OtherFocusReason);
+        // A quiet check that finds the same error again says nothing new.
+        if (!aHideErrForm || isNew)
+            Announce_Error();
     } else if (!aHideErrForm && isVisible()) {
         if (CanTakeFocus())
             setFocus(Qt::OtherFocusReason);
+        Announce_Error();
         ShowPropertyForm(QString(), -1, -1);
     }
     return true;
@@ -659,6 +730,10 @@ bool TMVCustomEdit::event(QEvent *aEvent)
         Follow_Labels();
         return result;
     }
+    case QEvent::Show:
+        // A caption set while its page was hidden was never painted.
+        Update_Accessible();
+        return QWidget::event(aEvent);
     default:
         return QWidget::event(aEvent);
     }
@@ -698,8 +773,12 @@ void TMVCustomEdit::Show_ContextMenu(const QPoint &aGlobalPos)
 
 bool TMVCustomEdit::eventFilter(QObject *aWatched, QEvent *aEvent)
 {
-    if (aWatched != FEdit)
+    if (aWatched != FEdit) {
+        // A linked label repaints when its text changes.
+        if (aEvent->type() == QEvent::Paint || aEvent->type() == QEvent::Show)
+            Update_Accessible();
         return QWidget::eventFilter(aWatched, aEvent);
+    }
     switch (aEvent->type()) {
     case QEvent::ShortcutOverride: {
         // The field's own keys reach it before the shortcuts of its window.
@@ -749,6 +828,8 @@ bool TMVCustomEdit::eventFilter(QObject *aWatched, QEvent *aEvent)
     case QEvent::FocusIn: {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(aEvent)->reason();
         HotChanged();
+        // Before the reader is told of the focus.
+        Update_Accessible();
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
             break;
         if (!FAutoSelect)
@@ -826,6 +907,14 @@ TMVEdit::TMVEdit(QWidget *aOwner) : TMVCustomEdit(aOwner) {}
 // ---------------------------------------------------------------------------
 // TMVNEdit
 
+TMVNEdit::~TMVNEdit()
+{
+    // Its labels no longer tell this part of the field of their changes.
+    for (QLabel *label : {FUnitLabel.data(), FUnitNameLabel.data()})
+        if (label != nullptr)
+            label->removeEventFilter(this);
+}
+
 TMVNEdit::TMVNEdit(QWidget *aOwner) : TMVCustomEdit(aOwner)
 {
     FNProp.UnitType = ut_SCI;
@@ -841,6 +930,7 @@ TMVNEdit::TMVNEdit(QWidget *aOwner) : TMVCustomEdit(aOwner)
     connect(FButtons, &TMVSpinButtons::DownLeftClick, this, [this] { SpinDownClick(); });
     Arrange_Buttons();
     HotChanged();
+    Update_Accessible();
 }
 
 void TMVNEdit::Set_AA_Units(TUnitTypes aUnit)
@@ -891,9 +981,38 @@ void TMVNEdit::Set_FlatButtonColor(TColor aColor)
 
 void TMVNEdit::Set_AA_UnitLabel(QLabel *aLabel)
 {
+    Watch_Label(FUnitLabel, aLabel);
     FUnitLabel = aLabel;
     Refresh_UnitLabel();
     Follow_Labels();
+}
+
+void TMVNEdit::Set_AA_UnitNameLabel(QLabel *aLabel)
+{
+    Watch_Label(FUnitNameLabel, aLabel);
+    FUnitNameLabel = aLabel;
+    Update_Accessible();
+}
+
+QString TMVNEdit::UnitText() const
+{
+    for (const QLabel *label : {FUnitLabel.data(), FUnitNameLabel.data()})
+        if (label != nullptr && !label->text().isEmpty())
+            return label->text();
+    return Get_UnitLabel(FNProp.UnitType, false, ubt_NoBracket, false);
+}
+
+void TMVNEdit::Update_Accessible()
+{
+    TMVCustomEdit::Update_Accessible();
+    if (FButtons == nullptr)
+        return;
+    const QString name = AccessibleName();
+    const auto named = [&name](const QString &aVerb) {
+        return name.isEmpty() ? aVerb : aVerb + QLatin1Char(' ') + name;
+    };
+    FButtons->UpRightButton()->setAccessibleName(named(QStringLiteral("Increase")));
+    FButtons->DownLeftButton()->setAccessibleName(named(QStringLiteral("Decrease")));
 }
 
 std::vector<QLabel *> TMVNEdit::LinkedLabels() const
@@ -907,6 +1026,7 @@ void TMVNEdit::Refresh_UnitLabel()
 {
     if (FUnitLabel)
         FUnitLabel->setText(Get_UnitLabel(FNProp.UnitType, false, ubt_NoBracket, false));
+    Update_Accessible();
 }
 
 QToolButton *TMVNEdit::UpRightButton() const
@@ -1310,6 +1430,10 @@ bool TMVNEdit::KeyPress(QKeyEvent *aEvent)
     // desktop the field comes from; the edit would take its letter past the filter.
     if (aEvent->modifiers() & (Qt::AltModifier | Qt::MetaModifier))
         return !aEvent->text().isEmpty() && aEvent->text().at(0).isPrint();
+    // Selecting all is a command of the desktop's text fields, not a
+    // character: the edit does it.
+    if (aEvent->matches(QKeySequence::SelectAll))
+        return false;
     const QChar key = TypedChar(*aEvent);
     if (key.isNull() || IsValidChar(key))
         return false;

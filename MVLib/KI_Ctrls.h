@@ -163,6 +163,12 @@ public:
     TInputFieldTypes Error() const { return FError; }
     QString ErrorStr() const { return FErrorStr; }
 
+    // What a screen reader says of the field: the edit that takes the focus
+    // is named by the caption without its access-key mark and described by
+    // the error, while there is one, and the unit.
+    QString AccessibleName() const;
+    QString AccessibleDescription() const;
+
     virtual void UpdateTextMargins();
     // Opens the properties pop-up: below the field when Screen_X or Screen_Y
     // is -1, else at that point of the screen. Clears the error text after.
@@ -194,11 +200,21 @@ protected:
     virtual void HotChanged() {}
     bool IsHotOrFocused() const;
 
+    // The unit the field's value is in, as a reader hears it; none here.
+    virtual QString UnitText() const { return {}; }
+    // Names and describes the edit anew, after its caption, unit or error changed.
+    virtual void Update_Accessible();
+    // A label whose text the field's accessible texts follow, also when its
+    // text is set on the label itself.
+    void Watch_Label(QLabel *aOld, QLabel *aNew);
+
     // The title of the pop-up: header and caption joined by " - ".
     QString PropertyFormTitle() const;
     QString PropertyFormMessage(const QString &Msg) const;
     bool CanTakeFocus() const;
     void Set_ErrorState(TInputFieldTypes aError, const QString &aErrorStr);
+    // Tells a screen reader of the error just reported.
+    void Announce_Error();
     void Set_EditReadOnly();
     virtual bool EditorAllowsChanges() const { return true; }
 
@@ -259,6 +275,7 @@ class TMVNEdit : public TMVCustomEdit
 
 public:
     explicit TMVNEdit(QWidget *aOwner = nullptr);
+    ~TMVNEdit() override;
 
     // Properties (defaults after construction in brackets)
     double AA_MinLimit() const { return FNProp.MM.min; } // [0]
@@ -293,6 +310,10 @@ public:
     void Set_FlatButtonColor(TColor aColor);
     QLabel *AA_UnitLabel() const { return FUnitLabel; }
     void Set_AA_UnitLabel(QLabel *aLabel);
+    // A label elsewhere on the form that names the unit of the field's value
+    // ("Meter"), one label for several fields; the field never writes it.
+    QLabel *AA_UnitNameLabel() const { return FUnitNameLabel; }
+    void Set_AA_UnitNameLabel(QLabel *aLabel);
 
     TNotifyBooleanEvent AA_OnChangeEx; // B: the change came from a spin
     TOnSpinValueEvent AA_OnSpinValue;  // the new value after a spin
@@ -365,6 +386,10 @@ protected:
     void changeEvent(QEvent *aEvent) override;
 
     std::vector<QLabel *> LinkedLabels() const override;
+    // The unit label's text, else the unit-name label's, else the unit's own label.
+    QString UnitText() const override;
+    // The spin buttons are named after what they do to the field.
+    void Update_Accessible() override;
 
 private:
     void Refresh_UnitLabel();
@@ -375,6 +400,7 @@ private:
 
     TKNPropRec FNProp;
     QPointer<QLabel> FUnitLabel;
+    QPointer<QLabel> FUnitNameLabel;
     TMVSpinButtons *FButtons = nullptr;
     bool FModifiedBySpin = false;
     bool FUseIECLog = false;

@@ -4,6 +4,7 @@
 #include "MVLib/K_Files.h"
 #include "MVLib/K_Procs_SysInfo.h"
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -11,9 +12,28 @@
 #include <QKeyEvent>
 #include <QShowEvent>
 
+namespace {
+
+// The main form is a dialog underneath, for its keys; a screen reader is told
+// of the application's window (the frame role), not of a dialog.
+QAccessibleInterface *MainFormAccessible(const QString &aClassName, QObject *aObject)
+{
+    if (aClassName == QLatin1String("TForm_MainBase") && aObject != nullptr &&
+        aObject->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(aObject), QAccessible::Window);
+    return nullptr;
+}
+
+} // namespace
+
 TForm_MainBase::TForm_MainBase(QWidget *AOwner)
     : TForm_HelpBase(AOwner, Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
 {
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(&MainFormAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessibleInstalled);
     FMainFiler = std::make_unique<TMainFiler>(this);
     if (!Get_MainForm())
         Set_MainForm(this);

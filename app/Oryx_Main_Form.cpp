@@ -105,17 +105,22 @@ void Fit_Width(QWidget *aField, const QLineEdit &aEdit, const QString &aWidest)
         LineEdit_WidthForText(aEdit, With_WidestDigit(aEdit.fontMetrics(), aWidest)));
 }
 
-// A result is read from its start, as the input fields are.
+// A result is read from its start, as the input fields are. One that keeps
+// its text is not written again: what the user selected in it stays selected
+// for a copy, however late it comes.
 void Show_Result(QLineEdit *aEdit, const QString &aText)
 {
+    if (aEdit->text() == aText)
+        return;
     aEdit->setText(aText);
     aEdit->setCursorPosition(0);
 }
 
-QLineEdit *New_Result(QWidget *aParent, const char *aName)
+QLineEdit *New_Result(QWidget *aParent, const char *aName, const QString &aAccessibleName)
 {
     auto *edit = new QLineEdit(aParent);
     edit->setObjectName(QString::fromLatin1(aName));
+    edit->setAccessibleName(aAccessibleName);
     edit->setReadOnly(true);
     // A click gives a read-only edit the focus, so that Ctrl+C copies what it
     // shows selected; Tab passes it by.
@@ -359,6 +364,8 @@ QGroupBox *TForm_Main::Setup_Venue()
     }
     Radio_Audience = new QGroupBox(QStringLiteral("Audience"), Group_InputVenue);
     Radio_Audience->setObjectName(QStringLiteral("Radio_Audience"));
+    // Without a name of its own Qt names it after the group around it.
+    Radio_Audience->setAccessibleName(QStringLiteral("Audience"));
     auto *radio = new QVBoxLayout(Radio_Audience);
     Radio_Seated = new QRadioButton(QStringLiteral("Seated"), Radio_Audience);
     Radio_Seated->setObjectName(QStringLiteral("Radio_Audience_Seated"));
@@ -373,6 +380,8 @@ QGroupBox *TForm_Main::Setup_Venue()
     grid->addWidget(Radio_Audience, 0, 7, 3, 1);
     Label_UnitsMeter = New_Label(Group_InputVenue, QStringLiteral("Units: Meter"), "Label_UnitsMeter");
     grid->addWidget(Label_UnitsMeter, 3, 1, 1, 4);
+    for (TMVNEdit *field : VenueFields())
+        field->Set_AA_UnitNameLabel(Label_UnitsMeter);
     return Group_InputVenue;
 }
 
@@ -418,6 +427,8 @@ QGroupBox *TForm_Main::Setup_Speakers()
     }
     Label_Degree = New_Label(Group_InputSpeakers, QStringLiteral("Units: Degree"), "Label_Degree");
     grid->addWidget(Label_Degree, 3, 1, 1, 4);
+    for (TMVNEdit *field : SpeakerFields())
+        field->Set_AA_UnitNameLabel(Label_Degree);
     return Group_InputSpeakers;
 }
 
@@ -444,11 +455,36 @@ QFrame *TForm_Main::Setup_Layout()
     grid->setColumnMinimumWidth(cSR - 1, gap);
     grid->setColumnMinimumWidth(cTop - 1, gap);
 
+    // Each result is named by its section and caption for a reader: the
+    // captions repeat from section to section.
+    const struct
+    {
+        QLineEdit **Edit;
+        const char *Name, *Section, *Caption;
+    } results[] = {
+        {&NEd_FOHqty, "NEd_FOHqty", "Front of House", "Qty"},
+        {&NEd_FOHstep, "NEd_FOHstep", "Front of House", "Horiz Spacing"},
+        {&NEd_FOHz, "NEd_FOHz", "Front of House", "Height"},
+        {&NEd_SR_FrontQty, "NEd_SR_FrontQty", "Surrounds", "Front Qty"},
+        {&NEd_SR_SideQty, "NEd_SR_SideQty", "Surrounds", "Sides Qty"},
+        {&NEd_SR_RearQty, "NEd_SR_RearQty", "Surrounds", "Rear Qty"},
+        {&NEd_SR_FrontStep, "NEd_SR_FrontStep", "Surrounds", "Front Spacing"},
+        {&NEd_SR_SideStep, "NEd_SR_SideStep", "Surrounds", "Sides Spacing"},
+        {&NEd_SR_RearStep, "NEd_SR_RearStep", "Surrounds", "Rear Spacing"},
+        {&NEd_SR_z, "NEd_SR_z", "Surrounds", "1st Layer Height"},
+        {&NEd_SRtop_z, "NEd_SRtop_z", "Surrounds", "2nd Layer"},
+        {&NEd_Top_f2r_step, "NEd_Top_f2r_step", "Top Surrounds", "F-B Spacing"},
+        {&NEd_Top_s2s_step, "NEd_Top_s2s_step", "Top Surrounds", "L-R Spacing"},
+        {&NEd_Top_Qty, "NEd_Top_Qty", "Top Surrounds", "Qty"},
+        {&NEd_Top_Height, "NEd_Top_Height", "Top Surrounds", "Height"},
+    };
+    for (const auto &r : results)
+        *r.Edit = New_Result(
+            group, r.Name,
+            QStringLiteral("%1 %2").arg(QLatin1String(r.Section), QLatin1String(r.Caption)));
+
     // Front of house
     grid->addWidget(New_Header(group, QStringLiteral("Front of House")), 0, cFOH, 1, 2);
-    NEd_FOHqty = New_Result(group, "NEd_FOHqty");
-    NEd_FOHstep = New_Result(group, "NEd_FOHstep");
-    NEd_FOHz = New_Result(group, "NEd_FOHz");
     grid->addWidget(label("Qty"), 1, cFOH);
     grid->addWidget(NEd_FOHqty, 1, cFOH + 1);
     grid->addWidget(label("Horiz Spacing"), 2, cFOH);
@@ -461,14 +497,6 @@ QFrame *TForm_Main::Setup_Layout()
     grid->addWidget(label("Front", Qt::AlignHCenter), 1, cSR + 1);
     grid->addWidget(label("Sides", Qt::AlignHCenter), 1, cSR + 2);
     grid->addWidget(label("Rear", Qt::AlignHCenter), 1, cSR + 3);
-    NEd_SR_FrontQty = New_Result(group, "NEd_SR_FrontQty");
-    NEd_SR_SideQty = New_Result(group, "NEd_SR_SideQty");
-    NEd_SR_RearQty = New_Result(group, "NEd_SR_RearQty");
-    NEd_SR_FrontStep = New_Result(group, "NEd_SR_FrontStep");
-    NEd_SR_SideStep = New_Result(group, "NEd_SR_SideStep");
-    NEd_SR_RearStep = New_Result(group, "NEd_SR_RearStep");
-    NEd_SR_z = New_Result(group, "NEd_SR_z");
-    NEd_SRtop_z = New_Result(group, "NEd_SRtop_z");
     grid->addWidget(label("Qty"), 2, cSR);
     grid->addWidget(NEd_SR_FrontQty, 2, cSR + 1);
     grid->addWidget(NEd_SR_SideQty, 2, cSR + 2);
@@ -484,10 +512,6 @@ QFrame *TForm_Main::Setup_Layout()
 
     // Top surrounds
     grid->addWidget(New_Header(group, QStringLiteral("Top Surrounds")), 0, cTop, 1, 2);
-    NEd_Top_f2r_step = New_Result(group, "NEd_Top_f2r_step");
-    NEd_Top_s2s_step = New_Result(group, "NEd_Top_s2s_step");
-    NEd_Top_Qty = New_Result(group, "NEd_Top_Qty");
-    NEd_Top_Height = New_Result(group, "NEd_Top_Height");
     grid->addWidget(label("F-B Spacing"), 1, cTop);
     grid->addWidget(NEd_Top_f2r_step, 1, cTop + 1);
     grid->addWidget(label("L-R Spacing"), 2, cTop);
@@ -657,15 +681,20 @@ TForm_Main::TRecomputed TForm_Main::Recompute()
     FTimer->stop();
     if (FIsInternal)
         return rc_NoLayout;
-    Clear_Outputs();
-    if (!Validate_Inputs())
+    // The results are emptied only where no new layout comes, so that those
+    // that keep their text keep what the user selected in them.
+    Group_Error->setTitle({});
+    if (!Validate_Inputs()) {
+        Clear_Results();
         return rc_Unread;
+    }
     // From here the venue and speaker records hold the values read, and the
     // layout records the last layout that could be computed: they belong
     // together again only once a new layout is whole.
     try {
         Read_Inputs();
         if (!Compute_Layout()) {
+            Clear_Results();
             Group_Error->setTitle(Get_InputFieldStatusText(if_OverflowMax));
             return rc_NoLayout;
         }
@@ -860,8 +889,13 @@ void TForm_Main::Show_Outputs()
 void TForm_Main::Clear_Outputs()
 {
     Group_Error->setTitle({});
+    Clear_Results();
+}
+
+void TForm_Main::Clear_Results()
+{
     for (QLineEdit *edit : ResultFields())
-        edit->clear();
+        Show_Result(edit, QString());
 }
 
 TForm_Main::TWrittenValue TForm_Main::Write_Field(TMVNEdit *aEdit, double aValue)

@@ -163,6 +163,7 @@ private:
     bool Validate_Inputs();
     void Read_Inputs();
     void Clear_Outputs();
+    void Clear_Results();
     // False, keeping the last layout, when the scene of the new one would
     // hold more speakers than the 3D view takes.
     bool Compute_Layout();

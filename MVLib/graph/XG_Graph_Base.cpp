@@ -264,6 +264,7 @@ TKGraph_Base::TKGraph_Base(QWidget *AOwner) : QWidget(AOwner)
     if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
         FFocusLink = connect(app, &QApplication::focusChanged, this,
                              [this](QWidget *, QWidget *aNow) { FocusChanged(aNow); });
+    Update_AccessibleName();
 }
 
 TKGraph_Base::~TKGraph_Base()
@@ -301,7 +302,23 @@ void TKGraph_Base::Set_DrawNonBold(bool Value)
 void TKGraph_Base::Set_GraphType(TGraphTypes Value)
 {
     FGraphType = Value;
+    Update_AccessibleName();
     Set_Modified();
+}
+
+void TKGraph_Base::Update_AccessibleName()
+{
+    const char *const kinds[] = {"Graph", "Polar graph", "Contour graph", "Balloon graph"};
+    const QString kind = QString::fromLatin1(
+        FGraphType >= gt_Cartesian && FGraphType <= gt_Ballon ? kinds[FGraphType] : kinds[0]);
+    // The header comes from the host, which may change it at any time.
+    const QString header = Get_GraphCaption().simplified();
+    const QString name = header.isEmpty() ? kind : header;
+    const QString description = header.isEmpty() ? QString() : kind;
+    if (accessibleName() != name)
+        setAccessibleName(name);
+    if (accessibleDescription() != description)
+        setAccessibleDescription(description);
 }
 
 bool TKGraph_Base::IsContourForm() const
@@ -467,6 +484,7 @@ void TKGraph_Base::Set_GraphCaption(const QString &Value)
 {
     if (OnGraphCaptionSet)
         OnGraphCaptionSet(this, Value);
+    Update_AccessibleName();
 }
 
 bool TKGraph_Base::HasGraphCaption() const
@@ -2158,6 +2176,7 @@ void TKGraph_Base::paintEvent(QPaintEvent * /*e*/)
         QCoreApplication::removePostedEvents(this, cMsg_GraphResize);
         Resize_Layout();
     }
+    Update_AccessibleName();
     QPainter p(this);
     FCanvas = &p;
     try {
@@ -2173,6 +2192,8 @@ void TKGraph_Base::paintEvent(QPaintEvent * /*e*/)
 
 void TKGraph_Base::focusInEvent(QFocusEvent *e)
 {
+    // Before the reader is told of the focus.
+    Update_AccessibleName();
     QWidget::focusInEvent(e);
     update();
 }

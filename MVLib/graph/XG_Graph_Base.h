@@ -584,6 +584,8 @@ private:
     void Ensure_Bitmap();
     void Set_PictureOrigin(QPainter &aCanvas) const;
     void FocusChanged(QWidget *aNow);
+    // A reader hears the graph's header text, or its kind where it has none.
+    void Update_AccessibleName();
     void Handle_Message(const TMVMessageEvent &m);
     void Post_MainFormRequest(int32_t aMsg, bool aWantsHere, const TPoint &aPopupPoint);
 

@@ -250,6 +250,8 @@ QWidget *TForm_CurvesRange::Setup_xAxisPage()
     NEd_XStep = New_RangeEdit(page, QStringLiteral("NEd_XStep"), gal_XAxis, 1e-15, 1e15, true);
     NEd_XStep->Set_AA_Spin(sed_log);
     NEd_XStep->Set_AA_SpinLogMin(1e-12);
+    // The label stands over the field and the list shown in its place.
+    Label_XStep->setBuddy(NEd_XStep);
     Combo_XStepLog = New_List(page, QStringLiteral("Combo_XStepLog"));
     Label_GridError_xAxis =
         New_Label(page, QStringLiteral("Label_GridError_xAxis"), QStringLiteral("GridError_xAxis"));
@@ -383,6 +385,7 @@ QWidget *TForm_CurvesRange::Setup_zAxisPage(bool aLeft)
     z.NEd_Step = New_RangeEdit(page, QStringLiteral("NEd_%1Step").arg(s), loc, 1e-15, 1e15, true);
     z.NEd_Step->Set_AA_Spin(sed_log);
     z.NEd_Step->Set_AA_SpinLogMin(1e-12);
+    z.Label_Step->setBuddy(z.NEd_Step);
     z.Combo_StepLog = New_List(page, QStringLiteral("Combo_%1StepLog").arg(s));
     z.Label_GridError = New_Label(page, QStringLiteral("Label_GridError_%1Axis").arg(s),
                                   QStringLiteral("GridError_%1Axis").arg(s));

@@ -219,6 +219,7 @@ TCustomPreview::TCustomPreview(QWidget *aOwner) : QWidget(aOwner)
     FScrollBox->setGeometry(rect());
     FPage = new TDrawPanel(this, FSheet);
     FPage->hide();
+    setAccessibleName(QStringLiteral("Print preview"));
     Set_Color(FColor);
     FScrollBox->viewport()->installEventFilter(this);
     FPage->installEventFilter(this);
@@ -437,6 +438,9 @@ void TCustomPreview::Update()
         // A paper the layout cannot handle still gets its page recorded.
     }
     Render_Page(J);
+    // A reader hears which page is shown and at what scale.
+    FPage->setAccessibleName(PageText());
+    FPage->setAccessibleDescription(ScaleText());
     Notify_Controls();
     if (OnUpdate)
         OnUpdate(this);

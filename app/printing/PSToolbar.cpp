@@ -191,6 +191,8 @@ TCustomPreviewToolbar::TCustomPreviewToolbar(QWidget *aOwner) : QFrame(aOwner)
         if (i < cPictureCount) {
             button->setIcon(Picture_Icon(FBitmaps, i));
             button->setToolTip(Get_ToolbarButtonHint(kind));
+            // A picture button says nothing to a reader but its command.
+            button->setAccessibleName(Get_ToolbarButtonHint(kind));
         }
         connect(button, &QToolButton::clicked, this, [this, kind] { ButtonClick(kind); });
         FButtonsArray[i] = button;
@@ -265,6 +267,7 @@ void TCustomPreviewToolbar::Set_UserButtonHint(const QString &Value)
         return;
     FUserButtonHint = Value;
     FButtonsArray[btnUser]->setToolTip(Value);
+    FButtonsArray[btnUser]->setAccessibleName(Value);
 }
 
 void TCustomPreviewToolbar::UpdateButtons()

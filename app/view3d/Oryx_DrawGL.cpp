@@ -119,6 +119,13 @@ TOryxDrawGLControl::TOryxDrawGLControl(QWidget *AOwner, bool aIsDialog)
     : QOpenGLWidget(AOwner), FIsDialog(aIsDialog)
 {
     setFocusPolicy(Qt::StrongFocus);
+    // The view has the focus at start: a screen reader says what it shows
+    // and what its keys do.
+    setAccessibleName(QStringLiteral("3D view of the venue"));
+    setAccessibleDescription(QStringLiteral(
+        "Arrow keys turn the venue, by 10 degrees with Ctrl; Shift with an arrow key moves it. "
+        "Page Up zooms in, Page Down zooms out. Escape resets the zoom, Shift+Escape the "
+        "position. Home or End resets the turn, Shift+Home the position."));
     setFormat(GL_SetupPixelFormat(nullptr, false, true));
     // Qt draws the widget into a framebuffer object of its own, with alpha
     // unless told otherwise; blended faces would leave it translucent there.

@@ -42,6 +42,10 @@ void TForm_DrawGL::Setup_Form()
     setObjectName(QStringLiteral("Form_DrawGL"));
     setWindowFlag(Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("DrawGL"));
+    // Docked into the main form its caption shows nowhere; a reader hears
+    // what it holds.
+    setAccessibleName(QStringLiteral("3D view"));
+    setAccessibleDescription(QStringLiteral("The venue with its speakers in 3D"));
     resize(cClientWidth, cClientHeight);
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(12);

@@ -8,6 +8,7 @@
 #include "support/LineEditText.h"
 #include "support/ModalAnswer.h"
 #include "support/PasteUndo.h"
+#include "support/ScreenReader.h"
 
 #include "SettingsSandbox.h" // readable Qt strings in failure messages
 
@@ -1486,4 +1487,165 @@ TEST(NEditPicture, FormWithAnErrorAndThePropertiesOfAField)
                         field->mapTo(&form, QPoint(0, field->height() - 1)) + QPoint(0, 23));
     }
     EXPECT_TRUE(picture.save(folder + QStringLiteral("/numeric_edits.png")));
+}
+
+// A screen reader reads the focused edit, not the field around it: the edit
+// carries the caption without its access-key mark as its name, whichever way
+// the caption changes, and the unit as its description; the spin buttons say
+// what they do to the field.
+TEST_F(NEditForm, AReaderHearsTheCaptionAndTheUnit)
+{
+    Show();
+    SetField(0, 100, 3, ut_Distance);
+    Field->setFocus();
+    QWidget *focused = QApplication::focusWidget();
+    ASSERT_EQ(focused, Field->Edit());
+    EXPECT_EQ(Accessible_Name(focused), QStringLiteral("Length"));
+    EXPECT_EQ(Accessible_Description(focused), QStringLiteral("m"));
+    EXPECT_EQ(Accessible_Role(focused), QAccessible::EditableText);
+    EXPECT_EQ(Accessible_Name(Field->UpRightButton()), QStringLiteral("Increase Length"));
+    EXPECT_EQ(Accessible_Name(Field->DownLeftButton()), QStringLiteral("Decrease Length"));
+
+    const struct
+    {
+        const char *Name;
+        std::function<void()> Change;
+        const char *Heard;
+    } cases[] = {
+        {"through the field", [this] { Field->Set_CaptionText(QStringLiteral("&Depth")); },
+         "Depth"},
+        {"on the label itself", [this] { Caption->setText(QStringLiteral("W&idth")); }, "Width"},
+        {"a doubled mark is an ampersand", [this] { Caption->setText(QStringLiteral("L&&R")); },
+         "L&R"},
+        {"another label",
+         [this] { Field->Set_AA_CaptionLabel(new QLabel(QStringLiteral("&Span"), &Window)); },
+         "Span"},
+    };
+    for (const auto &c : cases) {
+        c.Change();
+        QTRY_COMPARE_WITH_TIMEOUT(Accessible_Name(Field->Edit()), QString::fromUtf8(c.Heard), 2000);
+        EXPECT_EQ(Accessible_Name(Field->UpRightButton()),
+                  QStringLiteral("Increase ") + QString::fromUtf8(c.Heard))
+            << c.Name;
+    }
+    // The old label no longer names the field.
+    Caption->setText(QStringLiteral("&Old"));
+    QApplication::processEvents();
+    EXPECT_EQ(Accessible_Name(Field->Edit()), QStringLiteral("Span"));
+
+    // A new unit is heard with the label that shows it.
+    Field->Set_AA_Units(ut_Volume);
+    EXPECT_EQ(Accessible_Description(Field->Edit()), Units->text());
+    EXPECT_FALSE(Units->text().isEmpty());
+}
+
+// A field without a caption label is named as Qt names its own fields: by a
+// label that names it as its buddy, else by the title of its group.
+TEST_F(NEditForm, AFieldWithoutACaptionIsNamedByItsBuddyOrItsGroup)
+{
+    auto *group = new QGroupBox(QStringLiteral("Level &reference value"), &Window);
+    auto *field = new TMVNEdit(group);
+    EXPECT_EQ(Accessible_Name(field->Edit()), QStringLiteral("Level reference value"));
+    auto *step = new QLabel(QStringLiteral("Step size"), group);
+    step->setBuddy(field);
+    field->Set_AA_Units(ut_Time); // any change of the field names it anew
+    EXPECT_EQ(Accessible_Name(field->Edit()), QStringLiteral("Step size"));
+    EXPECT_EQ(Accessible_Name(field->UpRightButton()), QStringLiteral("Increase Step size"));
+    // A caption label comes first.
+    field->Set_AA_CaptionLabel(new QLabel(QStringLiteral("&Ref"), group));
+    EXPECT_EQ(Accessible_Name(field->Edit()), QStringLiteral("Ref"));
+}
+
+// A field that shows its unit nowhere near it is described by the label that
+// names the unit for the form, as that label changes.
+TEST_F(NEditForm, AUnitNamedElsewhereDescribesTheField)
+{
+    Show();
+    auto *unitName = new QLabel(QStringLiteral("Meter"), &Window);
+    unitName->setGeometry(10, 200, 100, 20);
+    unitName->show();
+    Other->Set_AA_CaptionLabel(new QLabel(QStringLiteral("&Width"), &Window));
+    EXPECT_EQ(Accessible_Description(Other->Edit()), QString()) << "no unit of its own";
+    Other->Set_AA_UnitNameLabel(unitName);
+    EXPECT_EQ(Accessible_Description(Other->Edit()), QStringLiteral("Meter"));
+    unitName->setText(QStringLiteral("Feet"));
+    QTRY_COMPARE_WITH_TIMEOUT(Accessible_Description(Other->Edit()), QStringLiteral("Feet"), 2000);
+    // A unit label of the field's own comes first.
+    Other->Set_AA_Units(ut_Degree);
+    Other->Set_AA_UnitLabel(new QLabel(&Window));
+    EXPECT_EQ(Accessible_Description(Other->Edit()), Other->AA_UnitLabel()->text());
+    EXPECT_NE(Other->AA_UnitLabel()->text(), QStringLiteral("Feet"));
+}
+
+// An error goes to a panel without the focus, or to a pop-up: the field tells
+// the reader with an alert and keeps the text in its description until the
+// error is cleared.
+TEST_F(NEditForm, AnErrorIsSpokenAndClearedWithIt)
+{
+    Show();
+    auto *panel = new QGroupBox(QStringLiteral("<Error>"), &Window);
+    Field->Set_AA_ErrMsgPanel(panel);
+    SetField(1, 10, 3, ut_Distance);
+    Other->setFocus();
+    Field->Set_Text(QStringLiteral("11"));
+    AccessibleEvents events;
+
+    EXPECT_FALSE(Field->CanClose(false));
+    EXPECT_EQ(QApplication::focusWidget(), Field->Edit());
+    EXPECT_EQ(Accessible_Description(Field->Edit()),
+              QStringLiteral("Entered values are out of range, m"));
+    EXPECT_EQ(events.Count(QAccessible::Alert, Field->Edit()), 1);
+
+    // A valid read clears it.
+    Field->Set_Text(QStringLiteral("5"));
+    EXPECT_TRUE(Field->CanClose(false));
+    EXPECT_EQ(Accessible_Description(Field->Edit()), QStringLiteral("m"));
+    EXPECT_EQ(events.Count(QAccessible::Alert, Field->Edit()), 1) << "a valid value is no alert";
+    // So does a new value after another error.
+    Field->Set_Text(QString());
+    EXPECT_FALSE(Field->CanClose(false));
+    EXPECT_EQ(Accessible_Description(Field->Edit()), QStringLiteral("Entry is missing, m"));
+    EXPECT_EQ(events.Count(QAccessible::Alert, Field->Edit()), 2);
+    Field->SetNumber(3.0);
+    EXPECT_EQ(Accessible_Description(Field->Edit()), QStringLiteral("m"));
+
+    // Without a panel the pop-up shows it; it is heard before the pop-up
+    // opens and goes with the pop-up.
+    Field->Set_AA_ErrMsgPanel(nullptr);
+    Field->Set_Text(QStringLiteral("x"));
+    QString heard;
+    int alerts = 0;
+    Answer_NextModal<TForm_EditProp>([&](TForm_EditProp *aForm) {
+        heard = Accessible_Description(Field->Edit());
+        alerts = events.Count(QAccessible::Alert, Field->Edit());
+        aForm->accept();
+    });
+    EXPECT_FALSE(Field->CanClose(false));
+    EXPECT_EQ(heard, QStringLiteral("Formatting error, m"));
+    EXPECT_EQ(alerts, 3);
+    EXPECT_EQ(Accessible_Description(Field->Edit()), QStringLiteral("m"));
+
+    // Ambiguous data report nothing.
+    Field->Set_Ambiguous(true);
+    EXPECT_FALSE(Field->HandleError(if_Err, QString(), false));
+    EXPECT_EQ(events.Count(QAccessible::Alert, Field->Edit()), 3);
+}
+
+// Ctrl+A selects the text of a number field, as in every text field of the
+// desktop; typed characters still pass the filter.
+TEST_F(NEditForm, CtrlASelectsTheText)
+{
+    Show();
+    SetField(0, 1000);
+    Field->SetNumber(77.0);
+    QTest::mouseClick(Field->Edit(), Qt::LeftButton, {}, Field->Edit()->rect().center());
+    ASSERT_EQ(QApplication::focusWidget(), Field->Edit());
+    Field->Edit()->deselect();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(Field->Edit()->selectedText(), QStringLiteral("77"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5x"));
+    EXPECT_EQ(Field->Text(), QStringLiteral("5"));
+    // Other control characters stay out.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(Field->Text(), QStringLiteral("5"));
 }

@@ -8,6 +8,7 @@
 #include "support/FormSpeakers.h"
 #include "support/MainFormFixture.h"
 #include "support/ModalAnswer.h"
+#include "support/ScreenReader.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -177,6 +178,33 @@ TEST_F(MainWindow, LayoutAtTheSpeakerBoundIsShownAndOneMoreIsRefused)
     form.Form_DrawGL()->DrawForClipboard(picture);
     EXPECT_GT(DrawnShare(picture), 0.02);
     EXPECT_LE(PeakResidentBytes(), int64_t(4) << 30);
+}
+
+// Walking the window's accessible tree, as a screen reader reviews it, the
+// docked 3D view is found by its name, with what its keys do.
+TEST_F(MainWindow, TheDockedViewIsNamedInTheWindowsTree)
+{
+    ASSERT_TRUE(GL_LoadLibraries());
+    TForm_Main &form = Start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&form);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    std::vector<QAccessibleInterface *> open{window};
+    QAccessibleInterface *found = nullptr;
+    while (!open.empty() && found == nullptr) {
+        QAccessibleInterface *node = open.back();
+        open.pop_back();
+        if (node->object() == form.Form_DrawGL()->DrawGLControl())
+            found = node;
+        for (int i = 0; i < node->childCount(); ++i)
+            if (QAccessibleInterface *child = node->child(i))
+                open.push_back(child);
+    }
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->text(QAccessible::Name), QStringLiteral("3D view of the venue"));
+    EXPECT_TRUE(found->text(QAccessible::Description).contains(QStringLiteral("Page Up")));
+    EXPECT_EQ(found->parent()->parent()->text(QAccessible::Name), QStringLiteral("3D view"));
 }
 
 } // namespace

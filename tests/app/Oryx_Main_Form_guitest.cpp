@@ -14,6 +14,7 @@
 #include "support/LineEditText.h"
 #include "support/MainFormFixture.h"
 #include "support/ModalAnswer.h"
+#include "support/ScreenReader.h"
 #include "support/VenueScene.h"
 
 #include <QAction>
@@ -1213,4 +1214,218 @@ TEST_F(MainForm, ACopiedResultIsItsSelectedText)
     } while (QApplication::focusWidget() != &length && ++stops < 100);
     EXPECT_EQ(QApplication::focusWidget(), &length);
     EXPECT_GT(stops, 15);
+}
+
+// A listener tabs through the form: each input is heard by its caption and
+// the unit its value is in, each spin button by what it does to it, and no
+// stop on the way is nameless.
+TEST_F(MainForm, AReaderHearsEachFieldByItsCaptionAndUnit)
+{
+    const struct
+    {
+        const char *Name, *Caption;
+        bool IsAngle;
+    } fields[] = {
+        {"NEd_VenueLength", "Length", false},
+        {"NEd_VenueWidth", "Width", false},
+        {"NEd_VenueHeight", "Height", false},
+        {"NEd_StageWidth", "Width", false},
+        {"NEd_StageFloor", "Floor", false},
+        {"NEd_StageHeight", "Height", false},
+        {"NEd_AisleFront", "Front", false},
+        {"NEd_AisleSide", "Side", false},
+        {"NEd_AisleRear", "Rear", false},
+        {"NEd_FOH_hcov", "Horiz", true},
+        {"NEd_FOH_vcov", "Vert", true},
+        {"NEd_SR_hcov", "Horiz", true},
+        {"NEd_SR_vcov", "Vert", true},
+        {"NEd_Top_f2r_cov", "Front to Back", true},
+        {"NEd_Top_s2s_cov", "Left to Right", true},
+    };
+    for (const auto &[unit, unitName] :
+         {std::pair{ztu_Meter, "Meter"}, std::pair{ztu_Feet, "Feet"}}) {
+        Start(unit);
+        for (const auto &f : fields) {
+            TMVNEdit *field = Find<TMVNEdit>(f.Name);
+            field->setFocus();
+            QWidget *focused = QApplication::focusWidget();
+            ASSERT_EQ(focused, field->Edit()) << f.Name;
+            const QString caption = QString::fromUtf8(f.Caption);
+            EXPECT_EQ(Accessible_Name(focused), caption) << f.Name;
+            EXPECT_EQ(Accessible_Description(focused),
+                      f.IsAngle ? QStringLiteral("Units: Degree") : QString::fromUtf8(unitName))
+                << f.Name;
+            EXPECT_EQ(Accessible_Text(focused, QAccessible::Value), field->Text()) << f.Name;
+            EXPECT_EQ(Accessible_Name(field->UpRightButton()),
+                      QStringLiteral("Increase ") + caption);
+            EXPECT_EQ(Accessible_Name(field->DownLeftButton()),
+                      QStringLiteral("Decrease ") + caption);
+        }
+    }
+
+    QWidget *length = Find<TMVNEdit>("NEd_VenueLength")->Edit();
+    length->setFocus();
+    std::vector<QString> heard;
+    int stops = 0;
+    do {
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        const QString name = Accessible_Name(focused);
+        EXPECT_FALSE(name.isEmpty()) << focused->objectName().toStdString();
+        if (qobject_cast<TMVNEdit *>(focused->parentWidget()))
+            heard.push_back(name);
+        QTest::keyClick(focused, Qt::Key_Tab);
+    } while (QApplication::focusWidget() != length && ++stops < 100);
+    std::vector<QString> expected;
+    for (const auto &f : fields)
+        expected.push_back(QString::fromUtf8(f.Caption));
+    EXPECT_EQ(heard, expected);
+}
+
+// The results are named by their section and caption, each its own name;
+// their value is the text they show.
+TEST_F(MainForm, AReaderHearsEachResultByItsSectionAndCaption)
+{
+    TForm_Main &form = Start();
+    const std::map<QString, QString> names = {
+        {"NEd_FOHqty", "Front of House Qty"},
+        {"NEd_FOHstep", "Front of House Horiz Spacing"},
+        {"NEd_FOHz", "Front of House Height"},
+        {"NEd_SR_FrontQty", "Surrounds Front Qty"},
+        {"NEd_SR_SideQty", "Surrounds Sides Qty"},
+        {"NEd_SR_RearQty", "Surrounds Rear Qty"},
+        {"NEd_SR_FrontStep", "Surrounds Front Spacing"},
+        {"NEd_SR_SideStep", "Surrounds Sides Spacing"},
+        {"NEd_SR_RearStep", "Surrounds Rear Spacing"},
+        {"NEd_SR_z", "Surrounds 1st Layer Height"},
+        {"NEd_SRtop_z", "Surrounds 2nd Layer"},
+        {"NEd_Top_f2r_step", "Top Surrounds F-B Spacing"},
+        {"NEd_Top_s2s_step", "Top Surrounds L-R Spacing"},
+        {"NEd_Top_Qty", "Top Surrounds Qty"},
+        {"NEd_Top_Height", "Top Surrounds Height"},
+    };
+    std::set<QString> distinct;
+    for (const auto &[object, text] : Results()) {
+        auto *result = Find<QLineEdit>(qPrintable(object));
+        const QString name = Accessible_Name(result);
+        distinct.insert(name);
+        EXPECT_EQ(name, names.at(object));
+        EXPECT_EQ(Accessible_Text(result, QAccessible::Value), text);
+    }
+    EXPECT_EQ(distinct.size(), 15u);
+    EXPECT_EQ(Accessible_Text(Find<QLineEdit>("NEd_SR_RearStep"), QAccessible::Value),
+              QStringLiteral("3.22 m"));
+
+    // The audience choice is named by its own title, not the group around it.
+    EXPECT_EQ(Accessible_Name(form.Radio_Audience), QStringLiteral("Audience"));
+    QAccessibleInterface *seated = QAccessible::queryAccessibleInterface(form.Radio_Seated);
+    ASSERT_NE(seated, nullptr);
+    ASSERT_NE(seated->parent(), nullptr);
+    EXPECT_EQ(seated->parent()->text(QAccessible::Name), QStringLiteral("Audience"));
+    EXPECT_EQ(seated->text(QAccessible::Name), QStringLiteral("Seated"));
+
+    // The window is the application's frame, not a dialog; its keys stay.
+    EXPECT_EQ(Accessible_Role(&form), QAccessible::Window);
+    EXPECT_EQ(Accessible_Name(&form), form.windowTitle());
+
+    // The 3D view says what it shows and what its keys do.
+    EXPECT_EQ(Accessible_Name(form.Form_DrawGL()), QStringLiteral("3D view"));
+    QWidget *view = form.Form_DrawGL()->DrawGLControl();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(Accessible_Name(view), QStringLiteral("3D view of the venue"));
+    for (const char *key : {"Arrow keys", "Page Up", "Page Down", "Escape", "Home", "Shift"})
+        EXPECT_TRUE(Accessible_Description(view).contains(QString::fromLatin1(key))) << key;
+}
+
+// A check that fails puts the focus back into the field: the reader hears
+// the error there, as an alert and in the field's description, until the
+// field reads again.
+TEST_F(MainForm, AFailedCheckIsSpokenInItsField)
+{
+    TForm_Main &form = Start();
+    Type("NEd_VenueHeight", QString());
+    Find<TMVNEdit>("NEd_VenueLength")->setFocus();
+    AccessibleEvents events;
+    form.Timer_Timer();
+    QWidget *height = Find<TMVNEdit>("NEd_VenueHeight")->Edit();
+    EXPECT_EQ(Find<QGroupBox>("Group_Error")->title(), QStringLiteral("Entry is missing "));
+    ASSERT_EQ(QApplication::focusWidget(), height);
+    EXPECT_EQ(Accessible_Description(height), QStringLiteral("Entry is missing, Meter"));
+    EXPECT_EQ(events.Count(QAccessible::Alert, height), 1);
+
+    Type("NEd_VenueHeight", QStringLiteral("8"));
+    form.Timer_Timer();
+    EXPECT_EQ(Find<QGroupBox>("Group_Error")->title(), QString());
+    EXPECT_EQ(Accessible_Description(height), QStringLiteral("Meter"));
+    EXPECT_EQ(events.Count(QAccessible::Alert, height), 1);
+}
+
+namespace {
+
+// Double-clicks the word at aIndex of a result, as the user selects it.
+QString Select_WordIn(QLineEdit &aResult, int aIndex)
+{
+    QTest::mouseDClick(&aResult, Qt::LeftButton, {}, PointOverCharacter(aResult, aIndex));
+    return aResult.selectedText();
+}
+
+} // namespace
+
+// The recomputation writes a result only where its text changes: what the
+// user selected in a result that kept its text is copied by Ctrl+C however
+// late it comes, whether leaving a field, typing or spinning started it.
+TEST_F(MainForm, ASelectionInAResultOutlivesTheRecomputation)
+{
+    TForm_Main &form = Start();
+    QLineEdit &step = *Find<QLineEdit>("NEd_FOHstep");
+    ASSERT_EQ(step.text(), QStringLiteral("3 m"));
+    const struct
+    {
+        const char *Name;
+        std::function<void()> Start;
+    } cases[] = {
+        {"leaving the length field", [] {}},
+        {"typing", [this] { Type("NEd_AisleRear", QStringLiteral("0.7")); }},
+        {"spinning",
+         [this] {
+             QWidget *rear = Find<TMVNEdit>("NEd_AisleRear")->Edit();
+             rear->setFocus();
+             QTest::keyClick(rear, Qt::Key_Up);
+         }},
+    };
+    for (const auto &c : cases) {
+        Find<TMVNEdit>("NEd_VenueLength")->Edit()->setFocus();
+        c.Start();
+        const QString rearStep = Find<QLineEdit>("NEd_SR_RearStep")->text();
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        ASSERT_EQ(Select_WordIn(step, 0), QStringLiteral("3")) << c.Name;
+        ASSERT_EQ(QApplication::focusWidget(), &step);
+        ASSERT_TRUE(form.Timer()->isActive()) << c.Name;
+        QTRY_VERIFY_WITH_TIMEOUT(!form.Timer()->isActive(), 3000);
+        QTest::qWait(50);
+        if (c.Name != std::string("leaving the length field"))
+            EXPECT_NE(Find<QLineEdit>("NEd_SR_RearStep")->text(), rearStep)
+                << c.Name << ": the layout was computed anew";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("3")) << c.Name;
+    }
+    // With ORYX_PICTURES set to a folder, the form with the selection kept.
+    const QString folder = qEnvironmentVariable("ORYX_PICTURES");
+    if (!folder.isEmpty())
+        EXPECT_TRUE(form.grab().save(folder + QStringLiteral("/main_selected_result.png")));
+}
+
+// Ctrl+A in a number field selects its text, so that what is typed next
+// replaces it.
+TEST_F(MainForm, CtrlASelectsAFieldsText)
+{
+    Start();
+    Type("NEd_VenueLength", QStringLiteral("77"));
+    QLineEdit &length = *Find<TMVNEdit>("NEd_VenueLength")->Edit();
+    Find<TMVNEdit>("NEd_VenueWidth")->setFocus();
+    QTest::mouseClick(&length, Qt::LeftButton, {}, length.rect().center());
+    ASSERT_EQ(QApplication::focusWidget(), &length);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
+    EXPECT_EQ(length.text(), QStringLiteral("5"));
 }

@@ -7,6 +7,7 @@
 #include "MVLib/graph/XG_CurveDataList.h"
 #include "platform/P_Bitmap32.h"
 #include "platform/P_Cursors.h"
+#include "support/ScreenReader.h"
 #include "support/StreamBytes.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -1100,6 +1102,32 @@ TEST_F(GraphFixture, HostingFormsAndTheRichViewComeFromTheHost)
     G.PostToHostingForm(0x9810, 3, 4);
     QCoreApplication::processEvents();
     EXPECT_EQ(form.Last, 304);
+}
+
+// A graph placed in a form is heard by its header text, as its host keeps
+// it, or by its kind where it has none.
+TEST_F(GraphFixture, AReaderHearsTheHeaderOrTheKind)
+{
+    THostedGraph h;
+    EXPECT_EQ(Accessible_Name(h.G.get()), QStringLiteral("Graph"));
+    h.G->Set_GraphType(gt_Contour);
+    EXPECT_EQ(Accessible_Name(h.G.get()), QStringLiteral("Contour graph"));
+    h.G->Set_GraphCaption(QStringLiteral("Level at the seats"));
+    EXPECT_EQ(Accessible_Name(h.G.get()), QStringLiteral("Level at the seats"));
+    EXPECT_EQ(Accessible_Description(h.G.get()), QStringLiteral("Contour graph"));
+
+    // The host changes it on its own: the graph is heard anew when it shows it.
+    h.G->resize(300, 200);
+    h.G->show();
+    h.Caption = QStringLiteral("Delay");
+    h.G->update();
+    QTRY_COMPARE_WITH_TIMEOUT(Accessible_Name(h.G.get()), QStringLiteral("Delay"), 2000);
+    h.Caption.clear();
+    h.G->setFocus();
+    h.G->repaint();
+    EXPECT_EQ(Accessible_Name(h.G.get()), QStringLiteral("Contour graph"));
+    h.G->Set_GraphType(gt_Polar);
+    EXPECT_EQ(Accessible_Name(h.G.get()), QStringLiteral("Polar graph"));
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "MVLib/graphforms/XG_RangeForm_Utils.h"
 #include "platform/P_MessageBox.h"
 #include "support/ContourDialogGraph.h"
+#include "support/HeardNumericEdits.h"
 #include "support/ModalAnswer.h"
 #include "support/RecordedHelp.h"
 
@@ -773,6 +774,13 @@ TEST_F(ContourRange, CloseKeepsEveryChange)
     // The pending number is applied on closing, and nothing is taken back.
     EXPECT_EQ(G->Get_xRange().max, 33);
     EXPECT_FALSE(form->isVisible());
+}
+
+// Every field of every page is heard by a name of its own.
+TEST_F(ContourRange, AReaderHearsEachField)
+{
+    auto form = Open();
+    EXPECT_GE(Heard_NumericEdits(*form).size(), 5u);
 }
 
 } // namespace

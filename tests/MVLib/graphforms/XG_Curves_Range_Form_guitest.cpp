@@ -14,6 +14,7 @@
 #include "MVLib/graphviews/XG_RangeDialog_Registry.h"
 #include "MVLib/graphforms/XG_RangeForm_Utils.h"
 #include "support/DialogGraphs.h"
+#include "support/HeardNumericEdits.h"
 #include "support/ModalAnswer.h"
 #include "support/RecordedHelp.h"
 
@@ -688,6 +689,19 @@ TEST_F(CurvesRange, CloseKeepsWhatWasApplied)
     form->Button_Close->click();
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(Graph.G->Get_xRange().max, 9.0);
+}
+
+// Every field of every page is heard by its caption, and the unit shown
+// beside a range is heard with its lower limit.
+TEST_F(CurvesRange, AReaderHearsEachFieldByItsCaption)
+{
+    auto form = Open();
+    const std::map<QString, QString> heard = Heard_NumericEdits(*form);
+    EXPECT_GE(heard.size(), 5u);
+    EXPECT_EQ(heard.at(QStringLiteral("NEd_XMin")),
+              QString(form->NEd_XMin->CaptionText()).remove(QLatin1Char('&')));
+    EXPECT_EQ(Accessible_Description(form->NEd_XMin->Edit()),
+              form->NEd_XMin->AA_UnitLabel()->text());
 }
 
 } // namespace

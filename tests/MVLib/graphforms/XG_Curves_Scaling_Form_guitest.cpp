@@ -13,6 +13,7 @@
 #include "platform/P_MessageBox.h"
 #include "MVLib/graphviews/XG_Graph_Contour.h"
 #include "support/CurveLegendStub.h"
+#include "support/HeardNumericEdits.h"
 #include "support/ModalAnswer.h"
 #include "support/QtPrinters.h"
 #include "support/RecordedHelp.h"
@@ -470,6 +471,16 @@ TEST_F(ContourScaling, TheSiblingBoxShowsWithASiblingHandler)
     EXPECT_EQ(told.LevelType, Get_LevelTypeComboSel(form->Combo_LevelType));
     form->Check_NotifyDataPropForSibling->click();
     EXPECT_FALSE(LastScalingSiblings);
+}
+
+// Every field of every page is heard by a name of its own.
+TEST_F(Scaling, AReaderHearsEachField)
+{
+    auto form = Open({A});
+    const std::map<QString, QString> heard = Heard_NumericEdits(*form);
+    EXPECT_GE(heard.size(), 8u);
+    // The reference sits alone in its group and is named by its title.
+    EXPECT_EQ(heard.at(QStringLiteral("NEd_LevelRef")), QStringLiteral("Level reference value"));
 }
 
 } // namespace

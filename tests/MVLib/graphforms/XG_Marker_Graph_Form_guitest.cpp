@@ -5,6 +5,7 @@
 #include "MVLib/graphforms/XG_Marker_Contour_Form.h"
 #include "support/DialogGraph.h"
 #include "support/GraphFormsScope.h"
+#include "support/HeardNumericEdits.h"
 #include "support/ModalAnswer.h"
 
 #include <QDialogButtonBox>
@@ -260,4 +261,26 @@ TEST_F(MarkerDialogs, ContourGraphEditsThroughTheContourDialog)
     G->Execute_Marker_New();
     ASSERT_EQ(G->MarkerList().Count(), 1);
     EXPECT_EQ(G->Marker(0)->MarkerType(), mt_Cross);
+}
+
+// The marker dialogs' fields are heard by their captions and units.
+TEST_F(MarkerDialogs, AReaderHearsEachFieldByItsCaptionAndUnit)
+{
+    TForm_MarkerContour F(nullptr);
+    F.Set_Limits(View(dat_lin, {0, 10}));
+    using Heard = std::map<QString, QString>;
+    EXPECT_EQ(Heard_NumericEdits(F), (Heard{{QStringLiteral("NEd_x"), QStringLiteral("x value")},
+                                            {QStringLiteral("NEd_y"), QStringLiteral("y value")},
+                                            {QStringLiteral("NEd_z"), QStringLiteral("z value")}}));
+    for (auto [edit, unit] :
+         {std::pair{F.NEd_x, F.Label_x_U}, {F.NEd_y, F.Label_y_U}, {F.NEd_z, F.Label_z_U}}) {
+        EXPECT_FALSE(unit->text().isEmpty());
+        EXPECT_EQ(Accessible_Description(edit->Edit()), unit->text());
+    }
+
+    TForm_MarkerGraph curve(nullptr);
+    curve.Set_NewValue(View(dat_log, {10, 1000}), 2);
+    EXPECT_EQ(Heard_NumericEdits(curve),
+              (Heard{{QStringLiteral("MVNEdit_x"), QStringLiteral("x-axis value")}}));
+    EXPECT_EQ(Accessible_Description(curve.MVNEdit_x->Edit()), QStringLiteral("Hz"));
 }

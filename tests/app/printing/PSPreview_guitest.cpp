@@ -11,6 +11,8 @@
 #include <QStyle>
 #include <QWheelEvent>
 
+#include "support/ScreenReader.h"
+
 namespace {
 
 int32_t ScreenDPI()
@@ -344,3 +346,16 @@ TEST_F(PreviewTest, WheelScrollsByTheScale)
 }
 
 } // namespace
+
+// A reader hears which page the preview shows, and at what scale.
+TEST_F(PreviewTest, AReaderHearsThePageShown)
+{
+    EXPECT_EQ(Accessible_Name(Preview), QStringLiteral("Print preview"));
+    EXPECT_EQ(Accessible_Name(Preview->Page()), QStringLiteral("Page 1 of 3"));
+    EXPECT_EQ(Accessible_Description(Preview->Page()), Preview->ScaleText());
+    Preview->Set_PageIndex(2);
+    EXPECT_EQ(Accessible_Name(Preview->Page()), QStringLiteral("Page 2 of 3"));
+    Preview->Set_ViewMode(vmCustom);
+    Preview->Set_ViewScale(150);
+    EXPECT_EQ(Accessible_Description(Preview->Page()), QStringLiteral("150%"));
+}

@@ -2,6 +2,7 @@
 
 #include "PreviewTestJobs.h"
 #include "app/printing/PSCombo.h"
+#include "support/ScreenReader.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -206,6 +207,34 @@ TEST_F(ToolbarTest, LetsGoOfADestroyedPreview)
     EXPECT_EQ(Bar->Preview(), nullptr);
     EXPECT_EQ(Bar->ScaleCombo()->Preview(), nullptr);
     Bar->ButtonClick(btnNextPage);
+}
+
+// The picture buttons say their commands to a reader, as their hints do.
+TEST_F(ToolbarTest, AReaderHearsEachButtonsCommand)
+{
+    const std::pair<TButtonKind, const char *> named[] = {
+        {btnPrint, "Print"},
+        {btnPrintDialog, "Print dialog"},
+        {btnPrinterSetupDialog, "Printer setup dialog"},
+        {btnFirstPage, "First page"},
+        {btnPrevPage, "Previous page"},
+        {btnNextPage, "Next page"},
+        {btnLastPage, "Last page"},
+        {btnWholePage, "Whole page"},
+        {btnPageWidth, "Page width"},
+        {btnZoomOut, "Zoom out"},
+        {btnZoomIn, "Zoom in"},
+        {btnRefresh, "Refresh"},
+        {btnClose, "Close"},
+    };
+    for (const auto &[kind, name] : named) {
+        EXPECT_EQ(Accessible_Name(Bar->Button(kind)), QString::fromLatin1(name)) << kind;
+        EXPECT_EQ(Accessible_Role(Bar->Button(kind)), QAccessible::Button) << kind;
+    }
+    Bar->Set_UserButtonHint(QStringLiteral("Export"));
+    EXPECT_EQ(Accessible_Name(Bar->Button(btnUser)), QStringLiteral("Export"));
+    // A box is heard by what it shows, and described by its hint.
+    EXPECT_EQ(Accessible_Description(Bar->ScaleCombo()), QStringLiteral("View mode and scale"));
 }
 
 } // namespace

@@ -1,0 +1,89 @@
+#pragma once
+
+// What a screen reader reads of a widget, through Qt's accessibility
+// interfaces, and the events it would be told of.
+
+#include <QAccessible>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <vector>
+
+inline QString Accessible_Text(QObject *aObject, QAccessible::Text aText)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(aObject);
+    return iface ? iface->text(aText) : QStringLiteral("<no interface>");
+}
+
+inline QString Accessible_Name(QObject *aObject)
+{
+    return Accessible_Text(aObject, QAccessible::Name);
+}
+
+inline QString Accessible_Description(QObject *aObject)
+{
+    return Accessible_Text(aObject, QAccessible::Description);
+}
+
+inline QAccessible::Role Accessible_Role(QObject *aObject)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(aObject);
+    return iface ? iface->role() : QAccessible::NoRole;
+}
+
+// Whether Qt behaves as with a screen reader running (in the widget tests'
+// programs).
+void Accessibility_SetActive(bool aActive);
+
+// Records the accessibility events sent while it lives (one at a time), with
+// a screen reader taken as running.
+class AccessibleEvents
+{
+public:
+    struct Event
+    {
+        QAccessible::Event Type;
+        QPointer<QObject> Object;
+    };
+
+    AccessibleEvents()
+    {
+        Current() = this;
+        QAccessible::installUpdateHandler(&Handler);
+        Accessibility_SetActive(true);
+    }
+    ~AccessibleEvents()
+    {
+        Accessibility_SetActive(false);
+        QAccessible::installUpdateHandler(nullptr);
+        Current() = nullptr;
+    }
+    AccessibleEvents(const AccessibleEvents &) = delete;
+    AccessibleEvents &operator=(const AccessibleEvents &) = delete;
+
+    // How many events of aType were sent for aObject.
+    int Count(QAccessible::Event aType, const QObject *aObject) const
+    {
+        int n = 0;
+        for (const Event &e : Events)
+            if (e.Type == aType && e.Object == aObject)
+                ++n;
+        return n;
+    }
+    void Clear() { Events.clear(); }
+
+    std::vector<Event> Events;
+
+private:
+    static AccessibleEvents *&Current()
+    {
+        static AccessibleEvents *current = nullptr;
+        return current;
+    }
+    static void Handler(QAccessibleEvent *aEvent)
+    {
+        if (Current())
+            Current()->Events.push_back({aEvent->type(), aEvent->object()});
+    }
+};
