@@ -122,9 +122,10 @@ QLineEdit *New_Result(QWidget *aParent, const char *aName, const QString &aAcces
     edit->setObjectName(QString::fromLatin1(aName));
     edit->setAccessibleName(aAccessibleName);
     edit->setReadOnly(true);
-    // A click gives a read-only edit the focus, so that Ctrl+C copies what it
-    // shows selected; Tab passes it by.
-    edit->setFocusPolicy(Qt::ClickFocus);
+    // A read-only edit takes the focus by a click, so that Ctrl+C copies what
+    // it shows selected, and by Tab, so that a listener hears every result on
+    // the way through the form.
+    edit->setFocusPolicy(Qt::StrongFocus);
     edit->setAlignment(Qt::AlignCenter);
     QPalette palette = edit->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::ToolTipBase));

@@ -1173,8 +1173,8 @@ QPoint PointOverCharacter(QLineEdit &aEdit, int aIndex)
 } // namespace
 
 // A result takes the focus when clicked, as a read-only edit does: Ctrl+C
-// copies what it shows selected, not the input that had the focus. Tab still
-// passes the results by.
+// copies what it shows selected, not the input that had the focus. Tab stops
+// at each result once, so that a listener hears them all.
 TEST_F(MainForm, ACopiedResultIsItsSelectedText)
 {
     Start(ztu_Feet);
@@ -1199,21 +1199,23 @@ TEST_F(MainForm, ACopiedResultIsItsSelectedText)
     QTest::mouseClick(&qty, Qt::LeftButton, {}, qty.rect().center());
     EXPECT_EQ(QApplication::focusWidget(), &qty);
 
-    // Round the Tab chain from the length field: no result on the way.
+    // Round the Tab chain from the length field: every result on the way, once.
     length.setFocus();
     std::set<QWidget *> results;
     for (const auto &[name, text] : Results())
         results.insert(Find<QLineEdit>(qPrintable(name)));
     ASSERT_EQ(results.size(), 15u);
+    std::multiset<QWidget *> visited;
     int stops = 0;
     do {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         ASSERT_NE(QApplication::focusWidget(), nullptr);
-        EXPECT_EQ(results.count(QApplication::focusWidget()), 0u)
-            << QApplication::focusWidget()->objectName().toStdString();
+        if (results.count(QApplication::focusWidget()))
+            visited.insert(QApplication::focusWidget());
     } while (QApplication::focusWidget() != &length && ++stops < 100);
     EXPECT_EQ(QApplication::focusWidget(), &length);
-    EXPECT_GT(stops, 15);
+    EXPECT_EQ(visited, std::multiset<QWidget *>(results.begin(), results.end()));
+    EXPECT_GT(stops, 30);
 }
 
 // A listener tabs through the form: each input is heard by its caption and
