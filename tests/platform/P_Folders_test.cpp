@@ -86,3 +86,63 @@ TEST(ProgramFile, IsTheRunningExecutable)
     EXPECT_EQ(QFileInfo(Get_ProgramFile()).canonicalFilePath(),
               QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
 }
+
+namespace {
+
+// Sets $XDG_CONFIG_DIRS for one test and restores it afterwards.
+class ConfigDirsFixture : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FHadValue = qEnvironmentVariableIsSet("XDG_CONFIG_DIRS");
+        FOldValue = qgetenv("XDG_CONFIG_DIRS");
+    }
+    void TearDown() override
+    {
+        if (FHadValue)
+            qputenv("XDG_CONFIG_DIRS", FOldValue);
+        else
+            qunsetenv("XDG_CONFIG_DIRS");
+    }
+
+private:
+    bool FHadValue = false;
+    QByteArray FOldValue;
+};
+
+} // namespace
+
+TEST_F(ConfigDirsFixture, ConfigDirsKeepTheAbsoluteEntriesInTheirOrder)
+{
+    struct Case
+    {
+        const char *value; // nullptr: unset
+        QStringList dirs;
+    };
+    const Case cases[] = {
+        {nullptr, {"/etc/xdg"}},
+        {"", {"/etc/xdg"}},
+        {":", {"/etc/xdg"}},
+        {"relative/only", {"/etc/xdg"}},
+        {"/srv/b:/etc/xdg/", {"/srv/b", "/etc/xdg"}},
+        {"rel:/srv//a/:./x::/srv/b", {"/srv/a", "/srv/b"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "(unset)");
+        if (c.value)
+            qputenv("XDG_CONFIG_DIRS", c.value);
+        else
+            qunsetenv("XDG_CONFIG_DIRS");
+        EXPECT_EQ(Get_ConfigDirs(), c.dirs);
+    }
+}
+
+// A test program lies in the build folder, where no data folder of an
+// installation sits beside it: its own files are those beside it.
+TEST(ProgramDataDir, BuildFolderProgramUsesItsOwnFolder)
+{
+    const QString dir = QCoreApplication::applicationDirPath();
+    ASSERT_FALSE(QFileInfo(dir + "/../share/oryx-layout-advisor").exists());
+    EXPECT_EQ(Get_ProgramDataDir(), dir);
+}
