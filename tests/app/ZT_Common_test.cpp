@@ -1,6 +1,7 @@
 #include "app/ZT_Common.h"
 
 #include "MVLib/K_Files.h"
+#include "support/EnvironmentScope.h"
 
 #include <QDir>
 #include <QFile>
@@ -173,16 +174,7 @@ class AdministratorDefaults : public InstallerDefaults
 protected:
     void SetUp() override
     {
-        FHadValue = qEnvironmentVariableIsSet("XDG_CONFIG_DIRS");
-        FOldValue = qgetenv("XDG_CONFIG_DIRS");
         qputenv("XDG_CONFIG_DIRS", (Dir("a") + ":relative:" + Dir("b")).toUtf8());
-    }
-    void TearDown() override
-    {
-        if (FHadValue)
-            qputenv("XDG_CONFIG_DIRS", FOldValue);
-        else
-            qunsetenv("XDG_CONFIG_DIRS");
     }
     QString Dir(const QString &aName) const { return Folder.filePath(aName); }
     QString Defaults_In(const QString &aName) const
@@ -200,8 +192,7 @@ protected:
     }
 
 private:
-    bool FHadValue = false;
-    QByteArray FOldValue;
+    TEnvironmentScope FScope{"XDG_CONFIG_DIRS"};
 };
 
 TEST_F(AdministratorDefaults, ConfigFoldersComeBeforeTheDataFolder)

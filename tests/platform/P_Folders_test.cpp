@@ -1,5 +1,7 @@
 #include "platform/P_Folders.h"
 
+#include "support/EnvironmentScope.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -87,34 +89,9 @@ TEST(ProgramFile, IsTheRunningExecutable)
               QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
 }
 
-namespace {
-
-// Sets $XDG_CONFIG_DIRS for one test and restores it afterwards.
-class ConfigDirsFixture : public testing::Test
+TEST(ConfigDirs, ConfigDirsKeepTheAbsoluteEntriesInTheirOrder)
 {
-protected:
-    void SetUp() override
-    {
-        FHadValue = qEnvironmentVariableIsSet("XDG_CONFIG_DIRS");
-        FOldValue = qgetenv("XDG_CONFIG_DIRS");
-    }
-    void TearDown() override
-    {
-        if (FHadValue)
-            qputenv("XDG_CONFIG_DIRS", FOldValue);
-        else
-            qunsetenv("XDG_CONFIG_DIRS");
-    }
-
-private:
-    bool FHadValue = false;
-    QByteArray FOldValue;
-};
-
-} // namespace
-
-TEST_F(ConfigDirsFixture, ConfigDirsKeepTheAbsoluteEntriesInTheirOrder)
-{
+    const TEnvironmentScope scope("XDG_CONFIG_DIRS");
     struct Case
     {
         const char *value; // nullptr: unset
