@@ -86,11 +86,11 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(Prg_Title);
     QApplication::setOrganizationName(Prg_CompanyName);
     QApplication::setApplicationVersion(QStringLiteral(ORYX_PROGRAM_VERSION));
-    // The installed theme's icon; the built-in one for a program run from
-    // its build folder.
-    QApplication::setWindowIcon(
-        QIcon::fromTheme(QStringLiteral(ORYX_APPLICATION_ID),
-                         QIcon(QStringLiteral(":/icons/" ORYX_APPLICATION_ID ".svg"))));
+    // The installed theme's icon; the built-in one, with its drawing for 16
+    // pixels, for a program run from its build folder.
+    QIcon builtIn(QStringLiteral(":/icons/" ORYX_APPLICATION_ID ".svg"));
+    builtIn.addPixmap(QIcon(QStringLiteral(":/icons/" ORYX_APPLICATION_ID "-16.svg")).pixmap(16, 16));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(ORYX_APPLICATION_ID), builtIn));
     // The 3D view reports for itself when there is no OpenGL.
     GL_LoadLibraries();
     Connect_FileMessageHooks();
