@@ -3,6 +3,7 @@
 #include "MVLib/K_Files.h"
 #include "MVLib/K_Math.h"
 #include "MVLib/K_Strings.h"
+#include "platform/P_Folders.h"
 #include "platform/P_Help.h"
 #include "platform/P_MessageBox.h"
 
@@ -20,7 +21,7 @@ constexpr int32_t cHelpContext_Start = 1000;
 
 QString Help_FilePath(const QString &aName)
 {
-    return QDir(Get_ProgramFolder()).filePath(aName);
+    return QDir(Get_ProgramDataDir()).filePath(aName);
 }
 
 // The context a command opens; 0 is the contents, -1 nothing.

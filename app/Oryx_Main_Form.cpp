@@ -1057,7 +1057,7 @@ QString TForm_Main::Get_DefaultProjectFile()
 {
     if (!Oryx_UseDefaultProject)
         return {};
-    return Get_ProgramFolder() + cDefaultProject;
+    return Get_ProgramDataDir() + u'/' + cDefaultProject;
 }
 
 void TForm_Main::Execute_Print()

@@ -64,10 +64,27 @@ QString Format_LengthFromMetres(bool aWithUnit, double x)
     return Format_Length(aWithUnit, Metres_ToDisplay(x));
 }
 
+QStringList Get_InstallerDefaultsFiles()
+{
+    const QString name = QStringLiteral("InstallerDefaults.ini");
+    QStringList files;
+    for (const QString &dir : Get_ConfigDirs())
+        files.append(dir + u'/' + Prg_CompanyFolder + u'/' + name);
+    files.append(Get_ProgramDataDir() + u'/' + name);
+    return files;
+}
+
 bool Get_InstallerDefaultsFile(QString &aFilename)
 {
-    aFilename = Get_ProgramFolder() + QStringLiteral("InstallerDefaults.ini");
-    return QFileInfo(aFilename).isFile();
+    const QStringList files = Get_InstallerDefaultsFiles();
+    for (const QString &file : files) {
+        if (QFileInfo(file).isFile()) {
+            aFilename = file;
+            return true;
+        }
+    }
+    aFilename = files.back();
+    return false;
 }
 
 bool Read_InstallerDefaults(TZTUnitTypes &aUnitType)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -37,8 +38,11 @@ QString Format_Length(bool aWithUnit, double x);
 // A length in metres written in the current display unit.
 QString Format_LengthFromMetres(bool aWithUnit, double x);
 
-// The installer's defaults file beside the program, "InstallerDefaults.ini";
-// true when it exists.
+// Where the installer's defaults file "InstallerDefaults.ini" is looked for,
+// in this order: the administrator's configuration folders under the company
+// folder, then the program's data folder.
+QStringList Get_InstallerDefaultsFiles();
+// The first of those that exists, and true; else the data folder's, and false.
 bool Get_InstallerDefaultsFile(QString &aFilename);
 // The unit the installer chose: "DEFAULTS"/"Units" is "Metric" or "Imperial"
 // (ASCII case ignored); other values leave aUnitType. True when the file holds

@@ -149,3 +149,27 @@ void Set_FolderOpener(std::function<bool(const QString &)> aOpener)
 {
     FolderOpener() = std::move(aOpener);
 }
+
+QStringList Get_ConfigDirs()
+{
+    QStringList dirs;
+    const QString value = qEnvironmentVariable("XDG_CONFIG_DIRS");
+    for (const QString &dir : value.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        // As for the user's base, relative entries are ignored.
+        if (dir.startsWith(QLatin1Char('/')))
+            dirs.append(QDir::cleanPath(dir));
+    }
+    if (dirs.isEmpty())
+        dirs.append(QStringLiteral("/etc/xdg"));
+    return dirs;
+}
+
+QString Get_ProgramDataDir()
+{
+    // ORYX_DATA_DIR_FROM_BIN comes from the install rules: the data folder
+    // relative to the folder the program is installed in.
+    const QString programDir = QFileInfo(Get_ProgramFile()).absolutePath();
+    const QString installed =
+        QDir::cleanPath(programDir + QStringLiteral("/" ORYX_DATA_DIR_FROM_BIN));
+    return QFileInfo(installed).isDir() ? installed : QDir::cleanPath(programDir);
+}

@@ -4,6 +4,7 @@
 // manager: the folders that the Windows shell names by CSIDL numbers.
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -61,3 +62,16 @@ bool Open_FolderInFileManager(const QString &aFolder);
 
 // Tests replace the file-manager launcher; an empty function restores it.
 void Set_FolderOpener(std::function<bool(const QString &)> aOpener);
+
+// The administrator's configuration bases: the absolute entries of
+// $XDG_CONFIG_DIRS in their order, or /etc/xdg when it names none. No
+// trailing "/".
+QStringList Get_ConfigDirs();
+
+// The folder of the program's own files (help pages, colour maps, the
+// installer's defaults): <prefix>/share/<package> when the program runs
+// installed in <prefix>/bin, found from the executable's place so that a
+// moved installation still finds it; otherwise, for a program started from
+// its build folder or copied to a share or a stick, the executable's folder.
+// No trailing "/".
+QString Get_ProgramDataDir();

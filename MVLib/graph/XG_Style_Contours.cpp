@@ -48,7 +48,7 @@ void TStyleContours::Init()
     FColors_Extra.Clear();
     FColors_Extra_Name = QString::fromLatin1(cDefaultContourColorFile);
     try {
-        Read_ContourColorFile(JoinPath(Get_ProgramFolder(), FColors_Extra_Name), FColors_Extra);
+        Read_ContourColorFile(JoinPath(Get_ProgramDataDir(), FColors_Extra_Name), FColors_Extra);
     } catch (const std::exception &) {
         // The maps read before the bad one stay.
     }

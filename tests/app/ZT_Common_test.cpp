@@ -1,7 +1,9 @@
 #include "app/ZT_Common.h"
 
 #include "MVLib/K_Files.h"
+#include "support/EnvironmentScope.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -164,6 +166,67 @@ TEST_F(InstallerDefaults, MissingFileIsNoChoice)
         Read_InstallerDefaultsFile(Folder.filePath(QStringLiteral("InstallerDefaults.ini")), unit));
     EXPECT_FALSE(Read_InstallerDefaultsFile(Folder.path(), unit));
     EXPECT_EQ(unit, ztu_Feet);
+}
+
+// The administrator's folders of $XDG_CONFIG_DIRS, set for one test.
+class AdministratorDefaults : public InstallerDefaults
+{
+protected:
+    void SetUp() override
+    {
+        qputenv("XDG_CONFIG_DIRS", (Dir("a") + ":relative:" + Dir("b")).toUtf8());
+    }
+    QString Dir(const QString &aName) const { return Folder.filePath(aName); }
+    QString Defaults_In(const QString &aName) const
+    {
+        return Dir(aName) + u'/' + Prg_CompanyFolder + QStringLiteral("/InstallerDefaults.ini");
+    }
+    QString Write_DefaultsIn(const QString &aName, const QByteArray &aContent)
+    {
+        const QString path = Defaults_In(aName);
+        EXPECT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(aContent);
+        return path;
+    }
+
+private:
+    TEnvironmentScope FScope{"XDG_CONFIG_DIRS"};
+};
+
+TEST_F(AdministratorDefaults, ConfigFoldersComeBeforeTheDataFolder)
+{
+    const QString dataFolderFile = Get_ProgramDataDir() + QStringLiteral("/InstallerDefaults.ini");
+    EXPECT_EQ(Get_InstallerDefaultsFiles(),
+              QStringList({Defaults_In("a"), Defaults_In("b"), dataFolderFile}));
+    QString filename;
+    if (!QFileInfo(dataFolderFile).exists()) {
+        EXPECT_FALSE(Get_InstallerDefaultsFile(filename));
+        EXPECT_EQ(filename, dataFolderFile);
+    }
+    // The second folder's file is found, and read, before the data folder's.
+    Write_DefaultsIn("b", "[DEFAULTS]\nUnits=Imperial\n");
+    EXPECT_TRUE(Get_InstallerDefaultsFile(filename));
+    EXPECT_EQ(filename, Defaults_In("b"));
+    TZTUnitTypes unit = ztu_Meter;
+    EXPECT_TRUE(Read_InstallerDefaults(unit));
+    EXPECT_EQ(unit, ztu_Feet);
+    // The first folder wins over the second.
+    Write_DefaultsIn("a", "[DEFAULTS]\nUnits=Metric\n");
+    EXPECT_TRUE(Get_InstallerDefaultsFile(filename));
+    EXPECT_EQ(filename, Defaults_In("a"));
+    EXPECT_TRUE(Read_InstallerDefaults(unit));
+    EXPECT_EQ(unit, ztu_Meter);
+}
+
+TEST_F(AdministratorDefaults, AFolderInTheWayIsNoDefaultsFile)
+{
+    ASSERT_TRUE(QDir().mkpath(Defaults_In("a")));
+    const QString path = Write_DefaultsIn("b", "[DEFAULTS]\nUnits=Imperial\n");
+    QString filename;
+    EXPECT_TRUE(Get_InstallerDefaultsFile(filename));
+    EXPECT_EQ(filename, path);
 }
 
 TEST_F(InstallerDefaults, FileLiesBesideTheProgram)

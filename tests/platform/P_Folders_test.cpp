@@ -1,5 +1,7 @@
 #include "platform/P_Folders.h"
 
+#include "support/EnvironmentScope.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -172,4 +174,38 @@ TEST_F(FreshHome, FoldersThatExistOrLieElsewhereKeepTheUsualMode)
     blocker.close();
     EXPECT_FALSE(Make_Folder(FHome + "/file/sub"));
     EXPECT_TRUE(Make_Folder(FHome + "/Projects/2026"));
+
+TEST(ConfigDirs, ConfigDirsKeepTheAbsoluteEntriesInTheirOrder)
+{
+    const TEnvironmentScope scope("XDG_CONFIG_DIRS");
+    struct Case
+    {
+        const char *value; // nullptr: unset
+        QStringList dirs;
+    };
+    const Case cases[] = {
+        {nullptr, {"/etc/xdg"}},
+        {"", {"/etc/xdg"}},
+        {":", {"/etc/xdg"}},
+        {"relative/only", {"/etc/xdg"}},
+        {"/srv/b:/etc/xdg/", {"/srv/b", "/etc/xdg"}},
+        {"rel:/srv//a/:./x::/srv/b", {"/srv/a", "/srv/b"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "(unset)");
+        if (c.value)
+            qputenv("XDG_CONFIG_DIRS", c.value);
+        else
+            qunsetenv("XDG_CONFIG_DIRS");
+        EXPECT_EQ(Get_ConfigDirs(), c.dirs);
+    }
+}
+
+// A test program lies in the build folder, where no data folder of an
+// installation sits beside it: its own files are those beside it.
+TEST(ProgramDataDir, BuildFolderProgramUsesItsOwnFolder)
+{
+    const QString dir = QCoreApplication::applicationDirPath();
+    ASSERT_FALSE(QFileInfo(dir + "/../share/oryx-layout-advisor").exists());
+    EXPECT_EQ(Get_ProgramDataDir(), dir);
 }
