@@ -174,6 +174,7 @@ TEST_F(FreshHome, FoldersThatExistOrLieElsewhereKeepTheUsualMode)
     blocker.close();
     EXPECT_FALSE(Make_Folder(FHome + "/file/sub"));
     EXPECT_TRUE(Make_Folder(FHome + "/Projects/2026"));
+}
 
 TEST(ConfigDirs, ConfigDirsKeepTheAbsoluteEntriesInTheirOrder)
 {
