@@ -142,7 +142,10 @@ void TIniDocument::Build_Index() const
             if (!FSectionOf.contains(name)) {
                 open = FSections.size();
                 FSectionOf.insert(name, open);
-                FSections.append(TSectionIndex{.Header = i, .End = i + 1});
+                TSectionIndex section;
+                section.Header = i;
+                section.End = i + 1;
+                FSections.append(section);
             }
         } else if (open >= 0 && line.Kind == ilk_Key) {
             TSectionIndex &section = FSections[open];
@@ -182,7 +185,10 @@ std::optional<QString> TIniDocument::Value(const QString &aSection, const QStrin
 
 void TIniDocument::Append_Section(const QString &aSection, const TLine &aKeyLine)
 {
-    TSectionIndex added{.Header = FLines.size(), .End = FLines.size() + 2, .KeysEnd = 2};
+    TSectionIndex added;
+    added.Header = FLines.size();
+    added.End = FLines.size() + 2;
+    added.KeysEnd = 2;
     added.Keys.insert(aKeyLine.Name.toCaseFolded(), 1);
     FLines.append(Parse_Line(u'[' + aSection + u']'));
     FLines.append(aKeyLine);

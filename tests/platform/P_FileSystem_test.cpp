@@ -463,8 +463,9 @@ TEST_F(ReplacingFileOwners, AUserWithoutAHomeKeepsTheOldContentsInTheTemporaryFo
                              return Replaced(path, wanted);
                          }),
                   c.error);
-        if (c.error.empty())
+        if (c.error.empty()) {
             EXPECT_EQ(Read_All(path), wanted);
+        }
         EXPECT_EQ(Entries(folder), QStringList{"Oryx.ini"});
         EXPECT_EQ(Entries(c.temporary), QStringList{});
     }

@@ -189,8 +189,9 @@ TEST(PrinterDocument, OnAFullDiskFailsWithItsReasonAndTheNextPrintsWhole)
     }
     EXPECT_TRUE(Pdf_EndsWhole(whole));
     const int pages = Pdf_ReaderPages(whole);
-    if (pages >= 0)
+    if (pages >= 0) {
         EXPECT_EQ(pages, 2);
+    }
     EXPECT_EQ(&Current_Printer(), &renewed) << "a good print keeps the printer";
 }
 
@@ -202,8 +203,9 @@ TEST(PrinterDocument, LeftOpenByAnErrorLeavesNoFile)
     const QString file = dir.filePath(QStringLiteral("doc.pdf"));
     for (const bool earlier : {false, true}) {
         SCOPED_TRACE(earlier ? "over an earlier printout" : "into a new file");
-        if (earlier)
+        if (earlier) {
             ASSERT_TRUE(Write_Bytes(file, cEarlierPdf));
+        }
         TFakePrinter printer(TPrinterCaps{}, file);
         try {
             TPrinterDocument document(printer);
@@ -345,8 +347,9 @@ TEST(PrinterDocumentOverAFile, AFileThatCannotBeReadBackGetsTheWholePrint)
     EXPECT_TRUE(Pdf_EndsWhole(dropBox));
     EXPECT_EQ(Kept_Of(dropBox).Mode, mode_t(0222));
     const int pages = Pdf_ReaderPages(dropBox);
-    if (pages >= 0)
+    if (pages >= 0) {
         EXPECT_EQ(pages, 2);
+    }
 }
 
 // A name that is no regular file (a pipe, a folder, a socket, a device) is
