@@ -384,8 +384,9 @@ TEST_F(MainFilerTest, AnOpenAfterAKilledSaveTellsOnceOfTheKeptCopy)
 
         EXPECT_EQ(Filer().OpenProject(file), c.opens);
         EXPECT_EQ(FErrors.size(), c.opens ? 0 : 1);
-        if (c.opens)
+        if (c.opens) {
             EXPECT_EQ(Value(), c.newValue);
+        }
         ASSERT_EQ(FWarnings.size(), 1);
         const QString copy = Get_KeptContentsFolder() + u'/' + c.file + ".old";
         EXPECT_TRUE(FWarnings[0].startsWith("A save of\r\n" + file +

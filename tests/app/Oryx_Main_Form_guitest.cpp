@@ -1405,16 +1405,18 @@ TEST_F(MainForm, ASelectionInAResultOutlivesTheRecomputation)
         ASSERT_TRUE(form.Timer()->isActive()) << c.Name;
         QTRY_VERIFY_WITH_TIMEOUT(!form.Timer()->isActive(), 3000);
         QTest::qWait(50);
-        if (c.Name != std::string("leaving the length field"))
+        if (c.Name != std::string("leaving the length field")) {
             EXPECT_NE(Find<QLineEdit>("NEd_SR_RearStep")->text(), rearStep)
                 << c.Name << ": the layout was computed anew";
+        }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
         EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("3")) << c.Name;
     }
     // With ORYX_PICTURES set to a folder, the form with the selection kept.
     const QString folder = qEnvironmentVariable("ORYX_PICTURES");
-    if (!folder.isEmpty())
+    if (!folder.isEmpty()) {
         EXPECT_TRUE(form.grab().save(folder + QStringLiteral("/main_selected_result.png")));
+    }
 }
 
 // Ctrl+A in a number field selects its text, so that what is typed next

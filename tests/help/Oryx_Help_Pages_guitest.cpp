@@ -217,8 +217,9 @@ TEST(HelpPageLinks, EveryLinkAndPictureResolves)
             ASSERT_TRUE(target.isRelative()) << what;
             const QString file = target.path().isEmpty() ? page : target.path();
             ASSERT_TRUE(ids.count(file)) << what;
-            if (target.hasFragment())
+            if (target.hasFragment()) {
                 EXPECT_TRUE(ids[file].count(target.fragment())) << what;
+            }
             if (page == QStringLiteral("index.html"))
                 linkedFromContents.insert(file);
         }
@@ -236,8 +237,9 @@ TEST(HelpPageLinks, EveryLinkAndPictureResolves)
     }
     EXPECT_GE(pictures, 6);
     for (const QString &page : pages)
-        if (page != QStringLiteral("index.html"))
+        if (page != QStringLiteral("index.html")) {
             EXPECT_TRUE(linkedFromContents.count(page)) << page.toStdString();
+        }
 }
 
 // The topic of every help context is a page of its own, named by the link of

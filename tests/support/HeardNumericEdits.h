@@ -35,9 +35,10 @@ inline std::map<QString, QString> Heard_NumericEdits(QWidget &aWindow)
             heard[edit->objectName()] = name;
             EXPECT_FALSE(name.isEmpty()) << edit->objectName().toStdString();
             EXPECT_EQ(edit->focusProxy(), edit->Edit()) << "the edit is what takes the focus";
-            if (edit->AA_CaptionLabel())
+            if (edit->AA_CaptionLabel()) {
                 EXPECT_EQ(name, QString(edit->CaptionText()).remove(QLatin1Char('&')))
                     << edit->objectName().toStdString();
+            }
             EXPECT_EQ(Accessible_Name(edit->UpRightButton()), QStringLiteral("Increase ") + name);
             EXPECT_EQ(Accessible_Name(edit->DownLeftButton()), QStringLiteral("Decrease ") + name);
         }

@@ -685,10 +685,11 @@ TEST(RtfWriter, TextsReadAndWrittenTwiceKeepTheirBytes)
         EXPECT_EQ(Write_RTF(Again).toStdString(), Written.toStdString()) << C.Name;
         const QTextFragment Last = (--Again.lastBlock().end()).fragment();
         EXPECT_EQ(Last.text(), QStringLiteral("x")) << C.Name;
-        if (*C.Font != 0)
+        if (*C.Font != 0) {
             EXPECT_EQ(Last.charFormat().fontFamilies().toStringList(),
                       QStringList{QString::fromUtf16(C.Font)})
                 << C.Name;
+        }
         if (C.Largest.isEmpty())
             continue;
         EXPECT_FALSE(Written.contains("goal0")) << C.Name << ": " << Written.toStdString();

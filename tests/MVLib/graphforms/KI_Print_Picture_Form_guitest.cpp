@@ -473,8 +473,9 @@ TEST_F(PicturePrint, APrintOntoAFullDiskFailsWithItsCauseAndTheNextPrintsWhole)
     EXPECT_TRUE(Pdf_EndsWhole(target));
     EXPECT_EQ(PdfPages(target), 1);
     const int pages = Pdf_ReaderPages(target);
-    if (pages >= 0)
+    if (pages >= 0) {
         EXPECT_EQ(pages, 1);
+    }
 }
 
 // The platform's PDF printer over files that were there: a print that the

@@ -267,8 +267,9 @@ TEST(CurveLegendsFormRows, GetParamFindsEachRowsCurveWithoutASearchPerRow)
     EXPECT_EQ(graph.G->Searches, 0);
     // Row r holds curve r, but for the last two, swapped.
     for (int32_t r = 1; r <= 28; ++r)
-        if (r != 5)
+        if (r != 5) {
             EXPECT_EQ(graph.Curves[std::size_t(r - 1)]->SortingIndex(), r) << r;
+        }
     EXPECT_EQ(graph.Curves[29]->SortingIndex(), 29);
     EXPECT_EQ(graph.Curves[28]->SortingIndex(), 30);
     EXPECT_EQ(graph.Curves[28]->Curvename(), QStringLiteral("Moved"));

@@ -65,8 +65,9 @@ TEST_F(GraphFileSymbolsTest, FileWithSymbolsOpensWithItsTextAndKeepsItsBytesOnce
         Answer = Path(Name == std::string("old.grf") ? "first.grf" : "second.grf");
         ASSERT_TRUE(SaveGraphFile(H)) << Name;
         const QByteArray Again = Read_All(*Answer);
-        if (!Saved.isEmpty())
+        if (!Saved.isEmpty()) {
             EXPECT_TRUE(Again == Saved) << "the file saved from " << Name << " changed";
+        }
         Saved = Again;
     }
 }

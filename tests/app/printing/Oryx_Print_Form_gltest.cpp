@@ -197,8 +197,9 @@ TEST(PrintFormPdf, APrintOntoAFullDiskFailsWithItsCauseAndTheNextPrintsWhole)
         EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
         EXPECT_TRUE(Pdf_EndsWhole(target));
         const int pages = Pdf_ReaderPages(target);
-        if (pages >= 0)
+        if (pages >= 0) {
             EXPECT_EQ(pages, 1);
+        }
         // The sheet's picture makes most of it.
         EXPECT_GT(QFileInfo(target).size(), 100 * 1024);
     }
