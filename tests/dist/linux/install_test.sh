@@ -29,6 +29,8 @@ share=$prefix/share
 for file in bin/oryx-layout-advisor share/applications/$id.desktop \
   share/metainfo/$id.metainfo.xml share/mime/packages/$id.xml \
   share/man/man1/oryx-layout-advisor.1 \
+  share/oryx-layout-advisor/help/index.html share/oryx-layout-advisor/help/help.css \
+  share/oryx-layout-advisor/help/pictures/main-window.png \
   share/icons/hicolor/scalable/apps/$id.svg \
   share/icons/hicolor/scalable/mimetypes/application-x-oryx-project.svg; do
   [ -f "$prefix/$file" ] || fail "not installed: $file"
