@@ -1008,11 +1008,14 @@ void TMVNEdit::Update_Accessible()
     if (FButtons == nullptr)
         return;
     const QString name = AccessibleName();
-    const auto named = [&name](const QString &aVerb) {
-        return name.isEmpty() ? aVerb : aVerb + QLatin1Char(' ') + name;
+    // Every new name is told to a screen reader: only a change is set.
+    const auto name_Button = [&name](QWidget *aButton, const QString &aVerb) {
+        const QString named = name.isEmpty() ? aVerb : aVerb + QLatin1Char(' ') + name;
+        if (aButton->accessibleName() != named)
+            aButton->setAccessibleName(named);
     };
-    FButtons->UpRightButton()->setAccessibleName(named(QStringLiteral("Increase")));
-    FButtons->DownLeftButton()->setAccessibleName(named(QStringLiteral("Decrease")));
+    name_Button(FButtons->UpRightButton(), QStringLiteral("Increase"));
+    name_Button(FButtons->DownLeftButton(), QStringLiteral("Decrease"));
 }
 
 std::vector<QLabel *> TMVNEdit::LinkedLabels() const

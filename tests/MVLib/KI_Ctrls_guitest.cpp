@@ -1537,6 +1537,19 @@ TEST_F(NEditForm, AReaderHearsTheCaptionAndTheUnit)
     Field->Set_AA_Units(ut_Volume);
     EXPECT_EQ(Accessible_Description(Field->Edit()), Units->text());
     EXPECT_FALSE(Units->text().isEmpty());
+
+    // The labels repaint often; a reader is told of a name only when it
+    // changes.
+    AccessibleEvents events;
+    for (QWidget *label : std::initializer_list<QWidget *>{Field->AA_CaptionLabel(), Units}) {
+        label->repaint();
+        QApplication::processEvents();
+    }
+    for (QObject *named : std::initializer_list<QObject *>{
+             Field->Edit(), Field->UpRightButton(), Field->DownLeftButton()}) {
+        EXPECT_EQ(events.Count(QAccessible::NameChanged, named), 0);
+        EXPECT_EQ(events.Count(QAccessible::DescriptionChanged, named), 0);
+    }
 }
 
 // A field without a caption label is named as Qt names its own fields: by a
