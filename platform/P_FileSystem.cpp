@@ -56,8 +56,8 @@ void Sync_Folder(const QString &aFolder)
 // Thirteen bytes whatever the target's name is, hidden from a plain listing.
 QString Temporary_Name(const QString &aFolder)
 {
-    return aFolder + QStringLiteral("/.%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16,
-                                                     QLatin1Char('0'));
+    return aFolder + QStringLiteral("/.%1.tmp")
+                         .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
 }
 
 // Gives the unnamed file aFd the name aPath; false, with errno set, when it
@@ -67,8 +67,8 @@ bool Link_Unnamed(int aFd, const QByteArray &aPath)
     // By the handle itself where that is allowed, else by its name in /proc.
     const QByteArray handle = "/proc/self/fd/" + QByteArray::number(aFd);
     return ::linkat(aFd, "", AT_FDCWD, aPath.constData(), AT_EMPTY_PATH) == 0 ||
-           ::linkat(AT_FDCWD, handle.constData(), AT_FDCWD, aPath.constData(),
-                    AT_SYMLINK_FOLLOW) == 0;
+           ::linkat(AT_FDCWD, handle.constData(), AT_FDCWD, aPath.constData(), AT_SYMLINK_FOLLOW) ==
+               0;
 }
 
 // The file system has no unnamed files, or not in that folder.
@@ -267,8 +267,16 @@ QString Write_Over(int aTarget, int aSource, int64_t aSize, bool &aTouched)
     return {};
 }
 
-// The bytes of aFd's blocks that no other file, clone or snapshot shares:
-// what emptying the file gives back. 0 where that cannot be told.
+// An extent whose length in the file may not be the room it takes on the
+// disk: shared with another file, clone or snapshot, compressed or otherwise
+// encoded, inline, or not yet placed. Emptying the file may free less.
+constexpr uint32_t cNotFreeable = FIEMAP_EXTENT_SHARED | FIEMAP_EXTENT_DATA_INLINE |
+                                  FIEMAP_EXTENT_ENCODED | FIEMAP_EXTENT_UNKNOWN |
+                                  FIEMAP_EXTENT_DELALLOC | FIEMAP_EXTENT_NOT_ALIGNED;
+
+// The bytes of aFd's blocks that emptying the file surely gives back: those
+// of the extents that take on the disk just their length in the file. 0
+// where that cannot be told.
 int64_t Own_Bytes(int aFd)
 {
     constexpr unsigned cExtents = 64;
@@ -288,7 +296,7 @@ int64_t Own_Bytes(int aFd)
             return own;
         for (unsigned i = 0; i < map->fm_mapped_extents; ++i) {
             const fiemap_extent &extent = map->fm_extents[i];
-            if ((extent.fe_flags & (FIEMAP_EXTENT_SHARED | FIEMAP_EXTENT_DATA_INLINE)) == 0)
+            if ((extent.fe_flags & cNotFreeable) == 0)
                 own += static_cast<int64_t>(extent.fe_length);
             from = extent.fe_logical + extent.fe_length;
             if (extent.fe_flags & FIEMAP_EXTENT_LAST)
@@ -382,16 +390,31 @@ constexpr int cMaxCopyNumber = 100;
 
 // What a copy records of itself, so that the file's next open can tell of it.
 constexpr char cKeptOf[] = "user.oryx.kept-of";
+// The file's device and inode, so that its other names find the copy too.
+constexpr char cKeptId[] = "user.oryx.kept-id";
 constexpr char cKeptAt[] = "user.oryx.kept-at";
 constexpr char cKeptTold[] = "user.oryx.kept-told";
 
-// Records in the copy aFd which file's old contents it holds and since when.
-// A file system without attributes records nothing.
-void Record_Origin(int aFd, const QByteArray &aOriginal)
+// The device and inode of a file as a copy records them.
+QByteArray Identity_Record(const struct stat &aFile)
+{
+    return QByteArray::number(static_cast<qulonglong>(aFile.st_dev)) + ':' +
+           QByteArray::number(static_cast<qulonglong>(aFile.st_ino));
+}
+
+// Records in the copy aFd which file's old contents it holds (its name
+// aOriginal and the file aTarget itself) and since when. A file system
+// without attributes records nothing.
+void Record_Origin(int aFd, const QByteArray &aOriginal, int aTarget)
 {
     const QByteArray made = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toLatin1();
     ::fsetxattr(aFd, cKeptOf, aOriginal.constData(), aOriginal.size(), 0);
     ::fsetxattr(aFd, cKeptAt, made.constData(), made.size(), 0);
+    struct stat st = {};
+    if (::fstat(aTarget, &st) == 0) {
+        const QByteArray identity = Identity_Record(st);
+        ::fsetxattr(aFd, cKeptId, identity.constData(), identity.size(), 0);
+    }
 }
 
 void Record_Told(int aFd)
@@ -465,7 +488,7 @@ bool Make_Copy(const QString &aFolder, const QByteArray &aOriginal, int aTarget,
     aCreated = fd >= 0;
     if (fd < 0)
         return false;
-    Record_Origin(fd, aOriginal);
+    Record_Origin(fd, aOriginal, aTarget);
     const bool named = !path.isEmpty();
     const bool made =
         (aClone ? ::ioctl(fd, FICLONE, aTarget) == 0 : Copy_Range(aTarget, fd, 0, aSize)) &&
@@ -540,17 +563,86 @@ void Close_Copy(TKeptCopy &aCopy, bool aDrop)
     aCopy = {};
 }
 
+// Whether aLeft and aRight hold the same aSize bytes from the start.
+bool Same_Bytes(int aLeft, int aRight, int64_t aSize)
+{
+    std::vector<char> left(64 * 1024);
+    std::vector<char> right(left.size());
+    for (int64_t at = 0; at < aSize;) {
+        const auto wanted = static_cast<size_t>(std::min<int64_t>(left.size(), aSize - at));
+        const ssize_t got = ::pread(aLeft, left.data(), wanted, at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0 || ::pread(aRight, right.data(), static_cast<size_t>(got), at) != got ||
+            std::memcmp(left.data(), right.data(), static_cast<size_t>(got)) != 0)
+            return false;
+        at += got;
+    }
+    return true;
+}
+
+// A failed write, or its put-back, may have ended before any byte changed:
+// aTarget then still holds its aSize old bytes, which aCopy has too. What a
+// reservation added beyond them goes.
+bool Holds_OldContents(int aTarget, const TKeptCopy &aCopy, int64_t aSize)
+{
+    if (Size_Of(aTarget) < aSize || (aSize > 0 && !Same_Bytes(aTarget, aCopy.Fd, aSize)))
+        return false;
+    Restore_Size(aTarget, aSize);
+    return Size_Of(aTarget) == aSize;
+}
+
+// File systems whose locks may hold for one mount alone: a share that two
+// machines mount lets the other one's writes through while this one holds
+// the file.
+bool Locks_StayOnMount(int aFd)
+{
+    constexpr decltype(statfs::f_type) cShares[] = {
+        FUSE_SUPER_MAGIC, NFS_SUPER_MAGIC, SMB_SUPER_MAGIC, CIFS_SUPER_MAGIC, SMB2_SUPER_MAGIC};
+    struct statfs fs = {};
+    return ::fstatfs(aFd, &fs) == 0 &&
+           std::find(std::begin(cShares), std::end(cShares), fs.f_type) != std::end(cShares);
+}
+
+// Whether aTarget, as the share holds it, is what was written into it: its
+// aSize bytes are those of aSource. The pages this mount cached of its own
+// writes go first, so that the bytes are read from the share.
+bool Holds_Written(int aTarget, int aSource, int64_t aSize)
+{
+    ::posix_fadvise(aTarget, 0, 0, POSIX_FADV_DONTNEED);
+    return Size_Of(aTarget) == aSize && Same_Bytes(aTarget, aSource, aSize);
+}
+
+// The file's access and modification times as they were before the write;
+// its change time moves regardless. Only the owner may give them.
+void Restore_Times(int aFd, const struct stat &aBefore)
+{
+    const struct timespec times[2] = {aBefore.st_atim, aBefore.st_mtim};
+    ::futimens(aFd, times);
+}
+
+// Keeps aCopy for the user, whom aReason tells where it is.
+QString Left_WithCopy(TKeptCopy &aCopy, const QString &aReason)
+{
+    Record_Told(aCopy.Fd);
+    Close_Copy(aCopy, false);
+    return aReason;
+}
+
 // Writes the aSize bytes of aSource over the contents of aTarget, the file
 // aPath, keeping a copy of the old contents until the new ones are on the
-// disk: a failed write puts them back, a kill leaves the copy.
+// disk: a failed write puts them back, a kill leaves the copy. A failure that
+// leaves the old bytes gives the file its times back as well, and drops the
+// copy.
 QString Write_InPlace(int aTarget, const QString &aPath, int aSource, int64_t aSize)
 {
     if (const QString locked = Lock_ForWriting(aTarget, aPath); !locked.isEmpty())
         return locked;
-    // Taken before its size: the lock holds until the file is closed.
-    const int64_t oldSize = Size_Of(aTarget);
-    if (oldSize < 0)
+    // Taken once locked: the lock holds until the file is closed.
+    struct stat before = {};
+    if (::fstat(aTarget, &before) != 0)
         return System_Error();
+    const auto oldSize = static_cast<int64_t>(before.st_size);
     TKeptCopy copy;
     if (oldSize > 0) {
         const QString refused = Keep_OldContents(aTarget, aPath, oldSize, copy);
@@ -562,18 +654,26 @@ QString Write_InPlace(int aTarget, const QString &aPath, int aSource, int64_t aS
     bool touched = false;
     const QString reason = copyOnWrite ? Write_Anew(aTarget, aSource, aSize, touched)
                                        : Write_Over(aTarget, aSource, aSize, touched);
-    if (reason.isEmpty() || !touched || Put_Back(aTarget, copy, oldSize, copyOnWrite)) {
+    if (reason.isEmpty()) {
+        if (Locks_StayOnMount(aTarget) && !Holds_Written(aTarget, aSource, aSize))
+            return Left_WithCopy(
+                copy, QStringLiteral("Another program wrote into %1 while this save wrote it, and "
+                                     "the file does not hold what was saved; its old contents are "
+                                     "kept in %2")
+                          .arg(aPath, QFile::decodeName(copy.Path)));
         Close_Copy(copy, true);
         return reason;
     }
-    const QString kept = QFile::decodeName(copy.Path);
-    // The message tells of it.
-    Record_Told(copy.Fd);
-    Close_Copy(copy, false);
-    return reason +
-           QStringLiteral(". The file now holds only part of its old contents; all of "
-                          "them are kept in ") +
-           kept;
+    if (!touched || Put_Back(aTarget, copy, oldSize, copyOnWrite) ||
+        Holds_OldContents(aTarget, copy, oldSize)) {
+        Restore_Times(aTarget, before);
+        Close_Copy(copy, true);
+        return reason + QStringLiteral("; the file was left as it was");
+    }
+    return Left_WithCopy(copy, reason +
+                                   QStringLiteral(". The file now holds only part of its old "
+                                                  "contents; all of them are kept in ") +
+                                   QFile::decodeName(copy.Path));
 }
 
 // ---------------------------------------------------------------------------
@@ -770,24 +870,33 @@ QList<TKeptCopyNote> Untold_KeptCopies(const QString &aPath)
     if (original.isEmpty())
         return notes;
     const QFileInfo file(QFile::decodeName(original));
+    struct stat target = {};
+    const QByteArray identity =
+        ::stat(original.constData(), &target) == 0 ? Identity_Record(target) : QByteArray();
     QStringList folders;
     for (const QString &folder : {file.path(), Kept_ContentsFolder(), QDir::tempPath()})
         if (!folders.contains(QDir::cleanPath(folder)))
             folders.append(QDir::cleanPath(folder));
+    // Any name: a copy made under another name of the same file counts.
+    const QStringList copyNames{QStringLiteral("*.old"), QStringLiteral("*.old-*")};
     for (const QString &folder : folders) {
-        const QByteArray native = QFile::encodeName(folder);
-        for (int number = 1; number <= cMaxCopyNumber; ++number) {
-            const QByteArray copy = Joined(native, Copy_Name(file.fileName(), number));
+        for (const QString &name :
+             QDir(folder).entryList(copyNames, QDir::Files | QDir::Hidden | QDir::System)) {
+            const QByteArray copy = Joined(QFile::encodeName(folder), QFile::encodeName(name));
             // Ours alone: a shared folder may hold anybody's file of that name.
             struct stat st = {};
             if (::lstat(copy.constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
                 st.st_uid != ::geteuid())
                 continue;
             QByteArray of;
+            QByteArray id;
             QByteArray made;
             QByteArray told;
-            if (!Attribute_OfFile(copy, cKeptOf, of) || of != original ||
-                Attribute_OfFile(copy, cKeptTold, told) || !Attribute_OfFile(copy, cKeptAt, made))
+            const bool ofFile = Attribute_OfFile(copy, cKeptOf, of) && of == original;
+            const bool ofIdentity =
+                !identity.isEmpty() && Attribute_OfFile(copy, cKeptId, id) && id == identity;
+            if ((!ofFile && !ofIdentity) || Attribute_OfFile(copy, cKeptTold, told) ||
+                !Attribute_OfFile(copy, cKeptAt, made))
                 continue;
             notes.append({QFile::decodeName(copy),
                           QDateTime::fromString(QString::fromLatin1(made), Qt::ISODateWithMs)});
@@ -893,8 +1002,8 @@ bool TReplacingFile::Open_Temporary(OpenMode aMode, bool aTargetExists)
     const OpenMode mode = aMode | QIODevice::NewOnly;
     for (int attempt = 0; attempt < 16; ++attempt) {
         setFileName(Temporary_Name(folder));
-        const bool opened = aTargetExists ? QFile::open(mode, ReadOwner | WriteOwner)
-                                          : QFile::open(mode);
+        const bool opened =
+            aTargetExists ? QFile::open(mode, ReadOwner | WriteOwner) : QFile::open(mode);
         if (opened) {
             FTemporary = encodeName(fileName());
             return true;

@@ -54,7 +54,8 @@ struct TKeptCopyNote
 };
 
 // The copies that saves left of aPath's old contents and that nobody was told
-// of yet, oldest first. Each copy records the file it belongs to.
+// of yet, oldest first. Each copy records the file it belongs to, by its name
+// and by its device and inode, so that another name of the file finds it too.
 QList<TKeptCopyNote> Untold_KeptCopies(const QString &aPath);
 // The user was told of the copy: it is not mentioned again.
 void Mark_KeptCopyTold(const QString &aCopy);
@@ -81,8 +82,9 @@ void Set_InPlaceChunkHook(std::function<void()> aHook);
 // its owner or group, access list or attributes cannot be given to a new
 // file, when the folder takes no new file or the rename is refused.
 //
-// While the target is written so, no other writer writes into it: a second
-// one waits a few seconds for the first and then fails, saying why.
+// While the target is written so, no other writer on this machine writes
+// into it: a second one waits a few seconds for the first and then fails,
+// saying why.
 //
 // Before the target's first byte is overwritten, its old contents are kept
 // in a file named after it with ".old" added: a clone of its blocks beside it
@@ -92,8 +94,14 @@ void Set_InPlaceChunkHook(std::function<void()> aHook);
 // once the new contents are on the disk; a kill leaves it. Where no copy can
 // be made the target is not written. The room for the new contents is found
 // first (reserved, or, where overwriting needs new blocks, counted against
-// the free space and the file's own blocks), so that a full disk leaves the
-// target as it was.
+// the free space and the blocks that emptying the file surely frees), so that
+// a full disk leaves the target as it was. A failure that leaves every old
+// byte in place says so, gives the file its times back and drops the copy;
+// only one that changed the file names the copy.
+//
+// On a share whose locks hold for one mount alone (FUSE, NFS, SMB), the
+// written contents are read back from it: another machine's save may have
+// written into the file meanwhile, and the save then fails, naming the copy.
 //
 // Symbolic links are followed as the system follows them: the target of the
 // link gets the contents and the link stays.

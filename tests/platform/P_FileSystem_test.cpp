@@ -7,6 +7,7 @@
 #include "support/OtherUser.h"
 #include "support/QtPrinters.h"
 #include "support/SmallDisk.h"
+#include "support/TwiceMountedShare.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -20,13 +21,14 @@
 
 #include <chrono>
 #include <csignal>
-#include <functional>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <thread>
 
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace {
@@ -536,7 +538,7 @@ TEST_F(ReplacingFileFullDisk, AFileWrittenInPlaceKeepsItsContentsWhenTheNewOnesD
     ASSERT_TRUE(Make_HardLink(path, second));
     const TKeptFile before = Kept_Of(path);
 
-    EXPECT_EQ(Replaced(path, cTooLarge), "No space left on device");
+    EXPECT_EQ(Replaced(path, cTooLarge), "No space left on device; the file was left as it was");
     EXPECT_EQ(Read_All(path), cOldContents);
     EXPECT_EQ(QFileInfo(path).size(), cOldContents.size());
 
@@ -642,9 +644,10 @@ TEST_F(ReplacingFileOnBtrfs, AFailedInPlaceWriteOnANearlyFullDiskKeepsTheFileByt
     // A megabyte is free besides the old file's two.
     const TCase cases[] = {
         {"a hard-linked file, cloned beside itself", true, (2 << 20) + (256 << 10),
-         "No space left on device"},
+         "No space left on device; the file was left as it was"},
         {"a file copied into the cache makes room with its old blocks", false, (5 << 20) / 2, ""},
-        {"a file copied into the cache", false, 4 << 20, "No space left on device"},
+        {"a file copied into the cache", false, 4 << 20,
+         "No space left on device; the file was left as it was"},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -790,7 +793,10 @@ TEST(ReplacingFileKilled, ACopyLeftByAKillIsFoundForItsOwnFileUntilTheUserIsTold
     const QList<TKeptCopyNote> others = Untold_KeptCopies(second);
     ASSERT_EQ(others.size(), 1);
     EXPECT_TRUE(Read_All(others[0].Copy) == Patterned(200 << 10, 'b'));
-    EXPECT_EQ(Untold_KeptCopies(root + "/main hall/hall.oryn").size(), 0);
+    // The file's other name, by its device and inode.
+    const QList<TKeptCopyNote> linked = Untold_KeptCopies(root + "/main hall/hall.oryn");
+    ASSERT_EQ(linked.size(), 1);
+    EXPECT_EQ(linked[0].Copy, notes[0].Copy);
 
     EXPECT_EQ(Replaced(first, "saved"), "");
     EXPECT_EQ(Untold_KeptCopies(first).size(), 1);
@@ -802,48 +808,73 @@ TEST(ReplacingFileKilled, ACopyLeftByAKillIsFoundForItsOwnFileUntilTheUserIsTold
         ASSERT_TRUE(QFile::remove(note.Copy));
 }
 
-// A write into the file itself fails after its first chunk, and so does
-// putting the old contents back (a file size limit met on the way, as a disk
-// can fill): the message says what the file holds now and where all of its
-// old contents are, and as it tells of the copy, the next open does not.
+// A write into the file itself meets a file size limit (as a disk can fill)
+// once some chunks are in, and so does putting the old contents back. Where
+// the put-back still reached every byte the write changed, the file is as it
+// was and the message says so; else it says what the file holds now and
+// where all of its old contents are, and as it tells of the copy, the next
+// open does not.
 TEST(ReplacingFileWriteErrors, AFailedPutBackNamesTheCopyThatHoldsTheOldContents)
 {
-    QTemporaryDir dir;
-    const QString path = Canonical_Root(dir) + "/plan.oryn";
-    const QByteArray old = Patterned(300 << 10, 'o');
-    ASSERT_TRUE(Put_File(path, old));
-    ASSERT_TRUE(Make_HardLink(path, Canonical_Root(dir) + "/hall.oryn"));
-    int said[2];
-    ASSERT_EQ(::pipe2(said, O_CLOEXEC), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        Set_InPlaceChunkHook([] {
-            rlimit limit{};
-            getrlimit(RLIMIT_FSIZE, &limit);
-            limit.rlim_cur = 100 << 10;
-            setrlimit(RLIMIT_FSIZE, &limit);
-        });
-        const std::string error = Replaced(path, Patterned(200 << 10, 'n'));
-        [[maybe_unused]] const ssize_t told = ::write(said[1], error.data(), error.size());
-        ::_exit(0);
+    struct TCase
+    {
+        const char *name;
+        int chunksBeforeTheLimit;
+        bool torn;
+    };
+    const TCase cases[] = {
+        {"the write stops below the limit", 1, false},
+        {"the write went past the limit", 3, true},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = Canonical_Root(dir) + "/plan.oryn";
+        const QByteArray old = Patterned(300 << 10, 'o');
+        ASSERT_TRUE(Put_File(path, old));
+        ASSERT_TRUE(Make_HardLink(path, Canonical_Root(dir) + "/hall.oryn"));
+        int said[2];
+        ASSERT_EQ(::pipe2(said, O_CLOEXEC), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            int chunks = 0;
+            Set_InPlaceChunkHook([&] {
+                if (++chunks != c.chunksBeforeTheLimit)
+                    return;
+                rlimit limit{};
+                getrlimit(RLIMIT_FSIZE, &limit);
+                limit.rlim_cur = 100 << 10;
+                setrlimit(RLIMIT_FSIZE, &limit);
+            });
+            const std::string error = Replaced(path, Patterned(250 << 10, 'n'));
+            [[maybe_unused]] const ssize_t told = ::write(said[1], error.data(), error.size());
+            ::_exit(0);
+        }
+        ::close(said[1]);
+        std::string error;
+        char chunk[512];
+        for (ssize_t got; (got = ::read(said[0], chunk, sizeof chunk)) > 0;)
+            error.append(chunk, static_cast<size_t>(got));
+        ::close(said[0]);
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        const QString copy = Get_KeptContentsFolder() + "/plan.oryn.old";
+        if (!c.torn) {
+            EXPECT_EQ(error, "File too large; the file was left as it was");
+            EXPECT_TRUE(Read_All(path) == old);
+            EXPECT_EQ(Entries(Get_KeptContentsFolder()), QStringList{});
+            continue;
+        }
+        EXPECT_EQ(error, "File too large. The file now holds only part of its old contents; all "
+                         "of them are kept in " +
+                             copy.toStdString());
+        EXPECT_TRUE(Read_All(path) != old);
+        EXPECT_TRUE(Read_All(copy) == old);
+        EXPECT_EQ(Untold_KeptCopies(path).size(), 0);
+        ASSERT_TRUE(QFile::remove(copy));
     }
-    ::close(said[1]);
-    std::string error;
-    char chunk[512];
-    for (ssize_t got; (got = ::read(said[0], chunk, sizeof chunk)) > 0;)
-        error.append(chunk, static_cast<size_t>(got));
-    ::close(said[0]);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    const QString copy = Get_KeptContentsFolder() + "/plan.oryn.old";
-    EXPECT_EQ(error, "File too large. The file now holds only part of its old contents; all of "
-                     "them are kept in " +
-                         copy.toStdString());
-    EXPECT_TRUE(Read_All(copy) == old);
-    EXPECT_EQ(Untold_KeptCopies(path).size(), 0);
-    ASSERT_TRUE(QFile::remove(copy));
 }
 
 // Two programs save one hard-linked file at the same time, the first slowly:
@@ -899,12 +930,58 @@ TEST(ReplacingFileTwoWriters, ASecondSaveWaitsForTheFirstAndNeverMixesWithIt)
     }
 }
 
+// A share mounted on two machines: the second save of one file does not
+// wait for the first, which the other mount's lock does not hold, and writes
+// all of its contents while the first is held after two chunks. The first
+// then finds that the file does not hold what it wrote: it fails, saying so
+// and naming the copy of the old contents.
+TEST(ReplacingFileTwoWriters, ASaveIntoAShareThatAnotherMountWroteIntoSaysSo)
+{
+    TTwiceMountedShare share;
+    if (!share.Mounted())
+        GTEST_SKIP() << share.Why().toStdString();
+    const QByteArray old = Patterned(2000000, 'o');
+    ASSERT_TRUE(Put_File(share.Share() + "/plan.oryn", old));
+    ASSERT_TRUE(Make_HardLink(share.Share() + "/plan.oryn", share.Share() + "/hall.oryn"));
+    const QString path = share.First() + "/plan.oryn";
+    std::string other = "not run";
+    int chunks = 0;
+    Set_InPlaceChunkHook([&] {
+        if (++chunks == 2)
+            other = Replaced(share.Second() + "/hall.oryn", Patterned(1000000, 's'));
+    });
+    const std::string error = Replaced(path, Patterned(2000000, 'f'));
+    Set_InPlaceChunkHook({});
+
+    EXPECT_EQ(other, "");
+    const QString copy = Get_KeptContentsFolder() + "/plan.oryn.old";
+    EXPECT_EQ(error, "Another program wrote into " + path.toStdString() +
+                         " while this save wrote it, and the file does not hold what was saved; "
+                         "its old contents are kept in " +
+                         copy.toStdString());
+    EXPECT_TRUE(Read_All(copy) == old);
+    EXPECT_EQ(Entries(Get_KeptContentsFolder()), QStringList{"plan.oryn.old"});
+    EXPECT_EQ(Untold_KeptCopies(path).size(), 0);
+    ASSERT_TRUE(QFile::remove(copy));
+}
+
 namespace {
+
+// A file's modification time, which a save that changes no byte leaves as
+// it was (the access time moves with any read).
+int64_t Modified_Of(const QString &aPath)
+{
+    struct stat st = {};
+    if (::stat(QFile::encodeName(aPath).constData(), &st) != 0)
+        return 0;
+    return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
 
 // Another user's file in the team folder aTeam of aDisk, a folder that takes
 // no new file from the saver, whose blocks aShare makes another file or a
-// snapshot share: emptying it frees nothing, so a save that needs more room
-// than is free fails before it touches a byte, and one that fits is written.
+// snapshot share, or compresses: emptying it frees little, so a save that
+// needs more room than is free fails before it touches a byte and leaves the
+// file's times, and one that fits is written.
 void Expect_WholeAfterASaveThatFindsNoRoom(const TLoopDisk &aDisk, const QString &aTeam,
                                            const std::function<int(const QString &)> &aShare)
 {
@@ -917,9 +994,11 @@ void Expect_WholeAfterASaveThatFindsNoRoom(const TLoopDisk &aDisk, const QString
     ASSERT_EQ(aShare(path), 0);
     const TKeptFile before = Kept_Of(path);
     ASSERT_TRUE(aDisk.Fill(4 << 20));
+    const int64_t modified = Modified_Of(path);
 
     EXPECT_EQ(Run_As({}, [&] { return Replaced(path, Patterned(6 << 20, 'n')); }),
-              "No space left on device");
+              "No space left on device; the file was left as it was");
+    EXPECT_EQ(Modified_Of(path), modified);
     EXPECT_EQ(QFileInfo(path).size(), old.size());
     EXPECT_TRUE(Read_All(path) == old) << "the file is torn";
     EXPECT_EQ(Entries(aTeam), QStringList{"p.oryn"});
@@ -962,6 +1041,27 @@ TEST(ReplacingFileSharedBlocks, AFileWhoseBlocksAreSharedIsWholeAfterASaveThatFi
     }
 }
 
+// btrfs keeps a compressed file in far fewer blocks than its length, and
+// emptying it frees only those: the cache on another file system gets a
+// plain copy, which could not be put back in the room that is left.
+TEST(ReplacingFileSharedBlocks, ACompressedFileOnBtrfsIsWholeAfterASaveThatFindsNoRoom)
+{
+    if (!Other_UsersAvailable())
+        GTEST_SKIP() << "mounting and owners need root";
+    const QString btrfs =
+        QStandardPaths::findExecutable("btrfs", {"/usr/sbin", "/sbin", "/usr/bin", "/bin"});
+    if (btrfs.isEmpty())
+        GTEST_SKIP() << "btrfs is not installed";
+    TLoopDisk disk("mkfs.btrfs", {"--mixed", "-q", "-f"}, 24);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why().toStdString();
+    const QString team = disk.File("team");
+    ASSERT_TRUE(QDir().mkdir(team));
+    Expect_WholeAfterASaveThatFindsNoRoom(disk, team, [&](const QString &aPath) {
+        return QProcess::execute(btrfs, {"filesystem", "defragment", "-czstd", aPath});
+    });
+}
+
 // XFS overwrites a file's own blocks in place, but those it shares with a
 // reflink copy only into new room: the reservation before the write must
 // find that room too.
@@ -978,6 +1078,41 @@ TEST(ReplacingFileSharedBlocks, AFileThatSharesItsBlocksOnXfsIsWholeAfterASaveTh
     Expect_WholeAfterASaveThatFindsNoRoom(disk, team, [&](const QString &aPath) {
         return Reflink_Copy(aPath, disk.File("p-copy.oryn"));
     });
+}
+
+// A small edit near the end of a file whose blocks a reflink copy shares:
+// the new contents begin as the old ones do, the disk fills while those are
+// written over themselves, and putting them back needs room as well. No byte
+// changed, so the save says only why it failed, leaves the file's times and
+// drops its copy, however often it is tried.
+TEST(ReplacingFileSharedBlocks, ASaveOnXfsThatChangedNoByteSaysSoAndKeepsNoCopy)
+{
+    if (!Other_UsersAvailable())
+        GTEST_SKIP() << "mounting and owners need root";
+    TLoopDisk disk("mkfs.xfs", {"-q", "-f", "-m", "reflink=1"}, 300);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why().toStdString();
+    ASSERT_EQ(::chmod(QFile::encodeName(QFileInfo(disk.Path()).path()).constData(), 0755), 0);
+    const QString team = disk.File("team");
+    ASSERT_TRUE(QDir().mkdir(team));
+    const QString path = team + "/x.oryn";
+    const QByteArray old = Patterned(2 << 20, 'o');
+    ASSERT_TRUE(Put_File(path, old));
+    ASSERT_TRUE(Set_Owner(path, cOtherUid, cOtherUid, 0644));
+    ASSERT_EQ(Reflink_Copy(path, disk.File("x-backup.oryn")), 0);
+    ASSERT_TRUE(disk.Fill(1 << 20));
+    const QByteArray edited = old.left(old.size() - (64 << 10)) + Patterned(64 << 10, 'e');
+    const int64_t modified = Modified_Of(path);
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(Run_As({}, [&] { return Replaced(path, edited); }),
+                  "No space left on device; the file was left as it was");
+        EXPECT_TRUE(Read_All(path) == old) << "the file is torn";
+        EXPECT_EQ(Modified_Of(path), modified);
+        EXPECT_EQ(Entries(team), QStringList{"x.oryn"});
+        EXPECT_EQ(Entries(Get_KeptContentsFolder()), QStringList{});
+        EXPECT_EQ(Untold_KeptCopies(path).size(), 0);
+    }
 }
 
 // ---------------------------------------------------------------------------
