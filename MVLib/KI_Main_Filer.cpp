@@ -231,6 +231,8 @@ void TMainFiler::Run_StartupCommandLine()
     if (Get_ComServerMode(QStringList{QString()} + FCommandLine) != 0)
         return;
     const QString file = FCommandLine.front();
+    // Before anything may refuse the file: a killed save may be why.
+    Tell_KeptCopies(file);
     QString reason;
     if (FileMatchesApplication(file, FForm_Main->Get_PrgVersionStr(),
                                FForm_Main->Get_OldFileVersionStr(), reason) != fmt_Matches) {
@@ -461,6 +463,9 @@ bool TMainFiler::Restore_Project(TProjectState &aState)
 // By value: callers pass the project's own name, which the load empties.
 bool TMainFiler::Load(const QString aFilename, bool aAsTemplate)
 {
+    // Before the file is read, whatever the read then finds.
+    if (!aAsTemplate)
+        Tell_KeptCopies(aFilename);
     TProjectState kept;
     if (!aAsTemplate)
         Keep_Project(kept);
@@ -490,9 +495,6 @@ bool TMainFiler::Load(const QString aFilename, bool aAsTemplate)
         Cursor_Default();
         FLoading = false;
         ShowOpenFileError(aFilename, reason);
-        // A save that was killed may be why it cannot be read.
-        if (!aAsTemplate)
-            Tell_KeptCopies(aFilename);
         if (!Restore_Project(kept))
             NewProject();
         if (!aAsTemplate)
@@ -506,8 +508,6 @@ bool TMainFiler::Load(const QString aFilename, bool aAsTemplate)
             PostToForm(MVM_LoadNotice, 2);
     }
     Cursor_Default();
-    if (!aAsTemplate)
-        Tell_KeptCopies(aFilename);
     return true;
 }
 
@@ -545,6 +545,7 @@ bool TMainFiler::OpenDialog(const QString &aFilename)
         return false;
     g_OpenFilterIndex = dialog.FilterIndex();
     const QString file = dialog.FileName();
+    Tell_KeptCopies(file);
     if (FForm_Main->IsForeignFile(file)) {
         FForm_Main->OpenForeignFile(file);
         return true;
@@ -578,6 +579,7 @@ bool TMainFiler::OpenDirectProc(TSender aSender, const QString &aOrgFilename, QS
         return confirmed;
     }
     aNewFilename = aOrgFilename;
+    Tell_KeptCopies(aOrgFilename);
     const QString reason = Reason_NotOpened(aOrgFilename);
     if (!reason.isEmpty()) {
         ShowOpenFileError(aOrgFilename, reason);
@@ -728,13 +730,21 @@ bool TMainFiler::SaveAs()
             // files) takes only once the file is there: a failed write leaves
             // the project as it was.
             const QString oldName = FProjectFilename;
+            const TDateTime oldStamp = FProjectFile_TimeStamp;
+            const TDateTime oldDeclined = FReloadDeclined_TimeStamp;
             FProjectFilename = target;
             result = WriteProject();
             FProjectFilename = oldName;
-            if (result)
+            if (result) {
                 SetFilename(target, true);
-            else
+            } else {
                 putGuardBack();
+                // The stamp of the project's own file, which was not written.
+                if (target != oldName) {
+                    FProjectFile_TimeStamp = oldStamp;
+                    FReloadDeclined_TimeStamp = oldDeclined;
+                }
+            }
             saved = result;
         } else {
             putGuardBack();
@@ -751,6 +761,11 @@ bool TMainFiler::WriteProject()
     const bool guarded = FProjectReadOnly_SetBySelf;
     if (guarded)
         Remove_ReadOnly(FProjectFilename);
+    // Whether the file is still as the stamp saw it: then whatever this save
+    // does to it is its own doing, not another program's.
+    TDateTime age = 0;
+    const bool stampHolds = FProjectFile_TimeStamp > 0 && FileAge(FProjectFilename, age) &&
+                            age == FProjectFile_TimeStamp;
     QString error;
     try {
         if (FUseOtherStreamer) {
@@ -767,7 +782,10 @@ bool TMainFiler::WriteProject()
     }
     Cursor_Default();
     if (!error.isEmpty()) {
-        // The old file is as it was: so are its stamp and guard.
+        // A failed write into the file itself may have moved its times: the
+        // stamp follows, so that only another program's write is asked about.
+        if (stampHolds)
+            Take_TimeStamp();
         if (guarded)
             Set_ReadOnlyGuard();
         ShowSaveFileError(FProjectFilename + QStringLiteral("\r\n") + error);

@@ -13,6 +13,7 @@
 
 #include "MVLib/SettingsSandbox.h"
 #include "support/HeldSave.h"
+#include "support/LoopDisk.h"
 #include "support/ModalAnswer.h"
 #include "support/OtherUser.h"
 #include "support/SmallDisk.h"
@@ -29,11 +30,16 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRandomGenerator>
 #include <QKeyEvent>
 
 #include <algorithm>
+#include <csignal>
 #include <deque>
 #include <optional>
+#include <thread>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -409,6 +415,153 @@ TEST_F(MainFilerTest, AnOpenAfterAKilledSaveTellsOnceOfTheKeptCopy)
     EXPECT_TRUE(FileBytes(Path("Copy of Hall.oryn")).contains("saved value"));
     EXPECT_TRUE(QFileInfo::exists(Get_KeptContentsFolder() + "/Hall.oryn.old"));
     EXPECT_EQ(FWarnings.size(), 1);
+}
+
+// A save into the project file itself (it has two names) was killed once its
+// first chunk, which another program's header begins, was in: the file is
+// refused by its signature on each road before it is read. Each road tells
+// where the copy of its old contents is all the same.
+TEST_F(MainFilerTest, EveryOpenRoadTellsOfTheKeptCopyOfAFileItRefuses)
+{
+    TKFileRecentMenu2 Recent;
+    QMenu Menu;
+    Recent.Set_FileMenu(&Menu);
+    struct TCase
+    {
+        const char *file;
+        std::function<void(const QString &)> open;
+    };
+    const TCase cases[] = {
+        {"CommandLine.oryn", [&](const QString &aFile) { Start({aFile}); }},
+        {"FileOpen.oryn",
+         [&](const QString &aFile) {
+             DialogAnswers = {aFile};
+             Filer().OpenDialog(QString());
+         }},
+        {"Recent.oryn",
+         [&](const QString &aFile) {
+             QString opened;
+             Recent.OnFileOpen1(&Recent, aFile, opened);
+         }},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.file);
+        Start();
+        Filer().Set_FileRecentMenu(&Recent);
+        const QString file = Project(c.file, "old value");
+        ASSERT_EQ(::link(QFile::encodeName(file).constData(),
+                         QFile::encodeName(Path(QString("Copy of ") + c.file)).constData()),
+                  0);
+        const QByteArray fresh = FileBytes(
+            Project("scratch.oryn", QString(200000, u'x'), "Lindqvist Planner 000 1.000"));
+        ASSERT_TRUE(QFile::remove(Path("scratch.oryn")));
+        ASSERT_TRUE(Killed_WhileWriting(file, fresh));
+        FWarnings.clear();
+        FErrors.clear();
+
+        c.open(file);
+        ASSERT_EQ(FErrors.size(), 1);
+        EXPECT_TRUE(FErrors[0].startsWith("Unable to open file \r\n" + file));
+        ASSERT_EQ(FWarnings.size(), 1);
+        const QString copy = Get_KeptContentsFolder() + u'/' + c.file + ".old";
+        EXPECT_TRUE(FWarnings[0].startsWith("A save of\r\n" + file + "\r\ndid not end."))
+            << FWarnings[0].toStdString();
+        EXPECT_TRUE(FWarnings[0].contains("\r\nis kept in\r\n" + copy + "\r\n"))
+            << FWarnings[0].toStdString();
+        ASSERT_TRUE(QFile::remove(copy));
+    }
+}
+
+// A save into the project file itself fails: for want of room, which it
+// finds before it changes a byte, or past a file size limit, after it changed
+// some. Either way, once there is room, the next Save writes the file without
+// asking whether another program changed it.
+TEST_F(MainFilerTest, AfterAFailedSaveIntoTheFileItselfTheNextSaveAsksNothing)
+{
+    // Letters that the streamer's packing cannot shrink much.
+    const auto letters = [](qsizetype aCount, quint32 aSeed) {
+        QRandomGenerator random(aSeed);
+        QString text(aCount, u' ');
+        for (QChar &c : text)
+            c = QChar(u'a' + random.bounded(26));
+        return text;
+    };
+    // Cut short past 100 KB, once three chunks are in: the old contents'
+    // first 100 KB are put back, the rest of what was written stays.
+    const auto limitedSave = [this] {
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit kept{};
+        getrlimit(RLIMIT_FSIZE, &kept);
+        int chunks = 0;
+        Set_InPlaceChunkHook([&] {
+            if (++chunks != 3)
+                return;
+            rlimit small = kept;
+            small.rlim_cur = 100 << 10;
+            setrlimit(RLIMIT_FSIZE, &small);
+        });
+        const bool saved = Filer().Save();
+        Set_InPlaceChunkHook({});
+        setrlimit(RLIMIT_FSIZE, &kept);
+        std::signal(SIGXFSZ, oldHandler);
+        return saved;
+    };
+    struct TCase
+    {
+        const char *name;
+        bool onFullDisk;
+        const char *error;
+    };
+    const TCase cases[] = {
+        {"a full disk", true, "No space left on device; the file was left as it was"},
+        {"a size limit", false, "File too large. The file now holds only part of its old contents"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TLoopDisk> disk;
+        if (c.onFullDisk) {
+            disk = std::make_unique<TLoopDisk>("mkfs.ext4", QStringList{"-q", "-F", "-m", "0"}, 8);
+            // Mounting needs root.
+            if (!disk->Mounted())
+                continue;
+        }
+        const QString folder = disk ? disk->Path() : FRoot;
+        const QString hall = folder + "/Hall.oryn";
+        const QString written = Project("Hall.oryn", letters(250000, 1));
+        ASSERT_TRUE(written == hall || QFile::rename(written, hall));
+        ASSERT_EQ(::link(QFile::encodeName(hall).constData(),
+                         QFile::encodeName(folder + "/Copy of Hall.oryn").constData()),
+                  0);
+        Form.reset();
+        Form = std::make_unique<TTestMainForm>();
+        // Longer than a line edit takes by default.
+        Form->Edit_Value->setMaxLength(1 << 24);
+        Filer().Set_CommandLine({hall});
+        Form->show();
+        Pump();
+        ASSERT_EQ(Value().size(), 250000);
+        if (disk)
+            ASSERT_TRUE(disk->Fill(4096));
+        // A save in the same instant as the open would not move the time.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const QString edited = letters(1 << 20, 2);
+        Form->Edit_Value->setText(edited);
+        FErrors.clear();
+
+        EXPECT_FALSE(disk ? Filer().Save() : limitedSave());
+        ASSERT_EQ(FErrors.size(), 1);
+        EXPECT_TRUE(FErrors[0].startsWith("Unable to save file \r\n" + hall + "\r\n" + c.error))
+            << FErrors[0].toStdString();
+        if (disk)
+            ASSERT_TRUE(QFile::remove(disk->File(".filler")));
+        FAsked.clear();
+        EXPECT_TRUE(Filer().Save());
+        EXPECT_EQ(FAsked, QStringList{});
+        EXPECT_TRUE(FileBytes(folder + "/Copy of Hall.oryn").contains(edited.toLatin1()));
+        Form.reset();
+        for (const QString &name : QDir(Get_KeptContentsFolder()).entryList(QDir::Files))
+            QFile::remove(Get_KeptContentsFolder() + u'/' + name);
+    }
 }
 
 // A name as long as the file system allows: a project saved under it once is
