@@ -56,8 +56,8 @@ void Sync_Folder(const QString &aFolder)
 // Thirteen bytes whatever the target's name is, hidden from a plain listing.
 QString Temporary_Name(const QString &aFolder)
 {
-    return aFolder + QStringLiteral("/.%1.tmp")
-                         .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    return aFolder + QStringLiteral("/.%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16,
+                                                     QLatin1Char('0'));
 }
 
 // Gives the unnamed file aFd the name aPath; false, with errno set, when it
@@ -67,8 +67,8 @@ bool Link_Unnamed(int aFd, const QByteArray &aPath)
     // By the handle itself where that is allowed, else by its name in /proc.
     const QByteArray handle = "/proc/self/fd/" + QByteArray::number(aFd);
     return ::linkat(aFd, "", AT_FDCWD, aPath.constData(), AT_EMPTY_PATH) == 0 ||
-           ::linkat(AT_FDCWD, handle.constData(), AT_FDCWD, aPath.constData(), AT_SYMLINK_FOLLOW) ==
-               0;
+           ::linkat(AT_FDCWD, handle.constData(), AT_FDCWD, aPath.constData(),
+                    AT_SYMLINK_FOLLOW) == 0;
 }
 
 // The file system has no unnamed files, or not in that folder.
@@ -1002,8 +1002,8 @@ bool TReplacingFile::Open_Temporary(OpenMode aMode, bool aTargetExists)
     const OpenMode mode = aMode | QIODevice::NewOnly;
     for (int attempt = 0; attempt < 16; ++attempt) {
         setFileName(Temporary_Name(folder));
-        const bool opened =
-            aTargetExists ? QFile::open(mode, ReadOwner | WriteOwner) : QFile::open(mode);
+        const bool opened = aTargetExists ? QFile::open(mode, ReadOwner | WriteOwner)
+                                          : QFile::open(mode);
         if (opened) {
             FTemporary = encodeName(fileName());
             return true;

@@ -460,14 +460,14 @@ TEST_F(MainFilerTest, EveryOpenRoadTellsOfTheKeptCopyOfAFileItRefuses)
         FErrors.clear();
 
         c.open(file);
-        ASSERT_EQ(FErrors.size(), 1);
-        EXPECT_TRUE(FErrors[0].startsWith("Unable to open file \r\n" + file));
-        ASSERT_EQ(FWarnings.size(), 1);
         const QString copy = Get_KeptContentsFolder() + u'/' + c.file + ".old";
-        EXPECT_TRUE(FWarnings[0].startsWith("A save of\r\n" + file + "\r\ndid not end."))
-            << FWarnings[0].toStdString();
-        EXPECT_TRUE(FWarnings[0].contains("\r\nis kept in\r\n" + copy + "\r\n"))
-            << FWarnings[0].toStdString();
+        EXPECT_EQ(FErrors.size(), 1);
+        EXPECT_TRUE(FErrors.value(0).startsWith("Unable to open file \r\n" + file));
+        EXPECT_EQ(FWarnings.size(), 1);
+        const QString told = FWarnings.value(0);
+        EXPECT_TRUE(told.startsWith("A save of\r\n" + file + "\r\ndid not end."))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains("\r\nis kept in\r\n" + copy + "\r\n")) << told.toStdString();
         ASSERT_TRUE(QFile::remove(copy));
     }
 }

@@ -21,8 +21,8 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <functional>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 
@@ -1081,10 +1081,10 @@ TEST(ReplacingFileSharedBlocks, AFileThatSharesItsBlocksOnXfsIsWholeAfterASaveTh
 }
 
 // A small edit near the end of a file whose blocks a reflink copy shares:
-// the new contents begin as the old ones do, the disk fills while those are
-// written over themselves, and putting them back needs room as well. No byte
-// changed, so the save says only why it failed, leaves the file's times and
-// drops its copy, however often it is tried.
+// the new contents begin as the old ones do, and the disk fills while those
+// are written over themselves. No byte changed, so the save says only why it
+// failed, leaves the file's times and drops its copy, however often it is
+// tried.
 TEST(ReplacingFileSharedBlocks, ASaveOnXfsThatChangedNoByteSaysSoAndKeepsNoCopy)
 {
     if (!Other_UsersAvailable())
