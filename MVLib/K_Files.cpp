@@ -307,7 +307,7 @@ bool Get_DroppedFiles(const QList<QUrl> *aDrop, QStringList &aList, bool KeepHan
     if (aDrop) {
         for (const QUrl &url : *aDrop) {
             if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile())
-                aList.append(url.toLocalFile());
+                aList.append(Get_FullFilename(url.toLocalFile()));
         }
     }
     return !aList.isEmpty();
@@ -353,6 +353,20 @@ bool IsComServerStart()
 
 // ---------------------------------------------------------------------------
 // Path and extension helpers
+
+QString Get_FullFilename(const QString &aFilename)
+{
+    if (aFilename.isEmpty())
+        return aFilename;
+    const QString full =
+        QDir::isAbsolutePath(aFilename) ? aFilename : QDir::currentPath() + u'/' + aFilename;
+    // After a linked folder ".." leads to the link's target's parent, which
+    // the text does not know.
+    const QString clean = QDir::cleanPath(full);
+    const QString folder = QFileInfo(QFileInfo(full).path()).canonicalFilePath();
+    const QString cleanFolder = QFileInfo(QFileInfo(clean).path()).canonicalFilePath();
+    return folder == cleanFolder ? clean : full;
+}
 
 QString JoinPath(const QString &aFolder, const QString &aName)
 {

@@ -91,6 +91,10 @@ int32_t Get_ComServerMode(const QStringList &aArguments);
 bool IsComServerStart();
 
 // Path and extension helpers.
+// aFilename as a full name against the working folder now: a name that comes
+// from outside is made so before the working folder can change. "." and ".."
+// are taken out of it where the result names the same place.
+QString Get_FullFilename(const QString &aFilename);
 QString JoinPath(const QString &aFolder, const QString &aName);
 QString Get_FileNameNoExt(const QString &aFilename);
 QString Get_FileExtLower(const QString &aFilename);

@@ -1,5 +1,6 @@
 #include "app/Oryx_CommandLine.h"
 
+#include "MVLib/K_Files.h"
 #include "MVLib/K_Utils.h"
 #include "app/ZT_Common.h"
 
@@ -24,11 +25,13 @@ bool Is_Option(const QString &aArgument)
     return aArgument.size() > 1 && aArgument.startsWith(u'-');
 }
 
-// A file whose name starts with "-" is handed on as "./name": the filer
-// would otherwise read it as one of its switches.
+// A file by its full name, taken against the working folder the program
+// starts in: the name goes into the recent files, whose entry is opened from
+// other working folders later. A full name never starts with "-", which the
+// filer would read as one of its switches.
 QString As_File(const QString &aArgument)
 {
-    return aArgument.startsWith(u'-') ? QStringLiteral("./") + aArgument : aArgument;
+    return Get_FullFilename(aArgument);
 }
 
 TCommandLineRec Error(const QString &aMessage)

@@ -2,8 +2,8 @@
 
 // The program's command line as GNU/Linux programs answer it: --help and
 // --version print and end the program, "--" ends the options, an unknown
-// option is an error; the project file and "-DeleteAfterOpen" go on to the
-// project filer.
+// option is an error; the project file, by its full name, and
+// "-DeleteAfterOpen" go on to the project filer.
 
 #include <QString>
 #include <QStringList>

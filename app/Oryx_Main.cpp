@@ -9,6 +9,7 @@
 #include "app/Oryx_CommandLine.h"
 #include "app/Oryx_Main_Actions.h"
 #include "app/Oryx_Main_Form.h"
+#include "platform/P_Folders.h"
 
 #include <QFileInfo>
 #include <QIcon>
@@ -62,6 +63,10 @@ int main(int argc, char **argv)
     const TCommandLineRec early = Parse_CommandLine(options, files, false);
     if (early.Action != cla_Run)
         return Answer_CommandLine(early, program);
+
+    // Before the application object: Qt's caches would make them readable to
+    // all. Where one cannot be made, the first write there says why.
+    Make_UserBaseFolders();
 
     // Qt reads only what comes before "--": a file after it named like one
     // of Qt's options stays a file.

@@ -42,6 +42,10 @@ namespace {
 
 const QString cPrgVersionStr = QStringLiteral("Velmar Tidesoft 000 2.000");
 const QString cFileFilter = QStringLiteral("Project (*.oryn)|*.oryn");
+// The open dialog shows any file too: a copy of old contents that a save
+// kept ("x.oryn.old") opens as a project.
+const QString cOpenFileFilter = cFileFilter + QStringLiteral("|All files (*)|*");
+constexpr int32_t cOpenDialogKind = 3;
 const QString cDefaultExt = QStringLiteral("oryn");
 const QString cDefaultProject = QStringLiteral("Default.oryn");
 
@@ -1048,9 +1052,9 @@ QString TForm_Main::Get_DefaultExt()
     return cDefaultExt;
 }
 
-QString TForm_Main::Get_FileFilter(int32_t)
+QString TForm_Main::Get_FileFilter(int32_t aKind)
 {
-    return cFileFilter;
+    return aKind == cOpenDialogKind ? cOpenFileFilter : cFileFilter;
 }
 
 QString TForm_Main::Get_DefaultProjectFile()

@@ -38,6 +38,12 @@ QString Xdg_Home(const char *aVariable, const char *aDefault)
     return QDir::cleanPath(QDir::homePath() + QLatin1String(aDefault));
 }
 
+// The user's own configuration, cache and data folders.
+QStringList User_BaseFolders()
+{
+    return {Get_ConfigHome(), Get_CacheHome(), Xdg_Home("XDG_DATA_HOME", "/.local/share")};
+}
+
 // Whether a folder made at aFolder is private: it lies at or below one of
 // the user's own base folders, or on the way to one.
 bool Private_Folder(const QString &aFolder)
@@ -46,8 +52,7 @@ bool Private_Folder(const QString &aFolder)
         return aInner == aOuter || aOuter == QLatin1String("/") ||
                aInner.startsWith(aOuter + QLatin1Char('/'));
     };
-    for (const QString &home :
-         {Get_ConfigHome(), Get_CacheHome(), Xdg_Home("XDG_DATA_HOME", "/.local/share")})
+    for (const QString &home : User_BaseFolders())
         if (within(aFolder, home) || within(home, aFolder))
             return true;
     return false;
@@ -119,6 +124,14 @@ bool Make_Folder(const QString &aFolder)
             return false;
     }
     return true;
+}
+
+bool Make_UserBaseFolders()
+{
+    bool made = true;
+    for (const QString &home : User_BaseFolders())
+        made = Make_Folder(home) && made;
+    return made;
 }
 
 QString Get_DocumentsDir()

@@ -48,6 +48,13 @@ QString Get_CacheHome();
 // ask; others get the usual mode. Existing folders keep theirs.
 bool Make_Folder(const QString &aFolder);
 
+// Makes the user's own configuration, cache and data folders where they are
+// missing, private to the user as Make_Folder makes them; false when one
+// cannot be made. Run before the application object: Qt's caches (the
+// shader cache a desktop's OpenGL makes at start) would make them with the
+// usual mode.
+bool Make_UserBaseFolders();
+
 // The user's documents folder (XDG user dirs); the home folder when that
 // folder does not exist; empty when neither does. No trailing "/".
 QString Get_DocumentsDir();

@@ -76,12 +76,13 @@ QString ErrorText(const std::exception &aError, const char *aFallback)
 
 // Runs the dialog in the graph-file folder; a confirmed run stores the folder
 // of the chosen file.
-bool Ask_GraphFileName(TMVOpenDialog &aDialog, TOpenOptions aOptions, QString &aFilename)
+bool Ask_GraphFileName(TMVOpenDialog &aDialog, TOpenOptions aOptions, const char *aFilter,
+                       QString &aFilename)
 {
     QString Folder;
     ReadIniFile_GraphInitialDir(Folder);
     aDialog.Set_Options(aOptions);
-    aDialog.Set_Filter(QString::fromLatin1(cGraphFileFilter));
+    aDialog.Set_Filter(QString::fromLatin1(aFilter));
     aDialog.Set_DefaultExt(QString::fromLatin1(cGraphFileExt));
     aDialog.Set_InitialDir(Folder);
     if (!aDialog.Execute())
@@ -138,7 +139,8 @@ bool SaveGraphFile(TKGraph_Base &aGraph)
 {
     TMVSaveDialog Dialog(&aGraph);
     QString Filename;
-    return Ask_GraphFileName(Dialog, cSaveOptions, Filename) && SaveGraphFileTo(aGraph, Filename);
+    return Ask_GraphFileName(Dialog, cSaveOptions, cGraphFileFilter, Filename) &&
+           SaveGraphFileTo(aGraph, Filename);
 }
 
 bool SaveGraphFileTo(const TKGraph_Base &aGraph, const QString &aFilename)
@@ -164,8 +166,10 @@ bool OpenGraphFile(TKGraph_Base &aGraph)
 {
     TMVOpenDialog Dialog(&aGraph);
     QString Filename;
-    if (!Ask_GraphFileName(Dialog, cOpenOptions, Filename))
+    if (!Ask_GraphFileName(Dialog, cOpenOptions, cGraphOpenFilter, Filename))
         return false;
+    // Before the file is read, whatever the read then finds.
+    Tell_KeptCopies(Filename);
     bool Newer = false;
     bool Partial = false;
     try {
@@ -175,13 +179,11 @@ bool OpenGraphFile(TKGraph_Base &aGraph)
         Partial = S->IsErrorPartialRead();
     } catch (const std::exception &E) {
         ShowOpenFileError(Filename, ErrorText(E, "Stream read error"));
-        Tell_KeptCopies(Filename);
         return false;
     }
     if (Newer)
         ShowInfoMsg(Get_NewerFileText());
     if (Partial)
         ShowInfoMsg(Get_PartialReadText());
-    Tell_KeptCopies(Filename);
     return true;
 }

@@ -15,6 +15,9 @@ class TKStreamer;
 
 inline constexpr char cGraphFileVersionStr[] = "Morvik Graph 000 1.000";
 inline constexpr char cGraphFileFilter[] = "Graph files (*.grf)|*.grf";
+// The open dialog shows any file too: a copy of old contents that a save
+// kept ("x.grf.old") opens as a graph file.
+inline constexpr char cGraphOpenFilter[] = "Graph files (*.grf)|*.grf|All files (*)|*";
 inline constexpr char cGraphFileExt[] = "grf";
 inline constexpr int32_t cGraphFileBlockVersion = 1;
 

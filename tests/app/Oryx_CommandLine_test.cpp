@@ -2,6 +2,7 @@
 
 #include "MVLib/K_Utils.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -20,26 +21,37 @@ struct Case
     QStringList filer;
 };
 
+// Files by their full names in the working folder.
+QString Here(const char *aName)
+{
+    return QDir::currentPath() + u'/' + QString::fromLatin1(aName);
+}
+
 TEST(CommandLine, ArgumentsReachTheFilerAsItReadsThem)
 {
+    const QString hall = Here("Hall.oryn");
     const Case cases[] = {
         {{}, cla_Run, {}},
-        {{"Hall.oryn"}, cla_Run, {"Hall.oryn"}},
-        {{"Hall.oryn", "-DeleteAfterOpen"}, cla_Run, {"Hall.oryn", "-DeleteAfterOpen"}},
+        {{"Hall.oryn"}, cla_Run, {hall}},
+        {{"Hall.oryn", "-DeleteAfterOpen"}, cla_Run, {hall, "-DeleteAfterOpen"}},
         // Before the file, the switch still belongs to it.
-        {{"-DeleteAfterOpen", "Hall.oryn"}, cla_Run, {"Hall.oryn", "-DeleteAfterOpen"}},
+        {{"-DeleteAfterOpen", "Hall.oryn"}, cla_Run, {hall, "-DeleteAfterOpen"}},
         // Other letter case: the filer opens the file and keeps it.
-        {{"Hall.oryn", "-deleteafteropen"}, cla_Run, {"Hall.oryn", "-deleteafteropen"}},
+        {{"Hall.oryn", "-deleteafteropen"}, cla_Run, {hall, "-deleteafteropen"}},
         // A start as a server: the filer ignores the command line.
         {{"-Embedding"}, cla_Run, {"-Embedding"}},
-        {{"a.oryn", "b.oryn"}, cla_Run, {"a.oryn", "b.oryn"}},
+        {{"a.oryn", "b.oryn"}, cla_Run, {Here("a.oryn"), Here("b.oryn")}},
         // After "--" everything is a file, also what looks like an option,
         // and never the filer's switch.
-        {{"--", "-Hall.oryn"}, cla_Run, {"./-Hall.oryn"}},
-        {{"--", "--help"}, cla_Run, {"./--help"}},
-        {{"Hall.oryn", "--", "-DeleteAfterOpen"}, cla_Run, {"Hall.oryn", "./-DeleteAfterOpen"}},
-        {{"--", "Hall.oryn", "--"}, cla_Run, {"Hall.oryn", "./--"}},
-        {{"-"}, cla_Run, {"./-"}},
+        {{"--", "-Hall.oryn"}, cla_Run, {Here("-Hall.oryn")}},
+        {{"--", "--help"}, cla_Run, {Here("--help")}},
+        {{"Hall.oryn", "--", "-DeleteAfterOpen"}, cla_Run, {hall, Here("-DeleteAfterOpen")}},
+        {{"--", "Hall.oryn", "--"}, cla_Run, {hall, Here("--")}},
+        {{"-"}, cla_Run, {Here("-")}},
+        // Full names stay as they are, once cleaned where that names the
+        // same place.
+        {{"/srv/venues/./Hall.oryn"}, cla_Run, {"/srv/venues/Hall.oryn"}},
+        {{"./Hall.oryn"}, cla_Run, {hall}},
         // --help and --version win over what follows them, not over "--".
         {{"Hall.oryn", "--help"}, cla_Help, {}},
         {{"-h"}, cla_Help, {}},

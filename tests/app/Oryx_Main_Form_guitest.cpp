@@ -1,5 +1,9 @@
 #include "app/Oryx_Main_Form.h"
 
+#include "MVLib/KI_RecentMenu2.h"
+#include "MVLib/K_IniFile.h"
+#include "app/Oryx_CommandLine.h"
+
 #include "MVLib/KI_Main_Filer.h"
 #include "app/Oryx_Main_Actions.h"
 #include "app/Oryx_Units_Form.h"
@@ -468,6 +472,79 @@ TEST_F(MainForm, DroppedFiles)
     EXPECT_TRUE(FAsked.isEmpty());
 }
 
+namespace {
+
+// The process's working folder for a scope.
+class TWorkingFolder
+{
+public:
+    explicit TWorkingFolder(const QString &aFolder) : FOld(QDir::currentPath())
+    {
+        EXPECT_TRUE(QDir::setCurrent(aFolder)) << aFolder.toStdString();
+    }
+    ~TWorkingFolder() { QDir::setCurrent(FOld); }
+    TWorkingFolder(const TWorkingFolder &) = delete;
+    TWorkingFolder &operator=(const TWorkingFolder &) = delete;
+
+private:
+    QString FOld;
+};
+
+} // namespace
+
+// Started from a terminal in a project's folder with the project's bare name,
+// as a desktop without an opener of its own passes it too, the program takes
+// the file by its full name: the recent files hold it once, also after it is
+// opened from the open dialog, and their entry opens that project from
+// another working folder later, not one of the same name there.
+TEST_F(MainForm, AProjectNamedOnTheCommandLineIsRecentByItsFullName)
+{
+    for (const char *folder : {"projA", "home", "third"})
+        ASSERT_TRUE(QDir(FRoot).mkpath(folder));
+    const QString plan = FRoot + "/projA/plan.oryn";
+    ASSERT_TRUE(QFile::copy(Fixture("Default.oryn"), FRoot + "/home/plan.oryn"));
+    {
+        TForm_Main &form = Start();
+        Type("NEd_VenueLength", "44");
+        form.Timer_Timer();
+        form.MainFiler().Save_Direct(plan);
+    }
+    TCommandLineRec line;
+    {
+        const TWorkingFolder here(FRoot + "/projA");
+        QStringList options, files;
+        Split_CommandLine({"plan.oryn"}, options, files);
+        line = Parse_CommandLine(options, files, true);
+        Start(ztu_Meter, line.FilerArguments);
+    }
+    TForm_Main &form = *FForm;
+    EXPECT_EQ(form.VenueDim().Length, 44);
+    EXPECT_EQ(form.MainFiler().ProjectFilename(), plan);
+    auto *recent = form.findChild<TKFileRecentMenu2 *>("KFileRecentMenu2");
+    ASSERT_TRUE(recent);
+    EXPECT_EQ(recent->Filenames1(), QStringList{plan});
+
+    const TWorkingFolder later(FRoot + "/home");
+    ASSERT_TRUE(form.Execute_New());
+    ASSERT_TRUE(form.MainFiler().OpenDirect(plan));
+    EXPECT_EQ(recent->Filenames1(), QStringList{plan});
+    ASSERT_TRUE(form.Execute_New());
+    EXPECT_NE(form.VenueDim().Length, 44);
+
+    const TWorkingFolder third(FRoot + "/third");
+    QAction *entry = nullptr;
+    for (QAction *action : form.findChildren<QAction *>())
+        if (action->text().endsWith("plan.oryn"))
+            entry = action;
+    ASSERT_TRUE(entry);
+    entry->trigger();
+    EXPECT_EQ(form.VenueDim().Length, 44);
+    EXPECT_EQ(form.MainFiler().ProjectFilename(), plan);
+    EXPECT_TRUE(form.close());
+    EXPECT_EQ(Get_ProgramIniFile()->ReadString("Recent files1", "C0", {}), plan);
+    EXPECT_EQ(Get_ProgramIniFile()->ReadString("Recent files1", "C1", {}), QString());
+}
+
 TEST_F(MainForm, DroppedDamagedFileAsksOnceAndKeepsTheProject)
 {
     TForm_Main &form = Start();
@@ -553,7 +630,7 @@ TEST_F(MainForm, HooksGiveTheProgramsIdentity)
     EXPECT_EQ(form.Get_PrgVersionStr(), QStringLiteral("Velmar Tidesoft 000 2.000"));
     EXPECT_EQ(form.Get_OldFileVersionStr(), QStringLiteral("Velmar Tidesoft 000 2.000"));
     EXPECT_EQ(form.Get_DefaultExt(), QStringLiteral("oryn"));
-    EXPECT_EQ(form.Get_FileFilter(3), QStringLiteral("Project (*.oryn)|*.oryn"));
+    EXPECT_EQ(form.Get_FileFilter(3), QStringLiteral("Project (*.oryn)|*.oryn|All files (*)|*"));
     EXPECT_EQ(form.Get_FileFilter(4), QStringLiteral("Project (*.oryn)|*.oryn"));
     EXPECT_EQ(form.Get_DefaultProjectFile(), QString());
     EXPECT_TRUE(form.CanNewOpen());

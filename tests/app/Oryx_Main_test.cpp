@@ -1,9 +1,16 @@
 // The program itself started with a command line that it answers without
 // opening a window.
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -88,6 +95,43 @@ TEST(ProgramCommandLine, NamesAfterTheEndOfOptionsAreFiles)
     EXPECT_TRUE(run.running);
     EXPECT_EQ(run.out, "");
     EXPECT_FALSE(run.err.contains("--help"));
+}
+
+// A fresh home on a desktop: Qt's OpenGL shader cache is made at start in
+// the user's cache folder, before the program writes anything of its own. That
+// folder, and the configuration and data folders, are the user's alone all
+// the same.
+TEST(ProgramStart, TheUsersFoldersInAFreshHomeArePrivate)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "needs an X server";
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home.path());
+    for (const char *name : {"XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
+        env.remove(name);
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(home.path());
+    process.start(QStringLiteral(ORYX_PROGRAM_FILE), {});
+    ASSERT_TRUE(process.waitForStarted());
+    // Up and showing its window: the settings are read and the view drawn.
+    QElapsedTimer clock;
+    clock.start();
+    const QDir cache(home.path() + "/.cache");
+    while (clock.elapsed() < 20000 && process.state() == QProcess::Running &&
+           cache.entryList({"qtshadercache*"}, QDir::Dirs).isEmpty())
+        QThread::msleep(100);
+    process.kill();
+    process.waitForFinished();
+    for (const char *folder : {"/.cache", "/.config", "/.local/share"}) {
+        SCOPED_TRACE(folder);
+        struct stat st = {};
+        ASSERT_EQ(::stat(QFile::encodeName(home.path() + folder).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0700u);
+    }
 }
 
 } // namespace

@@ -51,12 +51,14 @@ protected:
         SettingsSandbox::TearDown();
     }
 
-    TForm_Main &Start(TZTUnitTypes aDefaultUnit = ztu_Meter)
+    // With aCommandLine as the filer gets it from the program's.
+    TForm_Main &Start(TZTUnitTypes aDefaultUnit = ztu_Meter, const QStringList &aCommandLine = {})
     {
         DefaultUnitType = aDefaultUnit;
+        FForm.reset();
         FForm = std::make_unique<TForm_Main>();
         FActions = new TActions_Main(FForm.get());
-        FForm->MainFiler().Set_CommandLine({});
+        FForm->MainFiler().Set_CommandLine(aCommandLine);
         FForm->show();
         // The start-up message, then the first recomputation.
         EXPECT_TRUE(QTest::qWaitFor([this] { return FForm->Timer()->isActive(); }, 2000));

@@ -269,7 +269,8 @@ TEST_F(GraphFileTest, DialogsShowGraphFilesInTheStoredFolderAndStoreTheChosenOne
     EXPECT_EQ(Windows[0].Suffix, "grf");
     EXPECT_EQ(Windows[0].Folder, Start);
     EXPECT_TRUE(Windows[0].IsSave);
-    EXPECT_EQ(Windows[1].Filters, QStringList{"Graph files (*.grf)"});
+    // Also any file, as a copy of a file's old contents is named.
+    EXPECT_EQ(Windows[1].Filters, (QStringList{"Graph files (*.grf)", "All files (*)"}));
     EXPECT_EQ(Windows[1].Suffix, "grf");
     EXPECT_EQ(Windows[1].Folder, FFiles);
     EXPECT_FALSE(Windows[1].IsSave);
