@@ -343,6 +343,41 @@ TEST_F(SettingsSandbox, DroppedFilesKeepOnlyExistingFiles)
     EXPECT_TRUE(Get_DroppedFiles(nullptr, list, true));
     QStringList empty;
     EXPECT_FALSE(Get_DroppedFiles(nullptr, empty, false));
+
+    // A name relative to the working folder, as a drop may hand it, is the
+    // file there by its full name, which stays right after the folder changes.
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(FRoot));
+    const QList<QUrl> relative = {QUrl::fromLocalFile("a.oryn"), QUrl::fromLocalFile("./a.oryn")};
+    QStringList full;
+    EXPECT_TRUE(Get_DroppedFiles(&relative, full, false));
+    QDir::setCurrent(before);
+    EXPECT_EQ(full, (QStringList{FRoot + "/a.oryn", FRoot + "/a.oryn"}));
+}
+
+// A name from outside by its full name: "." and ".." are taken out where the
+// result names the same place, and ".." after a linked folder stays.
+TEST_F(SettingsSandbox, FullFilenamesNameTheSamePlaceAsTheSystem)
+{
+    ASSERT_TRUE(QDir(FRoot).mkpath("venues/hall") && QDir(FRoot).mkpath("elsewhere/deep"));
+    ASSERT_TRUE(QFile::link(FRoot + "/elsewhere/deep", FRoot + "/venues/linked"));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(FRoot + "/venues"));
+    struct TCase
+    {
+        QString name;
+        QString full;
+    };
+    const TCase cases[] = {
+        {"plan.oryn", FRoot + "/venues/plan.oryn"},
+        {"./hall/../plan.oryn", FRoot + "/venues/plan.oryn"},
+        {FRoot + "//venues/./plan.oryn", FRoot + "/venues/plan.oryn"},
+        {"linked/../plan.oryn", FRoot + "/venues/linked/../plan.oryn"},
+        {"", ""},
+    };
+    for (const TCase &c : cases)
+        EXPECT_EQ(Get_FullFilename(c.name), c.full) << c.name.toStdString();
+    QDir::setCurrent(before);
 }
 
 TEST_F(SettingsSandbox, ExploreFolderReportsAFailedStart)

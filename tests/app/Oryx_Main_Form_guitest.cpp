@@ -2,6 +2,7 @@
 
 #include "MVLib/KI_RecentMenu2.h"
 #include "MVLib/K_IniFile.h"
+#include "MVLib/MV.Vcl.Dialogs.h"
 #include "app/Oryx_CommandLine.h"
 
 #include "MVLib/KI_Main_Filer.h"
@@ -495,14 +496,15 @@ private:
 // Started from a terminal in a project's folder with the project's bare name,
 // as a desktop without an opener of its own passes it too, the program takes
 // the file by its full name: the recent files hold it once, also after it is
-// opened from the open dialog, and their entry opens that project from
-// another working folder later, not one of the same name there.
+// opened by its full name, and their entry opens that project from another
+// working folder later, not the one of the same name there.
 TEST_F(MainForm, AProjectNamedOnTheCommandLineIsRecentByItsFullName)
 {
     for (const char *folder : {"projA", "home", "third"})
         ASSERT_TRUE(QDir(FRoot).mkpath(folder));
     const QString plan = FRoot + "/projA/plan.oryn";
-    ASSERT_TRUE(QFile::copy(Fixture("Default.oryn"), FRoot + "/home/plan.oryn"));
+    for (const char *other : {"/home/plan.oryn", "/third/plan.oryn"})
+        ASSERT_TRUE(QFile::copy(Fixture("Default.oryn"), FRoot + other));
     {
         TForm_Main &form = Start();
         Type("NEd_VenueLength", "44");
@@ -532,12 +534,20 @@ TEST_F(MainForm, AProjectNamedOnTheCommandLineIsRecentByItsFullName)
     EXPECT_NE(form.VenueDim().Length, 44);
 
     const TWorkingFolder third(FRoot + "/third");
+    // An entry whose file is not found brings the open dialog: none is chosen.
+    QStringList dialogs;
+    Set_FileDialogRunner([&](TMVFileDialogWindow &aWindow) {
+        dialogs << aWindow.windowTitle();
+        return int(QDialog::Rejected);
+    });
     QAction *entry = nullptr;
     for (QAction *action : form.findChildren<QAction *>())
         if (action->text().endsWith("plan.oryn"))
             entry = action;
     ASSERT_TRUE(entry);
     entry->trigger();
+    Set_FileDialogRunner({});
+    EXPECT_EQ(dialogs, QStringList{});
     EXPECT_EQ(form.VenueDim().Length, 44);
     EXPECT_EQ(form.MainFiler().ProjectFilename(), plan);
     EXPECT_TRUE(form.close());
