@@ -1216,8 +1216,11 @@ TEST_F(KStreamerFile, ASaveOntoAFullDiskSaysSo)
     ASSERT_TRUE(Disk.Fill(6 * 1024));
     // Through a new file beside the old one, and into a file that must stay
     // one file.
-    for (const char *Name : {"single.oryn", "plan.oryn"}) {
-        EXPECT_EQ(Saved_Items(Disk.File(Name), 20000), "No space left on device") << Name;
+    const std::pair<const char *, const char *> Cases[] = {
+        {"single.oryn", "No space left on device"},
+        {"plan.oryn", "No space left on device; the file was left as it was"}};
+    for (const auto &[Name, Error] : Cases) {
+        EXPECT_EQ(Saved_Items(Disk.File(Name), 20000), Error) << Name;
         EXPECT_EQ(Content(Disk.File(Name)), "old content") << Name;
     }
     EXPECT_EQ(QDir(Disk.Path()).entryList(QDir::Files | QDir::Hidden),

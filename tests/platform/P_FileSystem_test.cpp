@@ -1018,6 +1018,10 @@ int Reflink_Copy(const QString &aPath, const QString &aCopy)
 
 } // namespace
 
+// A snapshot or a clone shares the file's blocks; compression keeps the file
+// in far fewer blocks than its length. Either way emptying it frees less than
+// its length, and the cache on another file system gets a plain copy, which
+// could not be put back in the room that is left.
 TEST(ReplacingFileSharedBlocks, AFileWhoseBlocksAreSharedIsWholeAfterASaveThatFindsNoRoom)
 {
     if (!Other_UsersAvailable())
@@ -1026,40 +1030,33 @@ TEST(ReplacingFileSharedBlocks, AFileWhoseBlocksAreSharedIsWholeAfterASaveThatFi
         QStandardPaths::findExecutable("btrfs", {"/usr/sbin", "/sbin", "/usr/bin", "/bin"});
     if (btrfs.isEmpty())
         GTEST_SKIP() << "btrfs is not installed";
-    for (const bool snapshot : {true, false}) {
-        SCOPED_TRACE(snapshot ? "a read-only snapshot" : "a clone made by cp");
+    enum TWay
+    {
+        Snapshot,
+        Clone,
+        Compressed
+    };
+    for (const TWay way : {Snapshot, Clone, Compressed}) {
+        SCOPED_TRACE(way == Snapshot ? "a read-only snapshot"
+                     : way == Clone  ? "a clone made by cp"
+                                     : "compressed");
         TLoopDisk disk("mkfs.btrfs", {"--mixed", "-q", "-f"}, 24);
         if (!disk.Mounted())
             GTEST_SKIP() << disk.Why().toStdString();
         const QString team = disk.File("team");
         ASSERT_TRUE(QProcess::execute(btrfs, {"subvolume", "create", team}) == 0);
         Expect_WholeAfterASaveThatFindsNoRoom(disk, team, [&](const QString &aPath) {
-            return snapshot ? QProcess::execute(btrfs, {"subvolume", "snapshot", "-r", team,
-                                                        disk.File("team-snapshot")})
-                            : Reflink_Copy(aPath, disk.File("p-copy.oryn"));
+            switch (way) {
+            case Snapshot:
+                return QProcess::execute(
+                    btrfs, {"subvolume", "snapshot", "-r", team, disk.File("team-snapshot")});
+            case Clone:
+                return Reflink_Copy(aPath, disk.File("p-copy.oryn"));
+            default:
+                return QProcess::execute(btrfs, {"filesystem", "defragment", "-czstd", aPath});
+            }
         });
     }
-}
-
-// btrfs keeps a compressed file in far fewer blocks than its length, and
-// emptying it frees only those: the cache on another file system gets a
-// plain copy, which could not be put back in the room that is left.
-TEST(ReplacingFileSharedBlocks, ACompressedFileOnBtrfsIsWholeAfterASaveThatFindsNoRoom)
-{
-    if (!Other_UsersAvailable())
-        GTEST_SKIP() << "mounting and owners need root";
-    const QString btrfs =
-        QStandardPaths::findExecutable("btrfs", {"/usr/sbin", "/sbin", "/usr/bin", "/bin"});
-    if (btrfs.isEmpty())
-        GTEST_SKIP() << "btrfs is not installed";
-    TLoopDisk disk("mkfs.btrfs", {"--mixed", "-q", "-f"}, 24);
-    if (!disk.Mounted())
-        GTEST_SKIP() << disk.Why().toStdString();
-    const QString team = disk.File("team");
-    ASSERT_TRUE(QDir().mkdir(team));
-    Expect_WholeAfterASaveThatFindsNoRoom(disk, team, [&](const QString &aPath) {
-        return QProcess::execute(btrfs, {"filesystem", "defragment", "-czstd", aPath});
-    });
 }
 
 // XFS overwrites a file's own blocks in place, but those it shares with a
