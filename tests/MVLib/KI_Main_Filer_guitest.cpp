@@ -540,8 +540,9 @@ TEST_F(MainFilerTest, AfterAFailedSaveIntoTheFileItselfTheNextSaveAsksNothing)
         Form->show();
         Pump();
         ASSERT_EQ(Value().size(), 250000);
-        if (disk)
+        if (disk) {
             ASSERT_TRUE(disk->Fill(4096));
+        }
         // A save in the same instant as the open would not move the time.
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         const QString edited = letters(1 << 20, 2);
@@ -552,8 +553,9 @@ TEST_F(MainFilerTest, AfterAFailedSaveIntoTheFileItselfTheNextSaveAsksNothing)
         ASSERT_EQ(FErrors.size(), 1);
         EXPECT_TRUE(FErrors[0].startsWith("Unable to save file \r\n" + hall + "\r\n" + c.error))
             << FErrors[0].toStdString();
-        if (disk)
+        if (disk) {
             ASSERT_TRUE(QFile::remove(disk->File(".filler")));
+        }
         FAsked.clear();
         EXPECT_TRUE(Filer().Save());
         EXPECT_EQ(FAsked, QStringList{});
