@@ -962,7 +962,8 @@ TEST(ReplacingFileTwoWriters, ASaveIntoAShareThatAnotherMountWroteIntoSaysSo)
     EXPECT_TRUE(Read_All(copy) == old);
     EXPECT_EQ(Entries(Get_KeptContentsFolder()), QStringList{"plan.oryn.old"});
     EXPECT_EQ(Untold_KeptCopies(path).size(), 0);
-    ASSERT_TRUE(QFile::remove(copy));
+    for (const QString &name : Entries(Get_KeptContentsFolder()))
+        QFile::remove(Get_KeptContentsFolder() + u'/' + name);
 }
 
 namespace {
