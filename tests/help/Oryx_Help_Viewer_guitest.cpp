@@ -1,0 +1,161 @@
+// F1 of the main form with the desktop's own viewer: the xdg-open that the
+// test puts first on PATH. A page that cannot be shown brings one box, which
+// names the page asked for (the topic's page, not the contents).
+
+#include "MVLib/K_Procs_Help.h"
+#include "platform/P_Help.h"
+#include "support/EnvironmentScope.h"
+#include "support/MainFormFixture.h"
+#include "support/OtherUser.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <string>
+
+namespace {
+
+class DesktopHelp : public MainForm
+{
+protected:
+    void SetUp() override
+    {
+        MainForm::SetUp();
+        ASSERT_TRUE(FPages.isValid() && FBin.isValid());
+        FSavedHelp = Prg_HtmlHelpFile;
+        FSavedViewer = Set_HelpViewer({});
+        // Another user reaches the pages as a user reaches the installed ones.
+        ASSERT_TRUE(Set_Owner(FPages.path(), 0, 0, 0755));
+        Prg_HtmlHelpFile = Write_Page(QStringLiteral("index.html"),
+                                      "<a id=\"3000\" href=\"main-window.html\">Main window</a>");
+        FTopic = Write_Page(QStringLiteral("main-window.html"), "<p>The main window</p>");
+        qputenv("PATH", (FBin.path() + ":").toUtf8() + FPath);
+    }
+    void TearDown() override
+    {
+        Set_HelpViewer(FSavedViewer);
+        Prg_HtmlHelpFile = FSavedHelp;
+        MainForm::TearDown();
+    }
+
+    QString Write_Page(const QString &aName, const QByteArray &aText)
+    {
+        const QString path = FPages.filePath(aName);
+        QFile page(path);
+        EXPECT_TRUE(page.open(QIODevice::WriteOnly));
+        page.write(aText);
+        return path;
+    }
+
+    // An xdg-open that notes the address it was given and ends with aExitCode.
+    void Install_Opener(int aExitCode)
+    {
+        const QString path = FBin.filePath(QStringLiteral("xdg-open"));
+        QFile opener(path);
+        ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+        opener.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" +
+                     QFile::encodeName(FBin.filePath(QStringLiteral("asked"))) + "\"\nexit " +
+                     QByteArray::number(aExitCode) + "\n");
+        opener.close();
+        ASSERT_TRUE(opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+
+    QString Asked()
+    {
+        QFile asked(FBin.filePath(QStringLiteral("asked")));
+        return asked.open(QIODevice::ReadOnly) ? QString::fromUtf8(asked.readAll()) : QString();
+    }
+
+    void Press_F1()
+    {
+        QWidget *target = FForm->focusWidget() ? FForm->focusWidget() : FForm.get();
+        QTest::keyClick(target, Qt::Key_F1);
+    }
+
+    // The viewer has ended and its end was handled, while the window ran on.
+    static bool Viewer_Done()
+    {
+        return QTest::qWaitFor(
+            [] { return QCoreApplication::instance()->findChildren<QProcess *>().isEmpty(); },
+            10000);
+    }
+
+    QString Box_Text(const char *aProblem) const
+    {
+        return QString::fromLatin1(aProblem) + QStringLiteral("\r\n\r\n") + FTopic;
+    }
+
+    QTemporaryDir FPages, FBin;
+    QString FTopic, FSavedHelp;
+    THelpViewer FSavedViewer;
+    TEnvironmentScope FPathScope{"PATH"};
+    QByteArray FPath = qgetenv("PATH");
+};
+
+TEST_F(DesktopHelp, PageTheViewerShowsBringsNoBox)
+{
+    Start();
+    Install_Opener(0);
+    Press_F1();
+    ASSERT_TRUE(Viewer_Done());
+    EXPECT_EQ(Asked(), QUrl::fromLocalFile(FTopic).toString() + "\n");
+    EXPECT_TRUE(FBoxes.empty());
+}
+
+// xdg-open ends with 3 where no program of the desktop takes an HTML page.
+TEST_F(DesktopHelp, ViewerThatCannotShowThePageIsTold)
+{
+    Start();
+    Install_Opener(3);
+    Press_F1();
+    ASSERT_TRUE(Viewer_Done());
+    EXPECT_EQ(Asked(), QUrl::fromLocalFile(FTopic).toString() + "\n");
+    ASSERT_EQ(FBoxes.size(), 1u);
+    EXPECT_EQ(FBoxes[0].Caption, QStringLiteral("Help"));
+    EXPECT_EQ(FBoxes[0].Text, Box_Text("No program to show the help page was found:"));
+}
+
+TEST_F(DesktopHelp, DesktopWithoutAnyViewerIsTold)
+{
+    Start();
+    qputenv("PATH", QFile::encodeName(FBin.path()));
+    Press_F1();
+    ASSERT_EQ(FBoxes.size(), 1u);
+    EXPECT_EQ(FBoxes[0].Text, Box_Text("No program to show the help page was found:"));
+}
+
+TEST_F(DesktopHelp, MissingPageIsToldAndStartsNoViewer)
+{
+    Start();
+    Install_Opener(0);
+    ASSERT_TRUE(QFile::remove(FTopic));
+    Press_F1();
+    ASSERT_EQ(FBoxes.size(), 1u);
+    EXPECT_EQ(FBoxes[0].Text, Box_Text("The help file was not found:"));
+    EXPECT_TRUE(Viewer_Done());
+    EXPECT_EQ(Asked(), QString());
+}
+
+// Root reads every page; another user cannot read one of mode 000.
+TEST_F(DesktopHelp, UnreadablePageIsToldAndStartsNoViewer)
+{
+    if (!Other_UsersAvailable())
+        GTEST_SKIP() << "needs root and identities of other users";
+    Start();
+    Install_Opener(0);
+    ASSERT_TRUE(Set_Owner(FTopic, 0, 0, 0));
+    const std::string said = Run_As({}, [this]() -> std::string {
+        Press_F1();
+        if (FBoxes.size() != 1)
+            return std::to_string(FBoxes.size()) + " boxes";
+        if (FBoxes[0].Text != Box_Text("The help page cannot be read:"))
+            return FBoxes[0].Text.toStdString();
+        return {};
+    });
+    EXPECT_EQ(said, "");
+    EXPECT_EQ(Asked(), QString());
+}
+
+} // namespace
