@@ -40,26 +40,27 @@ protected:
         MainForm::TearDown();
     }
 
+    static QString Write(const QString &aPath, const QByteArray &aText)
+    {
+        QFile file(aPath);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(aText) == aText.size());
+        return aPath;
+    }
     QString Write_Page(const QString &aName, const QByteArray &aText)
     {
-        const QString path = FPages.filePath(aName);
-        QFile page(path);
-        EXPECT_TRUE(page.open(QIODevice::WriteOnly));
-        page.write(aText);
-        return path;
+        return Write(FPages.filePath(aName), aText);
     }
 
     // An xdg-open that notes the address it was given and ends with aExitCode.
     void Install_Opener(int aExitCode)
     {
-        const QString path = FBin.filePath(QStringLiteral("xdg-open"));
-        QFile opener(path);
-        ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
-        opener.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" +
-                     QFile::encodeName(FBin.filePath(QStringLiteral("asked"))) + "\"\nexit " +
-                     QByteArray::number(aExitCode) + "\n");
-        opener.close();
-        ASSERT_TRUE(opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QString asked = FBin.filePath(QStringLiteral("asked"));
+        const QString opener =
+            Write(FBin.filePath(QStringLiteral("xdg-open")),
+                  "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + QFile::encodeName(asked) +
+                      "\"\nexit " + QByteArray::number(aExitCode) + "\n");
+        ASSERT_TRUE(QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner |
+                                                      QFile::ExeOwner));
     }
 
     QString Asked()
