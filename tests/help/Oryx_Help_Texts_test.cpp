@@ -9,7 +9,6 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
-#include <set>
 #include <vector>
 
 #ifndef ORYX_PROGRAM_NAME
