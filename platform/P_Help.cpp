@@ -28,6 +28,15 @@ void Tell_HelpProblem(const QString &aProblem, const QString &aPath)
     Show_MessageBox(request);
 }
 
+// Whether xdg-open ended without the page shown. Without a desktop of its
+// own it waits for a browser that it started first, and then answers with
+// the browser's end: one by a signal (128 and above) came after the browser
+// had the page.
+bool Viewer_Failed(int aExitCode, QProcess::ExitStatus aStatus)
+{
+    return aStatus == QProcess::NormalExit && aExitCode != 0 && aExitCode < 128;
+}
+
 // xdg-open answers once the desktop's browser has the page, or with an error
 // when none could take it, where Qt's own opener answers only that xdg-open
 // started. It runs beside the windows, which stay live meanwhile, and shares
@@ -40,7 +49,7 @@ bool Start_DesktopViewer(const QUrl &aUrl, const QString &aPage)
     QObject::connect(opener, &QProcess::finished, opener,
                      [opener, aPage](int aExitCode, QProcess::ExitStatus aStatus) {
                          opener->deleteLater();
-                         if (aStatus != QProcess::NormalExit || aExitCode != 0)
+                         if (Viewer_Failed(aExitCode, aStatus))
                              Tell_HelpProblem(cNoViewer, aPage);
                      });
     opener->start(QStringLiteral("xdg-open"), {aUrl.toString(QUrl::FullyEncoded)});

@@ -95,14 +95,20 @@ protected:
     QByteArray FPath = qgetenv("PATH");
 };
 
+// xdg-open without a desktop of its own waits for the browser it started and
+// ends as the browser does: 143 when it was closed by a signal.
 TEST_F(DesktopHelp, PageTheViewerShowsBringsNoBox)
 {
     Start();
-    Install_Opener(0);
-    Press_F1();
-    ASSERT_TRUE(Viewer_Done());
-    EXPECT_EQ(Asked(), QUrl::fromLocalFile(FTopic).toString() + "\n");
-    EXPECT_TRUE(FBoxes.empty());
+    for (const int exitCode : {0, 143}) {
+        SCOPED_TRACE(exitCode);
+        QFile::remove(FBin.filePath(QStringLiteral("asked")));
+        Install_Opener(exitCode);
+        Press_F1();
+        ASSERT_TRUE(Viewer_Done());
+        EXPECT_EQ(Asked(), QUrl::fromLocalFile(FTopic).toString() + "\n");
+        EXPECT_TRUE(FBoxes.empty());
+    }
 }
 
 // xdg-open ends with 3 where no program of the desktop takes an HTML page.
