@@ -27,7 +27,10 @@ protected:
         FSavedHelp = Prg_HtmlHelpFile;
         FSavedViewer = Set_HelpViewer({});
         // Another user reaches the pages as a user reaches the installed ones.
-        ASSERT_TRUE(Set_Owner(FPages.path(), 0, 0, 0755));
+        ASSERT_TRUE(QFile::setPermissions(FPages.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                             QFile::ExeOwner | QFile::ReadGroup |
+                                                             QFile::ExeGroup | QFile::ReadOther |
+                                                             QFile::ExeOther));
         Prg_HtmlHelpFile = Write_Page(QStringLiteral("index.html"),
                                       "<a id=\"3000\" href=\"main-window.html\">Main window</a>");
         FTopic = Write_Page(QStringLiteral("main-window.html"), "<p>The main window</p>");
@@ -148,20 +151,20 @@ TEST_F(DesktopHelp, MissingPageIsToldAndStartsNoViewer)
 // Root reads every page; another user cannot read one of mode 000.
 TEST_F(DesktopHelp, UnreadablePageIsToldAndStartsNoViewer)
 {
-    if (!Other_UsersAvailable())
-        GTEST_SKIP() << "needs root and identities of other users";
+    if (Running_AsRoot() && !Other_UsersAvailable())
+        GTEST_SKIP() << "needs identities of other users to read as one";
     Start();
     Install_Opener(0);
-    ASSERT_TRUE(Set_Owner(FTopic, 0, 0, 0));
-    const std::string said = Run_As({}, [this]() -> std::string {
+    ASSERT_TRUE(QFile::setPermissions(FTopic, {}));
+    const auto press_F1 = [this]() -> std::string {
         Press_F1();
         if (FBoxes.size() != 1)
             return std::to_string(FBoxes.size()) + " boxes";
         if (FBoxes[0].Text != Box_Text("The help page cannot be read:"))
             return FBoxes[0].Text.toStdString();
         return {};
-    });
-    EXPECT_EQ(said, "");
+    };
+    EXPECT_EQ(Running_AsRoot() ? Run_As({}, press_F1) : press_F1(), "");
     EXPECT_EQ(Asked(), QString());
 }
 
