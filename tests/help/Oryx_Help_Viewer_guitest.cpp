@@ -8,6 +8,7 @@
 #include "support/MainFormFixture.h"
 #include "support/OtherUser.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -125,6 +126,21 @@ TEST_F(DesktopHelp, ViewerThatCannotShowThePageIsTold)
     ASSERT_EQ(FBoxes.size(), 1u);
     EXPECT_EQ(FBoxes[0].Caption, QStringLiteral("Help"));
     EXPECT_EQ(FBoxes[0].Text, Box_Text("No program to show the help page was found:"));
+}
+
+// Help > Help... asks for the contents, and the box names them.
+TEST_F(DesktopHelp, HelpCommandWhoseViewerFailsIsTold)
+{
+    Start();
+    Install_Opener(3);
+    auto *command = FActions->findChild<QAction *>(QStringLiteral("Action_Help"));
+    ASSERT_TRUE(command);
+    command->trigger();
+    ASSERT_TRUE(Viewer_Done());
+    EXPECT_EQ(Asked(), QUrl::fromLocalFile(Prg_HtmlHelpFile).toString() + "\n");
+    ASSERT_EQ(FBoxes.size(), 1u);
+    EXPECT_EQ(FBoxes[0].Text, QStringLiteral("No program to show the help page was found:\r\n\r\n") +
+                                  Prg_HtmlHelpFile);
 }
 
 TEST_F(DesktopHelp, DesktopWithoutAnyViewerIsTold)
