@@ -48,10 +48,14 @@ QString Without_AccessKeys(const QString &aText)
 QChar Escaped(QChar aCode)
 {
     switch (aCode.unicode()) {
-    case 'n': return QLatin1Char('\n');
-    case 'r': return QLatin1Char('\r');
-    case 't': return QLatin1Char('\t');
-    default: return aCode;
+    case 'n':
+        return QLatin1Char('\n');
+    case 'r':
+        return QLatin1Char('\r');
+    case 't':
+        return QLatin1Char('\t');
+    default:
+        return aCode;
     }
 }
 
@@ -209,7 +213,8 @@ TEST(HelpTexts, EveryQuotedTextIsOneOfTheProgram)
     ASSERT_GT(marked.size(), 100u);
     for (const TMarkedText &text : marked) {
         const QStringList pieces = Pieces_Of(text.Html);
-        EXPECT_FALSE(pieces.isEmpty()) << text.Page.toStdString() << ": " << text.Html.toStdString();
+        EXPECT_FALSE(pieces.isEmpty())
+            << text.Page.toStdString() << ": " << text.Html.toStdString();
         for (const QString &piece : pieces)
             EXPECT_TRUE(Is_ProgramText(piece))
                 << text.Page.toStdString() << ": \"" << piece.toStdString() << "\"";
@@ -225,9 +230,9 @@ TEST(HelpTexts, CheckFindsTextsAsTheProgramHoldsThem)
                        "auto b = tr(\"Unable to \" /* joined */ \"open file\\r\\n\");\n"
                        "/* \"Nor this\" */ auto d = \"Cut && Paste\";\n");
     const QStringList literals = TLiteralReader(source).Read();
-    EXPECT_EQ(literals, QStringList({QStringLiteral("&Open..."),
-                                     QStringLiteral("Unable to open file\r\n"),
-                                     QStringLiteral("Cut && Paste")}));
+    EXPECT_EQ(literals,
+              QStringList({QStringLiteral("&Open..."), QStringLiteral("Unable to open file\r\n"),
+                           QStringLiteral("Cut && Paste")}));
     EXPECT_EQ(Without_AccessKeys(QStringLiteral("Cut && &Paste")), QStringLiteral("Cut & Paste"));
     EXPECT_EQ(Pieces_Of(QStringLiteral("File &gt; Save as...")),
               QStringList({QStringLiteral("File"), QStringLiteral("Save as...")}));

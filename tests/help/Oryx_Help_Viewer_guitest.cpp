@@ -63,8 +63,8 @@ protected:
             Write(FBin.filePath(QStringLiteral("xdg-open")),
                   "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + QFile::encodeName(asked) +
                       "\"\nexit " + QByteArray::number(aExitCode) + "\n");
-        ASSERT_TRUE(QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner |
-                                                      QFile::ExeOwner));
+        ASSERT_TRUE(
+            QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     }
 
     QString Asked()
@@ -139,8 +139,9 @@ TEST_F(DesktopHelp, HelpCommandWhoseViewerFailsIsTold)
     ASSERT_TRUE(Viewer_Done());
     EXPECT_EQ(Asked(), QUrl::fromLocalFile(Prg_HtmlHelpFile).toString() + "\n");
     ASSERT_EQ(FBoxes.size(), 1u);
-    EXPECT_EQ(FBoxes[0].Text, QStringLiteral("No program to show the help page was found:\r\n\r\n") +
-                                  Prg_HtmlHelpFile);
+    EXPECT_EQ(FBoxes[0].Text,
+              QStringLiteral("No program to show the help page was found:\r\n\r\n") +
+                  Prg_HtmlHelpFile);
 }
 
 TEST_F(DesktopHelp, DesktopWithoutAnyViewerIsTold)
