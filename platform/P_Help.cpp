@@ -49,7 +49,9 @@ bool Start_DesktopViewer(const QUrl &aUrl, const QString &aPage)
     QObject::connect(opener, &QProcess::finished, opener,
                      [opener, aPage](int aExitCode, QProcess::ExitStatus aStatus) {
                          opener->deleteLater();
-                         if (Viewer_Failed(aExitCode, aStatus))
+                         // The program's end stops a viewer that still waits
+                         // for its browser; no window can tell of it then.
+                         if (!QCoreApplication::closingDown() && Viewer_Failed(aExitCode, aStatus))
                              Tell_HelpProblem(cNoViewer, aPage);
                      });
     opener->start(QStringLiteral("xdg-open"), {aUrl.toString(QUrl::FullyEncoded)});
