@@ -64,7 +64,7 @@ constexpr int32_t cGraphMinWidth = 240;
 
 // The widest texts the fields take, 8 standing for the widest digit: a
 // length of a hall below a kilometre with three decimals (in feet too,
-// 3280.84 ft shows as "3.281e3"), a coverage of up to a full turn with two,
+// 3280.84 ft shows as "3.281e3"), a coverage of up to a half turn with two,
 // and a result in feet with two and its unit. A longer text shows its start.
 const QString cWidestLength = QStringLiteral("888.888");
 const QString cWidestCoverage = QStringLiteral("888.88");
@@ -72,9 +72,9 @@ const QString cWidestResult = QStringLiteral("8888.88 ft");
 
 constexpr double cOpenMin = 1e-15;
 constexpr double cOpenMax = 1e15;
-// Beyond a full turn the half-angle sine of a coverage turns negative, and
-// so would the speaker counts.
-constexpr double cMaxCoverage = 360;
+// Every spacing grows with the sine of half the coverage, which grows only up
+// to a half turn: a wider coverage would give the layout of a narrower one.
+constexpr double cMaxCoverage = 180;
 
 QLabel *New_Label(QWidget *aParent, const QString &aText, const char *aName = nullptr)
 {

@@ -22,6 +22,8 @@ THelpViewer Set_HelpViewer(THelpViewer aViewer);
 QUrl Get_HelpUrl(const QString &aPath, int32_t aContext);
 
 // Shows the help file aPath in the desktop's viewer, at aContext where the
-// viewer can use it. A missing file or a desktop without a viewer for it is
-// told the user in a short message box. True when the viewer was started.
+// viewer can use it. A page that is missing or cannot be read, and a desktop
+// whose viewer fails to show it (told once the viewer ends), are told the
+// user in a short message box naming the page. True when the viewer was
+// started.
 bool Open_HelpFile(const QString &aPath, int32_t aContext);

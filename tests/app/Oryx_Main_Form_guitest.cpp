@@ -673,12 +673,12 @@ TEST_F(MainForm, FieldsCarryTheirLimitsDecimalsAndSteps)
         {"NEd_AisleFront", 0, 1e15, 3, ut_SCI, true, 0.1, "&Front"},
         {"NEd_AisleSide", 0, 1e15, 3, ut_SCI, true, 0.1, "&Side"},
         {"NEd_AisleRear", 0, 1e15, 3, ut_SCI, true, 0.1, "&Rear"},
-        {"NEd_FOH_hcov", 1e-15, 360, 2, ut_Degree, false, 1, "H&oriz"},
-        {"NEd_FOH_vcov", 1e-15, 360, 2, ut_Degree, false, 1, "&Vert"},
-        {"NEd_SR_hcov", 1e-15, 360, 2, ut_Degree, false, 1, "Hor&iz"},
-        {"NEd_SR_vcov", 1e-15, 360, 2, ut_Degree, false, 1, "V&ert"},
-        {"NEd_Top_f2r_cov", 1e-15, 360, 2, ut_Degree, false, 1, "Front to &Back"},
-        {"NEd_Top_s2s_cov", 1e-15, 360, 2, ut_Degree, false, 1, "Left &to Right"},
+        {"NEd_FOH_hcov", 1e-15, 180, 2, ut_Degree, false, 1, "H&oriz"},
+        {"NEd_FOH_vcov", 1e-15, 180, 2, ut_Degree, false, 1, "&Vert"},
+        {"NEd_SR_hcov", 1e-15, 180, 2, ut_Degree, false, 1, "Hor&iz"},
+        {"NEd_SR_vcov", 1e-15, 180, 2, ut_Degree, false, 1, "V&ert"},
+        {"NEd_Top_f2r_cov", 1e-15, 180, 2, ut_Degree, false, 1, "Front to &Back"},
+        {"NEd_Top_s2s_cov", 1e-15, 180, 2, ut_Degree, false, 1, "Left &to Right"},
     };
     for (const FieldCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -945,14 +945,15 @@ void Expect_NoNegativeCount(const Texts &aResults)
             << name.toStdString() << " " << text.toStdString();
 }
 
-// A coverage beyond a full turn is out of range, as typed or spun.
-TEST_F(MainForm, CoveragesTakeAtMostAFullTurn)
+// A coverage beyond a half turn is out of range, as typed or spun: the
+// spacings follow the sine of half the coverage, which falls again beyond it.
+TEST_F(MainForm, CoveragesTakeAtMostAHalfTurn)
 {
     TForm_Main &form = Start();
     for (const char *name : cCoverageFields) {
         SCOPED_TRACE(name);
         const QString kept = Find<TMVNEdit>(name)->Text();
-        for (const char *text : {"400", "360.01", "700"}) {
+        for (const char *text : {"200", "180.01", "270", "360", "400", "700"}) {
             Type(name, QString::fromLatin1(text));
             form.Timer_Timer();
             EXPECT_EQ(Find<QGroupBox>("Group_Error")->title(),
@@ -960,20 +961,61 @@ TEST_F(MainForm, CoveragesTakeAtMostAFullTurn)
                 << text;
             Expect_NoNegativeCount(Results());
             EXPECT_TRUE(Results()["NEd_FOHqty"].isEmpty()) << text;
+            EXPECT_TRUE(FBoxes.empty()) << text;
         }
-        // Spinning stops at the full turn.
-        Type(name, QStringLiteral("359.5"));
+        // Spinning stops at the half turn.
+        Type(name, QStringLiteral("179.5"));
         auto *edit = Find<TMVNEdit>(name);
         QTest::mouseClick(edit->UpRightButton(), Qt::LeftButton);
         QTest::mouseClick(edit->UpRightButton(), Qt::LeftButton);
-        EXPECT_EQ(edit->Text(), QStringLiteral("360"));
-        Type(name, QStringLiteral("350"));
+        EXPECT_EQ(edit->Text(), QStringLiteral("180"));
+        Type(name, QStringLiteral("170"));
         form.Timer_Timer();
         EXPECT_EQ(Find<QGroupBox>("Group_Error")->title(), QString());
         EXPECT_FALSE(Results()["NEd_FOHqty"].isEmpty());
         Expect_NoNegativeCount(Results());
         Type(name, kept);
     }
+}
+
+// A half turn is computed as every other coverage is: with the default venue
+// the sine of half of it is 1.
+TEST_F(MainForm, HalfTurnCoverageGivesTheWidestLayout)
+{
+    struct HalfTurnCase
+    {
+        const char *field;
+        Texts changed;
+    };
+    const HalfTurnCase cases[] = {
+        // 3 / sin 45 = 4.243, 12 / 4.243 + 1 rounds to 4, too long for 12 m.
+        {"NEd_FOH_hcov", {{"NEd_FOHqty", "3"}, {"NEd_FOHstep", "4.24 m"}}},
+        // tan 40 / sin 45 times the distances from the walls to the listening area.
+        {"NEd_SR_hcov",
+         {{"NEd_SR_FrontQty", "3"},
+          {"NEd_SR_FrontStep", "4.91 m"},
+          {"NEd_SR_SideQty", "5"},
+          {"NEd_SR_SideStep", "3.87 m"},
+          {"NEd_SR_RearQty", "4"},
+          {"NEd_SR_RearStep", "3.72 m"}}},
+        // 6.8 m above the seated ears times 1.5 / sin 100 = 10.36 m: 2 rows of
+        // 2 speakers, or 3 rows of one, which has no spacing.
+        {"NEd_Top_f2r_cov", {{"NEd_Top_f2r_step", "10.36 m"}, {"NEd_Top_Qty", "4"}}},
+        {"NEd_Top_s2s_cov", {{"NEd_Top_s2s_step", ""}, {"NEd_Top_Qty", "3"}}},
+    };
+    TForm_Main &form = Start();
+    for (const HalfTurnCase &c : cases) {
+        SCOPED_TRACE(c.field);
+        const QString kept = Find<TMVNEdit>(c.field)->Text();
+        Type(c.field, QStringLiteral("180"));
+        form.Timer_Timer();
+        EXPECT_EQ(Find<QGroupBox>("Group_Error")->title(), QString());
+        const Texts results = Results();
+        for (const auto &[name, text] : c.changed)
+            EXPECT_EQ(results.at(name), text) << name.toStdString();
+        Type(c.field, kept);
+    }
+    EXPECT_TRUE(FBoxes.empty());
 }
 
 // The golden project with one of its coverages replaced.
@@ -992,14 +1034,33 @@ QString WithCoverage(const QString &aFolder, double aOld, double aNew)
     return file;
 }
 
-TEST_F(MainForm, ProjectWithCoverageBeyondAFullTurnOpensAndShowsTheError)
+// The value stays in its field, with the field's error, and the project
+// computes once it is corrected.
+TEST_F(MainForm, ProjectWithCoverageBeyondAHalfTurnOpensAndShowsTheError)
 {
     TForm_Main &form = Start();
-    const QString file = WithCoverage(FRoot, 120, 400); // the surrounds' horizontal coverage
-    ASSERT_TRUE(form.OpenDirect(file));
-    EXPECT_EQ(Find<TMVNEdit>("NEd_SR_hcov")->Text(), QStringLiteral("400"));
+    auto *edit = Find<TMVNEdit>("NEd_SR_hcov");
+    // The focus that the error moves out of the length field marks the
+    // project changed; the next file is opened without saving it.
+    FAnswer = mrNo;
+    for (const double coverage : {400.0, 270.0}) {
+        SCOPED_TRACE(coverage);
+        // Another file each time: the open project's own file is not opened again.
+        const QString folder = FRoot + "/" + QString::number(coverage);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString file = WithCoverage(folder, 120, coverage); // the surrounds' horizontal
+        ASSERT_TRUE(form.OpenDirect(file));
+        EXPECT_EQ(edit->Text(), QString::number(coverage));
+        EXPECT_EQ(form.Speaker().SR_hcov, coverage);
+        form.Timer_Timer();
+        Expect_RefusedAsOutOfRange();
+        EXPECT_EQ(edit->Text(), QString::number(coverage));
+        EXPECT_EQ(form.Speaker().SR_hcov, coverage);
+    }
+    Type("NEd_SR_hcov", QStringLiteral("120"));
     form.Timer_Timer();
-    Expect_RefusedAsOutOfRange();
+    EXPECT_EQ(Find<QGroupBox>("Group_Error")->title(), QString());
+    EXPECT_EQ(Results()["NEd_SR_SideQty"], QStringLiteral("6"));
 }
 
 } // namespace
@@ -1039,7 +1100,7 @@ const TShownCase cShownCases[] = {
       {"NEd_AisleFront", "88.888"},
       {"NEd_AisleSide", "88.888"},
       {"NEd_AisleRear", "88.888"},
-      {"NEd_FOH_hcov", "358.88"},
+      {"NEd_FOH_hcov", "178.88"},
       {"NEd_Top_s2s_cov", "0.88"}},
      false},
     {"a kilometre hall in feet",

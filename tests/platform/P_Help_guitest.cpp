@@ -80,6 +80,7 @@ TEST_F(HelpTest, ContextLinkOfTheContentsPageNamesTheTopicsPage)
     }
     EXPECT_EQ(Get_HelpUrl(contents, 0), QUrl::fromLocalFile(contents));
 
+    Make_File(QStringLiteral("units.html"));
     EXPECT_TRUE(Open_HelpFile(contents, 3520));
     ASSERT_EQ(Opened.size(), 1u);
     EXPECT_EQ(Opened[0], units);
@@ -123,7 +124,26 @@ TEST_F(HelpTest, DesktopWithoutViewerIsTold)
     EXPECT_FALSE(Open_HelpFile(path, 0));
     EXPECT_EQ(Opened.size(), 1u);
     ASSERT_EQ(Messages.size(), 1u);
-    EXPECT_TRUE(Messages[0].Text.startsWith(QStringLiteral("No program to show the help file")));
+    EXPECT_EQ(Messages[0].Text,
+              QStringLiteral("No program to show the help page was found:\r\n\r\n") + path);
+}
+
+// The box names the topic's page that the contents lead to, not the contents.
+TEST_F(HelpTest, ProblemBoxNamesThePageAskedFor)
+{
+    const QString contents =
+        Make_File(QStringLiteral("index.html"), "<a id=\"3000\" href=\"topic.html\">Topic</a>");
+    const QString topic = Folder.filePath(QStringLiteral("topic.html"));
+    EXPECT_FALSE(Open_HelpFile(contents, 3000));
+    EXPECT_TRUE(Opened.empty());
+    Make_File(QStringLiteral("topic.html"));
+    ViewerStarts = false;
+    EXPECT_FALSE(Open_HelpFile(contents, 3000));
+    EXPECT_EQ(Opened.size(), 1u);
+    ASSERT_EQ(Messages.size(), 2u);
+    EXPECT_EQ(Messages[0].Text, QStringLiteral("The help file was not found:\r\n\r\n") + topic);
+    EXPECT_EQ(Messages[1].Text,
+              QStringLiteral("No program to show the help page was found:\r\n\r\n") + topic);
 }
 
 } // namespace
