@@ -215,6 +215,9 @@ protected:
     void Set_ErrorState(TInputFieldTypes aError, const QString &aErrorStr);
     // Tells a screen reader of the error just reported.
     void Announce_Error();
+    // Shows the error in the error panel's notification; an error that
+    // stands there already is told again only when aAgain.
+    void Notify_Error(bool aAgain);
     void Set_EditReadOnly();
     virtual bool EditorAllowsChanges() const { return true; }
 
