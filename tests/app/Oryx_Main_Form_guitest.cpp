@@ -17,6 +17,7 @@
 #include "support/ModalAnswer.h"
 #include "support/ScreenReader.h"
 #include "support/VenueScene.h"
+#include "support/WindowShots.h"
 
 #include <QAction>
 #include <QApplication>
@@ -1386,6 +1387,7 @@ TEST_F(MainForm, ErrorsAndRefusalsAreNotificationsWhileTheyStand)
     EXPECT_EQ(QApplication::focusWidget(), Find<TMVNEdit>("NEd_VenueWidth")->Edit());
     EXPECT_EQ(standing(), QStringLiteral("Entry is missing"));
     EXPECT_EQ(shown(), 1);
+    Keep_Picture(form.grab().toImage(), QStringLiteral("main_error_notification.png"));
     EXPECT_FALSE(form.MainFiler().Save());
     EXPECT_EQ(standing(), QStringLiteral("Entry is missing"));
     EXPECT_EQ(shown(), 2) << "the refused save says why";

@@ -121,8 +121,12 @@ def find(root, role, name=None):
     return None
 
 
-def find_all(root, role, name):
-    return [n for n in descendants(root) if n.getRoleName() == role and n.name == name]
+FIELD_ROLES = ("spin button", "text")
+
+
+def fields(root, name):
+    """The input fields of that name, whichever role they take."""
+    return [n for n in descendants(root) if n.getRoleName() in FIELD_ROLES and n.name == name]
 
 
 def text_of(node):
@@ -179,8 +183,9 @@ def replace_text(listener, field, text):
 
 
 def spin_step(app, listener):
-    length = find(app, "spin button", "Length")
-    if not check(length is not None, "Length is a spin button"):
+    length = fields(app, "Length")[0]
+    if not check(length.getRoleName() == "spin button",
+                 f"Length is a spin button, not {length.getRoleName()!r}"):
         return
     check(take_focus(listener, length), "Length takes the focus")
     before = text_of(length)
@@ -220,10 +225,8 @@ def error_in_field(app, listener, field, typed, error, enter=False):
 
 
 def refused_layout(app, listener):
-    front = find(app, "spin button", "Front to Back")
-    side = find(app, "spin button", "Left to Right")
-    if not check(front is not None and side is not None, "the top coverages are spin buttons"):
-        return
+    front = fields(app, "Front to Back")[0]
+    side = fields(app, "Left to Right")[0]
     kept = []
     for field in (front, side):
         take_focus(listener, field)
@@ -242,7 +245,7 @@ def refused_layout(app, listener):
 
 
 def properties(app, listener):
-    length = find(app, "spin button", "Length")
+    length = fields(app, "Length")[0]
     take_focus(listener, length)
     listener.clear()
     keys("F3")
@@ -275,7 +278,7 @@ def main():
         for _ in range(200):
             desktop = pyatspi.Registry.getDesktop(0)
             app = next((a for a in desktop if a is not None and a.name == TITLE), None)
-            if app is not None and find(app, "spin button", "Length") is not None:
+            if app is not None and fields(app, "Length"):
                 break
             time.sleep(0.1)
         if not check(app is not None, "the program is on the bus"):
@@ -283,7 +286,7 @@ def main():
         check(focus_window(program.pid), "the window takes the keyboard")
         listener.settle(1.5)
         spin_step(app, listener)
-        widths = find_all(app, "spin button", "Width")
+        widths = fields(app, "Width")
         if check(len(widths) == 2, "the venue and the stage have a Width"):
             error_in_field(app, listener, widths[0], "", "Entry is missing")
             error_in_field(app, listener, widths[1], "m", "Formatting error", enter=True)
