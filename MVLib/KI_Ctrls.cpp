@@ -1,5 +1,7 @@
 #include "MVLib/KI_Ctrls.h"
 
+#include "MVLib/KI_EditAccessible.h"
+#include "MVLib/KI_Notification.h"
 #include "MVLib/K_Format.h"
 #include "MVLib/K_Math.h"
 #include "MVLib/K_Parse.h"
@@ -342,6 +344,7 @@ int32_t LineEdit_WidthForText(const QLineEdit &aEdit, const QString &aText)
 
 TMVCustomEdit::TMVCustomEdit(QWidget *aOwner) : QWidget(aOwner)
 {
+    Install_EditAccessible();
     FEdit = new QLineEdit(this);
     FEdit->setObjectName(QStringLiteral("Edit"));
     // A field takes what is typed or pasted, never a drop: a file dropped on
@@ -597,6 +600,13 @@ void TMVCustomEdit::Announce_Error()
     QAccessible::updateAccessibility(&alert);
 }
 
+void TMVCustomEdit::Notify_Error(bool aAgain)
+{
+    // Where the alert does not reach the reader, the panel's notification does.
+    if (TMVNotification *notification = Panel_Notification(FErrMsgPanel))
+        notification->Set_Text(FErrorStr, aAgain);
+}
+
 bool TMVCustomEdit::HandleError(TInputFieldTypes Error, const QString &InfoStr, bool aHideErrForm)
 {
     if (FAmbiguous)
@@ -615,6 +625,7 @@ bool TMVCustomEdit::HandleError(TInputFieldTypes Error, const QString &InfoStr, 
         // A quiet check that finds the same error again says nothing new.
         if (!aHideErrForm || isNew)
             Announce_Error();
+        Notify_Error(!aHideErrForm);
     } else if (!aHideErrForm && isVisible()) {
         if (CanTakeFocus())
             setFocus(Qt::OtherFocusReason);
@@ -1341,9 +1352,12 @@ void TMVNEdit::SpinTheValue(int32_t Incr, bool BigStep, bool CallEvent)
             Clamp_Zahl(result, mm.min, mm.max);
         }
         FModifiedBySpin = true;
+        const QString before = Text();
         const bool written = SetNumber(result);
         // A spin that leaves the text as it was raises no change of its own.
         FModifiedBySpin = false;
+        if (Text() != before)
+            EditAccessible_ValueChanged(this, result);
         if (CallEvent && written) {
             if (AA_OnSpinValue)
                 AA_OnSpinValue(this, result);

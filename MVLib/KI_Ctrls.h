@@ -10,7 +10,8 @@
 // Order of events, as callers rely on it:
 // - typing a character: OnChange, then AA_OnChangeEx (False);
 // - a spin (button, arrow keys, Page Up/Down, wheel): the text is written
-//   without AA_OnChangeEx (False), then AA_OnSpinValue (new value), then
+//   without AA_OnChangeEx (False), a screen reader is told of the new value
+//   when the text changed, then AA_OnSpinValue (new value), then
 //   AA_OnChangeEx (True), once;
 // - writing a value with SetNumber: OnChange and AA_OnChangeEx (False) when
 //   the text changes, then the field counts as unmodified again;
@@ -148,7 +149,8 @@ public:
     void Set_AA_CaptionLabel(QLabel *aLabel);
     QLabel *AA_HeaderLabel() const { return FHeaderLabel; }
     void Set_AA_HeaderLabel(QLabel *aLabel);
-    // Any widget that shows the error text: its "text" property, else its "title".
+    // Any widget that shows the error text: its "text" property, else its
+    // "title"; a notification in it (KI_Notification) tells a screen reader.
     QWidget *AA_ErrMsgPanel() const { return FErrMsgPanel; }
     void Set_AA_ErrMsgPanel(QWidget *aPanel) { FErrMsgPanel = aPanel; }
     QString HeaderText() const;
@@ -215,6 +217,9 @@ protected:
     void Set_ErrorState(TInputFieldTypes aError, const QString &aErrorStr);
     // Tells a screen reader of the error just reported.
     void Announce_Error();
+    // Shows the error in the error panel's notification; an error that
+    // stands there already is told again only when aAgain.
+    void Notify_Error(bool aAgain);
     void Set_EditReadOnly();
     virtual bool EditorAllowsChanges() const { return true; }
 

@@ -1,6 +1,7 @@
 #include "MVLib/KI_Main_Form_Base.h"
 
 #include "MVLib/KI_AccessKeys.h"
+#include "MVLib/KI_Notification.h"
 #include "MVLib/K_Files.h"
 #include "MVLib/K_Procs_SysInfo.h"
 
@@ -15,12 +16,17 @@
 namespace {
 
 // The main form is a dialog underneath, for its keys; a screen reader is told
-// of the application's window (the frame role), not of a dialog.
+// of the application's window (the frame role), not of a dialog. A
+// notification is told as one, by its text, as it shows.
 QAccessibleInterface *MainFormAccessible(const QString &aClassName, QObject *aObject)
 {
-    if (aClassName == QLatin1String("TForm_MainBase") && aObject != nullptr &&
-        aObject->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget *>(aObject), QAccessible::Window);
+    if (aObject == nullptr || !aObject->isWidgetType())
+        return nullptr;
+    auto *widget = static_cast<QWidget *>(aObject);
+    if (aClassName == QLatin1String("TForm_MainBase"))
+        return new QAccessibleWidget(widget, QAccessible::Window);
+    if (aClassName == QLatin1String(TMVNotification::staticMetaObject.className()))
+        return new QAccessibleWidget(widget, QAccessible::Notification);
     return nullptr;
 }
 

@@ -91,6 +91,9 @@ void TForm_EditProp::Setup_FormEditProp()
     Memo->setObjectName(QStringLiteral("Memo"));
     Memo->setFrameShape(QFrame::NoFrame);
     Memo->setReadOnly(true);
+    // A caret, so that the arrow keys take a screen reader through the text
+    // line by line; the mouse still selects for copying.
+    Memo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo->setTabChangesFocus(true);
     QPalette cream = Memo->palette();
@@ -156,8 +159,13 @@ QStringList TForm_EditProp::Lines() const
 void TForm_EditProp::Set_Params(const QString &aMsgStr, const QString &aHintStr,
                                 const QString &aCaptionStr)
 {
+    // A screen reader names the text after the field and tells the message
+    // (the error, mostly) as the window opens.
+    Memo->setAccessibleName(aCaptionStr);
+    Memo->setAccessibleDescription(aMsgStr);
+    // The text starts with the title: a first line of one blank is read as
+    // an empty one.
     if (!aCaptionStr.isEmpty()) {
-        Add_Line(cBlankLine);
         Add_Line(aCaptionStr);
         Add_Line(cRuleLine);
         Add_Line(cBlankLine);

@@ -1,5 +1,6 @@
 #include "app/Oryx_Main_Form.h"
 
+#include "MVLib/KI_Notification.h"
 #include "MVLib/K_Files.h"
 #include "MVLib/K_IniFile.h"
 #include "MVLib/K_OpenGL.h"
@@ -295,6 +296,7 @@ void TForm_Main::Setup_FormMain()
     bold.setBold(true);
     Group_Error->setFont(bold);
     Group_Error->setFlat(true);
+    Notification_Error = new TMVNotification(Group_Error);
 
     edit->addWidget(Setup_Venue());
     edit->addWidget(Setup_Speakers());
@@ -579,7 +581,7 @@ void TForm_Main::showEvent(QShowEvent *aEvent)
         }
         FForm_DrawGL->show();
         FTimer->stop();
-        Group_Error->setTitle({});
+        Show_Error({}, false);
         FIsInternal = false;
     }
     TForm_MainBase::showEvent(aEvent);
@@ -687,7 +689,10 @@ TForm_Main::TRecomputed TForm_Main::Recompute()
     if (FIsInternal)
         return rc_NoLayout;
     // The results are emptied only where no new layout comes, so that those
-    // that keep their text keep what the user selected in them.
+    // that keep their text keep what the user selected in them. The error
+    // goes from the eye at once, but a screen reader hears of it only once
+    // the check has shown what stands: a field that does not read tells it
+    // itself, the layout's refusal or its end is told below.
     Group_Error->setTitle({});
     if (!Validate_Inputs()) {
         Clear_Results();
@@ -700,7 +705,7 @@ TForm_Main::TRecomputed TForm_Main::Recompute()
         Read_Inputs();
         if (!Compute_Layout()) {
             Clear_Results();
-            Group_Error->setTitle(Get_InputFieldStatusText(if_OverflowMax));
+            Show_Error(Get_InputFieldStatusText(if_OverflowMax), false);
             return rc_NoLayout;
         }
         Build_DrawElements();
@@ -710,7 +715,24 @@ TForm_Main::TRecomputed TForm_Main::Recompute()
         ShowErrorMsg(QString::fromUtf8(e.what()));
         return rc_NoLayout;
     }
+    Show_Error({}, false);
     return rc_Layout;
+}
+
+void TForm_Main::Show_Error(const QString &aText, bool aAgain)
+{
+    Group_Error->setTitle(aText);
+    Notification_Error->Set_Text(aText, aAgain);
+}
+
+bool TForm_Main::Recompute_ForCommand()
+{
+    const TRecomputed recomputed = Recompute();
+    // A field that does not read has said why as it took the focus; a layout
+    // refused for the values read says it again for the command it stops.
+    if (recomputed == rc_NoLayout)
+        Notification_Error->Set_Text(Group_Error->title(), true);
+    return recomputed == rc_Layout;
 }
 
 bool TForm_Main::Read_Pending()
@@ -893,7 +915,7 @@ void TForm_Main::Show_Outputs()
 
 void TForm_Main::Clear_Outputs()
 {
-    Group_Error->setTitle({});
+    Show_Error({}, false);
     Clear_Results();
 }
 
@@ -940,7 +962,7 @@ void TForm_Main::NewProject()
     TForm_MainBase::NewProject();
     FIsInternal = true;
     try {
-        Group_Error->setTitle({});
+        Show_Error({}, false);
         CurrentUnitType = DefaultUnitType;
         FForm_DrawGL->NewProject();
         FDrawElements.Clear();
@@ -1071,7 +1093,7 @@ void TForm_Main::Execute_Print()
     // that reads as no valid value. Without a layout of those values there
     // is no sheet: the last layout and its picture belong to other values,
     // and the error panel or box has said why.
-    if (Recompute() != rc_Layout)
+    if (!Recompute_ForCommand())
         return;
     // Form and lists go on every path, also when the sheet raises.
     TForm_Print form(this);
@@ -1125,7 +1147,7 @@ void TForm_Main::Execute_CopyToClipboard()
 {
     // As the sheet: the text of what the fields show, and only with its
     // layout.
-    if (Recompute() != rc_Layout)
+    if (!Recompute_ForCommand())
         return;
     QStringList venueDim, speaker, output;
     Get_TextLists(venueDim, speaker, output);

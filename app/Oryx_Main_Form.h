@@ -29,6 +29,7 @@ class QSplitter;
 class QTimer;
 class QVBoxLayout;
 class TForm_DrawGL;
+class TMVNotification;
 
 // The program's identity (title, company, settings file and help file); the
 // program and everything that starts its windows set it before the first one.
@@ -92,6 +93,8 @@ public:
     QGroupBox *Group_InputSpeakers = nullptr;
     QFrame *Panel_Layout = nullptr;
     QGroupBox *Group_Error = nullptr;
+    // The error group's text as a screen reader hears it, where the focus is.
+    TMVNotification *Notification_Error = nullptr;
     QSplitter *Splitter_Main = nullptr;
     QFrame *Panel_Graph = nullptr;
 
@@ -143,6 +146,12 @@ private:
     // layout of what the fields show.
     enum TRecomputed : int32_t { rc_Unread, rc_NoLayout, rc_Layout };
     TRecomputed Recompute();
+    // Recompute before a command that needs the layout: false when there is
+    // none, a refused layout told again.
+    bool Recompute_ForCommand();
+    // The error group's text, to the eye and to a screen reader; a text that
+    // stands already is told again only when aAgain.
+    void Show_Error(const QString &aText, bool aAgain);
     // The pending recomputation, before a command acts on the records: false,
     // the field in error showing why, when a field does not read.
     bool Read_Pending();

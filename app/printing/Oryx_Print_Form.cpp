@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPrinter>
@@ -44,14 +45,38 @@ QFrame *Make_Panel(QWidget *aParent, const QString &aName)
     return panel;
 }
 
+// A push button that Return or Enter presses while it has the focus, as
+// Space does. It is never the form's default button: Return elsewhere in the
+// form presses nothing, where a dialog would press its first button, the
+// set-up.
+class TPictureButton : public QPushButton
+{
+public:
+    TPictureButton(const QString &aCaption, QWidget *aParent) : QPushButton(aCaption, aParent)
+    {
+        setAutoDefault(false);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *aEvent) override
+    {
+        const int key = aEvent->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+            (aEvent->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            aEvent->accept();
+            if (!aEvent->isAutoRepeat())
+                click();
+            return;
+        }
+        QPushButton::keyPressEvent(aEvent);
+    }
+};
+
 QPushButton *Make_PictureButton(QWidget *aParent, const QString &aName, const QString &aCaption,
                                 int aPicture)
 {
-    auto *button = new QPushButton(aCaption, aParent);
+    auto *button = new TPictureButton(aCaption, aParent);
     button->setObjectName(aName);
-    // The form has no default button: Return in it presses nothing, where a
-    // dialog would press its first button, the set-up.
-    button->setAutoDefault(false);
     const QImage strip = Create_ToolbarPictures();
     button->setIcon(QIcon(QPixmap::fromImage(strip.copy(16 * aPicture, 0, 16, 16))));
     // Face, highlight and hot-track colours of the form's picture buttons.

@@ -1,4 +1,5 @@
 #include "MVLib/KI_Ctrls.h"
+#include "MVLib/KI_Notification.h"
 
 #include "MVLib/K_Parse.h"
 #include "MVLib/K_Procs_Help.h"
@@ -382,7 +383,7 @@ TEST_F(NEditForm, WithoutAPanelTheErrorOpensThePopUp)
     double x = 3;
     EXPECT_FALSE(Field->GetNumber(x, false));
     ASSERT_TRUE(lines.has_value());
-    EXPECT_EQ(lines->mid(0, 9), (QStringList{" ", "Venue - Length", "------------------", " ",
+    EXPECT_EQ(lines->mid(0, 8), (QStringList{"Venue - Length", "------------------", " ",
                                              "Entered values are out of range ", " ", " ",
                                              "Parameter: Length of the venue", " "}));
     EXPECT_TRUE(lines->contains(QStringLiteral("Range: 1e-15...1e15")));
@@ -408,7 +409,7 @@ TEST_F(NEditForm, F3OpensThePropertiesOfTheField)
     QTest::keyClick(Field->Edit(), Qt::Key_F3);
     EXPECT_FALSE(lines.has_value()) << "the pop-up opens from a posted message";
     QTRY_VERIFY_WITH_TIMEOUT(lines.has_value(), 3000);
-    EXPECT_EQ(*lines, (QStringList{" ", "Venue - Length", "------------------", " ",
+    EXPECT_EQ(*lines, (QStringList{"Venue - Length", "------------------", " ",
                                    "Format: Distance, m", " ", "Range: 1 m ... 100 m", " ",
                                    "Enter distance with unit or sub-unit such as:",
                                    "   0.6m, 60cm, 600mm, 6um, or inches 6in.",
@@ -424,8 +425,8 @@ TEST_F(NEditForm, F3OpensThePropertiesOfTheField)
     Answer_PopUp(lines);
     Field->ShowPropertyForm(QStringLiteral("Look here"), -1, -1);
     ASSERT_TRUE(lines.has_value());
-    EXPECT_EQ(*lines, (QStringList{" ", "Length", "------------------", " ", "Look here", " ", " ",
-                                   " ", "Range: 1 ... 100", " ",
+    EXPECT_EQ(*lines, (QStringList{"Length", "------------------", " ", "Look here", " ", " ", " ",
+                                   "Range: 1 ... 100", " ",
                                    "Enter integer numbers such as 1, 2, 100, etc."}));
 
     // A doubled mark is a written one.
@@ -434,7 +435,7 @@ TEST_F(NEditForm, F3OpensThePropertiesOfTheField)
     Answer_PopUp(lines);
     Field->ShowPropertyForm(QString(), 300, 200);
     ASSERT_TRUE(lines.has_value());
-    EXPECT_EQ(lines->at(1), QStringLiteral("Front & Back"));
+    EXPECT_EQ(lines->at(0), QStringLiteral("Front & Back"));
 }
 
 TEST_F(NEditForm, AmbiguousData)
@@ -465,7 +466,7 @@ TEST_F(NEditForm, AmbiguousData)
     Answer_PopUp(lines);
     Field->ShowPropertyForm(QString(), -1, -1);
     ASSERT_TRUE(lines.has_value());
-    EXPECT_EQ(lines->at(4), cAmbiguousFieldMsg);
+    EXPECT_EQ(lines->at(3), cAmbiguousFieldMsg);
 
     // F4 toggles a field that was ambiguous; typing ends the state.
     Field->setFocus();
@@ -1459,8 +1460,8 @@ TEST(NEditPicture, FormWithAnErrorAndThePropertiesOfAField)
     Shoot_NextPopUp(error);
     EXPECT_FALSE(fields[0]->CanClose(false));
     ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->Lines.at(1), QStringLiteral("Venue - Length"));
-    EXPECT_EQ(error->Lines.at(4), QStringLiteral("Entered values are out of range "));
+    EXPECT_EQ(error->Lines.at(0), QStringLiteral("Venue - Length"));
+    EXPECT_EQ(error->Lines.at(3), QStringLiteral("Entered values are out of range "));
 
     // F3 on the horizontal coverage shows its properties.
     fields[2]->setFocus();
@@ -1469,7 +1470,7 @@ TEST(NEditPicture, FormWithAnErrorAndThePropertiesOfAField)
     Shoot_NextPopUp(props);
     QTest::keyClick(fields[2]->Edit(), Qt::Key_F3);
     QTRY_VERIFY_WITH_TIMEOUT(props.has_value(), 3000);
-    EXPECT_EQ(props->Lines.at(1), QStringLiteral("Front of House - Horiz"));
+    EXPECT_EQ(props->Lines.at(0), QStringLiteral("Front of House - Horiz"));
     EXPECT_TRUE(props->Lines.contains(QStringLiteral("Range: 1 deg ... 180 deg")));
     // 12.5 lies half way between grid points and snaps away from zero first.
     EXPECT_EQ(fields[2]->Text(), QStringLiteral("14"));
@@ -1502,7 +1503,7 @@ TEST_F(NEditForm, AReaderHearsTheCaptionAndTheUnit)
     ASSERT_EQ(focused, Field->Edit());
     EXPECT_EQ(Accessible_Name(focused), QStringLiteral("Length"));
     EXPECT_EQ(Accessible_Description(focused), QStringLiteral("m"));
-    EXPECT_EQ(Accessible_Role(focused), QAccessible::EditableText);
+    EXPECT_EQ(Accessible_Role(focused), QAccessible::SpinBox);
     EXPECT_EQ(Accessible_Name(Field->UpRightButton()), QStringLiteral("Increase Length"));
     EXPECT_EQ(Accessible_Name(Field->DownLeftButton()), QStringLiteral("Decrease Length"));
 
@@ -1642,6 +1643,126 @@ TEST_F(NEditForm, AnErrorIsSpokenAndClearedWithIt)
     Field->Set_Ambiguous(true);
     EXPECT_FALSE(Field->HandleError(if_Err, QString(), false));
     EXPECT_EQ(events.Count(QAccessible::Alert, Field->Edit()), 3);
+}
+
+// An error panel with a notification shows each error the field reports in
+// it while the error stands; a quiet check that finds the same error again
+// says nothing, one with the error shown says it again.
+TEST_F(NEditForm, APanelsNotificationShowsTheErrorWhileItStands)
+{
+    Show();
+    auto *panel = new QGroupBox(QStringLiteral("<Error>"), &Window);
+    panel->setGeometry(10, 200, 300, 40);
+    panel->show();
+    auto *notification = new TMVNotification(panel);
+    EXPECT_EQ(Panel_Notification(panel), notification);
+    Field->Set_AA_ErrMsgPanel(panel);
+    SetField(1, 10, 3, ut_Distance);
+    Other->setFocus();
+    AccessibleEvents events;
+    const auto shown = [&] { return events.Count(QAccessible::ObjectShow, notification); };
+
+    const struct
+    {
+        const char *Text;
+        bool Quiet;
+        const char *Standing;
+        int Shown;
+    } cases[] = {
+        {"11", false, "Entered values are out of range", 1},
+        {"11", true, "Entered values are out of range", 1},
+        {"11", false, "Entered values are out of range", 2},
+        {"", true, "Entry is missing", 3},
+        {"5", false, "Entry is missing", 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.Text) + (c.Quiet ? " quiet" : ""));
+        Field->Set_Text(QString::fromLatin1(c.Text));
+        Field->CanClose(c.Quiet);
+        EXPECT_TRUE(notification->isVisible());
+        EXPECT_EQ(notification->Text().trimmed(), QString::fromLatin1(c.Standing));
+        EXPECT_EQ(notification->accessibleName(), QString::fromLatin1(c.Standing));
+        EXPECT_EQ(notification->geometry(), panel->rect()) << "it lies over its panel";
+        EXPECT_EQ(shown(), c.Shown);
+    }
+    // Whoever clears the panel's text clears it.
+    notification->Set_Text(QString(), false);
+    EXPECT_FALSE(notification->isVisible());
+    EXPECT_EQ(shown(), 3);
+}
+
+// With its spin buttons the focused edit is a spin box, as the desktop's own:
+// its value is what its text reads as, within the field's limits, in the
+// field's step, and every spin that changes the text is told as a value
+// change. The text stays readable whole, wherever the caret stands. Without
+// spin buttons it is a text field.
+TEST_F(NEditForm, WithSpinButtonsTheEditIsASpinBox)
+{
+    Show();
+    SetField(0, 100, 3, ut_SCI);
+    Field->SetNumber(30.0);
+    Field->setFocus();
+    QAccessibleInterface *edit = QAccessible::queryAccessibleInterface(Field->Edit());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->role(), QAccessible::SpinBox);
+    QAccessibleValueInterface *value = edit->valueInterface();
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->minimumValue().toDouble(), 0);
+    EXPECT_EQ(value->maximumValue().toDouble(), 100);
+    EXPECT_EQ(value->minimumStepSize().toDouble(), 1);
+    ASSERT_NE(edit->textInterface(), nullptr);
+    ASSERT_NE(edit->editableTextInterface(), nullptr);
+    EXPECT_EQ(edit->text(QAccessible::Name), QStringLiteral("Length"));
+
+    AccessibleEvents events;
+    const struct
+    {
+        Qt::Key Key;
+        const char *Text;
+        int Told;
+    } cases[] = {{Qt::Key_Up, "31", 1},
+                 {Qt::Key_PageUp, "40", 2},
+                 {Qt::Key_Down, "39", 3},
+                 {Qt::Key_PageDown, "30", 4},
+                 {Qt::Key_PageUp, "40", 5}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Text);
+        QTest::keyClick(Field->Edit(), c.Key);
+        EXPECT_EQ(Field->Text(), QString::fromLatin1(c.Text));
+        EXPECT_EQ(events.Count(QAccessible::ValueChanged, Field->Edit()), c.Told);
+        EXPECT_EQ(value->currentValue().toDouble(), Field->Text().toDouble());
+    }
+    // At the limit the text stays and nothing is told.
+    Field->SetNumber(100.0);
+    QTest::keyClick(Field->Edit(), Qt::Key_Up);
+    EXPECT_EQ(Field->Text(), QStringLiteral("100"));
+    EXPECT_EQ(events.Count(QAccessible::ValueChanged, Field->Edit()), 5);
+
+    // The whole value is the line, also with the caret behind it; a text
+    // that does not read has no value.
+    QAccessibleTextInterface *text = edit->textInterface();
+    for (const char *shown : {"30", "5e6", "12.345"}) {
+        Field->Set_Text(QString::fromLatin1(shown));
+        for (int at : {0, 1, text->characterCount()}) {
+            Field->Edit()->setCursorPosition(at);
+            int start = -1, end = -1;
+            EXPECT_EQ(text->textAtOffset(-2, QAccessible::LineBoundary, &start, &end),
+                      QString::fromLatin1(shown))
+                << at;
+            EXPECT_EQ(start, 0);
+            EXPECT_EQ(end, text->characterCount());
+            EXPECT_EQ(text->text(0, text->characterCount()), QString::fromLatin1(shown));
+        }
+    }
+    EXPECT_EQ(value->currentValue().toDouble(), 12.345);
+    Field->Set_Text(QStringLiteral("m"));
+    EXPECT_FALSE(value->currentValue().isValid());
+    EXPECT_EQ(Field->ErrorStr(), QString()) << "a reader's question reports nothing";
+
+    Field->Set_AA_Show_Buttons(false);
+    EXPECT_EQ(edit->role(), QAccessible::EditableText);
+    EXPECT_EQ(edit->valueInterface(), nullptr);
+    EXPECT_NE(edit->textInterface(), nullptr);
 }
 
 // Ctrl+A selects the text of a number field, as in every text field of the

@@ -2,6 +2,7 @@
 
 #include "MVLib/K_Procs_Deferred.h"
 #include "support/ModalAnswer.h"
+#include "support/ScreenReader.h"
 
 #include "SettingsSandbox.h" // readable Qt strings in failure messages
 
@@ -93,9 +94,9 @@ TEST(EditPropForm, LinesOfARealField)
          {},
          QStringLiteral("Venue - Length"),
          QStringLiteral("Length|Length of the venue from the stage wall"),
-         {" ", "Venue - Length", "------------------", " ", "Entered values are out of range ", " ",
-          " ", "Parameter: Length of the venue from the stage wall", " ", "Format: Distance, m",
-          " ", "Range: 1 m ... 100 m", " ", "Enter distance with unit or sub-unit such as:",
+         {"Venue - Length", "------------------", " ", "Entered values are out of range ", " ", " ",
+          "Parameter: Length of the venue from the stage wall", " ", "Format: Distance, m", " ",
+          "Range: 1 m ... 100 m", " ", "Enter distance with unit or sub-unit such as:",
           "   0.6m, 60cm, 600mm, 6um, or inches 6in.", "Default unit is meter: " + cSCI}},
         {"open limits, nothing else",
          NProp(ut_SCI, 1e-15, 1e15, 3),
@@ -166,7 +167,7 @@ TEST(EditPropForm, LinesOfARealField)
          {},
          QStringLiteral("Band"),
          {},
-         {" ", "Band", "------------------", " ", "Format: Frequency, Hz", " ",
+         {"Band", "------------------", " ", "Format: Frequency, Hz", " ",
           "Range: 20 Hz ... 20 kHz", " ",
           "Enter floating point numbers without the unit such as:", cSCI, cENG}},
     };
@@ -177,11 +178,47 @@ TEST(EditPropForm, LinesOfARealField)
     }
 }
 
+// A screen reader hears the text named after the field, the message as its
+// description as the window opens, and reads it line by line with the arrow
+// keys: the text has a keyboard caret, and its first line is the title.
+TEST(EditPropForm, AReaderReadsTheTextLineByLine)
+{
+    TForm_EditProp form(nullptr);
+    form.Set_NumParams_Float(NProp(ut_Distance, 1, 100, 3),
+                             QStringLiteral("Entered values are out of range "), QString(),
+                             QStringLiteral("Venue - Length"), QStringLiteral("Length|Length"));
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_EQ(QApplication::focusWidget(), form.Memo);
+    EXPECT_EQ(Accessible_Name(form.Memo), QStringLiteral("Venue - Length"));
+    EXPECT_EQ(Accessible_Description(form.Memo),
+              QStringLiteral("Entered values are out of range "));
+    QAccessibleInterface *memo = QAccessible::queryAccessibleInterface(form.Memo);
+    ASSERT_NE(memo, nullptr);
+    QAccessibleTextInterface *text = memo->textInterface();
+    ASSERT_NE(text, nullptr);
+    const auto line = [text] {
+        int start = -1, end = -1;
+        return text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end)
+            .trimmed();
+    };
+    EXPECT_EQ(line(), QStringLiteral("Venue - Length"));
+    for (const char *expected : {"------------------", "", "Entered values are out of range", "",
+                                 "", "Parameter: Length"}) {
+        QTest::keyClick(form.Memo, Qt::Key_Down);
+        EXPECT_EQ(line(), QString::fromLatin1(expected));
+    }
+    QTest::keyClick(form.Memo, Qt::Key_Up);
+    EXPECT_EQ(line(), QString());
+    EXPECT_TRUE(form.Memo->isReadOnly());
+}
+
 TEST(EditPropForm, ALongTextIsShownFromItsTop)
 {
     TForm_EditProp form(nullptr);
-    form.Set_NumParams_Float(NProp(ut_Distance, 1, 100, 3), QStringLiteral("Message"), QString(),
-                             QStringLiteral("Title"), QStringLiteral("Hint"));
+    form.Set_NumParams_Float(NProp(ut_Distance, 1, 100, 3), QStringLiteral("Message"),
+                             QStringLiteral("f1"), QStringLiteral("Title"), QStringLiteral("Hint"));
     form.show();
     QApplication::processEvents();
     ASSERT_GT(form.Memo->verticalScrollBar()->maximum(), 0) << "the text must need scrolling";
@@ -195,8 +232,7 @@ TEST(EditPropForm, LinesOfAnIntegerField)
     form.Set_NumParams_Integer(NProp(ut_SCI, 0.5, 1e15, 3), QStringLiteral("Entry is missing "),
                                QStringLiteral("Count"), QStringLiteral("Count|How many"));
     // The limits are rounded halves to even and held to what the field holds.
-    const QStringList expected = {" ",
-                                  "Count",
+    const QStringList expected = {"Count",
                                   "------------------",
                                   " ",
                                   "Entry is missing ",
@@ -300,7 +336,7 @@ TEST(EditPropForm, EntryPointsFillPlaceAndFreeThePopUp)
                       QString(), QString());
     ASSERT_TRUE(shown.has_value());
     EXPECT_EQ(shown->Owner, field);
-    EXPECT_EQ(shown->Lines.at(5), QStringLiteral("Range: 1 ... 10"));
+    EXPECT_EQ(shown->Lines.at(4), QStringLiteral("Range: 1 ... 10"));
     // Below the field: its left edge, one pixel above the field's bottom edge.
     EXPECT_EQ(shown->Pos, field->mapToGlobal(QPoint(0, field->height() - 1)));
     EXPECT_TRUE(field->findChildren<TForm_EditProp *>().isEmpty());
@@ -317,8 +353,7 @@ TEST(EditPropForm, EntryPointsFillPlaceAndFreeThePopUp)
     Answer_PopUp(shown);
     Show_EditProp_Text(field, QStringLiteral("Msg"), QString(), QStringLiteral("Title"));
     ASSERT_TRUE(shown.has_value());
-    EXPECT_EQ(shown->Lines,
-              (QStringList{" ", "Title", "------------------", " ", "Msg", " ", " "}));
+    EXPECT_EQ(shown->Lines, (QStringList{"Title", "------------------", " ", "Msg", " ", " "}));
 
     shown.reset();
     Answer_PopUp(shown);

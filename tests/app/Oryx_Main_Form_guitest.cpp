@@ -6,6 +6,7 @@
 #include "app/Oryx_CommandLine.h"
 
 #include "MVLib/KI_Main_Filer.h"
+#include "MVLib/KI_Notification.h"
 #include "app/Oryx_Main_Actions.h"
 #include "app/Oryx_Units_Form.h"
 #include "app/view3d/Oryx_DrawGL.h"
@@ -21,6 +22,7 @@
 #include "support/ModalAnswer.h"
 #include "support/ScreenReader.h"
 #include "support/VenueScene.h"
+#include "support/WindowShots.h"
 
 #include <QAction>
 #include <QApplication>
@@ -1508,6 +1510,66 @@ TEST_F(MainForm, AFailedCheckIsSpokenInItsField)
     EXPECT_EQ(Find<QGroupBox>("Group_Error")->title(), QString());
     EXPECT_EQ(Accessible_Description(height), QStringLiteral("Meter"));
     EXPECT_EQ(events.Count(QAccessible::Alert, height), 1);
+}
+
+// An error or a refusal reaches a screen reader where the focus stays: the
+// error group's notification shows with the text while it stands and hides
+// with it. A refused save, print or copy shows it again; a recomputation that
+// finds it standing does not.
+TEST_F(MainForm, ErrorsAndRefusalsAreNotificationsWhileTheyStand)
+{
+    TForm_Main &form = Start();
+    TMVNotification *notification = form.Notification_Error;
+    ASSERT_NE(notification, nullptr);
+    EXPECT_EQ(notification->parentWidget(), Find<QGroupBox>("Group_Error"));
+    EXPECT_EQ(Accessible_Role(notification), QAccessible::Notification);
+    EXPECT_FALSE(notification->isVisible());
+    AccessibleEvents events;
+    const auto shown = [&] { return events.Count(QAccessible::ObjectShow, notification); };
+    const auto standing = [&] {
+        return notification->isVisible() ? Accessible_Name(notification) : QString();
+    };
+
+    Type("NEd_VenueWidth", QString());
+    form.Timer_Timer();
+    EXPECT_EQ(QApplication::focusWidget(), Find<TMVNEdit>("NEd_VenueWidth")->Edit());
+    EXPECT_EQ(standing(), QStringLiteral("Entry is missing"));
+    EXPECT_EQ(shown(), 1);
+    Keep_Picture(form.grab().toImage(), QStringLiteral("main_error_notification.png"));
+    EXPECT_FALSE(form.MainFiler().Save());
+    EXPECT_EQ(standing(), QStringLiteral("Entry is missing"));
+    EXPECT_EQ(shown(), 2) << "the refused save says why";
+
+    Type("NEd_VenueWidth", QStringLiteral("m"));
+    form.Timer_Timer();
+    EXPECT_EQ(standing(), QStringLiteral("Formatting error"));
+    EXPECT_EQ(shown(), 3);
+    Type("NEd_VenueWidth", QStringLiteral("20"));
+    form.Timer_Timer();
+    EXPECT_EQ(standing(), QString());
+    EXPECT_EQ(shown(), 3);
+
+    // A layout refused for the values read.
+    Type("NEd_Top_f2r_cov", QStringLiteral("0.01"));
+    Type("NEd_Top_s2s_cov", QStringLiteral("0.01"));
+    form.Timer_Timer();
+    Expect_RefusedAsOutOfRange();
+    EXPECT_EQ(standing(), QStringLiteral("Entered values are out of range"));
+    EXPECT_EQ(shown(), 4);
+    form.Timer_Timer();
+    EXPECT_EQ(shown(), 4) << "a refusal that stands is not told again by a recomputation";
+    form.Execute_Print();
+    EXPECT_EQ(shown(), 5) << "the refused print says why";
+    form.Execute_CopyToClipboard();
+    EXPECT_EQ(shown(), 6) << "the refused copy says why";
+    EXPECT_EQ(standing(), QStringLiteral("Entered values are out of range"));
+
+    Type("NEd_Top_f2r_cov", QStringLiteral("90"));
+    Type("NEd_Top_s2s_cov", QStringLiteral("90"));
+    form.Timer_Timer();
+    EXPECT_EQ(Find<QGroupBox>("Group_Error")->title(), QString());
+    EXPECT_EQ(standing(), QString());
+    EXPECT_EQ(shown(), 6);
 }
 
 namespace {

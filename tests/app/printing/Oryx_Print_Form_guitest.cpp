@@ -291,30 +291,40 @@ TEST_F(PrintFormTest, ConfirmedSetupResetsTheCopiesAndRefreshesThePreview)
     EXPECT_EQ(Form->Spinner_NumCopies->value(), 4) << "a cancelled set-up changes nothing";
 }
 
-// The form has no default button: Return presses neither of its buttons,
-// wherever the focus is.
-TEST_F(PrintFormTest, ReturnPressesNoButton)
+// The form has no default button: Return and Enter press the button that has
+// the focus, as Space does, and nothing from its other controls.
+TEST_F(PrintFormTest, ReturnPressesTheFocusedButtonOnly)
 {
     Open();
     QApplication::setActiveWindow(Form);
     ASSERT_TRUE(QTest::qWaitForWindowActive(Form));
     int setups = 0, starts = 0;
-    QObject::connect(Form->Button_Setup, &QPushButton::pressed, [&setups] { ++setups; });
-    QObject::connect(Form->Button_Print, &QPushButton::pressed, [&starts] { ++starts; });
+    QObject::connect(Form->Button_Setup, &QPushButton::clicked, [&setups] { ++setups; });
+    QObject::connect(Form->Button_Print, &QPushButton::clicked, [&starts] { ++starts; });
     Set_PrinterDialogRunner([](QDialog &) { return int(QDialog::Rejected); });
-    for (QWidget *control : std::initializer_list<QWidget *>{
-             Form->Spinner_NumCopies, Form->Combo_Printers, Form->Button_Setup, Form->Button_Print}) {
-        SCOPED_TRACE(control->objectName().toStdString());
-        control->setFocus();
+    const struct
+    {
+        QWidget *Control;
+        int Setups, Starts;
+    } cases[] = {{Form->Spinner_NumCopies, 0, 0},
+                 {Form->Combo_Printers, 0, 0},
+                 {Form->Button_Setup, 2, 0},
+                 {Form->Button_Print, 2, 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Control->objectName().toStdString());
+        c.Control->setFocus();
         QWidget *focused = QApplication::focusWidget();
         ASSERT_TRUE(focused);
         QTest::keyClick(focused, Qt::Key_Return);
         QTest::keyClick(focused, Qt::Key_Enter, Qt::KeypadModifier);
         QApplication::processEvents();
-        EXPECT_EQ(setups, 0);
-        EXPECT_EQ(starts, 0);
+        EXPECT_EQ(setups, c.Setups);
+        EXPECT_EQ(starts, c.Starts);
         EXPECT_TRUE(Form->isVisible());
     }
+    // Start pressed from the keyboard printed the sheet.
+    EXPECT_EQ(PdfPageCount(), 1);
+    EXPECT_TRUE(Messages.isEmpty());
 }
 
 // "&Setup" and "&Start" share S: the first in the tab order keeps it, the

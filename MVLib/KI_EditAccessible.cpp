@@ -1,0 +1,275 @@
+#include "MVLib/KI_EditAccessible.h"
+
+#include "MVLib/KI_Ctrls.h"
+#include "MVLib/K_Parse.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QFontMetricsF>
+#include <QLineEdit>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The value that a field's text reads as, without reporting anything: a
+// reader asks for it at any time, also while the text is being typed.
+bool Text_Value(const TMVNEdit &aField, double &aValue)
+{
+    const QString text = aField.Text().trimmed();
+    const TKNPropRec &prop = aField.NumProp();
+    if (text.isEmpty()) {
+        aValue = 0;
+        return prop.BlankAsZero;
+    }
+    if (aField.AA_IsInteger()) {
+        bool ok = false;
+        const int value = text.toInt(&ok, 10);
+        aValue = value;
+        return ok;
+    }
+    return Str_ToValue(text, prop.UnitType, aValue) == if_Value;
+}
+
+class TEditAccessible : public QAccessibleWidget,
+                        public QAccessibleTextInterface,
+                        public QAccessibleEditableTextInterface,
+                        public QAccessibleValueInterface
+{
+public:
+    explicit TEditAccessible(QLineEdit *aEdit) : QAccessibleWidget(aEdit, QAccessible::EditableText)
+    {}
+
+    QLineEdit *Edit() const { return static_cast<QLineEdit *>(widget()); }
+    // The numeric field that spins this edit, if it is one and shows its buttons.
+    TMVNEdit *SpinField() const
+    {
+        auto *field = qobject_cast<TMVNEdit *>(Edit()->parentWidget());
+        return field != nullptr && field->AA_Show_Buttons() ? field : nullptr;
+    }
+
+    void *interface_cast(QAccessible::InterfaceType aType) override
+    {
+        switch (aType) {
+        case QAccessible::TextInterface:
+            return static_cast<QAccessibleTextInterface *>(this);
+        case QAccessible::EditableTextInterface:
+            return static_cast<QAccessibleEditableTextInterface *>(this);
+        case QAccessible::ValueInterface:
+            return SpinField() ? static_cast<QAccessibleValueInterface *>(this) : nullptr;
+        default:
+            return QAccessibleWidget::interface_cast(aType);
+        }
+    }
+
+    QAccessible::Role role() const override
+    {
+        return SpinField() ? QAccessible::SpinBox : QAccessible::EditableText;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.readOnly = Edit()->isReadOnly();
+        state.editable = !state.readOnly;
+        state.selectableText = true;
+        return state;
+    }
+
+    QString text(QAccessible::Text aText) const override
+    {
+        if (aText == QAccessible::Value)
+            return Edit()->text();
+        return QAccessibleWidget::text(aText);
+    }
+
+    void setText(QAccessible::Text aText, const QString &aValue) override
+    {
+        if (aText == QAccessible::Value && !Edit()->isReadOnly())
+            Edit()->setText(aValue);
+        else
+            QAccessibleWidget::setText(aText, aValue);
+    }
+
+    // --- the text
+    QString text(int aStart, int aEnd) const override
+    {
+        return Edit()->text().mid(aStart, aEnd - aStart);
+    }
+    int characterCount() const override { return int(Edit()->text().size()); }
+    int cursorPosition() const override { return Edit()->cursorPosition(); }
+    void setCursorPosition(int aPosition) override { Edit()->setCursorPosition(aPosition); }
+
+    int selectionCount() const override { return Edit()->hasSelectedText() ? 1 : 0; }
+    void selection(int aIndex, int *aStart, int *aEnd) const override
+    {
+        *aStart = *aEnd = 0;
+        if (aIndex != 0 || !Edit()->hasSelectedText())
+            return;
+        *aStart = Edit()->selectionStart();
+        *aEnd = Edit()->selectionEnd();
+    }
+    void addSelection(int aStart, int aEnd) override { setSelection(0, aStart, aEnd); }
+    void removeSelection(int aIndex) override
+    {
+        if (aIndex == 0)
+            Edit()->deselect();
+    }
+    void setSelection(int aIndex, int aStart, int aEnd) override
+    {
+        if (aIndex == 0)
+            Edit()->setSelection(aStart, aEnd - aStart);
+    }
+
+    // The line is the whole text, wherever the offset stands in it, also
+    // behind its last character, where the caret stays after typing.
+    QString textAtOffset(int aOffset, QAccessible::TextBoundaryType aType, int *aStart,
+                         int *aEnd) const override
+    {
+        const QString whole = Edit()->text();
+        if (aOffset == -2)
+            aOffset = cursorPosition();
+        if (aOffset == -1)
+            aOffset = int(whole.size());
+        if (aType == QAccessible::LineBoundary || aType == QAccessible::ParagraphBoundary ||
+            aType == QAccessible::NoBoundary) {
+            if (aOffset < 0 || aOffset > whole.size()) {
+                *aStart = *aEnd = -1;
+                return {};
+            }
+            *aStart = 0;
+            *aEnd = int(whole.size());
+            return whole;
+        }
+        return QAccessibleTextInterface::textAtOffset(aOffset, aType, aStart, aEnd);
+    }
+    QString textBeforeOffset(int aOffset, QAccessible::TextBoundaryType aType, int *aStart,
+                             int *aEnd) const override
+    {
+        if (aOffset == -2)
+            aOffset = cursorPosition();
+        return QAccessibleTextInterface::textBeforeOffset(aOffset, aType, aStart, aEnd);
+    }
+    QString textAfterOffset(int aOffset, QAccessible::TextBoundaryType aType, int *aStart,
+                            int *aEnd) const override
+    {
+        if (aOffset == -2)
+            aOffset = cursorPosition();
+        return QAccessibleTextInterface::textAfterOffset(aOffset, aType, aStart, aEnd);
+    }
+    // The text has no attributes: one run over all of it.
+    QString attributes(int, int *aStart, int *aEnd) const override
+    {
+        *aStart = 0;
+        *aEnd = characterCount();
+        return {};
+    }
+
+    // A character's place on the screen: the caret's place, moved by the
+    // width of the text between the caret and the character.
+    QRect characterRect(int aOffset) const override
+    {
+        const QString whole = Edit()->text();
+        if (aOffset < 0 || aOffset >= whole.size())
+            return {};
+        const QRect caret = Edit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        const QFontMetricsF metrics(Edit()->font());
+        const auto advance = [&](int aLength) {
+            return metrics.horizontalAdvance(whole.left(aLength));
+        };
+        const double x = caret.x() + advance(aOffset) - advance(Edit()->cursorPosition());
+        const QRect local(int(std::floor(x)), caret.y(),
+                          int(std::ceil(metrics.horizontalAdvance(whole.at(aOffset)))),
+                          caret.height());
+        return QRect(Edit()->mapToGlobal(local.topLeft()), local.size());
+    }
+    int offsetAtPoint(const QPoint &aPoint) const override
+    {
+        const QPoint local = Edit()->mapFromGlobal(aPoint);
+        if (!Edit()->rect().contains(local))
+            return -1;
+        return Edit()->cursorPositionAt(local);
+    }
+    void scrollToSubstring(int aStart, int aEnd) override
+    {
+        Edit()->setCursorPosition(aEnd);
+        Edit()->setCursorPosition(aStart);
+    }
+
+    // --- typing by the reader
+    void deleteText(int aStart, int aEnd) override { replaceText(aStart, aEnd, QString()); }
+    void insertText(int aOffset, const QString &aText) override
+    {
+        replaceText(aOffset, aOffset, aText);
+    }
+    void replaceText(int aStart, int aEnd, const QString &aText) override
+    {
+        if (Edit()->isReadOnly())
+            return;
+        Edit()->setText(Edit()->text().replace(aStart, aEnd - aStart, aText));
+    }
+
+    // --- the value
+    QVariant currentValue() const override
+    {
+        double value = 0;
+        if (TMVNEdit *field = SpinField(); field != nullptr && Text_Value(*field, value))
+            return value;
+        return {};
+    }
+    void setCurrentValue(const QVariant &aValue) override
+    {
+        if (TMVNEdit *field = SpinField(); field != nullptr && !Edit()->isReadOnly())
+            field->SetNumber(aValue.toDouble());
+    }
+    QVariant minimumValue() const override { return Limit(false); }
+    QVariant maximumValue() const override { return Limit(true); }
+    QVariant minimumStepSize() const override
+    {
+        TMVNEdit *field = SpinField();
+        if (field == nullptr)
+            return {};
+        const double step = field->AA_SpinLinStep();
+        return field->AA_IsInteger() ? std::max(1.0, std::nearbyint(step)) : step;
+    }
+
+private:
+    QVariant Limit(bool aMax) const
+    {
+        TMVNEdit *field = SpinField();
+        if (field == nullptr)
+            return {};
+        const double limit = aMax ? field->AA_MaxLimit() : field->AA_MinLimit();
+        return field->AA_IsInteger() ? std::nearbyint(limit) : limit;
+    }
+};
+
+QAccessibleInterface *EditAccessible(const QString &aClassName, QObject *aObject)
+{
+    // The field's edit is made by the field's common part, before the field
+    // is whole: it is known by that part, and asks what it is each time.
+    if (aClassName != QLatin1String("QLineEdit"))
+        return nullptr;
+    auto *edit = qobject_cast<QLineEdit *>(aObject);
+    if (edit == nullptr || qobject_cast<TMVCustomEdit *>(edit->parentWidget()) == nullptr)
+        return nullptr;
+    return new TEditAccessible(edit);
+}
+
+} // namespace
+
+void Install_EditAccessible()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(&EditAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+void EditAccessible_ValueChanged(TMVNEdit *aField, double aValue)
+{
+    QAccessibleValueChangeEvent event(aField->Edit(), aValue);
+    QAccessible::updateAccessibility(&event);
+}
