@@ -235,14 +235,13 @@ TEST_F(MainWindow, ArenaIsComputedAndDrawn)
         QImage picture;
         form.Form_DrawGL()->DrawForClipboard(picture);
         EXPECT_GT(DrawnShare(picture), 0.02);
+        Picture(form, c.Edged ? "main_arena.png" : "main_arena_narrowest.png");
     }
-    Picture(form, "main_arena.png");
 }
 
 // File > Exit and closing the window end the program, whose event loop
 // returns once its last window has closed, while it holds the largest scene
-// it accepts, shown: each comes behind the frame of the edit, which leaves
-// the loop free to take it.
+// it accepts, shown: each is taken once the frame being drawn is done.
 TEST_F(MainWindow, ExitWithTheLargestAcceptedSceneEndsTheProgram)
 {
     ASSERT_TRUE(GL_LoadLibraries());
@@ -257,7 +256,11 @@ TEST_F(MainWindow, ExitWithTheLargestAcceptedSceneEndsTheProgram)
         form.Timer_Timer();
         ASSERT_EQ(SceneSpeakers(form), Oryx_MaxViewSpeakers);
         form.MainFiler().Clear_Modified(false);
-        // Queued behind the frame the new scene asked for.
+        // The frame first, as it would be drawing when the user chose: the
+        // command waits in the queue behind it.
+        TOryxDrawGLControl *control = form.Form_DrawGL()->DrawGLControl();
+        QMetaObject::invokeMethod(control, [control] { control->repaint(); },
+                                  Qt::QueuedConnection);
         if (byMenu)
             QMetaObject::invokeMethod(FActions->Action_Project_Exit, &QAction::trigger,
                                       Qt::QueuedConnection);
