@@ -191,6 +191,20 @@ struct TFramedForm
         return true;
     }
 
+    // aField set to aValue, the recomputation, and the wait for the next
+    // frame; false when none came.
+    bool Timed_Edit(TMVNEdit *aField, double aValue, double &aSeconds)
+    {
+        aField->SetNumber(aValue);
+        Framed = false;
+        const auto start = Clock::now();
+        Form.Timer_Timer();
+        if (!Wait_For([this] { return Framed; }, 600000))
+            return false;
+        aSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+        return true;
+    }
+
     // Both before the form is made: it makes its view and reads its settings.
     bool GLLoaded = GL_LoadLibraries();
     QTemporaryDir Home;
@@ -198,6 +212,27 @@ struct TFramedForm
     TForm_Main Form;
     bool Framed = false;
 };
+
+// Each iteration sets aField to aFirst and aSecond by turns and is timed
+// from the recomputation to the frame; the mean seconds, 0 when a frame did
+// not come.
+double Time_Edits(benchmark::State &state, TFramedForm &aStarted, TMVNEdit *aField, double aFirst,
+                  double aSecond)
+{
+    bool first = false;
+    double total = 0;
+    for (auto _ : state) {
+        first = !first;
+        double seconds = 0;
+        if (!aStarted.Timed_Edit(aField, first ? aFirst : aSecond, seconds)) {
+            state.SkipWithError("no frame");
+            return 0;
+        }
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    return total / double(state.iterations());
+}
 
 void BM_EditToResults(benchmark::State &state)
 {
@@ -207,20 +242,7 @@ void BM_EditToResults(benchmark::State &state)
         return;
     }
     TForm_Main &form = started.Form;
-    bool &framed = started.Framed;
-    bool longer = false;
-    for (auto _ : state) {
-        longer = !longer;
-        form.NEd_VenueLength->SetNumber(longer ? 21 : 20);
-        framed = false;
-        const auto start = Clock::now();
-        form.Timer_Timer();
-        if (!Wait_For([&framed] { return framed; }, 60000)) {
-            state.SkipWithError("no frame");
-            return;
-        }
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-    }
+    Time_Edits(state, started, form.NEd_VenueLength, 21, 20);
     if (form.NEd_FOHqty->text().isEmpty())
         state.SkipWithError("no results");
     state.counters["speakers"] = double(SceneSpeakers(form));
@@ -348,29 +370,13 @@ void BM_EditAndFrame(benchmark::State &state)
         return;
     }
     TForm_Main &form = started.Form;
-    bool &framed = started.Framed;
-    bool lower = false;
-    double total = 0;
-    for (auto _ : state) {
-        lower = !lower;
-        form.NEd_StageFloor->SetNumber(lower ? 0.9 : 1);
-        framed = false;
-        const auto start = Clock::now();
-        form.Timer_Timer();
-        if (!Wait_For([&framed] { return framed; }, 600000)) {
-            state.SkipWithError("no frame");
-            return;
-        }
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        total += seconds;
-    }
+    const double seconds = Time_Edits(state, started, form.NEd_StageFloor, 0.9, 1);
     if (form.NEd_FOHqty->text().isEmpty())
         state.SkipWithError("no results");
     state.SetLabel(cLayoutSizeLabels[size]);
     state.counters["speakers"] = double(SceneSpeakers(form));
     // The share of the second that the goal allows.
-    state.counters["of_goal"] = total / double(state.iterations()) / cGoalSeconds;
+    state.counters["of_goal"] = seconds / cGoalSeconds;
 }
 BENCHMARK(BM_EditAndFrame)
     ->DenseRange(ls_Arena, ls_BoundHall)

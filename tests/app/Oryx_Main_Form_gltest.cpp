@@ -23,7 +23,23 @@
 
 namespace {
 
-using MainWindow = MainForm;
+class MainWindow : public MainForm
+{
+protected:
+    // Started and shown on the X server; FFrames counts the frames its view
+    // shows from then on.
+    TForm_Main &Start_Exposed()
+    {
+        EXPECT_TRUE(GL_LoadLibraries());
+        TForm_Main &form = Start();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+        QObject::connect(form.Form_DrawGL()->DrawGLControl(), &QOpenGLWidget::frameSwapped,
+                         [this] { ++FFrames; });
+        return form;
+    }
+
+    int32_t FFrames = 0;
+};
 
 // The share of pixels in the view that are not its white background.
 double DrawnShare(const QImage &aImage)
@@ -136,12 +152,8 @@ int64_t PeakResidentBytes()
 // million boxes takes a minute under the sanitizers.
 TEST_F(MainWindow, LayoutAtTheSpeakerBoundIsShownAndOneMoreIsRefused)
 {
-    ASSERT_TRUE(GL_LoadLibraries());
-    TForm_Main &form = Start();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    int32_t frames = 0;
-    QObject::connect(form.Form_DrawGL()->DrawGLControl(), &QOpenGLWidget::frameSwapped,
-                     [&frames] { ++frames; });
+    TForm_Main &form = Start_Exposed();
+    int32_t &frames = FFrames;
     const double atBound = CoverageFor(Oryx_MaxViewSpeakers);
     const double beyond = CoverageFor(Oryx_MaxViewSpeakers + 1);
     ASSERT_EQ(SpeakersWithTopRow(atBound), Oryx_MaxViewSpeakers);
@@ -188,12 +200,8 @@ TEST_F(MainWindow, LayoutAtTheSpeakerBoundIsShownAndOneMoreIsRefused)
 // enough of them for a software renderer, as faces alone beyond.
 TEST_F(MainWindow, ArenaIsComputedAndDrawn)
 {
-    ASSERT_TRUE(GL_LoadLibraries());
-    TForm_Main &form = Start();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    int32_t frames = 0;
-    QObject::connect(form.Form_DrawGL()->DrawGLControl(), &QOpenGLWidget::frameSwapped,
-                     [&frames] { ++frames; });
+    TForm_Main &form = Start_Exposed();
+    int32_t &frames = FFrames;
     const std::vector<std::pair<const char *, const char *>> arena = {
         {"NEd_VenueLength", "300"}, {"NEd_VenueWidth", "200"},  {"NEd_VenueHeight", "40"},
         {"NEd_StageWidth", "60"},   {"NEd_StageHeight", "20"},
