@@ -11,9 +11,9 @@
 // second: for a 300 m arena, at its default and at its narrowest coverages,
 // and for the largest layouts the view accepts, a dense row in the default
 // hall and a hall made long enough. Run a Release build under an X server,
-// on two cores as a desktop without a GPU driver draws:
-//   LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2 taskset -c 0,1 \
-//     xvfb-run -a -s "-screen 0 1920x1080x24" build-rel/bench/bench_main_form
+// on two cores as a desktop without a GPU driver draws (the environment
+// LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2, then):
+//   taskset -c 0,1 xvfb-run -a -s "-screen 0 1920x1080x24" build-rel/bench/bench_main_form
 
 #include "MVLib/K_OpenGL.h"
 #include "MVLib/K_Utils.h"
@@ -292,8 +292,10 @@ int64_t Speakers_Of(const TOryxVenueDimRec &V, const TOryxSpeakerRec &S)
 
 // The largest x in [aLow, aHigh] whose layout (aSet writes x) has at most
 // aCount speakers, the count growing with x.
-double Largest_AtMost(int64_t aCount, double aLow, double aHigh,
-                      const std::function<void(TOryxVenueDimRec &, TOryxSpeakerRec &, double)> &aSet)
+// Writes the value x into a layout's venue or coverages.
+using TLayoutSetter = std::function<void(TOryxVenueDimRec &, TOryxSpeakerRec &, double)>;
+
+double Largest_AtMost(int64_t aCount, double aLow, double aHigh, const TLayoutSetter &aSet)
 {
     for (int i = 0; i < 200; ++i) {
         const double mid = 0.5 * (aLow + aHigh);
@@ -324,8 +326,8 @@ void Fill_Arena(TForm_Main &aForm, bool aNarrow)
     aForm.NEd_StageHeight->SetNumber(20);
     if (!aNarrow)
         return;
-    for (TMVNEdit *edit : {aForm.NEd_FOH_hcov, aForm.NEd_FOH_vcov, aForm.NEd_SR_hcov,
-                           aForm.NEd_SR_vcov})
+    for (TMVNEdit *edit :
+         {aForm.NEd_FOH_hcov, aForm.NEd_FOH_vcov, aForm.NEd_SR_hcov, aForm.NEd_SR_vcov})
         edit->SetNumber(5);
     aForm.NEd_Top_f2r_cov->SetNumber(3.5);
     aForm.NEd_Top_s2s_cov->SetNumber(3.5);

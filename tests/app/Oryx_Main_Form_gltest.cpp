@@ -203,12 +203,12 @@ TEST_F(MainWindow, ArenaIsComputedAndDrawn)
     TForm_Main &form = Start_Exposed();
     int32_t &frames = FFrames;
     const std::vector<std::pair<const char *, const char *>> arena = {
-        {"NEd_VenueLength", "300"}, {"NEd_VenueWidth", "200"},  {"NEd_VenueHeight", "40"},
+        {"NEd_VenueLength", "300"}, {"NEd_VenueWidth", "200"}, {"NEd_VenueHeight", "40"},
         {"NEd_StageWidth", "60"},   {"NEd_StageHeight", "20"},
     };
     const std::vector<std::pair<const char *, const char *>> narrowest = {
-        {"NEd_FOH_hcov", "5"},      {"NEd_FOH_vcov", "5"},        {"NEd_SR_hcov", "5"},
-        {"NEd_SR_vcov", "5"},       {"NEd_Top_f2r_cov", "3.5"},   {"NEd_Top_s2s_cov", "3.5"},
+        {"NEd_FOH_hcov", "5"}, {"NEd_FOH_vcov", "5"},      {"NEd_SR_hcov", "5"},
+        {"NEd_SR_vcov", "5"},  {"NEd_Top_f2r_cov", "3.5"}, {"NEd_Top_s2s_cov", "3.5"},
     };
     struct TCase
     {
@@ -236,9 +236,10 @@ TEST_F(MainWindow, ArenaIsComputedAndDrawn)
         EXPECT_EQ(Get_SceneSpeakerCount(V, S, form.FOH(), form.SR(), form.Top()), speakers);
         EXPECT_LE(speakers, Oryx_MaxViewSpeakers);
         EXPECT_EQ(speakers <= Oryx_MaxEdgedSpeakers, c.Edged);
-        for (int32_t i = 0; i < form.DrawElements().Count(); ++i)
+        for (int32_t i = 0; i < form.DrawElements().Count(); ++i) {
             if (auto *speaker = form.DrawElements().ItemAs<TOryxDrawSpeaker>(i))
                 EXPECT_EQ(speaker->EdgesShown(), c.Edged);
+        }
         EXPECT_TRUE(QTest::qWaitFor([&frames] { return frames > 0; }, 60000));
         QImage picture;
         form.Form_DrawGL()->DrawForClipboard(picture);
@@ -267,8 +268,8 @@ TEST_F(MainWindow, ExitWithTheLargestAcceptedSceneEndsTheProgram)
         // The frame first, as it would be drawing when the user chose: the
         // command waits in the queue behind it.
         TOryxDrawGLControl *control = form.Form_DrawGL()->DrawGLControl();
-        QMetaObject::invokeMethod(control, [control] { control->repaint(); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            control, [control] { control->repaint(); }, Qt::QueuedConnection);
         if (byMenu)
             QMetaObject::invokeMethod(FActions->Action_Project_Exit, &QAction::trigger,
                                       Qt::QueuedConnection);
