@@ -147,9 +147,8 @@ int64_t PeakResidentBytes()
 }
 
 // A layout of exactly as many speakers as the view holds is computed and
-// shown within 4 GB; one speaker more is refused, and the program goes on to
-// draw the next edit. The top row is hidden at the bound: a frame of two
-// million boxes takes a minute under the sanitizers.
+// shown, its top row too, within 4 GB; one speaker more is refused, and the
+// program goes on to draw the next edit.
 TEST_F(MainWindow, LayoutAtTheSpeakerBoundIsShownAndOneMoreIsRefused)
 {
     TForm_Main &form = Start_Exposed();
@@ -159,7 +158,6 @@ TEST_F(MainWindow, LayoutAtTheSpeakerBoundIsShownAndOneMoreIsRefused)
     ASSERT_EQ(SpeakersWithTopRow(atBound), Oryx_MaxViewSpeakers);
     ASSERT_EQ(SpeakersWithTopRow(beyond), Oryx_MaxViewSpeakers + 1);
 
-    Find<QCheckBox>("Check_ShowTop")->click();
     Type("NEd_Top_s2s_cov", QStringLiteral("180"));
     Type("NEd_Top_f2r_cov", QString::number(atBound, 'g', 17));
     form.Timer_Timer();
@@ -180,7 +178,6 @@ TEST_F(MainWindow, LayoutAtTheSpeakerBoundIsShownAndOneMoreIsRefused)
     EXPECT_EQ(form.DrawElements().Items(0), room);
     EXPECT_EQ(form.Top().TotalQty, topQty);
 
-    Find<QCheckBox>("Check_ShowTop")->click();
     Type("NEd_Top_f2r_cov", QStringLiteral("100"));
     Type("NEd_Top_s2s_cov", QStringLiteral("100"));
     form.Timer_Timer();
