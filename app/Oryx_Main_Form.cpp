@@ -889,6 +889,7 @@ void TForm_Main::Build_DrawElements()
         FDrawElements.Add(list.Items(i));
     list.DeleteAll();
     Apply_Visibility();
+    Set_SpeakerEdgesBySceneSize(FDrawElements);
     FForm_DrawGL->Setup_DrawElements(&FDrawElements);
 }
 

@@ -1,6 +1,7 @@
 // Frame and pick times of the 3D view, drawn into its own framebuffer at
 // 1183 x 552 pixels, for the default venue and for a large hall with more
-// than ten thousand speakers. Beside them a reference draws the same faces
+// than ten thousand speakers, with the boxes' edges and without them as the
+// program draws a scene that large. Beside them a reference draws the same faces
 // and edges with one vertex-array call per primitive type (and edge
 // colour), the least work OpenGL 1.1 can do for this geometry;
 // BM_FrameVsReference reports the ratio. Run a RelWithDebInfo build under an X server:
@@ -29,7 +30,8 @@ constexpr int cHeight = 552;
 enum TSceneKind : int
 {
     sk_Default = 0,
-    sk_Large = 1
+    sk_Large = 1,
+    sk_LargeAsShown = 2
 };
 
 // The view, never shown: its framebuffer is made by the first grab.
@@ -152,17 +154,19 @@ struct TFixture
 };
 
 // Freed before the application, which the views need.
-std::unique_ptr<TFixture> gFixtures[2];
+std::unique_ptr<TFixture> gFixtures[3];
 
 TFixture &FixtureOf(int aKind)
 {
     std::unique_ptr<TFixture> &fixture = gFixtures[aKind];
     if (!fixture) {
         fixture = std::make_unique<TFixture>();
-        if (aKind == sk_Large)
-            Build_LargeVenueScene(fixture->Scene);
-        else
+        if (aKind == sk_Default)
             Build_DefaultVenueScene(fixture->Scene);
+        else
+            Build_LargeVenueScene(fixture->Scene);
+        if (aKind == sk_LargeAsShown)
+            Set_SpeakerEdgesBySceneSize(fixture->Scene.Elements);
         fixture->View = std::make_unique<TBenchView>();
         fixture->View->Setup_DrawElements(&fixture->Scene.Elements);
         fixture->Reference = std::make_unique<TReference>(fixture->Scene);
@@ -177,7 +181,9 @@ bool Prepare(benchmark::State &state, TFixture *&aFixture)
         state.SkipWithError("no OpenGL");
         return false;
     }
-    state.SetLabel(state.range(0) == sk_Large ? "large hall" : "default venue");
+    static const char *const labels[] = {"default venue", "large hall",
+                                         "large hall, no edges as shown"};
+    state.SetLabel(labels[state.range(0)]);
     state.counters["speakers"] = aFixture->Scene.SpeakerCount();
     return true;
 }
@@ -264,10 +270,18 @@ void BM_FrameVsReference(benchmark::State &state)
     state.counters["ratio"] = referenceMs > 0 ? frameMs / referenceMs : 0;
 }
 
-BENCHMARK(BM_Frame)->Arg(sk_Default)->Arg(sk_Large)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame)
+    ->Arg(sk_Default)
+    ->Arg(sk_Large)
+    ->Arg(sk_LargeAsShown)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reference)->Arg(sk_Default)->Arg(sk_Large)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FontLists)->Arg(sk_Default)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Pick)->Arg(sk_Default)->Arg(sk_Large)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pick)
+    ->Arg(sk_Default)
+    ->Arg(sk_Large)
+    ->Arg(sk_LargeAsShown)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintPicture)->Arg(sk_Default)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameVsReference)->Arg(sk_Default)->Arg(sk_Large)->Unit(benchmark::kMillisecond);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -166,6 +167,8 @@ void TOryxDrawSpeaker::GlDraw(uint32_t, TOryxShowSet, bool aSimple)
     TGLQuadBatch run;
     run.Reserve(std::min(FPositions.size(), cBoxesPerRun) * FShape.size());
     Draw_Runs(run, [&] { run.Draw_Faces(selected ? &Oryx_SelectedFaceColor : nullptr); });
+    if (!FEdgesShown)
+        return;
     GL_SetSpeakerEdgeStyle(selected);
     Draw_Runs(run, [&] { run.Draw_Edges(); });
 }
@@ -181,4 +184,17 @@ void Set_SpeakersVisible(const TMyList &aList, const TOryxSpeakerShowArr &aShow)
     for (int32_t i = 0; i < aList.Count(); ++i)
         if (auto *speaker = dynamic_cast<TOryxDrawSpeaker *>(DrawElementAt(aList, i)))
             speaker->Set_IsVisible(aShow[speaker->SpeakerType()]);
+}
+
+void Set_SpeakerEdgesBySceneSize(const TMyList &aList)
+{
+    std::vector<TOryxDrawSpeaker *> speakers;
+    int64_t count = 0;
+    for (int32_t i = 0; i < aList.Count(); ++i)
+        if (auto *speaker = dynamic_cast<TOryxDrawSpeaker *>(DrawElementAt(aList, i))) {
+            speakers.push_back(speaker);
+            count += int64_t(speaker->Positions().size());
+        }
+    for (TOryxDrawSpeaker *speaker : speakers)
+        speaker->Set_EdgesShown(count <= Oryx_MaxEdgedSpeakers);
 }

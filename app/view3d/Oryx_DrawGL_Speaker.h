@@ -12,10 +12,17 @@
 #include <cstdint>
 
 // The speakers the 3D view holds in all its elements together. A layout
-// with more is refused before any position is made: no real hall comes near
-// it, and a frame of that many boxes takes many seconds on a software
-// renderer.
-constexpr int64_t Oryx_MaxViewSpeakers = 2000000;
+// with more is refused before any position is made, so that an edit and the
+// frame that shows it take at most a second on two cores with a software
+// renderer: a real venue needs a few thousand speakers, a 300 m arena at the
+// narrowest coverages twenty thousand, and a mistyped length or coverage
+// that asks for more is answered at once.
+constexpr int64_t Oryx_MaxViewSpeakers = 30000;
+// Beyond this many speakers in all the boxes are drawn without their edges:
+// a software renderer takes ten times longer for the smoothed edges of a box
+// than for its faces, and where a scene holds that many a box covers a few
+// pixels, which its edges would only paint black.
+constexpr int64_t Oryx_MaxEdgedSpeakers = 2500;
 
 class TOryxDrawSpeaker : public TOryxDrawElement
 {
@@ -46,6 +53,10 @@ public:
     void GlDraw(uint32_t aGLFontList, TOryxShowSet aShowSet, bool aSimple) override;
     void Position_Shift(const T3Vector &aValue) override;
 
+    // The boxes' edges drawn over their faces (the default) or left out.
+    bool EdgesShown() const { return FEdgesShown; }
+    void Set_EdgesShown(bool aValue) { FEdgesShown = aValue; }
+
 private:
     template <typename Measure>
     double MaxOverPositions(Measure aMeasure) const;
@@ -60,8 +71,12 @@ private:
     // (the setters give them all the same angles): each box is this shape
     // moved to its position.
     TSpeakerBoxQuads FShape{};
+    bool FEdgesShown = true;
 };
 
 // Shows or hides every speaker element of aList by its type; other
 // elements are left alone.
 void Set_SpeakersVisible(const TMyList &aList, const TOryxSpeakerShowArr &aShow);
+// Edges for the boxes of every speaker element of aList while all of them
+// together hold at most Oryx_MaxEdgedSpeakers, none beyond.
+void Set_SpeakerEdgesBySceneSize(const TMyList &aList);

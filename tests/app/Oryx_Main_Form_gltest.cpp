@@ -10,18 +10,36 @@
 #include "support/ModalAnswer.h"
 #include "support/ScreenReader.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 #include <sys/resource.h>
 
 namespace {
 
-using MainWindow = MainForm;
+class MainWindow : public MainForm
+{
+protected:
+    // Started and shown on the X server; FFrames counts the frames its view
+    // shows from then on.
+    TForm_Main &Start_Exposed()
+    {
+        EXPECT_TRUE(GL_LoadLibraries());
+        TForm_Main &form = Start();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+        QObject::connect(form.Form_DrawGL()->DrawGLControl(), &QOpenGLWidget::frameSwapped,
+                         [this] { ++FFrames; });
+        return form;
+    }
+
+    int32_t FFrames = 0;
+};
 
 // The share of pixels in the view that are not its white background.
 double DrawnShare(const QImage &aImage)
@@ -129,23 +147,17 @@ int64_t PeakResidentBytes()
 }
 
 // A layout of exactly as many speakers as the view holds is computed and
-// shown within 4 GB; one speaker more is refused, and the program goes on to
-// draw the next edit. The top row is hidden at the bound: a frame of two
-// million boxes takes a minute under the sanitizers.
+// shown, its top row too, within 4 GB; one speaker more is refused, and the
+// program goes on to draw the next edit.
 TEST_F(MainWindow, LayoutAtTheSpeakerBoundIsShownAndOneMoreIsRefused)
 {
-    ASSERT_TRUE(GL_LoadLibraries());
-    TForm_Main &form = Start();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    int32_t frames = 0;
-    QObject::connect(form.Form_DrawGL()->DrawGLControl(), &QOpenGLWidget::frameSwapped,
-                     [&frames] { ++frames; });
+    TForm_Main &form = Start_Exposed();
+    int32_t &frames = FFrames;
     const double atBound = CoverageFor(Oryx_MaxViewSpeakers);
     const double beyond = CoverageFor(Oryx_MaxViewSpeakers + 1);
     ASSERT_EQ(SpeakersWithTopRow(atBound), Oryx_MaxViewSpeakers);
     ASSERT_EQ(SpeakersWithTopRow(beyond), Oryx_MaxViewSpeakers + 1);
 
-    Find<QCheckBox>("Check_ShowTop")->click();
     Type("NEd_Top_s2s_cov", QStringLiteral("180"));
     Type("NEd_Top_f2r_cov", QString::number(atBound, 'g', 17));
     form.Timer_Timer();
@@ -166,7 +178,6 @@ TEST_F(MainWindow, LayoutAtTheSpeakerBoundIsShownAndOneMoreIsRefused)
     EXPECT_EQ(form.DrawElements().Items(0), room);
     EXPECT_EQ(form.Top().TotalQty, topQty);
 
-    Find<QCheckBox>("Check_ShowTop")->click();
     Type("NEd_Top_f2r_cov", QStringLiteral("100"));
     Type("NEd_Top_s2s_cov", QStringLiteral("100"));
     form.Timer_Timer();
@@ -178,6 +189,99 @@ TEST_F(MainWindow, LayoutAtTheSpeakerBoundIsShownAndOneMoreIsRefused)
     form.Form_DrawGL()->DrawForClipboard(picture);
     EXPECT_GT(DrawnShare(picture), 0.02);
     EXPECT_LE(PeakResidentBytes(), int64_t(4) << 30);
+}
+
+// A 300 m by 200 m arena with a 40 m ceiling, at the default coverages and
+// at the narrowest a speaker has, is computed and drawn: every speaker of
+// the layout stands in the scene, with its edges while the scene holds few
+// enough of them for a software renderer, as faces alone beyond.
+TEST_F(MainWindow, ArenaIsComputedAndDrawn)
+{
+    TForm_Main &form = Start_Exposed();
+    int32_t &frames = FFrames;
+    const std::vector<std::pair<const char *, const char *>> arena = {
+        {"NEd_VenueLength", "300"}, {"NEd_VenueWidth", "200"}, {"NEd_VenueHeight", "40"},
+        {"NEd_StageWidth", "60"},   {"NEd_StageHeight", "20"},
+    };
+    const std::vector<std::pair<const char *, const char *>> narrowest = {
+        {"NEd_FOH_hcov", "5"}, {"NEd_FOH_vcov", "5"},      {"NEd_SR_hcov", "5"},
+        {"NEd_SR_vcov", "5"},  {"NEd_Top_f2r_cov", "3.5"}, {"NEd_Top_s2s_cov", "3.5"},
+    };
+    struct TCase
+    {
+        const char *Name;
+        const std::vector<std::pair<const char *, const char *>> *Coverages;
+        bool Edged;
+    };
+    for (const TCase &c : {TCase{"default coverages", nullptr, true},
+                           TCase{"narrowest coverages", &narrowest, false}}) {
+        SCOPED_TRACE(c.Name);
+        for (const auto &[name, text] : arena)
+            Type(name, QString::fromLatin1(text));
+        if (c.Coverages)
+            for (const auto &[name, text] : *c.Coverages)
+                Type(name, QString::fromLatin1(text));
+        frames = 0;
+        form.Timer_Timer();
+        EXPECT_EQ(Find<QGroupBox>("Group_Error")->title(), QString());
+        EXPECT_FALSE(Results()["NEd_Top_Qty"].isEmpty());
+        TOryxVenueDimRec V;
+        TOryxSpeakerRec S;
+        VenueDim_ToMetres(form.VenueDim(), V);
+        Speaker_ToMetres(form.Speaker(), S);
+        const int64_t speakers = SceneSpeakers(form);
+        EXPECT_EQ(Get_SceneSpeakerCount(V, S, form.FOH(), form.SR(), form.Top()), speakers);
+        EXPECT_LE(speakers, Oryx_MaxViewSpeakers);
+        EXPECT_EQ(speakers <= Oryx_MaxEdgedSpeakers, c.Edged);
+        for (int32_t i = 0; i < form.DrawElements().Count(); ++i) {
+            if (auto *speaker = form.DrawElements().ItemAs<TOryxDrawSpeaker>(i))
+                EXPECT_EQ(speaker->EdgesShown(), c.Edged);
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&frames] { return frames > 0; }, 60000));
+        QImage picture;
+        form.Form_DrawGL()->DrawForClipboard(picture);
+        EXPECT_GT(DrawnShare(picture), 0.02);
+        Picture(form, c.Edged ? "main_arena.png" : "main_arena_narrowest.png");
+    }
+}
+
+// File > Exit and closing the window end the program, whose event loop
+// returns once its last window has closed, while it holds the largest scene
+// it accepts, shown: each is taken once the frame being drawn is done.
+TEST_F(MainWindow, ExitWithTheLargestAcceptedSceneEndsTheProgram)
+{
+    ASSERT_TRUE(GL_LoadLibraries());
+    const double atBound = CoverageFor(Oryx_MaxViewSpeakers);
+    ASSERT_EQ(SpeakersWithTopRow(atBound), Oryx_MaxViewSpeakers);
+    for (const bool byMenu : {true, false}) {
+        SCOPED_TRACE(byMenu ? "File > Exit" : "closing the window");
+        TForm_Main &form = Start();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        Type("NEd_Top_s2s_cov", QStringLiteral("180"));
+        Type("NEd_Top_f2r_cov", QString::number(atBound, 'g', 17));
+        form.Timer_Timer();
+        ASSERT_EQ(SceneSpeakers(form), Oryx_MaxViewSpeakers);
+        form.MainFiler().Clear_Modified(false);
+        // The frame first, as it would be drawing when the user chose: the
+        // command waits in the queue behind it.
+        TOryxDrawGLControl *control = form.Form_DrawGL()->DrawGLControl();
+        QMetaObject::invokeMethod(
+            control, [control] { control->repaint(); }, Qt::QueuedConnection);
+        if (byMenu)
+            QMetaObject::invokeMethod(FActions->Action_Project_Exit, &QAction::trigger,
+                                      Qt::QueuedConnection);
+        else
+            QMetaObject::invokeMethod(&form, &QWidget::close, Qt::QueuedConnection);
+        // Only a program that never ends meets the guard.
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        guard.start(120000);
+        EXPECT_EQ(QApplication::exec(), 0);
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_TRUE(form.MainFiler().Closing());
+        FForm.reset();
+    }
 }
 
 // Walking the window's accessible tree, as a screen reader reviews it, the

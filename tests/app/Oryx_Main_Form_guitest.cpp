@@ -800,6 +800,38 @@ TEST_F(MainForm, LayoutBeyondTheViewsSpeakersIsRefusedAsOutOfRange)
     }
 }
 
+// Lengths a slip of the hand gives in the default hall, each asking for
+// tens of thousands of speakers or more: refused in metres and in feet
+// alike, the default hall's scene kept.
+TEST_F(MainForm, MistypedLengthsAreRefusedInMetresAndFeet)
+{
+    struct TCase
+    {
+        TZTUnitTypes unit;
+        const char *field;
+        const char *text;
+    };
+    const TCase cases[] = {
+        {ztu_Meter, "NEd_VenueLength", "1.38e6"}, {ztu_Meter, "NEd_VenueWidth", "2.16e6"},
+        {ztu_Meter, "NEd_VenueLength", "1e5"},    {ztu_Feet, "NEd_VenueLength", "4.53e6"},
+        {ztu_Feet, "NEd_VenueWidth", "7.1e6"},    {ztu_Feet, "NEd_VenueLength", "5e6"},
+        {ztu_Feet, "NEd_VenueLength", "3e5"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.text);
+        TForm_Main &form = Start(c.unit);
+        ASSERT_EQ(CurrentUnitType, c.unit);
+        const TObject *room = form.DrawElements().Items(0);
+        const int64_t speakers = SceneSpeakers(form);
+        Type(c.field, QString::fromLatin1(c.text));
+        form.Timer_Timer();
+        Expect_RefusedAsOutOfRange();
+        EXPECT_EQ(form.DrawElements().Items(0), room);
+        EXPECT_EQ(SceneSpeakers(form), speakers);
+        FForm.reset();
+    }
+}
+
 // A project saved with such values opens again and shows the refusal.
 TEST_F(MainForm, ProjectBeyondTheViewsSpeakersOpensAndShowsTheError)
 {

@@ -136,3 +136,38 @@ TEST(DrawSpeaker, VisibilityByTypeLeavesTheRoomAlone)
     for (auto &e : owned)
         EXPECT_TRUE(e->IsVisible());
 }
+
+// The boxes keep their edges while the scene's speakers together number at
+// most the bound, counted over every speaker element; beyond it none has
+// them, and the room is not counted.
+TEST(DrawSpeaker, EdgesByTheSpeakersOfTheWholeScene)
+{
+    struct TCase
+    {
+        int32_t rowQty, gridSide;
+        bool edged;
+    };
+    // Two rows and one square grid.
+    const int32_t side = 40;
+    const int32_t rowAtBound = int32_t((Oryx_MaxEdgedSpeakers - side * side) / 2);
+    for (const TCase c : {TCase{rowAtBound, side, true}, TCase{rowAtBound + 1, side, false},
+                          TCase{1, 1, true}, TCase{0, 0, true}}) {
+        SCOPED_TRACE(c.rowQty);
+        TObjList list;
+        list.Add(new TOryxDrawRoom);
+        std::vector<TOryxDrawSpeaker *> speakers;
+        for (TOryxSpeakerTypes t : {ost_SR, ost_SRT, ost_Top}) {
+            speakers.push_back(new TOryxDrawSpeaker(t));
+            list.Add(speakers.back());
+        }
+        speakers[0]->Set_Speaker_Edge({0, 0, 2}, {10, 0, 2}, 90, 10, c.rowQty);
+        speakers[1]->Set_Speaker_Edge({0, 0, 5}, {10, 0, 5}, 90, 10, c.rowQty);
+        speakers[2]->Set_Speaker_Quad({{0, -5, 8}, {10, -5, 8}, {10, 5, 8}, {0, 5, 8}}, 0, 90,
+                                      c.gridSide, c.gridSide);
+        for (TOryxDrawSpeaker *speaker : speakers)
+            speaker->Set_EdgesShown(!c.edged);
+        Set_SpeakerEdgesBySceneSize(list);
+        for (const TOryxDrawSpeaker *speaker : speakers)
+            EXPECT_EQ(speaker->EdgesShown(), c.edged);
+    }
+}

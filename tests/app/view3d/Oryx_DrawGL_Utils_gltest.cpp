@@ -203,3 +203,30 @@ TEST_F(DrawCallsGL, SpeakerBoxesGoInBoundedRunsAndLookTheSame)
         EXPECT_EQ(DifferingPixels(image, reference, 0), 0);
     }
 }
+
+// A speaker element without edges hands its faces alone to the driver, and
+// its picture is that of every face of every box.
+TEST_F(DrawCallsGL, SpeakerWithoutEdgesDrawsItsFacesAlone)
+{
+    TOryxDrawSpeaker speaker(ost_Top);
+    Set_Grid(speaker, 60, 2.8);
+    speaker.Set_EdgesShown(false);
+    const QImage image = Draw_TopView(3, [&] { speaker.GlDraw(0, {}, false); });
+    GLsizei drawn = 0;
+    for (const TDrawCall &call : gDrawCalls)
+        drawn += call.Count;
+    EXPECT_EQ(drawn, GLsizei(24 * speaker.Positions().size()));
+    const QImage reference = Draw_TopView(3, [&] {
+        TGLQuadBatch batch;
+        TSpeakerBoxQuads quads;
+        for (const TOryxPosRec &pos : speaker.Positions()) {
+            Get_SpeakerBoxQuads(pos, quads, speaker.BoxScale());
+            batch.Add_Quad(quads[0], Oryx_SpeakerFrontColors[ost_Top]);
+            for (int i = 1; i < 6; ++i)
+                batch.Add_Quad(quads[i], Oryx_SpeakerBodyColors[ost_Top]);
+        }
+        batch.Draw_Faces(nullptr);
+    });
+    EXPECT_GT(DrawnPixels(reference), cSide * cSide / 20);
+    EXPECT_EQ(DifferingPixels(image, reference, 0), 0);
+}
