@@ -863,6 +863,19 @@ bool Replace_FileContents(const QString &aPath, const QByteArray &aData, QString
     return true;
 }
 
+namespace {
+
+// Whether aName is still the file of that identity: an inode freed with its
+// file is soon given to another, which must not hear of the old one's copy.
+bool Names_File(const QByteArray &aName, const QByteArray &aIdentity)
+{
+    struct stat st = {};
+    return !aName.isEmpty() && ::stat(aName.constData(), &st) == 0 &&
+           Identity_Record(st) == aIdentity;
+}
+
+} // namespace
+
 QList<TKeptCopyNote> Untold_KeptCopies(const QString &aPath)
 {
     QList<TKeptCopyNote> notes;
@@ -893,8 +906,8 @@ QList<TKeptCopyNote> Untold_KeptCopies(const QString &aPath)
             QByteArray made;
             QByteArray told;
             const bool ofFile = Attribute_OfFile(copy, cKeptOf, of) && of == original;
-            const bool ofIdentity =
-                !identity.isEmpty() && Attribute_OfFile(copy, cKeptId, id) && id == identity;
+            const bool ofIdentity = !identity.isEmpty() && Attribute_OfFile(copy, cKeptId, id) &&
+                                    id == identity && Names_File(of, identity);
             if ((!ofFile && !ofIdentity) || Attribute_OfFile(copy, cKeptTold, told) ||
                 !Attribute_OfFile(copy, cKeptAt, made))
                 continue;

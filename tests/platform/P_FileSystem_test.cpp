@@ -30,6 +30,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 
 namespace {
 
@@ -806,6 +807,39 @@ TEST(ReplacingFileKilled, ACopyLeftByAKillIsFoundForItsOwnFileUntilTheUserIsTold
     EXPECT_TRUE(Read_All(notes[0].Copy) == Patterned(200 << 10, 'a'));
     for (const TKeptCopyNote &note : notes + others)
         ASSERT_TRUE(QFile::remove(note.Copy));
+}
+
+// A copy records its file's inode, and inodes are given again once a file is
+// gone: a new file that got one hears nothing of the old file's copy, while
+// the old name, where it still is that file, is heard.
+TEST(ReplacingFileKilled, ACopyIsNotToldOfToAFileThatOnlyGotItsOldInode)
+{
+    QTemporaryDir dir;
+    const QString root = Canonical_Root(dir);
+    const QString fresh = root + "/fresh.oryn";
+    const QString gone = root + "/gone.oryn";
+    const QString copy = gone + ".old";
+    ASSERT_TRUE(Put_File(fresh, "new file"));
+    ASSERT_TRUE(Put_File(copy, "old contents of gone.oryn"));
+    struct stat st = {};
+    ASSERT_EQ(::stat(QFile::encodeName(fresh).constData(), &st), 0);
+    const QByteArray identity = QByteArray::number(static_cast<qulonglong>(st.st_dev)) + ':' +
+                                QByteArray::number(static_cast<qulonglong>(st.st_ino));
+    const QByteArray made = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toLatin1();
+    const QByteArray copyName = QFile::encodeName(copy);
+    const QByteArray goneName = QFile::encodeName(gone);
+    for (const auto &[name, value] : {std::pair{"user.oryx.kept-of", goneName},
+                                      std::pair{"user.oryx.kept-id", identity},
+                                      std::pair{"user.oryx.kept-at", made}})
+        ASSERT_EQ(::setxattr(copyName.constData(), name, value.constData(), value.size(), 0), 0)
+            << "the temporary folder takes no user attributes";
+
+    EXPECT_EQ(Untold_KeptCopies(fresh).size(), 0);
+    ASSERT_TRUE(Put_File(gone, "another file under the old name"));
+    EXPECT_EQ(Untold_KeptCopies(fresh).size(), 0);
+    ASSERT_TRUE(QFile::remove(gone));
+    ASSERT_TRUE(Make_HardLink(fresh, gone));
+    EXPECT_EQ(Untold_KeptCopies(fresh).size(), 1);
 }
 
 // A write into the file itself meets a file size limit (as a disk can fill)
