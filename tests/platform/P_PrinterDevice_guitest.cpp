@@ -265,7 +265,8 @@ struct TEarlierRoads
 
 // A print over an earlier printout that the disk cannot take keeps it byte
 // for byte, by every road to it: its own name, a link to it, another name of
-// the same file. The failure names its cause.
+// the same file. The failure names its cause, and where the printout had to be
+// written into itself, that it was left as it was.
 TEST(PrinterDocumentOverAFile, APrintThatFailsKeepsTheEarlierPrintout)
 {
     const TFullDisk disk;
@@ -279,7 +280,11 @@ TEST(PrinterDocumentOverAFile, APrintThatFailsKeepsTheEarlierPrintout)
     const auto &[hall, hallLink, stage, stageToo] = roads;
     for (const QString &name : {hall, hallLink, stage, stageToo}) {
         SCOPED_TRACE(name.toStdString());
-        EXPECT_EQ(Print_Into(name), Unfinished(name, "No space left on device"));
+        const bool intoItself = name == stage || name == stageToo;
+        EXPECT_EQ(Print_Into(name),
+                  Unfinished(name, intoItself
+                                       ? "No space left on device; the file was left as it was"
+                                       : "No space left on device"));
         for (const QString &kept : {hall, stage, stageToo})
             EXPECT_EQ(Read_Bytes(kept), cEarlierPdf) << kept.toStdString();
         EXPECT_TRUE(QFileInfo(hallLink).isSymLink());
