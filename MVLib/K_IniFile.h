@@ -17,11 +17,11 @@
 #include <memory>
 #include <stdexcept>
 
-// A write to the settings file failed; the file on disk is as it was.
 class QIODevice;
 
-// "Unable to write to FILE (CAUSE)"; the file and the cause are kept apart too,
-// for messages of their own.
+// A write to the settings file failed; the file on disk is as it was. The
+// text is "Unable to write to FILE (CAUSE)"; the file and the cause are kept
+// apart too, for messages of their own.
 class EIniFileException : public std::runtime_error
 {
 public:
