@@ -12,6 +12,7 @@ control=$1 cache=$2 left_out=${3:-}
 # architecture lists, build profiles and architecture qualifiers dropped.
 build_depends() {
   awk '/^$/ { exit }
+       /^#/ { next }
        /^[^ \t]/ { keep = tolower($1) ~ /^build-depends(-arch|-indep)?:$/; sub(/^[^:]*:/, "") }
        keep { print }' "$control" |
     tr ',|' '\n\n' | sed -E 's/\([^)]*\)//g; s/\[[^]]*\]//g; s/<[^>]*>//g; s/:[a-z0-9]+//; s/[[:space:]]//g' |
