@@ -191,12 +191,27 @@ void TMainFiler::WriteSettings()
     Swallowing([&] { ini = Get_ProgramIniFile(); });
     if (!ini)
         return;
-    Swallowing([&] { ini->WriteString(cSectionProgram, cKeyInitialDir, FProjectInitialDir); });
-    Swallowing([&] { ini->WriteBool(cSectionProgram, cKeyChildsMaximized, FChildsMaximized); });
-    Swallowing([&] { ini->WriteString(cSectionProgram, cKeyPrgVersion, Get_PrgVersionNoBuild()); });
+    // Every step is tried; the first one the file refuses is told of, as the
+    // user's choices would otherwise be gone at the next start without a word.
+    std::unique_ptr<EIniFileException> failure;
+    const auto writing = [&](auto &&aStep) {
+        Swallowing([&] {
+            try {
+                aStep();
+            } catch (const EIniFileException &E) {
+                if (!failure)
+                    failure = std::make_unique<EIniFileException>(E);
+            }
+        });
+    };
+    writing([&] { ini->WriteString(cSectionProgram, cKeyInitialDir, FProjectInitialDir); });
+    writing([&] { ini->WriteBool(cSectionProgram, cKeyChildsMaximized, FChildsMaximized); });
+    writing([&] { ini->WriteString(cSectionProgram, cKeyPrgVersion, Get_PrgVersionNoBuild()); });
     if (FFileRecentMenu)
-        Swallowing([&] { FFileRecentMenu->WriteToIniFile(ini.get()); });
-    Swallowing([&] { FForm_Main->WriteIniFile(*ini); });
+        writing([&] { FFileRecentMenu->WriteToIniFile(ini.get()); });
+    writing([&] { FForm_Main->WriteIniFile(*ini); });
+    if (failure)
+        Tell_SettingsNotWritten(failure->FileName(), failure->Cause());
 }
 
 void TMainFiler::Startup()

@@ -26,6 +26,12 @@ std::atomic<bool> &UserDataFolderNoticeGiven()
     return given;
 }
 
+std::atomic<bool> &SettingsWriteNoticeGiven()
+{
+    static std::atomic<bool> given{false};
+    return given;
+}
+
 bool Confirm_OkCancel(const QString &aMsg)
 {
     if (Hooks().ConfirmOkCancel)
@@ -173,9 +179,19 @@ QString Get_UserDataFolder()
     return {};
 }
 
-void Reset_UserDataFolderNotice()
+void Tell_SettingsNotWritten(const QString &aFilename, const QString &aCause)
+{
+    if (SettingsWriteNoticeGiven().exchange(true))
+        return;
+    Show_Warning(QStringLiteral("The settings could not be saved to\r\n%1\r\n%2\r\n"
+                                "The next start finds them as they were before.")
+                     .arg(QDir::toNativeSeparators(aFilename), aCause));
+}
+
+void Reset_SettingsNotices()
 {
     UserDataFolderNoticeGiven() = false;
+    SettingsWriteNoticeGiven() = false;
 }
 
 QString Get_MyDocumentsFolder()

@@ -45,8 +45,12 @@ QString Get_ProgramFolder();
 // When it cannot be made the user is told once per run (a warning box) and the
 // result is empty: the settings then stay at their defaults.
 QString Get_UserDataFolder();
-// Lets the next failure of Get_UserDataFolder tell the user again.
-void Reset_UserDataFolderNotice();
+// Tells once per run (a warning box) that the settings could not be written
+// to aFilename, and why: they are lost when the program ends.
+void Tell_SettingsNotWritten(const QString &aFilename, const QString &aCause);
+// Lets the next failure of Get_UserDataFolder, and the next settings file that
+// cannot be written, tell the user again.
+void Reset_SettingsNotices();
 // Empty on any failure.
 QString Get_MyDocumentsFolder();
 // A shell folder kind (CSIDL_PERSONAL, CSIDL_LOCAL_APPDATA, ...); raises

@@ -102,6 +102,12 @@ bool Read_WholeFile(QIODevice &aFile, int64_t aLimit, QByteArray &aBytes)
     return true;
 }
 
+EIniFileException::EIniFileException(const QString &aFileName, const QString &aCause)
+    : std::runtime_error(
+          QStringLiteral("Unable to write to %1 (%2)").arg(aFileName, aCause).toStdString()),
+      FFileName(aFileName), FCause(aCause)
+{}
+
 TIniFile::TIniFile(const QString &aFileName) : FFileName(aFileName) {}
 
 const TIniDocument &TIniFile::Current()
@@ -143,8 +149,7 @@ void TIniFile::Store(const TIniDocument &aDoc)
         FLoaded = Get_FileIdentity(FFileName);
         return;
     }
-    throw EIniFileException(
-        QStringLiteral("Unable to write to %1 (%2)").arg(FFileName, error).toStdString());
+    throw EIniFileException(FFileName, error);
 }
 
 QString TIniFile::ReadString(const QString &aSection, const QString &aIdent,
@@ -174,9 +179,8 @@ void TIniFile::WriteString(const QString &aSection, const QString &aIdent, const
 {
     TIniDocument doc = Current();
     if (!doc.Set_Value(aSection, aIdent, aValue)) {
-        throw EIniFileException(QStringLiteral("Unable to write to %1 (bad name \"%2\" / \"%3\")")
-                                    .arg(FFileName, aSection, aIdent)
-                                    .toStdString());
+        throw EIniFileException(FFileName,
+                                QStringLiteral("bad name \"%1\" / \"%2\"").arg(aSection, aIdent));
     }
     // Stored even when the value is there already: the file's date tells
     // when the settings were last written, and readers compare it with
@@ -255,9 +259,32 @@ QString Get_IniFileName()
     return Get_FileNameNoExt(Get_ProgramFile()) + QStringLiteral(".ini");
 }
 
+namespace {
+
+// A program on a share or a stick may lie where this user cannot write, and
+// an installed one lies in the system's folder: there its settings would be
+// lost at every close.
+bool ProgramFolder_TakesSettings(const QString &aFolder, const QString &aFile)
+{
+    if (Is_InstalledProgramFolder(aFolder))
+        return false;
+    const QFileInfo file(aFile);
+    if (file.exists())
+        return file.isFile() && file.isWritable();
+    return QFileInfo(aFolder).isWritable();
+}
+
+} // namespace
+
 std::unique_ptr<TIniFile> Get_ProgramIniFile()
 {
-    const QString folder = IsProgramOnFixedDrive() ? Get_UserDataFolder() : Get_ProgramFolder();
+    if (!IsProgramOnFixedDrive()) {
+        const QString programFolder = Get_ProgramFolder();
+        const QString besideProgram = programFolder + Get_IniFileName();
+        if (ProgramFolder_TakesSettings(programFolder, besideProgram))
+            return std::make_unique<TIniFile>(besideProgram);
+    }
+    const QString folder = Get_UserDataFolder();
     if (folder.isEmpty())
         return std::make_unique<TIniFile>(QString());
     return std::make_unique<TIniFile>(folder + Get_IniFileName());

@@ -17,13 +17,21 @@
 #include <memory>
 #include <stdexcept>
 
-// A write to the settings file failed; the file on disk is as it was.
 class QIODevice;
 
+// A write to the settings file failed; the file on disk is as it was. The
+// text is "Unable to write to FILE (CAUSE)"; the file and the cause are kept
+// apart too, for messages of their own.
 class EIniFileException : public std::runtime_error
 {
 public:
-    using std::runtime_error::runtime_error;
+    EIniFileException(const QString &aFileName, const QString &aCause);
+    const QString &FileName() const { return FFileName; }
+    const QString &Cause() const { return FCause; }
+
+private:
+    QString FFileName;
+    QString FCause;
 };
 
 class TIniFile
@@ -94,9 +102,11 @@ extern bool Prg_AutoUpdating;
 
 // Prg_IniFileName, or the program's file name with the extension ".ini".
 QString Get_IniFileName();
-// A new settings-file object: in the per-user data folder when the program lies
-// on a fixed local drive, else beside the program. When the per-user folder
-// cannot be made the object reaches no file, so every value keeps its default.
+// A new settings-file object: beside a program on a network share or a
+// removable drive where that folder takes the file, else in the per-user data
+// folder. An installed program's folder (<prefix>/bin) never takes it. When
+// the per-user folder cannot be made the object reaches no file, so every
+// value keeps its default.
 std::unique_ptr<TIniFile> Get_ProgramIniFile();
 
 // Appends the values (not the names) of the section's keys in file order.

@@ -191,14 +191,12 @@ TDriveTypes Get_PathDriveType(const QString &aPath)
     const auto &reader = MountTableReader();
     const QList<TMountEntry> table = Parse_MountTable(reader ? reader() : Read_SystemMountTable());
     const QString path = Resolve_Path(aPath);
-    if (table.isEmpty()) {
-        // Without a readable table the path is all we know; still tell media
-        // folders apart rather than switching the checks off.
-        return Is_DesktopMediaFolder(path) ? drv_Removable : drv_Fixed;
-    }
+    // Without a readable table, or inside a chroot whose own file system the
+    // table does not show, the path is all we know; still tell media folders
+    // apart rather than switching the checks off.
     const std::optional<TMountEntry> mount = Find_Mount(table, path);
     if (!mount)
-        return drv_NoRootDir;
+        return Is_DesktopMediaFolder(path) ? drv_Removable : drv_Fixed;
     const auto &test = RemovableDeviceTest();
     return Classify_Mount(*mount, test ? test : Is_SystemRemovableDevice);
 }

@@ -15,7 +15,7 @@
 enum TDriveTypes : int32_t
 {
     drv_Unknown = 0,   // the name has no root: empty or relative
-    drv_NoRootDir = 1, // no mount holds the path
+    drv_NoRootDir = 1, // kept for the numbering; a path no mount shows counts by its name
     drv_Removable = 2, // USB sticks, memory cards, media mounted by the desktop
     drv_Fixed = 3,     // every other local file system (disks, overlay, tmpfs, ...)
     drv_Remote = 4,    // network file systems

@@ -82,6 +82,13 @@ QString Folder_OfKind(int32_t aKind)
     }
 }
 
+// ORYX_DATA_DIR_FROM_BIN comes from the install rules: the data folder
+// relative to the folder the program is installed in.
+QString Installed_DataDir(const QString &aProgramFolder)
+{
+    return QDir::cleanPath(aProgramFolder + QStringLiteral("/" ORYX_DATA_DIR_FROM_BIN));
+}
+
 } // namespace
 
 QString Get_ProgramFile()
@@ -177,12 +184,14 @@ QStringList Get_ConfigDirs()
     return dirs;
 }
 
+bool Is_InstalledProgramFolder(const QString &aFolder)
+{
+    return QFileInfo(Installed_DataDir(aFolder)).isDir();
+}
+
 QString Get_ProgramDataDir()
 {
-    // ORYX_DATA_DIR_FROM_BIN comes from the install rules: the data folder
-    // relative to the folder the program is installed in.
     const QString programDir = QFileInfo(Get_ProgramFile()).absolutePath();
-    const QString installed =
-        QDir::cleanPath(programDir + QStringLiteral("/" ORYX_DATA_DIR_FROM_BIN));
-    return QFileInfo(installed).isDir() ? installed : QDir::cleanPath(programDir);
+    return Is_InstalledProgramFolder(programDir) ? Installed_DataDir(programDir)
+                                                 : QDir::cleanPath(programDir);
 }

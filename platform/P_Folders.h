@@ -75,6 +75,10 @@ void Set_FolderOpener(std::function<bool(const QString &)> aOpener);
 // trailing "/".
 QStringList Get_ConfigDirs();
 
+// aFolder is the <prefix>/bin of an installation: the program's data folder
+// lies beside it where the install rules put it.
+bool Is_InstalledProgramFolder(const QString &aFolder);
+
 // The folder of the program's own files (help pages, colour maps, the
 // installer's defaults): <prefix>/share/<package> when the program runs
 // installed in <prefix>/bin, found from the executable's place so that a

@@ -15,6 +15,7 @@
 #include "support/HeldSave.h"
 #include "support/LoopDisk.h"
 #include "support/ModalAnswer.h"
+#include "support/ModeBitsOnly.h"
 #include "support/OtherUser.h"
 #include "support/SmallDisk.h"
 #include "support/WatchedFifo.h"
@@ -1129,6 +1130,33 @@ TEST_F(MainFilerTest, ClosingAsksOnlyWhenModifiedAndWritesTheSettings)
     EXPECT_TRUE(Form->close());
     EXPECT_EQ(FAsked.size(), 1);
     EXPECT_TRUE(FileBytes(Hall).contains("w"));
+}
+
+// The user's unit and recent files would be gone at the next start: a close
+// that cannot write them says so, naming the file and the cause, once a run.
+TEST_F(MainFilerTest, ASettingsFileThatCannotBeWrittenIsToldOncePerRun)
+{
+    const QString Folder = FRoot + "/config/VELMAR";
+    const QString Settings = Folder + "/Oryx.ini";
+    ASSERT_EQ(Get_ProgramIniFile()->FileName(), Settings);
+    Get_ProgramIniFile()->WriteString("Program", "InitialDir", "/srv/halls");
+    ASSERT_TRUE(QFile::setPermissions(Settings, QFile::ReadOwner | QFile::ReadUser));
+    ASSERT_TRUE(QFile::setPermissions(Folder, QFile::ReadOwner | QFile::ExeOwner));
+    {
+        const TModeBitsOnly ModeBits;
+        ASSERT_TRUE(ModeBits.Holds());
+        for (int Run = 0; Run < 2; ++Run) {
+            Start();
+            EXPECT_TRUE(Form->close());
+        }
+    }
+    QFile::setPermissions(Folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(Settings, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_EQ(FWarnings.size(), 1) << FWarnings.join("|").toStdString();
+    EXPECT_TRUE(FWarnings[0].startsWith("The settings could not be saved to\r\n" + Settings +
+                                        "\r\nPermission denied\r\n"))
+        << FWarnings[0].toStdString();
+    EXPECT_EQ(Get_ProgramIniFile()->ReadString("Program", "InitialDir", {}), "/srv/halls");
 }
 
 TEST_F(MainFilerTest, ActionsFollowTheFormsAnswers)

@@ -317,7 +317,7 @@ TEST_F(SettingsSandbox, UserDataFolderFailureTellsTheUserOnce)
     EXPECT_EQ(Get_UserDataFolder(), "");
     ASSERT_EQ(FWarnings.size(), 1);
     EXPECT_TRUE(FWarnings[0].contains(FRoot + "/blocker/config/VELMAR"));
-    Reset_UserDataFolderNotice();
+    Reset_SettingsNotices();
     Get_UserDataFolder();
     EXPECT_EQ(FWarnings.size(), 2);
 }

@@ -421,6 +421,34 @@ TEST_F(IniFileTest, ProgramOnAShareOrStickKeepsItsSettingsBesideIt)
     EXPECT_FALSE(QFileInfo::exists(FRoot + "/config"));
 }
 
+// A program on a share or a stick that this user may not write to: beside it
+// the settings would be lost at every close.
+TEST_F(IniFileTest, ProgramInAFolderThisUserCannotWriteKeepsItsSettingsPerUser)
+{
+    if (!Other_UsersAvailable())
+        GTEST_SKIP() << "owners can only be given as root, to ids the system maps";
+    const QString programFolder = QFileInfo(Get_ProgramFile()).absolutePath();
+    if (QFileInfo(programFolder).permissions() & QFile::WriteOther)
+        GTEST_SKIP() << "the program's folder is writable by everyone";
+    ASSERT_EQ(::chmod(QFile::encodeName(FRoot).constData(), 0755), 0);
+    ASSERT_TRUE(QDir().mkpath(FRoot + "/config"));
+    ASSERT_TRUE(Set_Owner(FRoot + "/config", cOtherUid, cOtherUid, 0700));
+    const struct
+    {
+        const char *FsType;
+        bool Removable;
+    } media[] = {{"cifs", false}, {"vfat", true}};
+    for (const auto &medium : media) {
+        SCOPED_TRACE(medium.FsType);
+        Mount_As(programFolder, medium.FsType, medium.Removable);
+        const std::string file =
+            Run_As({}, [] { return Get_ProgramIniFile()->FileName().toStdString(); });
+        EXPECT_EQ(file, (FRoot + "/config/VELMAR/Oryx.ini").toStdString());
+        // Whoever may write there keeps them beside the program.
+        EXPECT_EQ(Get_ProgramIniFile()->FileName(), programFolder + "/Oryx.ini");
+    }
+}
+
 TEST_F(IniFileTest, MissingSettingsFolderTellsOnceAndKeepsDefaults)
 {
     Block_ConfigHome();

@@ -32,7 +32,7 @@ protected:
         Prg_CompanyFolder = "VELMAR";
         Prg_IniFileName = "Oryx.ini";
         Set_FileMessageHooks(Recording_Hooks());
-        Reset_UserDataFolderNotice();
+        Reset_SettingsNotices();
     }
 
     void TearDown() override
@@ -48,7 +48,7 @@ protected:
         Set_MountTableReader({});
         Set_RemovableDeviceTest({});
         Set_FolderOpener({});
-        Reset_UserDataFolderNotice();
+        Reset_SettingsNotices();
     }
 
     // The root file system is a disk; aFolder is mounted with aFsType (device

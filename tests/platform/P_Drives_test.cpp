@@ -120,11 +120,17 @@ TEST_F(MountTableFixture, ResolvesLinksBeforeLookingUpTheMount)
     EXPECT_EQ(Get_PathDriveType(root + "/other.oryn"), drv_Fixed);
 }
 
-TEST_F(MountTableFixture, UnreadableTableStillTellsMediaFolders)
+// Inside a chroot the table shows the mounts below its root, but not the
+// file system of the root itself.
+TEST_F(MountTableFixture, UnreadableOrUnrootedTableStillTellsMediaFolders)
 {
-    Use_Table(QByteArray());
-    EXPECT_EQ(Get_PathDriveType("/home/alice/x.oryn"), drv_Fixed);
-    EXPECT_EQ(Get_PathDriveType("/media/alice/STICK/x.oryn"), drv_Removable);
+    for (const QByteArray &table : {QByteArray(), QByteArray("proc /proc proc rw 0 0\n"
+                                                             "sysfs /sys sysfs rw 0 0\n")}) {
+        SCOPED_TRACE(table.toStdString());
+        Use_Table(table);
+        EXPECT_EQ(Get_PathDriveType("/home/alice/x.oryn"), drv_Fixed);
+        EXPECT_EQ(Get_PathDriveType("/media/alice/STICK/x.oryn"), drv_Removable);
+    }
 }
 
 TEST(SystemMountTable, KnowsTheDriveOfTheRunningProgram)

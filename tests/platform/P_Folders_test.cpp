@@ -210,3 +210,18 @@ TEST(ProgramDataDir, BuildFolderProgramUsesItsOwnFolder)
     ASSERT_FALSE(QFileInfo(dir + "/../share/oryx-layout-advisor").exists());
     EXPECT_EQ(Get_ProgramDataDir(), dir);
 }
+
+// An installation below any prefix, moved or not, has its data folder beside
+// its bin folder; a folder without one is no installation's.
+TEST(ProgramDataDir, AnInstallationsBinFolderIsToldByItsDataFolder)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString prefix = root.path() + "/opt/oryx";
+    ASSERT_TRUE(QDir().mkpath(prefix + "/bin"));
+    EXPECT_FALSE(Is_InstalledProgramFolder(prefix + "/bin"));
+    ASSERT_TRUE(QDir().mkpath(prefix + "/share/oryx-layout-advisor"));
+    EXPECT_TRUE(Is_InstalledProgramFolder(prefix + "/bin"));
+    EXPECT_TRUE(Is_InstalledProgramFolder(prefix + "/bin/"));
+    EXPECT_FALSE(Is_InstalledProgramFolder(QCoreApplication::applicationDirPath()));
+}
