@@ -4,6 +4,7 @@
 #include "MVLib/KI_Notification.h"
 #include "MVLib/K_Files.h"
 #include "MVLib/K_Procs_SysInfo.h"
+#include "platform/P_Help.h"
 
 #include <QAccessibleWidget>
 #include <QCloseEvent>
@@ -55,6 +56,7 @@ TForm_MainBase::TForm_MainBase(QWidget *AOwner)
 TForm_MainBase::~TForm_MainBase()
 {
     FMainFiler.reset();
+    Set_ProgramCloseBegun(false);
 }
 
 // ---------------------------------------------------------------------------
@@ -298,6 +300,9 @@ void TForm_MainBase::showEvent(QShowEvent *aEvent)
 
 void TForm_MainBase::closeEvent(QCloseEvent *aEvent)
 {
+    // The save question may be up a while; a help viewer that fails
+    // meanwhile lays no box over it.
+    Set_ProgramCloseBegun(true);
     if (FMainFiler->Closing() || FMainFiler->AskSaveChanges()) {
         if (!FMainFiler->Closing())
             FMainFiler->Shutdown();
@@ -305,6 +310,7 @@ void TForm_MainBase::closeEvent(QCloseEvent *aEvent)
         QWidget::closeEvent(aEvent);
         aEvent->accept();
     } else {
+        Set_ProgramCloseBegun(false);
         aEvent->ignore();
     }
 }

@@ -107,7 +107,9 @@ void TForm_HelpBase::keyPressEvent(QKeyEvent *aEvent)
     // The key reaches the form from whichever of its controls has the focus.
     if (aEvent->key() == Qt::Key_F1 && aEvent->modifiers() == Qt::NoModifier) {
         aEvent->accept();
-        Show_HtmlHelp(4, window());
+        // A held key repeats: one page per press, not a browser tab a repeat.
+        if (!aEvent->isAutoRepeat())
+            Show_HtmlHelp(4, window());
         return;
     }
     QDialog::keyPressEvent(aEvent);
@@ -143,6 +145,13 @@ void Show_HtmlHelp(int32_t Command, const QWidget *aActiveForm)
     // The classic help file only ever shows the active form's topic.
     if (Str_NotEmpty(Prg_WinHelpFile) && aActiveForm)
         Open_HelpFile(Help_FilePath(Prg_WinHelpFile), std::max(Get_HelpContext(aActiveForm), 0));
+}
+
+void Show_HelpTopic(int32_t aContext)
+{
+    const QString &file = Str_NotEmpty(Prg_HtmlHelpFile) ? Prg_HtmlHelpFile : Prg_WinHelpFile;
+    if (Str_NotEmpty(file))
+        Open_HelpFile(Help_FilePath(file), std::max(aContext, 0));
 }
 
 // ---------------------------------------------------------------------------

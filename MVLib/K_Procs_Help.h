@@ -51,6 +51,8 @@ QWidget *Get_ActiveForm();
 void Show_HtmlHelp(int32_t Command);
 // The same for a given form in place of the active one.
 void Show_HtmlHelp(int32_t Command, const QWidget *aActiveForm);
+// The topic of aContext, for a window that is no help form of its own.
+void Show_HelpTopic(int32_t aContext);
 
 // ---------------------------------------------------------------------------
 // Message boxes

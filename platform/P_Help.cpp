@@ -4,10 +4,16 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+
+#include <cerrno>
+#include <utility>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -28,13 +34,39 @@ void Tell_HelpProblem(const QString &aProblem, const QString &aPath)
     Show_MessageBox(request);
 }
 
-// Whether xdg-open ended without the page shown. Without a desktop of its
-// own it waits for a browser that it started first, and then answers with
-// the browser's end: one by a signal (128 and above) came after the browser
-// had the page.
-bool Viewer_Failed(int aExitCode, QProcess::ExitStatus aStatus)
+// A browser that cannot start (none installed where the desktop's entry
+// points, a missing library, no display) has ended within a few seconds, and
+// a large one started cold on a slow machine has shown its window by then.
+constexpr std::chrono::milliseconds cViewerStartTime{10000};
+
+std::chrono::milliseconds &Viewer_StartTime()
 {
-    return aStatus == QProcess::NormalExit && aExitCode != 0 && aExitCode < 128;
+    static std::chrono::milliseconds time = cViewerStartTime;
+    return time;
+}
+
+bool &Close_Begun()
+{
+    static bool begun = false;
+    return begun;
+}
+
+// Whether xdg-open ended without the page shown. Without a desktop of its own
+// it waits for the browser it started and then ends as the browser does:
+// with 4 for any failure, also one long after the page was shown (a browser
+// closed from a task manager, a crash, the out-of-memory killer). Only an end
+// within the start tells that no browser showed the page.
+bool Viewer_Failed(int aExitCode, QProcess::ExitStatus aStatus, const QElapsedTimer &aSinceStart)
+{
+    const bool endedBadly = aStatus != QProcess::NormalExit || aExitCode != 0;
+    return endedBadly && !aSinceStart.hasExpired(Viewer_StartTime().count());
+}
+
+// Whether a box can still tell of the help: not once the program's close has
+// begun, nor while the application object goes.
+bool Program_CanTell()
+{
+    return !Close_Begun() && !QCoreApplication::closingDown();
 }
 
 // xdg-open answers once the desktop's browser has the page, or with an error
@@ -46,12 +78,12 @@ bool Start_DesktopViewer(const QUrl &aUrl, const QString &aPage)
     auto *opener = new QProcess(QCoreApplication::instance());
     opener->setProcessChannelMode(QProcess::ForwardedChannels);
     opener->setStandardInputFile(QProcess::nullDevice());
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     QObject::connect(opener, &QProcess::finished, opener,
-                     [opener, aPage](int aExitCode, QProcess::ExitStatus aStatus) {
+                     [opener, aPage, sinceStart](int aExitCode, QProcess::ExitStatus aStatus) {
                          opener->deleteLater();
-                         // The program's end stops a viewer that still waits
-                         // for its browser; no window can tell of it then.
-                         if (!QCoreApplication::closingDown() && Viewer_Failed(aExitCode, aStatus))
+                         if (Program_CanTell() && Viewer_Failed(aExitCode, aStatus, sinceStart))
                              Tell_HelpProblem(cNoViewer, aPage);
                      });
     opener->start(QStringLiteral("xdg-open"), {aUrl.toString(QUrl::FullyEncoded)});
@@ -99,16 +131,52 @@ QUrl Find_ContextLink(const QUrl &aPage, int32_t aContext)
     return {};
 }
 
+enum class TPageState
+{
+    Readable,
+    Missing,
+    Unreadable,
+    // A folder on the way may not be searched: whether the page is there
+    // cannot even be seen.
+    FolderShut
+};
+
+TPageState State_Of(const QString &aPage)
+{
+    struct stat status = {};
+    if (aPage.isEmpty() || ::stat(QFile::encodeName(aPage).constData(), &status) != 0)
+        return !aPage.isEmpty() && errno == EACCES ? TPageState::FolderShut : TPageState::Missing;
+    if (!S_ISREG(status.st_mode))
+        return TPageState::Missing;
+    QFile page(aPage);
+    return page.open(QIODevice::ReadOnly) ? TPageState::Readable : TPageState::Unreadable;
+}
+
 // Why aPage cannot be shown, or empty when it can: a viewer given a page it
 // cannot read shows an error page of its own or nothing at all.
-QString Problem_Of(const QString &aPage)
+QString Problem_Of(TPageState aState)
 {
-    if (aPage.isEmpty() || !QFileInfo(aPage).isFile())
+    switch (aState) {
+    case TPageState::Readable:
+        break;
+    case TPageState::Missing:
         return QStringLiteral("The help file was not found:");
-    QFile page(aPage);
-    if (!page.open(QIODevice::ReadOnly))
+    case TPageState::Unreadable:
+    case TPageState::FolderShut:
         return QStringLiteral("The help page cannot be read:");
+    }
     return {};
+}
+
+// The page a box names: the page asked for, or the help folder where the
+// contents, which would name the topic's page, lie shut in it.
+QString Named_Page(const QString &aPage, TPageState aState, const QString &aContents,
+                   int32_t aContext)
+{
+    const bool topicUnknown = aContext > 0 && aPage == QFileInfo(aContents).absoluteFilePath();
+    if (aState == TPageState::FolderShut && topicUnknown)
+        return QFileInfo(aPage).absolutePath();
+    return aPage;
 }
 
 } // namespace
@@ -118,6 +186,16 @@ THelpViewer Set_HelpViewer(THelpViewer aViewer)
     THelpViewer previous = std::move(Installed_Viewer());
     Installed_Viewer() = std::move(aViewer);
     return previous;
+}
+
+std::chrono::milliseconds Set_HelpViewerStartTime(std::chrono::milliseconds aTime)
+{
+    return std::exchange(Viewer_StartTime(), aTime);
+}
+
+void Set_ProgramCloseBegun(bool aBegun)
+{
+    Close_Begun() = aBegun;
 }
 
 QUrl Get_HelpUrl(const QString &aPath, int32_t aContext)
@@ -137,8 +215,9 @@ bool Open_HelpFile(const QString &aPath, int32_t aContext)
     // The page asked for: the topic's own page where the contents link it.
     const QUrl url = aPath.isEmpty() ? QUrl() : Get_HelpUrl(aPath, aContext);
     const QString page = url.toLocalFile();
-    if (const QString problem = Problem_Of(page); !problem.isEmpty()) {
-        Tell_HelpProblem(problem, page);
+    const TPageState state = State_Of(page);
+    if (const QString problem = Problem_Of(state); !problem.isEmpty()) {
+        Tell_HelpProblem(problem, Named_Page(page, state, aPath, aContext));
         return false;
     }
     if (!Start_Viewer(url, page)) {

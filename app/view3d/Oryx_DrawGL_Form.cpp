@@ -1,6 +1,7 @@
 #include "app/view3d/Oryx_DrawGL_Form.h"
 
 #include "MVLib/K_Procs_Canvas.h"
+#include "MVLib/K_Procs_Help.h"
 #include "MVLib/K_Streamer.h"
 #include "app/view3d/Oryx_DrawGL.h"
 
@@ -17,6 +18,8 @@ constexpr int32_t cClientHeight = 390;
 constexpr int32_t cPanelMargin = 8;
 constexpr int32_t cPanelSide = 400;
 constexpr int32_t cStreamVersion = 1;
+// The topic of the view's own help page.
+constexpr int32_t cHelpContext = 3100;
 
 } // namespace
 
@@ -105,7 +108,7 @@ void TForm_DrawGL::resizeEvent(QResizeEvent *aEvent)
 
 bool TForm_DrawGL::event(QEvent *aEvent)
 {
-    // F1 over the view opens no help topic: claim it before any help
+    // F1 over the view opens the view's own page: claim it before any help
     // shortcut of the forms around sees it.
     if (aEvent->type() == QEvent::ShortcutOverride &&
         static_cast<QKeyEvent *>(aEvent)->key() == Qt::Key_F1) {
@@ -119,6 +122,9 @@ void TForm_DrawGL::keyPressEvent(QKeyEvent *aEvent)
 {
     if (aEvent->key() == Qt::Key_F1) {
         aEvent->accept();
+        // The program starts with the focus here: a first F1 must open a page.
+        if (!aEvent->isAutoRepeat() && aEvent->modifiers() == Qt::NoModifier)
+            Show_HelpTopic(cHelpContext);
         return;
     }
     QWidget::keyPressEvent(aEvent);

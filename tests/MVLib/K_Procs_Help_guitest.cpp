@@ -241,6 +241,19 @@ public:
         QKeyEvent press(QEvent::KeyPress, aKey, aModifiers);
         QApplication::sendEvent(Edit, &press);
     }
+    // A key held down: the window system repeats it as pairs of a release
+    // and a press, each marked as a repeat, until the real release.
+    void Hold(int aKey, int aRepeats)
+    {
+        Press(aKey);
+        for (int i = 0; i < aRepeats; ++i)
+            for (const QEvent::Type type : {QEvent::KeyRelease, QEvent::KeyPress}) {
+                QKeyEvent repeat(type, aKey, Qt::NoModifier, QString(), true);
+                QApplication::sendEvent(Edit, &repeat);
+            }
+        QKeyEvent release(QEvent::KeyRelease, aKey, Qt::NoModifier);
+        QApplication::sendEvent(Edit, &release);
+    }
     QLineEdit *Edit = nullptr;
 };
 
@@ -267,6 +280,21 @@ TEST_F(HelpAndMessages, F1OnAFormWithoutContextOpensTheContents)
     form.Press(Qt::Key_F1);
     ASSERT_EQ(Opened.size(), 1u);
     EXPECT_FALSE(Opened[0].hasFragment());
+}
+
+// Holding F1 for a second and a half repeats it some twenty times.
+TEST_F(HelpAndMessages, HeldF1OpensOnePagePerPress)
+{
+    Prg_HtmlHelpFile = Make_HelpFile(QStringLiteral("Oryx.html"));
+    TForm_Sample form;
+    form.Set_HelpContext(3520);
+    form.show();
+    form.Edit->setFocus();
+    form.Hold(Qt::Key_F1, 22);
+    EXPECT_EQ(Opened.size(), 1u);
+    form.Hold(Qt::Key_F1, 3);
+    EXPECT_EQ(Opened.size(), 2u);
+    EXPECT_TRUE(Boxes.empty());
 }
 
 TEST_F(HelpAndMessages, OtherKeysKeepTheirDialogMeaning)

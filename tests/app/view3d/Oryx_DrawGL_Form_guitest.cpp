@@ -7,6 +7,7 @@
 #include "MVLib/K_Procs_Canvas.h"
 #include "MVLib/K_Streamer.h"
 #include "app/view3d/Oryx_DrawGL.h"
+#include "support/RecordedHelp.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -142,13 +143,21 @@ TEST(DrawGLForm, ForwardsToTheView)
     EXPECT_FALSE(form.Has_Focus());
 }
 
-// Keys the view leaves alone reach its panel and then the form.
-TEST(DrawGLForm, F1OverTheViewOpensNoHelp)
+// Keys the view leaves alone reach its panel and then the form; F1 opens
+// the view's own page, once however long it is held, and goes no further.
+TEST(DrawGLForm, F1OverTheViewOpensItsOwnPage)
 {
+    TRecordedHelp help;
     TKeyRecorder host;
     auto *form = new TForm_DrawGL(&host, false);
     QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
     QCoreApplication::sendEvent(form->Panel(), &f1);
+    ASSERT_EQ(help.Opened.size(), 1u);
+    EXPECT_EQ(help.Opened[0].toLocalFile(), Prg_HtmlHelpFile);
+    EXPECT_EQ(help.Opened[0].fragment(), QStringLiteral("3100"));
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier, QString(), true);
+    QCoreApplication::sendEvent(form->Panel(), &repeat);
+    EXPECT_EQ(help.Opened.size(), 1u);
     QKeyEvent a(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
     QCoreApplication::sendEvent(form->Panel(), &a);
     EXPECT_EQ(host.Keys, QList<int>{Qt::Key_A});
