@@ -249,7 +249,7 @@ TEST(HelpPageLinks, ContextsOfTheWindowsLeadToTheirPages)
     const QString contents = QDir(Help_Folder()).filePath(QStringLiteral("index.html"));
     const std::map<int32_t, QString> topics = {
         {1000, "getting-started.html"}, {2010, "input-field.html"}, {3000, "main-window.html"},
-        {3200, "printing.html"},        {3520, "units.html"},
+        {3100, "view3d.html"},          {3200, "printing.html"},    {3520, "units.html"},
     };
     for (const auto &[context, page] : topics) {
         const QUrl url = Get_HelpUrl(contents, context);
