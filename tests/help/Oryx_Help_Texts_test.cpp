@@ -1,15 +1,12 @@
-// The program's own texts that the help pages quote (captions, messages,
-// menu commands, the command's name) are marked class="ui" in the pages; each
-// must be a text of the program, so that a renamed command or message fails
-// here before a user looks for it in vain.
+// The check of the texts that the help pages quote, fed with sources and
+// quotes of its own and with changed copies of the program's sources: it
+// finds whole captions and messages only, never a piece of a name, of an
+// include or of a longer text. The pages themselves are checked with the
+// program's real menus (help_guitests).
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QRegularExpression>
+#include "Help_QuotedTexts.h"
+
 #include <gtest/gtest.h>
-
-#include <vector>
 
 #ifndef ORYX_PROGRAM_NAME
 #error "the tests need the name of the program the build makes"
@@ -17,232 +14,130 @@
 
 namespace {
 
-QString Source_Folder()
+using namespace help_texts;
+
+TProgramTexts Texts_Of(const QString &aSource)
 {
-    return QDir::cleanPath(QStringLiteral(ORYX_TEST_SOURCE_DIR "/.."));
-}
-
-QString Read_Text(const QString &aPath)
-{
-    QFile file(aPath);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << aPath.toStdString();
-    return QString::fromUtf8(file.readAll());
-}
-
-// A caption as the user reads it: "&&" is an ampersand, any other "&" marks
-// the access key.
-QString Without_AccessKeys(const QString &aText)
-{
-    QString shown;
-    for (qsizetype i = 0; i < aText.size(); ++i) {
-        if (aText[i] == QLatin1Char('&')) {
-            if (i + 1 < aText.size() && aText[i + 1] == QLatin1Char('&'))
-                shown += aText[++i];
-            continue;
-        }
-        shown += aText[i];
-    }
-    return shown;
-}
-
-QChar Escaped(QChar aCode)
-{
-    switch (aCode.unicode()) {
-    case 'n':
-        return QLatin1Char('\n');
-    case 'r':
-        return QLatin1Char('\r');
-    case 't':
-        return QLatin1Char('\t');
-    default:
-        return aCode;
-    }
-}
-
-// The string literals of a C++ source, adjacent ones joined as the compiler
-// joins them; comments and character literals are passed over.
-class TLiteralReader
-{
-public:
-    explicit TLiteralReader(const QString &aSource) : FText(aSource) {}
-
-    QStringList Read()
-    {
-        QStringList literals;
-        QString pending;
-        bool joining = false;
-        const auto flush = [&] {
-            if (joining)
-                literals << pending;
-            pending.clear();
-            joining = false;
-        };
-        while (FAt < FText.size()) {
-            if (Starts(u"//")) {
-                Skip_Past(u"\n");
-                continue;
-            }
-            if (Starts(u"/*")) {
-                Skip_Past(u"*/");
-                continue;
-            }
-            const QChar c = FText[FAt];
-            if (c == QLatin1Char('"')) {
-                pending += Read_Quoted(c);
-                joining = true;
-                continue;
-            }
-            if (c.isSpace()) {
-                ++FAt;
-                continue;
-            }
-            flush();
-            if (c == QLatin1Char('\'') && !Follows_Digit())
-                Read_Quoted(c);
-            else
-                ++FAt;
-        }
-        flush();
-        return literals;
-    }
-
-private:
-    bool Starts(QStringView aToken) const
-    {
-        return FText[FAt] == aToken[0] && QStringView(FText).mid(FAt).startsWith(aToken);
-    }
-    // A digit separator (1'000) is no character literal; u'x' is one.
-    bool Follows_Digit() const { return FAt > 0 && FText[FAt - 1].isDigit(); }
-    void Skip_Past(QStringView aEnd)
-    {
-        const qsizetype end = FText.indexOf(aEnd, FAt + 2);
-        FAt = end < 0 ? FText.size() : end + aEnd.size();
-    }
-    QString Read_Quoted(QChar aQuote)
-    {
-        QString text;
-        for (++FAt; FAt < FText.size() && FText[FAt] != aQuote; ++FAt) {
-            if (FText[FAt] == QLatin1Char('\\') && FAt + 1 < FText.size())
-                text += Escaped(FText[++FAt]);
-            else
-                text += FText[FAt];
-        }
-        ++FAt;
-        return text;
-    }
-
-    const QString &FText;
-    qsizetype FAt = 0;
-};
-
-// Every text of the program as the user meets it, one a line.
-const QString &Program_Texts()
-{
-    static const QString texts = [] {
-        QStringList all{QStringLiteral(ORYX_PROGRAM_NAME)};
-        for (const char *folder : {"app", "MVLib", "platform"}) {
-            QDirIterator it(Source_Folder() + QLatin1Char('/') + QLatin1String(folder),
-                            {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
-                            QDirIterator::Subdirectories);
-            while (it.hasNext())
-                for (const QString &literal : TLiteralReader(Read_Text(it.next())).Read())
-                    all << literal.simplified() << Without_AccessKeys(literal).simplified();
-        }
-        return all.join(QLatin1Char('\n'));
-    }();
+    TProgramTexts texts;
+    texts.Add_Literals(Read_Literals({{QStringLiteral("sample.cpp"), aSource}}));
     return texts;
 }
 
-// Pieces are simplified, so none spans two lines.
-bool Is_ProgramText(const QString &aText)
-{
-    return Program_Texts().contains(aText);
-}
-
-QString Decoded(QString aHtml)
-{
-    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
-    aHtml.remove(tag);
-    aHtml.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
-    aHtml.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
-    aHtml.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
-    aHtml.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
-    aHtml.replace(QStringLiteral("&hellip;"), QStringLiteral("..."));
-    aHtml.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-    return aHtml.simplified();
-}
-
-// The pieces of a marked text that the program holds as they stand: a menu
-// command's path ("File > Open...") is a menu and its command, and a part the
-// program fills in (<var>file</var>) stands between two pieces.
-QStringList Pieces_Of(const QString &aMarked)
-{
-    static const QRegularExpression filled(QStringLiteral("<var>.*?</var>"));
-    QStringList pieces;
-    for (const QString &part : aMarked.split(filled))
-        for (const QString &piece : Decoded(part).split(QStringLiteral(" > ")))
-            if (!piece.trimmed().isEmpty())
-                pieces << piece.trimmed();
-    return pieces;
-}
-
-struct TMarkedText
-{
-    QString Page;
-    QString Html;
-};
-
-std::vector<TMarkedText> Marked_Texts()
-{
-    // Marked elements hold text and inline elements only, never one of their
-    // own kind: the element ends at the first closing tag of its name.
-    static const QRegularExpression marked(
-        QStringLiteral("<(\\w+)\\s[^>]*\\bclass=\"ui\"[^>]*>(.*?)</\\1>"),
-        QRegularExpression::DotMatchesEverythingOption);
-    std::vector<TMarkedText> found;
-    const QDir help(Source_Folder() + QStringLiteral("/help"));
-    for (const QString &page : help.entryList({QStringLiteral("*.html")}, QDir::Files))
-        for (auto it = marked.globalMatch(Read_Text(help.filePath(page))); it.hasNext();)
-            found.push_back({page, it.next().captured(2)});
-    return found;
-}
-
-TEST(HelpTexts, EveryQuotedTextIsOneOfTheProgram)
-{
-    const std::vector<TMarkedText> marked = Marked_Texts();
-    ASSERT_GT(marked.size(), 100u);
-    for (const TMarkedText &text : marked) {
-        const QStringList pieces = Pieces_Of(text.Html);
-        EXPECT_FALSE(pieces.isEmpty())
-            << text.Page.toStdString() << ": " << text.Html.toStdString();
-        for (const QString &piece : pieces)
-            EXPECT_TRUE(Is_ProgramText(piece))
-                << text.Page.toStdString() << ": \"" << piece.toStdString() << "\"";
-    }
-}
-
-TEST(HelpTexts, CheckFindsTextsAsTheProgramHoldsThem)
+TEST(HelpTexts, ReaderFindsTheLiteralsTheUserMeets)
 {
     const QString source =
-        QStringLiteral("// \"Not a text\" in a comment\n"
+        QStringLiteral("#include \"app/Oryx_Main_Form.h\"\n"
+                       "  #  include <QDir>\n"
+                       "// \"Not a text\" in a comment\n"
                        "const char c = '\"'; int n = 1'000;\n"
                        "auto a = QStringLiteral(\"&Open...\");\n"
                        "auto b = tr(\"Unable to \" /* joined */ \"open file\\r\\n\");\n"
+                       "w->setObjectName(QStringLiteral(\"Action_Project_Exit\"));\n"
+                       "w->setObjectName( \"Menu_Project\" );\n"
                        "/* \"Nor this\" */ auto d = \"Cut && Paste\";\n");
-    const QStringList literals = TLiteralReader(source).Read();
-    EXPECT_EQ(literals,
+    EXPECT_EQ(TLiteralReader(source).Read(),
               QStringList({QStringLiteral("&Open..."), QStringLiteral("Unable to open file\r\n"),
                            QStringLiteral("Cut && Paste")}));
     EXPECT_EQ(Without_AccessKeys(QStringLiteral("Cut && &Paste")), QStringLiteral("Cut & Paste"));
-    EXPECT_EQ(Pieces_Of(QStringLiteral("File &gt; Save as...")),
-              QStringList({QStringLiteral("File"), QStringLiteral("Save as...")}));
-    EXPECT_EQ(Pieces_Of(QStringLiteral("Another program is writing <var>Hall.oryn</var>; it "
-                                       "was\n left as it was")),
-              QStringList({QStringLiteral("Another program is writing"),
-                           QStringLiteral("; it was left as it was")}));
-    EXPECT_TRUE(Is_ProgramText(QStringLiteral(ORYX_PROGRAM_NAME)));
-    EXPECT_TRUE(Is_ProgramText(QStringLiteral("Unable to open file")));
-    EXPECT_FALSE(Is_ProgramText(QStringLiteral("No text of the program")));
+}
+
+// The texts an earlier check let pass as pieces of longer ones.
+TEST(HelpTexts, OnlyWholeTextsAndWholeLinesCount)
+{
+    const TProgramTexts texts = Texts_Of(QStringLiteral(
+        "#include \"app/Oryx_Exit.h\"\n"
+        "New_Action(\"Action_Project_Open\", QStringLiteral(\"E&xit\"));\n"
+        "Show(QStringLiteral(\"A save of\\r\\n%1\\r\\ndid not end.\\r\\nOpen it, \"\n"
+        "                    \"or remove it.\"));\n"
+        "Ask(QStringLiteral(\"Save project?  To file:\\r\\n\\r\\n  %1\"));\n"
+        "Page(QStringLiteral(\"Page %1 of %2\"));\n"
+        "Scale(QStringLiteral(\"Zoom: %1\"));\n"
+        "Box(QStringLiteral(\"Remove the attribute (see help).\"));\n"
+        "Filter(QStringLiteral(\"Project (*.oryn)|*.oryn\"));\n"));
+    struct TCase
+    {
+        const char *quote;
+        bool isText;
+    };
+    const TCase cases[] = {
+        {"Exit", true},
+        {"E&amp;xit", true},
+        {"xit", false},
+        {"Oryx_Exit", false},
+        {"app/Oryx_Exit.h", false},
+        {"Action_Project_Open", true},
+        {"Open", false},
+        {"did not end.", true},
+        {"Open it, or remove it.", true},
+        {"A save of <var>file</var> did not end.", true},
+        {"A save of <var>file</var> did not", false},
+        {"save of", false},
+        {"Save project?&nbsp; To file:", true},
+        {"Save project?", false},
+        {"Page <var>1</var> of <var>1</var>", true},
+        {"Page <var>1</var>", false},
+        {"Page 1 of 1", false},
+        // A quote may end before what ends the text.
+        {"Zoom:", true},
+        {"Zoom: <var>53</var>", true},
+        {"Remove the attribute", true},
+        {"Remove the", false},
+        {"Project (*.oryn)", true},
+        {"Project", false},
+    };
+    for (const TCase &c : cases)
+        EXPECT_EQ(Check_Quote(QString::fromUtf8(c.quote), texts, {}).isEmpty(), c.isText)
+            << c.quote;
+}
+
+// A menu path is a command of the menus, never two texts found apart.
+TEST(HelpTexts, MenuPathIsCheckedAsAPath)
+{
+    const TProgramTexts texts = Texts_Of(QStringLiteral("\"&File\" \"&Help\" \"&Open...\""));
+    const QSet<QString> paths = {QStringLiteral("File > Open..."),
+                                 QStringLiteral("Help > About...")};
+    EXPECT_EQ(Check_Quote(QStringLiteral("File &gt; Open..."), texts, paths), QString());
+    EXPECT_FALSE(Check_Quote(QStringLiteral("Help &gt; Open..."), texts, paths).isEmpty());
+    EXPECT_FALSE(Check_Quote(QStringLiteral("File &gt; Close"), texts, paths).isEmpty());
+    EXPECT_FALSE(Check_Quote(QStringLiteral("File"), texts, paths).isEmpty());
+}
+
+// The pages' quotes of captions, against the program's sources with one of
+// them renamed: each rename fails the check at the quotes that name it.
+TEST(HelpTexts, RenamedCaptionFailsTheQuotesOfIt)
+{
+    const TFiles sources = Program_Sources();
+    const TLiterals literals = Read_Literals(sources);
+    const TFiles pages = Help_Pages();
+    ASSERT_GT(sources.size(), 100u);
+    struct TCase
+    {
+        const char *file, *caption, *renamed, *quote;
+    };
+    const TCase cases[] = {
+        {"app/Oryx_Main_Actions.cpp", "E&xit", "&Quit", "\"Exit\""},
+        {"app/Oryx_Main_Actions.cpp", "&File", "&Project", "\"File\""},
+        {"MVLib/KI_Main_Filer_ReadOnly_Form.cpp", "Read Only File Attribute", "File Protection",
+         "\"Read Only File Attribute\""},
+        {"platform/P_Help.cpp", "No program to show the help page was found:",
+         "No program shows the help page:", "\"No program to show the help page was found:\""},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.caption);
+        const QString file = QString::fromLatin1(c.file);
+        QString text = sources.at(file);
+        const QString quoted = QLatin1Char('"') + QString::fromUtf8(c.caption) + QLatin1Char('"');
+        ASSERT_TRUE(text.contains(quoted));
+        text.replace(quoted, QLatin1Char('"') + QString::fromUtf8(c.renamed) + QLatin1Char('"'));
+        TLiterals changed = literals;
+        changed[file] = TLiteralReader(text).Read();
+        TProgramTexts texts;
+        texts.Add_Literals(changed);
+        texts.Add_Text(QStringLiteral(ORYX_PROGRAM_NAME));
+        const QStringList wrong = Wrong_Quotes(pages, texts, {});
+        EXPECT_TRUE(wrong.filter(QString::fromUtf8(c.quote)).size() > 0)
+            << wrong.join(u'\n').toStdString();
+    }
 }
 
 } // namespace

@@ -1,0 +1,340 @@
+#pragma once
+
+// The check of the program's own texts that the help pages quote (captions,
+// messages, menu commands, the command's name), marked class="ui" in the
+// pages. A menu path ("File > Open...") must be a command of the menus as the
+// program builds them; every other quote a whole caption or message of the
+// program: a whole string literal of its sources, as the user reads it, or a
+// run of whole lines of one. A part the program fills in (<var>file</var>)
+// stands where the literal has a placeholder (%1, %s, %d). So a renamed
+// command or message fails here before a user looks for it in vain.
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <vector>
+
+namespace help_texts {
+
+inline QString Source_Folder()
+{
+    return QDir::cleanPath(QStringLiteral(ORYX_TEST_SOURCE_DIR "/.."));
+}
+
+inline QString Read_Text(const QString &aPath)
+{
+    QFile file(aPath);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// Files by their path under aFolder of the source tree, with their text.
+using TFiles = std::map<QString, QString>;
+
+inline TFiles Read_Files(const QString &aFolder, const QStringList &aPatterns)
+{
+    TFiles files;
+    const QDir root(Source_Folder());
+    QDirIterator it(root.filePath(aFolder), aPatterns, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files[root.relativeFilePath(path)] = Read_Text(path);
+    }
+    return files;
+}
+
+// The program's sources, whose literals hold its captions and messages.
+inline TFiles Program_Sources()
+{
+    TFiles sources;
+    for (const char *folder : {"app", "MVLib", "platform"})
+        sources.merge(
+            Read_Files(QLatin1String(folder), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}));
+    return sources;
+}
+
+inline TFiles Help_Pages()
+{
+    return Read_Files(QStringLiteral("help"), {QStringLiteral("*.html")});
+}
+
+// A caption as the user reads it: "&&" is an ampersand, any other "&" marks
+// the access key.
+inline QString Without_AccessKeys(const QString &aText)
+{
+    QString shown;
+    for (qsizetype i = 0; i < aText.size(); ++i) {
+        if (aText[i] == QLatin1Char('&')) {
+            if (i + 1 < aText.size() && aText[i + 1] == QLatin1Char('&'))
+                shown += aText[++i];
+            continue;
+        }
+        shown += aText[i];
+    }
+    return shown;
+}
+
+inline QChar Escaped(QChar aCode)
+{
+    switch (aCode.unicode()) {
+    case 'n':
+        return QLatin1Char('\n');
+    case 'r':
+        return QLatin1Char('\r');
+    case 't':
+        return QLatin1Char('\t');
+    default:
+        return aCode;
+    }
+}
+
+// The string literals of a C++ source, adjacent ones joined as the compiler
+// joins them. Comments, character literals, the names of included headers and
+// the names given to objects are passed over: none is a text the user meets.
+class TLiteralReader
+{
+public:
+    explicit TLiteralReader(const QString &aSource) : FText(aSource) {}
+
+    QStringList Read()
+    {
+        QStringList literals;
+        QString pending;
+        bool joining = false;
+        bool isName = false;
+        const auto flush = [&] {
+            if (joining && !isName)
+                literals << pending;
+            pending.clear();
+            joining = false;
+        };
+        while (FAt < FText.size()) {
+            const char16_t c = At(FAt);
+            if ((c == u'/' && At(FAt + 1) == u'/') || (c == u'#' && At_Include())) {
+                Skip_Past(u"\n");
+            } else if (c == u'/' && At(FAt + 1) == u'*') {
+                Skip_Past(u"*/");
+            } else if (c == u'"') {
+                if (!joining)
+                    isName = Names_AnObject();
+                pending += Read_Quoted(c);
+                joining = true;
+            } else if (QChar::isSpace(c)) {
+                ++FAt;
+            } else {
+                flush();
+                if (c == u'\'' && !Follows_Digit())
+                    Read_Quoted(c);
+                else
+                    ++FAt;
+            }
+        }
+        flush();
+        return literals;
+    }
+
+private:
+    char16_t At(qsizetype aIndex) const
+    {
+        return aIndex < FText.size() ? FText.constData()[aIndex].unicode() : u'\0';
+    }
+    // "#include" first on its line.
+    bool At_Include() const
+    {
+        qsizetype lineStart = FAt;
+        while (lineStart > 0 && FText[lineStart - 1] != QLatin1Char('\n'))
+            --lineStart;
+        return QStringView(FText).mid(lineStart, FAt - lineStart).trimmed().isEmpty() &&
+               QStringView(FText).mid(FAt + 1).trimmed().startsWith(u"include");
+    }
+    // The literal is the argument of setObjectName, bare or wrapped.
+    bool Names_AnObject() const
+    {
+        QString before;
+        for (qsizetype i = FAt - 1; i >= 0 && before.size() < 48; --i)
+            if (!FText[i].isSpace())
+                before.prepend(FText[i]);
+        for (const char *call : {"setObjectName(", "setObjectName(QStringLiteral(",
+                                 "setObjectName(QString::fromLatin1(", "setObjectName(u"})
+            if (before.endsWith(QLatin1String(call)))
+                return true;
+        return false;
+    }
+    // A digit separator (1'000) is no character literal; u'x' is one.
+    bool Follows_Digit() const { return FAt > 0 && FText[FAt - 1].isDigit(); }
+    void Skip_Past(QStringView aEnd)
+    {
+        const qsizetype end = FText.indexOf(aEnd, FAt + 1);
+        FAt = end < 0 ? FText.size() : end + aEnd.size();
+    }
+    QString Read_Quoted(char16_t aQuote)
+    {
+        QString text;
+        for (++FAt; FAt < FText.size() && At(FAt) != aQuote; ++FAt) {
+            if (At(FAt) == u'\\' && FAt + 1 < FText.size())
+                text += Escaped(FText[++FAt]);
+            else
+                text += FText[FAt];
+        }
+        ++FAt;
+        return text;
+    }
+
+    const QString &FText;
+    qsizetype FAt = 0;
+};
+
+// The literals of each source file by its path.
+using TLiterals = std::map<QString, QStringList>;
+
+inline TLiterals Read_Literals(const TFiles &aSources)
+{
+    TLiterals literals;
+    for (const auto &[path, text] : aSources)
+        literals[path] = TLiteralReader(text).Read();
+    return literals;
+}
+
+// Every caption and message of the program as the user reads it: each
+// literal whole, and each run of its whole lines, each as it stands and
+// without access keys, white space simplified. A file filter's parts are
+// each a text of the file dialogs. A page may quote a text up to what ends
+// it: the part the program fills in last, a remark in brackets that closes
+// a sentence, the stop.
+class TProgramTexts
+{
+public:
+    void Add_Text(const QString &aText)
+    {
+        static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
+        for (const QString &form : {aText, Without_AccessKeys(aText)}) {
+            const QStringList lines = form.split(lineBreak);
+            for (qsizetype first = 0; first < lines.size(); ++first)
+                for (qsizetype last = first; last < lines.size(); ++last)
+                    Add_Run(lines.mid(first, last - first + 1).join(u' ').simplified());
+        }
+        if (aText.contains(QStringLiteral("|*")))
+            for (const QString &part : aText.split(u'|'))
+                Add_Run(part.simplified());
+    }
+    void Add_Literals(const TLiterals &aLiterals)
+    {
+        for (const auto &[path, literals] : aLiterals)
+            for (const QString &literal : literals)
+                Add_Text(literal);
+    }
+
+    bool Holds(const QString &aText) const { return FTexts.contains(aText); }
+    bool Holds_Match(const QRegularExpression &aPattern) const
+    {
+        for (const QString &text : FTexts)
+            if (aPattern.match(text).hasMatch())
+                return true;
+        return false;
+    }
+
+private:
+    void Add_Run(QString aRun)
+    {
+        static const QRegularExpression ends[] = {
+            QRegularExpression(QStringLiteral("\\s*%(?:\\d+|[sd])$")),
+            QRegularExpression(QStringLiteral("\\s*\\([^()]*\\)\\s*[.:]$")),
+            QRegularExpression(QStringLiteral("\\s*[.:]$")),
+        };
+        if (aRun.isEmpty())
+            return;
+        FTexts.insert(aRun);
+        for (const QRegularExpression &end : ends) {
+            aRun.remove(end);
+            if (!aRun.isEmpty())
+                FTexts.insert(aRun);
+        }
+    }
+
+    QSet<QString> FTexts;
+};
+
+inline QString Decoded(QString aHtml)
+{
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    aHtml.remove(tag);
+    aHtml.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
+    aHtml.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+    aHtml.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+    aHtml.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+    aHtml.replace(QStringLiteral("&hellip;"), QStringLiteral("..."));
+    aHtml.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    return aHtml.simplified();
+}
+
+const QString cPathStep = QStringLiteral(" > ");
+
+// The pattern of a quote with parts the program fills in: each stands where
+// the literal has a placeholder.
+inline QRegularExpression Pattern_Of(const QStringList &aPieces)
+{
+    QStringList escaped;
+    for (const QString &piece : aPieces)
+        escaped << QRegularExpression::escape(Decoded(piece));
+    return QRegularExpression(QStringLiteral("^") +
+                              escaped.join(QStringLiteral("\\s*%(?:\\d+|[sd])\\s*")) +
+                              QStringLiteral("$"));
+}
+
+// Why the quoted aHtml is no text of the program, or empty when it is one.
+inline QString Check_Quote(const QString &aHtml, const TProgramTexts &aTexts,
+                           const QSet<QString> &aMenuPaths)
+{
+    static const QRegularExpression filled(QStringLiteral("<var>.*?</var>"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+    const QString text = Decoded(aHtml);
+    if (text.isEmpty())
+        return QStringLiteral("empty");
+    if (text.contains(cPathStep))
+        return aMenuPaths.contains(text) ? QString() : QStringLiteral("no command of the menus");
+    const QStringList pieces = aHtml.split(filled);
+    if (pieces.size() == 1)
+        return aTexts.Holds(text) ? QString() : QStringLiteral("no whole text of the program");
+    return aTexts.Holds_Match(Pattern_Of(pieces))
+               ? QString()
+               : QStringLiteral("no whole text of the program with its placeholders");
+}
+
+struct TMarkedText
+{
+    QString Page;
+    QString Html;
+};
+
+inline std::vector<TMarkedText> Marked_Texts(const TFiles &aPages)
+{
+    // Marked elements hold text and inline elements only, never one of their
+    // own kind: the element ends at the first closing tag of its name.
+    static const QRegularExpression marked(
+        QStringLiteral("<(\\w+)\\s[^>]*\\bclass=\"ui\"[^>]*>(.*?)</\\1>"),
+        QRegularExpression::DotMatchesEverythingOption);
+    std::vector<TMarkedText> found;
+    for (const auto &[page, text] : aPages)
+        for (auto it = marked.globalMatch(text); it.hasNext();)
+            found.push_back({page, it.next().captured(2)});
+    return found;
+}
+
+// What the check finds wrong in aPages, one line a quote: page, quote, why.
+inline QStringList Wrong_Quotes(const TFiles &aPages, const TProgramTexts &aTexts,
+                                const QSet<QString> &aMenuPaths)
+{
+    QStringList wrong;
+    for (const TMarkedText &quote : Marked_Texts(aPages))
+        if (const QString why = Check_Quote(quote.Html, aTexts, aMenuPaths); !why.isEmpty())
+            wrong << quote.Page + QStringLiteral(": \"") + Decoded(quote.Html) +
+                         QStringLiteral("\": ") + why;
+    return wrong;
+}
+
+} // namespace help_texts

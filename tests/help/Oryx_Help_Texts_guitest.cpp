@@ -1,0 +1,157 @@
+// Every text the help pages quote is one of the program's: a menu path is a
+// command of the menus as the main window builds them, anything else a whole
+// caption or message of its sources or a button of its message boxes. A
+// renamed command, and a page that quotes a command the menus lack, fail.
+
+#include "Help_QuotedTexts.h"
+#include "support/MainFormFixture.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+
+#ifndef ORYX_PROGRAM_NAME
+#error "the tests need the name of the program the build makes"
+#endif
+
+namespace {
+
+using namespace help_texts;
+
+// Every command of aMenu as a path from aPath, access keys dropped.
+void Add_MenuPaths(const QString &aPath, const QMenu *aMenu, QSet<QString> &aPaths)
+{
+    for (const QAction *action : aMenu->actions()) {
+        if (action->isSeparator() || action->text().isEmpty())
+            continue;
+        const QString path = aPath + cPathStep + Without_AccessKeys(action->text());
+        if (action->menu())
+            Add_MenuPaths(path, action->menu(), aPaths);
+        else
+            aPaths.insert(path);
+    }
+}
+
+QSet<QString> Menu_Paths(const QMenuBar *aBar)
+{
+    QSet<QString> paths;
+    for (const QAction *action : aBar->actions())
+        if (action->menu())
+            Add_MenuPaths(Without_AccessKeys(action->text()), action->menu(), paths);
+    return paths;
+}
+
+// The buttons of the program's message boxes, as the platform labels them.
+QStringList MessageBox_Buttons()
+{
+    QMessageBox box;
+    QStringList texts;
+    for (const QMessageBox::StandardButton button :
+         {QMessageBox::Ok, QMessageBox::Cancel, QMessageBox::Yes, QMessageBox::No})
+        texts << box.addButton(button)->text();
+    return texts;
+}
+
+class QuotedTexts : public MainForm
+{
+protected:
+    // The main window's menus, with each caption that is aCaption renamed
+    // aRenamed, as a program with the rename would build them.
+    QSet<QString> Menus_With(const QString &aCaption = {}, const QString &aRenamed = {})
+    {
+        auto *bar = FForm->findChild<QMenuBar *>(QStringLiteral("Menu_Main"));
+        EXPECT_TRUE(bar);
+        if (!bar)
+            return {};
+        if (!aCaption.isEmpty())
+            for (QAction *action :
+                 bar->findChildren<QAction *>() + FActions->findChildren<QAction *>())
+                if (action->text() == aCaption)
+                    action->setText(aRenamed);
+        return Menu_Paths(bar);
+    }
+
+    static TProgramTexts Texts_Of(const TLiterals &aLiterals)
+    {
+        TProgramTexts texts;
+        texts.Add_Literals(aLiterals);
+        texts.Add_Text(QStringLiteral(ORYX_PROGRAM_NAME));
+        for (const QString &button : MessageBox_Buttons())
+            texts.Add_Text(button);
+        return texts;
+    }
+};
+
+TEST_F(QuotedTexts, EveryQuotedTextIsOneOfTheProgram)
+{
+    Start();
+    const QSet<QString> menus = Menus_With();
+    EXPECT_TRUE(menus.contains(QStringLiteral("File > Open...")));
+    EXPECT_TRUE(menus.contains(QStringLiteral("Help > About...")));
+    const TFiles pages = Help_Pages();
+    ASSERT_GT(Marked_Texts(pages).size(), 100u);
+    int paths = 0;
+    for (const TMarkedText &quote : Marked_Texts(pages))
+        paths += Decoded(quote.Html).contains(cPathStep);
+    EXPECT_GE(paths, 10);
+    EXPECT_EQ(Wrong_Quotes(pages, Texts_Of(Read_Literals(Program_Sources())), menus).join(u'\n'),
+              QString());
+}
+
+// Each rename of a command, made in the sources and in the menus alike, fails
+// the check of the real pages at the quotes of that command.
+TEST_F(QuotedTexts, RenamedCommandFailsTheCheck)
+{
+    const QString actionsFile = QStringLiteral("app/Oryx_Main_Actions.cpp");
+    const TFiles sources = Program_Sources();
+    const TLiterals literals = Read_Literals(sources);
+    const TFiles pages = Help_Pages();
+    struct TCase
+    {
+        const char *caption, *renamed;
+        QStringList quotes;
+    };
+    const TCase cases[] = {
+        {"E&xit", "&Quit", {"\"File > Exit\"", "\"Exit\""}},
+        {"&New", "&Reset", {"\"File > New\""}},
+        {"&Save", "&Store", {"\"File > Save\""}},
+        {"&File", "&Project", {"\"File > Open...\"", "\"File > Save as...\"", "\"File\""}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.caption);
+        Start();
+        const QString caption = QString::fromUtf8(c.caption);
+        const QString renamed = QString::fromUtf8(c.renamed);
+        QString actions = sources.at(actionsFile);
+        const QString literal = QStringLiteral("QStringLiteral(\"%1\")");
+        ASSERT_TRUE(actions.contains(literal.arg(caption)));
+        actions.replace(literal.arg(caption), literal.arg(renamed));
+        TLiterals changed = literals;
+        changed[actionsFile] = TLiteralReader(actions).Read();
+        const QStringList wrong =
+            Wrong_Quotes(pages, Texts_Of(changed), Menus_With(caption, renamed));
+        for (const QString &quote : c.quotes)
+            EXPECT_FALSE(wrong.filter(quote).isEmpty()) << quote.toStdString() << " in:\n"
+                                                        << wrong.join(u'\n').toStdString();
+    }
+}
+
+// A page that quotes a command the menus lack fails, whatever texts the
+// program holds apart.
+TEST_F(QuotedTexts, QuoteOfACommandTheMenusLackFails)
+{
+    Start();
+    const TProgramTexts texts = Texts_Of(Read_Literals(Program_Sources()));
+    const QSet<QString> menus = Menus_With();
+    for (const char *quote : {"File &gt; Close", "Help &gt; Info", "Help &gt; Open...", "File"}) {
+        TFiles pages = {{QStringLiteral("help/sample.html"),
+                         QStringLiteral("<p>Choose <span class=\"ui\">%1</span>.</p>")
+                             .arg(QString::fromUtf8(quote))}};
+        const bool isCommand = QByteArray(quote) == "File";
+        EXPECT_EQ(Wrong_Quotes(pages, texts, menus).isEmpty(), isCommand) << quote;
+    }
+}
+
+} // namespace
