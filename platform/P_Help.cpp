@@ -143,9 +143,11 @@ enum class TPageState
 
 TPageState State_Of(const QString &aPage)
 {
+    if (aPage.isEmpty())
+        return TPageState::Missing;
     struct stat status = {};
-    if (aPage.isEmpty() || ::stat(QFile::encodeName(aPage).constData(), &status) != 0)
-        return !aPage.isEmpty() && errno == EACCES ? TPageState::FolderShut : TPageState::Missing;
+    if (::stat(QFile::encodeName(aPage).constData(), &status) != 0)
+        return errno == EACCES ? TPageState::FolderShut : TPageState::Missing;
     if (!S_ISREG(status.st_mode))
         return TPageState::Missing;
     QFile page(aPage);

@@ -125,8 +125,8 @@ protected:
 
 // xdg-open without a desktop of its own waits for the browser it started and
 // ends as the browser does: with 4 for any failure of a browser that showed
-// the page and ended later (closed from a task manager, by a crash), 143 when
-// it is ended by a signal itself. Ends after the start tell nothing.
+// the page and ended later (closed from a task manager, by a crash), 128 and
+// more for one that a signal ended. Ends after the start tell nothing.
 TEST_F(DesktopHelp, PageTheViewerShowsBringsNoBox)
 {
     Start();
