@@ -173,10 +173,6 @@ public:
     // The label that names the field: its caption label, else a label beside
     // it that names the field as its buddy; none without either.
     QLabel *NamingLabel() const;
-    // The error that stands since the last check: kept after the pop-up has
-    // shown it (and cleared the error text), gone with the next value read
-    // or written.
-    QString StandingError() const { return FStandingError; }
 
     virtual void UpdateTextMargins();
     // Opens the properties pop-up: below the field when Screen_X or Screen_Y
@@ -268,6 +264,9 @@ private:
     QPointer<QLabel> FCaptionLabel;
     QPointer<QWidget> FErrMsgPanel;
     QString FErrorStr;
+    // The error that stands since the last check: kept after the pop-up has
+    // shown it (and cleared the error text), gone with the next value read
+    // or written.
     QString FStandingError;
     TInputFieldTypes FError = if_Value;
     TObject *FLinkObject = nullptr;
