@@ -1,6 +1,5 @@
 #include "MVLib/KI_Ctrls.h"
 
-#include "MVLib/KI_EditAccessible.h"
 #include "MVLib/KI_Notification.h"
 #include "MVLib/K_Format.h"
 #include "MVLib/K_Math.h"
@@ -344,7 +343,6 @@ int32_t LineEdit_WidthForText(const QLineEdit &aEdit, const QString &aText)
 
 TMVCustomEdit::TMVCustomEdit(QWidget *aOwner) : QWidget(aOwner)
 {
-    Install_EditAccessible();
     FEdit = new QLineEdit(this);
     FEdit->setObjectName(QStringLiteral("Edit"));
     // A field takes what is typed or pasted, never a drop: a file dropped on
@@ -494,20 +492,27 @@ void TMVCustomEdit::Set_CaptionText(const QString &aText)
     Update_Accessible();
 }
 
-QString TMVCustomEdit::AccessibleName() const
+QLabel *TMVCustomEdit::NamingLabel() const
 {
     if (FCaptionLabel)
-        return Text_WithoutMnemonic(FCaptionLabel->text());
-    // As Qt names its own fields: by a label beside it that names the field
-    // as its buddy (one label may stand over two fields shown in turn), else
-    // by the title of the group it sits in.
+        return FCaptionLabel;
+    // As Qt finds the label of its own fields (one label may stand over two
+    // fields shown in turn).
     QWidget *parent = parentWidget();
     if (parent == nullptr)
-        return {};
-    for (const QLabel *label : parent->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+        return nullptr;
+    for (QLabel *label : parent->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
         if (label->buddy() == this || label->buddy() == FEdit)
-            return Text_WithoutMnemonic(label->text());
-    if (const auto *group = qobject_cast<QGroupBox *>(parent))
+            return label;
+    return nullptr;
+}
+
+QString TMVCustomEdit::AccessibleName() const
+{
+    if (const QLabel *label = NamingLabel())
+        return Text_WithoutMnemonic(label->text());
+    // Else, as Qt names its own fields, by the title of the group it sits in.
+    if (const auto *group = qobject_cast<QGroupBox *>(parentWidget()))
         return Text_WithoutMnemonic(group->title()).trimmed();
     return {};
 }
@@ -515,7 +520,7 @@ QString TMVCustomEdit::AccessibleName() const
 QString TMVCustomEdit::AccessibleDescription() const
 {
     QStringList parts;
-    for (const QString &part : {FErrorStr.trimmed(), UnitText().trimmed()})
+    for (const QString &part : {FStandingError.trimmed(), UnitText().trimmed()})
         if (!part.isEmpty())
             parts << part;
     return parts.join(QStringLiteral(", "));
@@ -574,8 +579,10 @@ void TMVCustomEdit::ShowPropertyForm(const QString &Msg, int32_t Screen_X, int32
     else
         Show_EditProp_TextAt(Point_Make(Screen_X, Screen_Y), this, msg, Hint(),
                              PropertyFormTitle());
+    // The error text goes with the pop-up; the error stands until the next
+    // check and still describes the field.
     if (self)
-        Set_ErrorState(FError, QString());
+        Clear_ErrorText();
 }
 
 bool TMVCustomEdit::CanTakeFocus() const
@@ -586,9 +593,10 @@ bool TMVCustomEdit::CanTakeFocus() const
 void TMVCustomEdit::Set_ErrorState(TInputFieldTypes aError, const QString &aErrorStr)
 {
     FError = aError;
-    if (aErrorStr == FErrorStr)
-        return;
     FErrorStr = aErrorStr;
+    if (aErrorStr == FStandingError)
+        return;
+    FStandingError = aErrorStr;
     Update_Accessible();
 }
 
@@ -614,7 +622,7 @@ bool TMVCustomEdit::HandleError(TInputFieldTypes Error, const QString &InfoStr, 
     QString text = Get_InputFieldStatusText(Error);
     if (Error != if_Value && !InfoStr.isEmpty())
         text += QStringLiteral(" --> ") + InfoStr;
-    const bool isNew = text != FErrorStr;
+    const bool isNew = text != FStandingError;
     Set_ErrorState(Error, text);
     if (Error == if_Value)
         return true;
@@ -622,10 +630,12 @@ bool TMVCustomEdit::HandleError(TInputFieldTypes Error, const QString &InfoStr, 
         Write_ToPanel(FErrMsgPanel, FErrorStr);
         if (!aHideErrForm && CanTakeFocus())
             setFocus(Qt::OtherFocusReason);
-        // A quiet check that finds the same error again says nothing new.
-        if (!aHideErrForm || isNew)
+        // A check that finds the error standing says nothing again: the
+        // reader was told, and a focus brought back into the field hears
+        // it in the field's description.
+        if (isNew)
             Announce_Error();
-        Notify_Error(!aHideErrForm);
+        Notify_Error(isNew);
     } else if (!aHideErrForm && isVisible()) {
         if (CanTakeFocus())
             setFocus(Qt::OtherFocusReason);
@@ -1139,7 +1149,7 @@ bool TMVNEdit::InterpretRealNumber(const QString &aString, bool aHideErrForm, do
 {
     if (Ambiguous())
         return true;
-    Set_ErrorState(if_Value, ErrorStr());
+    Reset_ErrorState();
     double value = aValue;
     switch (Str_ToValue(aString, FNProp.UnitType, value)) {
     case if_Value:
@@ -1177,7 +1187,7 @@ bool TMVNEdit::Read_Integer(int32_t &n, bool aHideErrForm)
 {
     if (Ambiguous())
         return true;
-    Set_ErrorState(if_Value, ErrorStr());
+    Reset_ErrorState();
     const QString text = Text().trimmed();
     if (text.isEmpty()) {
         if (!FNProp.BlankAsZero) {
@@ -1356,8 +1366,10 @@ void TMVNEdit::SpinTheValue(int32_t Incr, bool BigStep, bool CallEvent)
         const bool written = SetNumber(result);
         // A spin that leaves the text as it was raises no change of its own.
         FModifiedBySpin = false;
-        if (Text() != before)
-            EditAccessible_ValueChanged(this, result);
+        if (Text() != before) {
+            QAccessibleValueChangeEvent event(Edit(), result);
+            QAccessible::updateAccessibility(&event);
+        }
         if (CallEvent && written) {
             if (AA_OnSpinValue)
                 AA_OnSpinValue(this, result);
@@ -1590,6 +1602,7 @@ void TMVNEdit::ShowPropertyForm(const QString &Msg, int32_t Screen_X, int32_t Sc
     else
         Show_EditProp_NumAt(Point_Make(Screen_X, Screen_Y), this, FIsInteger, FNProp, QString(),
                             PropertyFormTitle(), Hint(), msg);
+    // As the common edit's: the error still describes the field.
     if (self)
-        Set_ErrorState(Error(), QString());
+        Clear_ErrorText();
 }

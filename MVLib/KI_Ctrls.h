@@ -167,9 +167,12 @@ public:
 
     // What a screen reader says of the field: the edit that takes the focus
     // is named by the caption without its access-key mark and described by
-    // the error, while there is one, and the unit.
+    // the error, while one stands, and the unit.
     QString AccessibleName() const;
     QString AccessibleDescription() const;
+    // The label that names the field: its caption label, else a label beside
+    // it that names the field as its buddy; none without either.
+    QLabel *NamingLabel() const;
 
     virtual void UpdateTextMargins();
     // Opens the properties pop-up: below the field when Screen_X or Screen_Y
@@ -215,6 +218,11 @@ protected:
     QString PropertyFormMessage(const QString &Msg) const;
     bool CanTakeFocus() const;
     void Set_ErrorState(TInputFieldTypes aError, const QString &aErrorStr);
+    // A new check starts: the state is reset, the texts of the last error
+    // stay until the check reports.
+    void Reset_ErrorState() { FError = if_Value; }
+    // The pop-up has shown the error text; the error still stands.
+    void Clear_ErrorText() { FErrorStr.clear(); }
     // Tells a screen reader of the error just reported.
     void Announce_Error();
     // Shows the error in the error panel's notification; an error that
@@ -256,6 +264,10 @@ private:
     QPointer<QLabel> FCaptionLabel;
     QPointer<QWidget> FErrMsgPanel;
     QString FErrorStr;
+    // The error that stands since the last check: kept after the pop-up has
+    // shown it (and cleared the error text), gone with the next value read
+    // or written.
+    QString FStandingError;
     TInputFieldTypes FError = if_Value;
     TObject *FLinkObject = nullptr;
 };

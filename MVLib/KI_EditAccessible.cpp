@@ -3,10 +3,16 @@
 #include "MVLib/KI_Ctrls.h"
 #include "MVLib/K_Parse.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QAction>
 #include <QFontMetricsF>
+#include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -32,21 +38,98 @@ bool Text_Value(const TMVNEdit &aField, double &aValue)
     return Str_ToValue(text, prop.UnitType, aValue) == if_Value;
 }
 
+// Whether aKey of a label reaches its field: a menu of the window's menu bar
+// or a button with the same access key takes the key first.
+bool Key_ReachesField(const QLabel &aLabel, const QKeySequence &aKey)
+{
+    const QWidget *window = aLabel.window();
+    for (const QMenuBar *bar : window->findChildren<QMenuBar *>())
+        for (const QAction *action : bar->actions())
+            if (bar->window() == window && action->menu() != nullptr &&
+                QKeySequence::mnemonic(action->text()) == aKey)
+                return false;
+    for (const QAbstractButton *button : window->findChildren<QAbstractButton *>())
+        if (button->window() == window && QKeySequence::mnemonic(button->text()) == aKey)
+            return false;
+    return true;
+}
+
+// The access key of a label as Qt tells it of its own fields ("&Length":
+// "Alt+L"); none when the key does not reach the field.
+QString Label_AccessKey(const QLabel &aLabel)
+{
+    const QString caption = aLabel.text();
+    for (qsizetype i = caption.indexOf(u'&'); i >= 0 && i + 1 < caption.size();
+         i = caption.indexOf(u'&', i + 2)) {
+        if (caption.at(i + 1) == u'&')
+            continue;
+        if (!Key_ReachesField(aLabel, QKeySequence::mnemonic(caption)))
+            return {};
+        return QKeySequence(Qt::ALT).toString(QKeySequence::NativeText) + caption.at(i + 1);
+    }
+    return {};
+}
+
+void Renew_Accessible(QLineEdit *aEdit, QAccessible::Id aId);
+
 class TEditAccessible : public QAccessibleWidget,
                         public QAccessibleTextInterface,
                         public QAccessibleEditableTextInterface,
                         public QAccessibleValueInterface
 {
 public:
-    explicit TEditAccessible(QLineEdit *aEdit) : QAccessibleWidget(aEdit, QAccessible::EditableText)
-    {}
+    explicit TEditAccessible(QLineEdit *aEdit)
+        : QAccessibleWidget(aEdit, QAccessible::EditableText), FReadsAsNumber(ReadsAsNumber())
+    {
+        // A reader keeps the role and the interfaces it was once told of an
+        // object for as long as the object lives: an edit whose text starts
+        // or stops reading as a number becomes another object to the reader.
+        // Renewed after the change, not within it: the change may come
+        // through this interface.
+        FWatch = QObject::connect(aEdit, &QLineEdit::textChanged, aEdit, [this] {
+            if (ReadsAsNumber() == FReadsAsNumber)
+                return;
+            QMetaObject::invokeMethod(
+                Edit(),
+                [edit = QPointer<QLineEdit>(Edit()), id = QAccessible::uniqueId(this)] {
+                    Renew_Accessible(edit, id);
+                },
+                Qt::QueuedConnection);
+        });
+    }
+    ~TEditAccessible() override { QObject::disconnect(FWatch); }
+
+    // What the reader was told when it met this object.
+    bool ToldAsNumber() const { return FReadsAsNumber; }
 
     QLineEdit *Edit() const { return static_cast<QLineEdit *>(widget()); }
+    TMVCustomEdit *Field() const { return qobject_cast<TMVCustomEdit *>(Edit()->parentWidget()); }
     // The numeric field that spins this edit, if it is one and shows its buttons.
     TMVNEdit *SpinField() const
     {
-        auto *field = qobject_cast<TMVNEdit *>(Edit()->parentWidget());
+        auto *field = qobject_cast<TMVNEdit *>(Field());
         return field != nullptr && field->AA_Show_Buttons() ? field : nullptr;
+    }
+    // The spin field while its text reads as a number.
+    TMVNEdit *NumberField(double &aValue) const
+    {
+        TMVNEdit *field = SpinField();
+        return field != nullptr && Text_Value(*field, aValue) ? field : nullptr;
+    }
+    bool ReadsAsNumber() const
+    {
+        double value = 0;
+        return NumberField(value) != nullptr;
+    }
+    QLabel *Label() const
+    {
+        const TMVCustomEdit *field = Field();
+        return field != nullptr ? field->NamingLabel() : nullptr;
+    }
+    QString AccessKey() const
+    {
+        const QLabel *label = Label();
+        return label != nullptr ? Label_AccessKey(*label) : QString();
     }
 
     void *interface_cast(QAccessible::InterfaceType aType) override
@@ -57,7 +140,7 @@ public:
         case QAccessible::EditableTextInterface:
             return static_cast<QAccessibleEditableTextInterface *>(this);
         case QAccessible::ValueInterface:
-            return SpinField() ? static_cast<QAccessibleValueInterface *>(this) : nullptr;
+            return ReadsAsNumber() ? static_cast<QAccessibleValueInterface *>(this) : nullptr;
         default:
             return QAccessibleWidget::interface_cast(aType);
         }
@@ -65,7 +148,34 @@ public:
 
     QAccessible::Role role() const override
     {
-        return SpinField() ? QAccessible::SpinBox : QAccessible::EditableText;
+        return ReadsAsNumber() ? QAccessible::SpinBox : QAccessible::EditableText;
+    }
+
+    // The edit is labelled by the field's label, which names the field and
+    // not the edit inside it as its buddy.
+    QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
+    relations(QAccessible::Relation aMatch) const override
+    {
+        auto result = QAccessibleWidget::relations(aMatch);
+        QLabel *label = Label();
+        if (!(aMatch & QAccessible::Label) || label == nullptr)
+            return result;
+        QAccessibleInterface *labelInterface = QAccessible::queryAccessibleInterface(label);
+        const bool known = std::any_of(result.cbegin(), result.cend(), [&](const auto &aRelation) {
+            return aRelation.first == labelInterface;
+        });
+        if (labelInterface != nullptr && !known)
+            result.append({labelInterface, QAccessible::Label});
+        return result;
+    }
+
+    // The label's access key moves the focus into the field.
+    QStringList keyBindingsForAction(const QString &aAction) const override
+    {
+        const QString key = AccessKey();
+        if (aAction == setFocusAction() && !key.isEmpty())
+            return {key};
+        return QAccessibleWidget::keyBindingsForAction(aAction);
     }
 
     QAccessible::State state() const override
@@ -81,6 +191,8 @@ public:
     {
         if (aText == QAccessible::Value)
             return Edit()->text();
+        if (aText == QAccessible::Accelerator)
+            return AccessKey();
         return QAccessibleWidget::text(aText);
     }
 
@@ -214,7 +326,7 @@ public:
     QVariant currentValue() const override
     {
         double value = 0;
-        if (TMVNEdit *field = SpinField(); field != nullptr && Text_Value(*field, value))
+        if (NumberField(value) != nullptr)
             return value;
         return {};
     }
@@ -235,6 +347,9 @@ public:
     }
 
 private:
+    const bool FReadsAsNumber;
+    QMetaObject::Connection FWatch;
+
     QVariant Limit(bool aMax) const
     {
         TMVNEdit *field = SpinField();
@@ -244,6 +359,21 @@ private:
         return field->AA_IsInteger() ? std::nearbyint(limit) : limit;
     }
 };
+
+// The reader meets aEdit as a new object, told of the focus again when it
+// has it; nothing when its text reads as it did when the reader met it.
+void Renew_Accessible(QLineEdit *aEdit, QAccessible::Id aId)
+{
+    auto *told = dynamic_cast<TEditAccessible *>(QAccessible::accessibleInterface(aId));
+    if (aEdit == nullptr || told == nullptr || told->object() != aEdit ||
+        told->ReadsAsNumber() == told->ToldAsNumber())
+        return;
+    QAccessible::deleteAccessibleInterface(aId);
+    if (aEdit->hasFocus()) {
+        QAccessibleEvent focus(aEdit, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
+}
 
 QAccessibleInterface *EditAccessible(const QString &aClassName, QObject *aObject)
 {
@@ -266,10 +396,4 @@ void Install_EditAccessible()
         return true;
     }();
     Q_UNUSED(installed);
-}
-
-void EditAccessible_ValueChanged(TMVNEdit *aField, double aValue)
-{
-    QAccessibleValueChangeEvent event(aField->Edit(), aValue);
-    QAccessible::updateAccessibility(&event);
 }

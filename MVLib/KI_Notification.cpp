@@ -29,6 +29,7 @@ void TMVNotification::Set_Text(const QString &aText, bool aAgain)
     FText = aText;
     setAccessibleName(aText.trimmed());
     show();
+    ++FTold;
 }
 
 bool TMVNotification::eventFilter(QObject *aWatched, QEvent *aEvent)

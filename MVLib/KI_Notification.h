@@ -10,6 +10,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <cstdint>
+
 class TMVNotification : public QWidget
 {
     Q_OBJECT
@@ -22,12 +24,16 @@ public:
     // Shows aText, or hides the notification for an empty text. A text that
     // stands already is told again only when aAgain.
     void Set_Text(const QString &aText, bool aAgain);
+    // How many times a text was told, for a caller that tells what its own
+    // call did not.
+    int32_t Told() const { return FTold; }
 
 protected:
     bool eventFilter(QObject *aWatched, QEvent *aEvent) override;
 
 private:
     QString FText;
+    int32_t FTold = 0;
 };
 
 // The notification that speaks for a panel: its own child, if it has one.

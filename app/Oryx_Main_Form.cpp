@@ -1,5 +1,6 @@
 #include "app/Oryx_Main_Form.h"
 
+#include "MVLib/KI_EditAccessible.h"
 #include "MVLib/KI_Notification.h"
 #include "MVLib/K_Files.h"
 #include "MVLib/K_IniFile.h"
@@ -179,6 +180,8 @@ void Set_ProgramIdentity()
 
 void Start_ProgramServices()
 {
+    // Before the first field: every window's fields are then heard as such.
+    Install_EditAccessible();
     // The 3D view reports for itself when there is no OpenGL.
     GL_LoadLibraries();
     Connect_FileMessageHooks();
@@ -725,14 +728,22 @@ void TForm_Main::Show_Error(const QString &aText, bool aAgain)
     Notification_Error->Set_Text(aText, aAgain);
 }
 
+TForm_Main::TRecomputed TForm_Main::Recompute_Telling(bool aNeedsLayout)
+{
+    // A command that is stopped says why, unless its check has just told it
+    // or has moved the focus into the failing field, whose description says it.
+    const int32_t told = Notification_Error->Told();
+    const QWidget *focus = QApplication::focusWidget();
+    const TRecomputed recomputed = Recompute();
+    const bool stopped = recomputed == rc_Unread || (aNeedsLayout && recomputed == rc_NoLayout);
+    if (stopped && Notification_Error->Told() == told && QApplication::focusWidget() == focus)
+        Notification_Error->Set_Text(Group_Error->title(), true);
+    return recomputed;
+}
+
 bool TForm_Main::Recompute_ForCommand()
 {
-    const TRecomputed recomputed = Recompute();
-    // A field that does not read has said why as it took the focus; a layout
-    // refused for the values read says it again for the command it stops.
-    if (recomputed == rc_NoLayout)
-        Notification_Error->Set_Text(Group_Error->title(), true);
-    return recomputed == rc_Layout;
+    return Recompute_Telling(true) == rc_Layout;
 }
 
 bool TForm_Main::Read_Pending()
@@ -740,7 +751,7 @@ bool TForm_Main::Read_Pending()
     // The timer reads the fields only half a second after the last key: a
     // command at once would act on the value from before, and a save would
     // clear the modified mark, losing what was typed.
-    return Recompute() != rc_Unread;
+    return Recompute_Telling(false) != rc_Unread;
 }
 
 bool TForm_Main::Read_BeforeSave()

@@ -146,14 +146,17 @@ private:
     // layout of what the fields show.
     enum TRecomputed : int32_t { rc_Unread, rc_NoLayout, rc_Layout };
     TRecomputed Recompute();
+    // Recompute before a command, telling what stops it: a field that does
+    // not read, or, when aNeedsLayout, a refused layout.
+    TRecomputed Recompute_Telling(bool aNeedsLayout);
     // Recompute before a command that needs the layout: false when there is
-    // none, a refused layout told again.
+    // none, what stops it told again.
     bool Recompute_ForCommand();
     // The error group's text, to the eye and to a screen reader; a text that
     // stands already is told again only when aAgain.
     void Show_Error(const QString &aText, bool aAgain);
     // The pending recomputation, before a command acts on the records: false,
-    // the field in error showing why, when a field does not read.
+    // the field in error telling why, when a field does not read.
     bool Read_Pending();
     // The filer's before-save event: every save writes what the fields show.
     bool Read_BeforeSave();

@@ -16,12 +16,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDoubleSpinBox>
 #include <QDropEvent>
 #include <QGroupBox>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
@@ -30,6 +32,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -1498,6 +1501,7 @@ TEST_F(NEditForm, AReaderHearsTheCaptionAndTheUnit)
 {
     Show();
     SetField(0, 100, 3, ut_Distance);
+    Field->SetNumber(20.0);
     Field->setFocus();
     QWidget *focused = QApplication::focusWidget();
     ASSERT_EQ(focused, Field->Edit());
@@ -1624,7 +1628,7 @@ TEST_F(NEditForm, AnErrorIsSpokenAndClearedWithIt)
     EXPECT_EQ(Accessible_Description(Field->Edit()), QStringLiteral("m"));
 
     // Without a panel the pop-up shows it; it is heard before the pop-up
-    // opens and goes with the pop-up.
+    // opens, and the field still reads as no value after it.
     Field->Set_AA_ErrMsgPanel(nullptr);
     Field->Set_Text(QStringLiteral("x"));
     QString heard;
@@ -1637,7 +1641,8 @@ TEST_F(NEditForm, AnErrorIsSpokenAndClearedWithIt)
     EXPECT_FALSE(Field->CanClose(false));
     EXPECT_EQ(heard, QStringLiteral("Formatting error, m"));
     EXPECT_EQ(alerts, 3);
-    EXPECT_EQ(Accessible_Description(Field->Edit()), QStringLiteral("m"));
+    EXPECT_EQ(Accessible_Description(Field->Edit()), QStringLiteral("Formatting error, m"));
+    EXPECT_EQ(Field->ErrorStr(), QString()) << "the pop-up has shown the error text";
 
     // Ambiguous data report nothing.
     Field->Set_Ambiguous(true);
@@ -1646,8 +1651,9 @@ TEST_F(NEditForm, AnErrorIsSpokenAndClearedWithIt)
 }
 
 // An error panel with a notification shows each error the field reports in
-// it while the error stands; a quiet check that finds the same error again
-// says nothing, one with the error shown says it again.
+// it while the error stands; a check that finds the same error again says
+// nothing, quiet or not: a focus it brings back into the field hears the
+// error in the field's description.
 TEST_F(NEditForm, APanelsNotificationShowsTheErrorWhileItStands)
 {
     Show();
@@ -1671,9 +1677,9 @@ TEST_F(NEditForm, APanelsNotificationShowsTheErrorWhileItStands)
     } cases[] = {
         {"11", false, "Entered values are out of range", 1},
         {"11", true, "Entered values are out of range", 1},
-        {"11", false, "Entered values are out of range", 2},
-        {"", true, "Entry is missing", 3},
-        {"5", false, "Entry is missing", 3},
+        {"11", false, "Entered values are out of range", 1},
+        {"", true, "Entry is missing", 2},
+        {"5", false, "Entry is missing", 2},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.Text) + (c.Quiet ? " quiet" : ""));
@@ -1688,7 +1694,7 @@ TEST_F(NEditForm, APanelsNotificationShowsTheErrorWhileItStands)
     // Whoever clears the panel's text clears it.
     notification->Set_Text(QString(), false);
     EXPECT_FALSE(notification->isVisible());
-    EXPECT_EQ(shown(), 3);
+    EXPECT_EQ(shown(), 2);
 }
 
 // With its spin buttons the focused edit is a spin box, as the desktop's own:
@@ -1763,6 +1769,191 @@ TEST_F(NEditForm, WithSpinButtonsTheEditIsASpinBox)
     EXPECT_EQ(edit->role(), QAccessible::EditableText);
     EXPECT_EQ(edit->valueInterface(), nullptr);
     EXPECT_NE(edit->textInterface(), nullptr);
+}
+
+// A text that reads as no number gives a reader no number: the edit is a
+// text field without a value while it does not read, and a spin box again
+// with the number typed. A blank that means 0 is the number 0.
+TEST_F(NEditForm, AFieldThatDoesNotReadOffersNoNumber)
+{
+    Show();
+    SetField(0, 100, 3, ut_Distance);
+    Field->SetNumber(30.0);
+    Field->setFocus();
+    const struct
+    {
+        const char *Text;
+        bool BlankAsZero;
+        bool IsNumber;
+        double Value;
+    } cases[] = {
+        {"", false, false, 0},      {"m", false, false, 0},  {"-", false, false, 0},
+        {"1e", false, false, 0},    {"20", false, true, 20}, {"150", false, true, 150},
+        {"5cm", false, true, 0.05}, {"", true, true, 0},     {"m", true, false, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string("'") + c.Text + "'" + (c.BlankAsZero ? " blank as zero" : ""));
+        Field->Set_AA_BlankAsZero(c.BlankAsZero);
+        Field->Edit()->selectAll();
+        if (*c.Text == 0)
+            QTest::keyClick(Field->Edit(), Qt::Key_Delete);
+        else
+            QTest::keyClicks(Field->Edit(), QString::fromLatin1(c.Text));
+        ASSERT_EQ(Field->Text(), QString::fromLatin1(c.Text));
+        QAccessibleInterface *edit = QAccessible::queryAccessibleInterface(Field->Edit());
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->role(), c.IsNumber ? QAccessible::SpinBox : QAccessible::EditableText);
+        QAccessibleValueInterface *value = edit->valueInterface();
+        EXPECT_EQ(value != nullptr, c.IsNumber);
+        if (value != nullptr)
+            EXPECT_DOUBLE_EQ(value->currentValue().toDouble(), c.Value);
+        // The text and the name stay for the reader.
+        EXPECT_EQ(edit->text(QAccessible::Value), QString::fromLatin1(c.Text));
+        EXPECT_EQ(edit->text(QAccessible::Name), QStringLiteral("Length"));
+        ASSERT_NE(edit->textInterface(), nullptr);
+        EXPECT_EQ(edit->textInterface()->characterCount(), int(std::strlen(c.Text)));
+    }
+    EXPECT_EQ(Field->ErrorStr(), QString()) << "a reader's questions report nothing";
+}
+
+// A reader keeps what it was told of an object while the object lives: an
+// edit whose text starts or stops reading as a number becomes a new object
+// to the reader, and the focused one tells its focus again. A change that
+// keeps the text reading as it did leaves the object as it was.
+TEST_F(NEditForm, AnEditThatStartsOrStopsReadingIsANewObjectToTheReader)
+{
+    Show();
+    SetField(0, 100, 3, ut_Distance);
+    Field->SetNumber(30.0);
+    Other->SetNumber(30.0);
+    const auto id = [](TMVNEdit *aField) {
+        return QAccessible::uniqueId(QAccessible::queryAccessibleInterface(aField->Edit()));
+    };
+    AccessibleEvents events;
+    Field->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(events.Count(QAccessible::Focus, Field->Edit()), 1);
+    const struct
+    {
+        const char *Text;
+        bool New;
+        QAccessible::Role Role;
+    } cases[] = {
+        {"31", false, QAccessible::SpinBox},     {"", true, QAccessible::EditableText},
+        {"m", false, QAccessible::EditableText}, {"7", true, QAccessible::SpinBox},
+        {"70", false, QAccessible::SpinBox},
+    };
+    int told = 1;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string("'") + c.Text + "'");
+        const QAccessible::Id before = id(Field);
+        Field->Edit()->selectAll();
+        if (*c.Text == 0)
+            QTest::keyClick(Field->Edit(), Qt::Key_Delete);
+        else
+            QTest::keyClicks(Field->Edit(), QString::fromLatin1(c.Text));
+        // The renewal is posted: once the posted events are done.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(id(Field) != before, c.New);
+        EXPECT_EQ(Accessible_Role(Field->Edit()), c.Role);
+        told += c.New ? 1 : 0;
+        EXPECT_EQ(events.Count(QAccessible::Focus, Field->Edit()), told);
+    }
+    // Without the focus the object is renewed, but no focus is told.
+    const QAccessible::Id before = id(Other);
+    Other->Set_Text(QString());
+    QCoreApplication::processEvents();
+    EXPECT_NE(id(Other), before);
+    EXPECT_EQ(Accessible_Role(Other->Edit()), QAccessible::EditableText);
+    EXPECT_EQ(events.Count(QAccessible::Focus, Other->Edit()), 0);
+}
+
+// The pop-up of a failing field (F3) shows the error and clears the error
+// text, but the error still stands: closed, the pop-up leaves it in the
+// field's description, and a check that finds it again says nothing again.
+TEST_F(NEditForm, AfterThePopUpTheErrorStillDescribesTheField)
+{
+    Show();
+    auto *panel = new QGroupBox(QStringLiteral("<Error>"), &Window);
+    panel->setGeometry(10, 200, 300, 40);
+    panel->show();
+    auto *notification = new TMVNotification(panel);
+    Field->Set_AA_ErrMsgPanel(panel);
+    SetField(1, 10, 3, ut_Distance);
+    Field->setFocus();
+    AccessibleEvents events;
+    const auto shown = [&] { return events.Count(QAccessible::ObjectShow, notification); };
+    EXPECT_FALSE(Field->CanClose(false));
+    EXPECT_EQ(shown(), 1);
+    EXPECT_EQ(Accessible_Description(Field->Edit()), QStringLiteral("Entry is missing, m"));
+
+    std::optional<QStringList> lines;
+    Answer_NextModal<TForm_EditProp>([&lines](TForm_EditProp *aForm) {
+        lines = aForm->Lines();
+        aForm->reject();
+    });
+    QTest::keyClick(Field->Edit(), Qt::Key_F3);
+    QTRY_VERIFY_WITH_TIMEOUT(lines.has_value(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeModalWidget(), nullptr, 5000);
+    EXPECT_TRUE(lines->contains(QStringLiteral("Entry is missing ")))
+        << lines->join(u'|').toStdString();
+    EXPECT_EQ(Field->ErrorStr(), QString()) << "the pop-up has shown it";
+    EXPECT_EQ(Accessible_Description(Field->Edit()), QStringLiteral("Entry is missing, m"));
+
+    EXPECT_FALSE(Field->CanClose(false));
+    EXPECT_EQ(shown(), 1) << "the error that stands is not told again";
+    EXPECT_EQ(events.Count(QAccessible::Alert, Field->Edit()), 1);
+    Field->SetNumber(5.0);
+    EXPECT_EQ(Accessible_Description(Field->Edit()), QStringLiteral("m"));
+}
+
+// The focused edit is labelled by the field's label and takes the label's
+// access key as the key of its action, as a spin box of the desktop's own with
+// a buddy label: each caption is heard alike in both. A key that a menu of
+// the window takes first is none of the field's.
+TEST_F(NEditForm, TheEditIsLabelledAndKeyedAsADesktopSpinBox)
+{
+    QMenuBar *bar = new QMenuBar(&Window);
+    bar->addMenu(QStringLiteral("&File"));
+    Show();
+    QWidget plain;
+    auto *plainLabel = new QLabel(&plain);
+    auto *plainBox = new QDoubleSpinBox(&plain);
+    plainLabel->setBuddy(plainBox);
+    plain.show();
+    SetField(0, 100);
+    Field->SetNumber(20.0);
+    const struct
+    {
+        const char *Caption;
+        const char *Key;
+    } cases[] = {{"&Length", "Alt+L"},        {"H&oriz", "Alt+o"}, {"Front to &Back", "Alt+B"},
+                 {"Left &to Right", "Alt+t"}, {"L&&R", ""},        {"Width", ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Caption);
+        Caption->setText(QString::fromUtf8(c.Caption));
+        plainLabel->setText(QString::fromUtf8(c.Caption));
+        EXPECT_EQ(Accessible_LabelledBy(Field->Edit()), std::vector<QObject *>{Caption});
+        EXPECT_EQ(Accessible_LabelledBy(plainBox), std::vector<QObject *>{plainLabel});
+        EXPECT_EQ(Accessible_KeyBinding(Field->Edit()), QString::fromUtf8(c.Key));
+        EXPECT_EQ(Accessible_KeyBinding(Field->Edit()), Accessible_KeyBinding(plainBox));
+        EXPECT_EQ(Accessible_Text(Field->Edit(), QAccessible::Accelerator),
+                  Accessible_Text(plainBox, QAccessible::Accelerator));
+    }
+    // The letter of a menu opens the menu.
+    Caption->setText(QStringLiteral("&Floor"));
+    EXPECT_EQ(Accessible_KeyBinding(Field->Edit()), QString());
+    EXPECT_EQ(Accessible_LabelledBy(Field->Edit()), std::vector<QObject *>{Caption});
+
+    // A field named by a buddy label is labelled by it; one without any label
+    // by none, and has no key.
+    auto *step = new QLabel(QStringLiteral("&Step size"), &Window);
+    step->setBuddy(Other);
+    EXPECT_EQ(Accessible_LabelledBy(Other->Edit()), std::vector<QObject *>{step});
+    EXPECT_EQ(Accessible_KeyBinding(Other->Edit()), QStringLiteral("Alt+S"));
+    step->setBuddy(nullptr);
+    EXPECT_EQ(Accessible_LabelledBy(Other->Edit()), std::vector<QObject *>{});
+    EXPECT_EQ(Accessible_KeyBinding(Other->Edit()), QString());
 }
 
 // Ctrl+A selects the text of a number field, as in every text field of the

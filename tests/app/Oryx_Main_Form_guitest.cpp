@@ -38,6 +38,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -1097,6 +1098,33 @@ TEST_F(MainForm, ProjectWithCoverageBeyondAHalfTurnOpensAndShowsTheError)
     EXPECT_EQ(Results()["NEd_SR_SideQty"], QStringLiteral("6"));
 }
 
+// Opened with the focus in the length field, a project whose coverage the
+// field refuses tells the error once: the first check moves the focus out of
+// the length field, which starts the timer again, and the second check finds
+// the error standing.
+TEST_F(MainForm, AProjectWithARefusedValueTellsItsErrorOnce)
+{
+    TForm_Main &form = Start();
+    const QString file = WithCoverage(FRoot, 90, 270); // the front of house's horizontal
+    QWidget *length = Find<TMVNEdit>("NEd_VenueLength")->Edit();
+    length->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), length);
+    AccessibleEvents events;
+    QSignalSpy checks(form.Timer(), &QTimer::timeout);
+    ASSERT_TRUE(form.OpenDirect(file));
+    QTRY_COMPARE_WITH_TIMEOUT(checks.count(), 2, 10000);
+    QWidget *horiz = Find<TMVNEdit>("NEd_FOH_hcov")->Edit();
+    EXPECT_EQ(QApplication::focusWidget(), horiz);
+    EXPECT_EQ(events.Count(QAccessible::ObjectShow, form.Notification_Error), 1);
+    EXPECT_EQ(events.Count(QAccessible::ObjectHide, form.Notification_Error), 0);
+    EXPECT_EQ(events.Count(QAccessible::Alert, horiz), 1);
+    EXPECT_EQ(Accessible_Name(form.Notification_Error),
+              QStringLiteral("Entered values are out of range"));
+    EXPECT_EQ(Accessible_Description(horiz),
+              QStringLiteral("Entered values are out of range, Units: Degree"));
+    EXPECT_FALSE(form.Timer()->isActive()) << "no third check";
+}
+
 } // namespace
 
 namespace {
@@ -1542,6 +1570,77 @@ TEST_F(MainForm, AFailedCheckIsSpokenInItsField)
     EXPECT_EQ(Find<QGroupBox>("Group_Error")->title(), QString());
     EXPECT_EQ(Accessible_Description(height), QStringLiteral("Meter"));
     EXPECT_EQ(events.Count(QAccessible::Alert, height), 1);
+}
+
+// A check that brings the focus back into a field whose error was told
+// tells nothing again: the field's description says it.
+TEST_F(MainForm, AFocusBroughtBackIntoAFailingFieldHearsItsDescriptionAlone)
+{
+    TForm_Main &form = Start();
+    AccessibleEvents events;
+    const auto shown = [&] {
+        return events.Count(QAccessible::ObjectShow, form.Notification_Error);
+    };
+    QWidget *width = Find<TMVNEdit>("NEd_VenueWidth")->Edit();
+    Type("NEd_VenueWidth", QString());
+    form.Timer_Timer();
+    ASSERT_EQ(QApplication::focusWidget(), width);
+    EXPECT_EQ(shown(), 1);
+    EXPECT_EQ(events.Count(QAccessible::Alert, width), 1);
+
+    for (const char *elsewhere : {"NEd_VenueHeight", "NEd_FOH_vcov"}) {
+        SCOPED_TRACE(elsewhere);
+        Type(elsewhere, QStringLiteral("8"));
+        form.Timer_Timer();
+        ASSERT_EQ(QApplication::focusWidget(), width);
+        EXPECT_EQ(Accessible_Description(width), QStringLiteral("Entry is missing, Meter"));
+        EXPECT_EQ(shown(), 1);
+        EXPECT_EQ(events.Count(QAccessible::ObjectHide, form.Notification_Error), 0);
+        EXPECT_EQ(events.Count(QAccessible::Alert, width), 1);
+        EXPECT_TRUE(form.Notification_Error->isVisible()) << "the error still stands";
+    }
+}
+
+// Each captioned field's focused edit is labelled by its caption and takes
+// the caption's access key as the key of its action, as a spin box of the
+// desktop's own with a buddy label; a letter that a menu keeps opens the menu
+// and is no key of the field.
+TEST_F(MainForm, EachFieldIsLabelledByItsCaptionAndTakesItsKey)
+{
+    Start();
+    const struct
+    {
+        const char *Field;
+        const char *Caption;
+        const char *Key;
+    } cases[] = {
+        {"NEd_VenueLength", "&Length", "Alt+L"},
+        {"NEd_VenueWidth", "&Width", "Alt+W"},
+        {"NEd_VenueHeight", "&Height", ""},
+        {"NEd_StageWidth", "W&idth", "Alt+i"},
+        {"NEd_StageFloor", "&Floor", ""},
+        {"NEd_StageHeight", "H&eight", "Alt+e"},
+        {"NEd_AisleFront", "&Front", ""},
+        {"NEd_AisleSide", "&Side", "Alt+S"},
+        {"NEd_AisleRear", "&Rear", "Alt+R"},
+        {"NEd_FOH_hcov", "H&oriz", "Alt+o"},
+        {"NEd_FOH_vcov", "&Vert", "Alt+V"},
+        {"NEd_SR_hcov", "Hor&iz", "Alt+i"},
+        {"NEd_SR_vcov", "V&ert", "Alt+e"},
+        {"NEd_Top_f2r_cov", "Front to &Back", "Alt+B"},
+        {"NEd_Top_s2s_cov", "Left &to Right", "Alt+t"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Field);
+        TMVNEdit *field = Find<TMVNEdit>(c.Field);
+        const std::vector<QObject *> labels = Accessible_LabelledBy(field->Edit());
+        ASSERT_EQ(labels.size(), 1u);
+        EXPECT_EQ(labels.front(), field->AA_CaptionLabel());
+        EXPECT_EQ(field->CaptionText(), QString::fromUtf8(c.Caption));
+        EXPECT_EQ(Accessible_KeyBinding(field->Edit()), QString::fromUtf8(c.Key));
+        EXPECT_EQ(Accessible_Text(field->Edit(), QAccessible::Accelerator),
+                  QString::fromUtf8(c.Key));
+    }
 }
 
 // An error or a refusal reaches a screen reader where the focus stays: the

@@ -11,6 +11,11 @@ works the program from the keyboard:
 - an emptied venue Width, "m" in the stage Width and a layout refused as out
   of range each show a notification with the error's text while the focus
   stays in the field;
+- a field whose text reads as no number (emptied, or "m") is a text field
+  without a value, a new object whose focus the reader is told again; with a
+  number typed back it is a spin button with that value;
+- the focused Length is labelled by its caption and has the caption's access
+  key as its key binding;
 - the properties of a field (F3) are a text named after the field, starting
   with its title, with a caret that the arrow keys move line by line.
 
@@ -134,6 +139,26 @@ def text_of(node):
     return text.getText(0, text.characterCount)
 
 
+class Field:
+    """An input field as a reader follows it: the object that stands for it is
+    renewed when its text starts or stops reading as a number (a reader keeps
+    the role and interfaces it was told of an object), and is then found again
+    by its name and place."""
+
+    def __init__(self, app, name, index=0):
+        self.app, self.name, self.index = app, name, index
+        self._node = fields(app, name)[index]
+
+    def node(self):
+        try:
+            alive = self._node.getRoleName() in FIELD_ROLES and self._node.getIndexInParent() >= 0
+        except Exception:  # gone: the field is another object now
+            alive = False
+        if not alive:
+            self._node = fields(self.app, self.name)[self.index]
+        return self._node
+
+
 def focused(node):
     return node.getState().contains(pyatspi.STATE_FOCUSED)
 
@@ -161,9 +186,10 @@ def focus_window(pid):
 
 def take_focus(listener, field):
     listener.clear()
-    field.queryComponent().grabFocus()
+    node = field.node()
+    node.queryComponent().grabFocus()
     return listener.wait(lambda e: e[0] == "object:state-changed:focused" and e[3] == 1
-                         and e[4] == field, 3)
+                         and e[4] == node, 3)
 
 
 def notifications(listener, text):
@@ -179,7 +205,42 @@ def replace_text(listener, field, text):
         type_text(text)
     else:
         keys("BackSpace")
-    return listener.until(lambda: text_of(field) == text)
+
+    def typed():
+        try:
+            return text_of(field.node()) == text
+        except Exception:  # renewed between the look-up and the question
+            return False
+    return listener.until(typed)
+
+
+def reads_as_number(text):
+    try:
+        float(text)
+    except ValueError:
+        return False
+    return True
+
+
+def number_as_shown(listener, field, text):
+    """A field's number is on the screen or nowhere: a spin button with the
+    value of its text, else a text field without a value, of which the reader
+    is told the focus again."""
+    listener.until(lambda: field.node().getRoleName() == ("spin button" if reads_as_number(text)
+                                                          else "text"))
+    node = field.node()
+    role = node.getRoleName()
+    has_value = "Value" in pyatspi.listInterfaces(node)
+    if reads_as_number(text):
+        check(role == "spin button" and has_value and node.queryValue().currentValue == float(text),
+              f"{text!r} in {field.name}: a spin button of value {text}, not {role!r}")
+        return
+    check(role == "text" and not has_value,
+          f"{text!r} in {field.name}: a text field without a value, not {role!r}"
+          f"{' with a value' if has_value else ''}")
+    told = listener.wait(lambda e: e[0] == "object:state-changed:focused" and e[3] == 1
+                         and e[1] == "text" and e[2] == field.name, 3)
+    check(bool(told) and focused(node), f"the reader is told the focus of {field.name} again")
 
 
 def spin_step(app, listener):
@@ -187,7 +248,13 @@ def spin_step(app, listener):
     if not check(length.getRoleName() == "spin button",
                  f"Length is a spin button, not {length.getRoleName()!r}"):
         return
-    check(take_focus(listener, length), "Length takes the focus")
+    check(take_focus(listener, Field(app, "Length")), "Length takes the focus")
+    labels = [target.name for relation in length.getRelationSet()
+              if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY
+              for target in (relation.getTarget(i) for i in range(relation.getNTargets()))]
+    check(labels == ["Length"], f"it is labelled by its caption: {labels!r}")
+    key = length.queryAction().getKeyBinding(0)
+    check(key == "Alt+L", f"its key binding is the caption's access key: {key!r}")
     before = text_of(length)
     value = length.queryValue()
     check(value.currentValue == float(before), f"its value is its text {before!r}")
@@ -209,15 +276,18 @@ def spin_step(app, listener):
 
 def error_in_field(app, listener, field, typed, error, enter=False):
     check(take_focus(listener, field), f"{field.name} takes the focus")
-    kept = text_of(field)
+    kept = text_of(field.node())
     listener.clear()
     replace_text(listener, field, typed)
+    number_as_shown(listener, field, typed)
     if enter:
         keys("Return")
     shown = notifications(listener, error)
     check(bool(shown), f"{typed!r} in {field.name}: a notification {error!r} shows")
-    check(focused(field), f"the focus stays in {field.name}")
+    check(focused(field.node()), f"the focus stays in {field.name}")
+    listener.clear()
     replace_text(listener, field, kept)
+    number_as_shown(listener, field, kept)
     keys("Return")
     hidden = listener.wait(lambda e: e[0] == "object:state-changed:showing" and e[3] == 0
                            and e[1] == "notification", 4)
@@ -225,18 +295,18 @@ def error_in_field(app, listener, field, typed, error, enter=False):
 
 
 def refused_layout(app, listener):
-    front = fields(app, "Front to Back")[0]
-    side = fields(app, "Left to Right")[0]
+    front = Field(app, "Front to Back")
+    side = Field(app, "Left to Right")
     kept = []
     for field in (front, side):
         take_focus(listener, field)
-        kept.append(text_of(field))
+        kept.append(text_of(field.node()))
         listener.clear()
         replace_text(listener, field, "0.01")
     keys("Return")
     shown = notifications(listener, "Entered values are out of range")
     check(bool(shown), "a refused layout shows a notification 'Entered values are out of range'")
-    check(focused(side), "the focus stays in Left to Right")
+    check(focused(side.node()), "the focus stays in Left to Right")
     for field, text in zip((front, side), kept):
         take_focus(listener, field)
         replace_text(listener, field, text)
@@ -245,8 +315,7 @@ def refused_layout(app, listener):
 
 
 def properties(app, listener):
-    length = fields(app, "Length")[0]
-    take_focus(listener, length)
+    take_focus(listener, Field(app, "Length"))
     listener.clear()
     keys("F3")
     memos = listener.wait(lambda e: e[0] == "object:state-changed:focused" and e[3] == 1
@@ -288,8 +357,9 @@ def main():
         spin_step(app, listener)
         widths = fields(app, "Width")
         if check(len(widths) == 2, "the venue and the stage have a Width"):
-            error_in_field(app, listener, widths[0], "", "Entry is missing")
-            error_in_field(app, listener, widths[1], "m", "Formatting error", enter=True)
+            error_in_field(app, listener, Field(app, "Width", 0), "", "Entry is missing")
+            error_in_field(app, listener, Field(app, "Width", 1), "m", "Formatting error",
+                           enter=True)
         refused_layout(app, listener)
         properties(app, listener)
     finally:

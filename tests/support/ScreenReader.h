@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -30,6 +31,30 @@ inline QAccessible::Role Accessible_Role(QObject *aObject)
 {
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(aObject);
     return iface ? iface->role() : QAccessible::NoRole;
+}
+
+// The objects that label aObject, as a reader finds them.
+inline std::vector<QObject *> Accessible_LabelledBy(QObject *aObject)
+{
+    std::vector<QObject *> labels;
+    if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(aObject))
+        for (const auto &relation : iface->relations(QAccessible::Label))
+            labels.push_back(relation.first->object());
+    return labels;
+}
+
+// The key of the first action of aObject, as Qt's bridge gives it on the
+// accessibility bus: the action's own key binding, else the accelerator.
+inline QString Accessible_KeyBinding(QObject *aObject)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(aObject);
+    if (iface == nullptr)
+        return QStringLiteral("<no interface>");
+    QStringList keys;
+    if (QAccessibleActionInterface *actions = iface->actionInterface();
+        actions != nullptr && !actions->actionNames().isEmpty())
+        keys = actions->keyBindingsForAction(actions->actionNames().first());
+    return keys.isEmpty() ? iface->text(QAccessible::Accelerator) : keys.join(u';');
 }
 
 // Whether Qt behaves as with a screen reader running (in the widget tests'

@@ -1,4 +1,5 @@
 #ifdef ORYX_TEST_APPLICATION
+#include "MVLib/KI_EditAccessible.h"
 #include "MVLib/K_Application.h"
 #endif
 
@@ -63,6 +64,9 @@ int main(int argc, char **argv)
     TKApplication::Set_DispatchErrorReport([](const QString &aMsg) {
         ADD_FAILURE() << "Exception out of an event handler: " << aMsg.toStdString();
     });
+    // As the program does before its first window: fields are made by the
+    // tests without it.
+    Install_EditAccessible();
 #else
     QApplication app(argc, argv);
 #endif
