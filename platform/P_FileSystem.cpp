@@ -988,17 +988,18 @@ std::optional<QDateTime> Birth_Of(const QByteArray &aName)
 
 // Whether a copy made at aMade that records the identity of the file aFile
 // (aFile's own) is that file's. An inode freed with its file is soon given
-// to another, which must not hear of the old one's copy: the file must have
-// been there before the copy was made, or, where its birth is not kept, the
-// name the copy recorded (aRecorded) must still be that file.
+// to another, which must not hear of the old one's copy: the name the copy
+// recorded (aRecorded) must still be that file, or the file must have been
+// there before the copy was made, where its file system keeps its birth.
 bool Kept_ForFile(const QByteArray &aFile, const QByteArray &aRecorded,
                   const QByteArray &aIdentity, const QDateTime &aMade)
 {
-    if (const std::optional<QDateTime> born = Birth_Of(aFile))
-        return aMade.isValid() && *born < aMade;
     struct stat st = {};
-    return !aRecorded.isEmpty() && ::stat(aRecorded.constData(), &st) == 0 &&
-           Identity_Record(st) == aIdentity;
+    if (!aRecorded.isEmpty() && ::stat(aRecorded.constData(), &st) == 0 &&
+        Identity_Record(st) == aIdentity)
+        return true;
+    const std::optional<QDateTime> born = Birth_Of(aFile);
+    return born && aMade.isValid() && *born < aMade;
 }
 
 // Removes the parts in aFolder that a kill left while a copy was filled:

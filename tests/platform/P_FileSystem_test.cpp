@@ -810,8 +810,8 @@ TEST(ReplacingFileKilled, ACopyLeftByAKillIsFoundForItsOwnFileUntilTheUserIsTold
 }
 
 // A copy records its file's inode, and inodes are given again once a file is
-// gone: a new file that got one hears nothing of the old file's copy, while
-// the old name, where it still is that file, is heard.
+// gone: a new file that got one, made after the copy, hears nothing of the
+// old file's copy, while the old name, where it still is that file, is heard.
 TEST(ReplacingFileKilled, ACopyIsNotToldOfToAFileThatOnlyGotItsOldInode)
 {
     QTemporaryDir dir;
@@ -825,7 +825,9 @@ TEST(ReplacingFileKilled, ACopyIsNotToldOfToAFileThatOnlyGotItsOldInode)
     ASSERT_EQ(::stat(QFile::encodeName(fresh).constData(), &st), 0);
     const QByteArray identity = QByteArray::number(static_cast<qulonglong>(st.st_dev)) + ':' +
                                 QByteArray::number(static_cast<qulonglong>(st.st_ino));
-    const QByteArray made = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toLatin1();
+    // Made before the old file went and its inode was given to the new one.
+    const QByteArray made =
+        QDateTime::currentDateTimeUtc().addSecs(-60).toString(Qt::ISODateWithMs).toLatin1();
     const QByteArray copyName = QFile::encodeName(copy);
     const QByteArray goneName = QFile::encodeName(gone);
     for (const auto &[name, value] : {std::pair{"user.oryx.kept-of", goneName},
@@ -840,6 +842,103 @@ TEST(ReplacingFileKilled, ACopyIsNotToldOfToAFileThatOnlyGotItsOldInode)
     ASSERT_TRUE(QFile::remove(gone));
     ASSERT_TRUE(Make_HardLink(fresh, gone));
     EXPECT_EQ(Untold_KeptCopies(fresh).size(), 1);
+}
+
+// A save killed while it wrote into the file left a copy of the old
+// contents; then the file was renamed, or its folder was, or the folder was
+// moved into another on the same disk. The file, made before the copy, still
+// finds it under its new name.
+TEST(ReplacingFileKilled, AFileRenamedOrMovedAfterAKilledSaveStillFindsItsCopy)
+{
+    struct TCase
+    {
+        const char *name;
+        const char *from;
+        const char *to;
+        const char *file; // the project's name afterwards
+    };
+    const TCase cases[] = {
+        {"the file renamed", "venues/main hall/plan.oryn", "venues/main hall/plan 2026.oryn",
+         "venues/main hall/plan 2026.oryn"},
+        {"its folder renamed", "venues/main hall", "venues/big hall", "venues/big hall/plan.oryn"},
+        {"its folder moved", "venues/main hall", "archive/main hall",
+         "archive/main hall/plan.oryn"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString root = Canonical_Root(dir);
+        ASSERT_TRUE(QDir().mkpath(root + "/venues/main hall"));
+        ASSERT_TRUE(QDir().mkpath(root + "/archive"));
+        const QString path = root + "/venues/main hall/plan.oryn";
+        const QByteArray old = Patterned(200 << 10, 'o');
+        ASSERT_TRUE(Put_File(path, old));
+        // Its second name makes the save write into the file itself.
+        ASSERT_TRUE(Make_HardLink(path, root + "/hall.oryn"));
+        ASSERT_TRUE(Killed_WhileWriting(path, Patterned(300 << 10, 'n')));
+        ASSERT_TRUE(QFile::remove(root + "/hall.oryn"));
+        ASSERT_TRUE(QDir().rename(root + '/' + c.from, root + '/' + c.to));
+
+        const QList<TKeptCopyNote> notes = Untold_KeptCopies(root + '/' + c.file);
+        ASSERT_EQ(notes.size(), 1);
+        EXPECT_EQ(notes[0].Copy, Get_KeptContentsFolder() + "/plan.oryn.old");
+        EXPECT_TRUE(Read_All(notes[0].Copy) == old);
+        ASSERT_TRUE(QFile::remove(notes[0].Copy));
+    }
+}
+
+// Where the folder for the copies takes no unnamed file (a FUSE share, as a
+// home on one is), the copy is filled under a name of its own: a kill while
+// it is filled leaves nothing that an open tells of, and the next look takes
+// away what the kill left. A kill once the copy is whole, while the file
+// itself is written, leaves the whole copy, told of.
+TEST(ReplacingFileKilled, ACopyFilledWhereNoFileIsUnnamedIsToldOfOnlyWhenWhole)
+{
+    TTwiceMountedShare share;
+    if (!share.Mounted())
+        GTEST_SKIP() << share.Why().toStdString();
+    const QString cache = share.First() + "/cache";
+    struct TCacheOnShare
+    {
+        explicit TCacheOnShare(const QString &aCache)
+        {
+            Set_KeptContentsFolder([aCache] { return aCache; });
+        }
+        ~TCacheOnShare() { Set_KeptContentsFolder({}); }
+    } const onShare(cache);
+    struct TCase
+    {
+        const char *name;
+        bool whileCopying;
+    };
+    for (const TCase &c : {TCase{"while the copy is filled", true},
+                           TCase{"while the file is written", false}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = Canonical_Root(dir) + "/plan.oryn";
+        const QByteArray old = Patterned(2 << 20, 'o');
+        ASSERT_TRUE(Put_File(path, old));
+        ASSERT_TRUE(Make_HardLink(path, Canonical_Root(dir) + "/hall.oryn"));
+        {
+            THeldSave save(path, Patterned(2 << 20, 'n'), 2,
+                           c.whileCopying ? THeldSave::Copying : THeldSave::Writing);
+            ASSERT_TRUE(save.Stopped());
+            ASSERT_TRUE(save.Kill());
+        }
+        const QList<TKeptCopyNote> notes = Untold_KeptCopies(path);
+        if (c.whileCopying) {
+            EXPECT_EQ(notes.size(), 0);
+            EXPECT_TRUE(Read_All(path) == old);
+            EXPECT_EQ(Entries(cache), QStringList{});
+        } else {
+            ASSERT_EQ(notes.size(), 1);
+            EXPECT_EQ(notes[0].Copy, cache + "/plan.oryn.old");
+            EXPECT_TRUE(Read_All(notes[0].Copy) == old);
+            EXPECT_EQ(Entries(cache), QStringList{"plan.oryn.old"});
+            ASSERT_TRUE(QFile::remove(notes[0].Copy));
+        }
+        EXPECT_EQ(Entries(Canonical_Root(dir)), (QStringList{"hall.oryn", "plan.oryn"}));
+    }
 }
 
 // A write into the file itself meets a file size limit (as a disk can fill)
