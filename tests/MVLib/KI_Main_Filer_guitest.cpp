@@ -9,6 +9,7 @@
 #include "MVLib/KI_RecentMenu2.h"
 #include "MVLib/MV.Vcl.Dialogs.h"
 #include "MVLib/K_IniFile.h"
+#include "MVLib/K_Procs_Help.h"
 #include "platform/P_MessageBox.h"
 
 #include "MVLib/SettingsSandbox.h"
@@ -611,6 +612,37 @@ TEST_F(MainFilerTest, ACopyThatIsNoWholeProjectFileIsNotOffered)
         ASSERT_TRUE(QFile::remove(file));
         ASSERT_TRUE(QFile::remove(Path("Copy of Hall.oryn")));
     }
+}
+
+// In the program the question is a box with Yes and No, and the line about a
+// file that lost nothing an information box.
+TEST_F(MainFilerTest, TheKeptCopyIsOfferedInAQuestionBox)
+{
+    Start();
+    QByteArray old;
+    const QString file = Killed_Project("Hall.oryn", "old value", QString(200000, u'x'), old);
+    Connect_FileMessageHooks();
+    Boxes.clear();
+    BoxAnswers = {QMessageBox::No};
+    Filer().OpenProject(file);
+    ASSERT_FALSE(Boxes.empty());
+    EXPECT_EQ(Boxes[0].Icon, QMessageBox::Question);
+    EXPECT_EQ(Boxes[0].Buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_TRUE(Boxes[0].Text.startsWith("A save of\r\n" + file)) << Boxes[0].Text.toStdString();
+
+    ASSERT_TRUE(QFile::remove(Get_KeptContentsFolder() + "/Hall.oryn.old"));
+    const QString second = Killed_Project("Foyer.oryn", "value", QString(200000, u'x'), old);
+    // The file as it was before the save.
+    QFile same(second);
+    ASSERT_TRUE(same.open(QIODevice::WriteOnly));
+    ASSERT_EQ(same.write(old), old.size());
+    same.close();
+    Boxes.clear();
+    Filer().OpenProject(second);
+    ASSERT_FALSE(Boxes.empty());
+    EXPECT_EQ(Boxes[0].Icon, QMessageBox::Information);
+    EXPECT_EQ(Boxes[0].Buttons, QMessageBox::Ok);
+    Set_FileMessageHooks(Recording_Hooks());
 }
 
 // A kill that came before the save wrote into the file lost nothing: one line
