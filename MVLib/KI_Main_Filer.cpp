@@ -548,8 +548,8 @@ TWholeFileCheck TMainFiler::Whole_ProjectCheck()
         // fails, whatever its content would read as.
         try {
             auto S = TKStreamer::Create_OpenFile(aFilename, false);
-            ReadProjectFile(*S, FForm_Main->Get_PrgVersionStr(), FForm_Main->Get_OldFileVersionStr(),
-                            {});
+            ReadProjectFile(*S, FForm_Main->Get_PrgVersionStr(),
+                            FForm_Main->Get_OldFileVersionStr(), {});
             return true;
         } catch (const std::exception &) {
             return false;

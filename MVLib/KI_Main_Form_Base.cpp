@@ -191,7 +191,8 @@ QString TForm_MainBase::Get_JustFilename() const
     if (name.isEmpty())
         return QStringLiteral("(new)");
     // A kept copy does not pass for the file it was kept for.
-    return FMainFiler->KeptCopyOf().isEmpty() ? Get_FileNameNoExt(name) : QFileInfo(name).fileName();
+    return FMainFiler->KeptCopyOf().isEmpty() ? Get_FileNameNoExt(name)
+                                              : QFileInfo(name).fileName();
 }
 
 bool TForm_MainBase::IsClosing() const

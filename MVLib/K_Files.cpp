@@ -545,8 +545,7 @@ void Tell_KeptCopy(const QString &aFilename, const TKeptCopyNote &aNote,
     const QString told =
         QStringLiteral("A save of\r\n%1\r\ndid not end. A copy of its old contents from %2\r\n"
                        "is kept in\r\n%3\r\n")
-            .arg(file, aNote.Made.toLocalTime().toString(QStringLiteral("yyyy-MM-dd hh:mm")),
-                 copy);
+            .arg(file, aNote.Made.toLocalTime().toString(QStringLiteral("yyyy-MM-dd hh:mm")), copy);
     if (!aIsWhole || !aIsWhole(aNote.Copy)) {
         Show_Warning(told + QStringLiteral("It does not hold a whole file and cannot be used to "
                                            "get them back; remove it."));

@@ -552,10 +552,9 @@ bool Make_Copy(const QString &aFolder, const QByteArray &aOriginal, int aTarget,
     aCreated = fd >= 0;
     if (fd < 0)
         return false;
-    const bool filled =
-        (aClone ? ::ioctl(fd, FICLONE, aTarget) == 0
-                : Copy_Range(aTarget, fd, 0, aSize, After_CopyChunkHook())) &&
-        ::fsync(fd) == 0;
+    const bool filled = (aClone ? ::ioctl(fd, FICLONE, aTarget) == 0
+                                : Copy_Range(aTarget, fd, 0, aSize, After_CopyChunkHook())) &&
+                        ::fsync(fd) == 0;
     if (filled)
         Record_Origin(fd, aOriginal, aTarget, madeAt);
     QByteArray path;
@@ -981,9 +980,8 @@ std::optional<QDateTime> Birth_Of(const QByteArray &aName)
     if (::statx(AT_FDCWD, aName.constData(), 0, STATX_BTIME, &st) != 0 ||
         (st.stx_mask & STATX_BTIME) == 0)
         return std::nullopt;
-    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(st.stx_btime.tv_sec) * 1000 +
-                                              st.stx_btime.tv_nsec / 1000000,
-                                          Qt::UTC);
+    return QDateTime::fromMSecsSinceEpoch(
+        static_cast<qint64>(st.stx_btime.tv_sec) * 1000 + st.stx_btime.tv_nsec / 1000000, Qt::UTC);
 }
 
 // Whether a copy made at aMade that records the identity of the file aFile
@@ -991,8 +989,8 @@ std::optional<QDateTime> Birth_Of(const QByteArray &aName)
 // to another, which must not hear of the old one's copy: the name the copy
 // recorded (aRecorded) must still be that file, or the file must have been
 // there before the copy was made, where its file system keeps its birth.
-bool Kept_ForFile(const QByteArray &aFile, const QByteArray &aRecorded,
-                  const QByteArray &aIdentity, const QDateTime &aMade)
+bool Kept_ForFile(const QByteArray &aFile, const QByteArray &aRecorded, const QByteArray &aIdentity,
+                  const QDateTime &aMade)
 {
     struct stat st = {};
     if (!aRecorded.isEmpty() && ::stat(aRecorded.constData(), &st) == 0 &&
@@ -1007,8 +1005,8 @@ bool Kept_ForFile(const QByteArray &aFile, const QByteArray &aRecorded,
 void Drop_LeftParts(const QString &aFolder)
 {
     const QByteArray folder = QFile::encodeName(aFolder);
-    for (const QString &name : QDir(aFolder).entryList({QStringLiteral(".????????.part")},
-                                                       QDir::Files | QDir::Hidden)) {
+    for (const QString &name :
+         QDir(aFolder).entryList({QStringLiteral(".????????.part")}, QDir::Files | QDir::Hidden)) {
         const QByteArray part = Joined(folder, QFile::encodeName(name));
         QByteArray mark;
         struct stat st = {};
@@ -1057,7 +1055,8 @@ QList<TKeptCopyNote> Untold_KeptCopies(const QString &aPath)
             QByteArray at;
             if (!Attribute_OfFile(copy, cKeptAt, at) || Told_Before(copy))
                 continue;
-            const QDateTime made = QDateTime::fromString(QString::fromLatin1(at), Qt::ISODateWithMs);
+            const QDateTime made =
+                QDateTime::fromString(QString::fromLatin1(at), Qt::ISODateWithMs);
             const bool ofFile = Attribute_OfFile(copy, cKeptOf, of) && of == original;
             const bool ofIdentity = !identity.isEmpty() && Attribute_OfFile(copy, cKeptId, id) &&
                                     id == identity && Kept_ForFile(original, of, identity, made);

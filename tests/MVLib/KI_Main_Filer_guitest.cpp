@@ -240,8 +240,8 @@ protected:
         const QString file = Project(aName, aOld);
         aOldBytes = FileBytes(file);
         const QString second = QFileInfo(file).path() + "/Copy of " + QFileInfo(file).fileName();
-        EXPECT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(second).constData()),
-                  0);
+        EXPECT_EQ(
+            ::link(QFile::encodeName(file).constData(), QFile::encodeName(second).constData()), 0);
         const QByteArray fresh = FileBytes(Project("scratch.oryn", aNew));
         EXPECT_TRUE(QFile::remove(Path("scratch.oryn")));
         EXPECT_TRUE(Killed_WhileWriting(file, fresh));
@@ -680,8 +680,8 @@ class TReadOnlyFolder
 public:
     explicit TReadOnlyFolder(const QString &aFolder) : FFolder(QFile::encodeName(aFolder))
     {
-        FMounted = ::mount(FFolder.constData(), FFolder.constData(), nullptr, MS_BIND, nullptr) ==
-                   0;
+        FMounted =
+            ::mount(FFolder.constData(), FFolder.constData(), nullptr, MS_BIND, nullptr) == 0;
         FReadOnly = FMounted && ::mount(nullptr, FFolder.constData(), nullptr,
                                         MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
     }

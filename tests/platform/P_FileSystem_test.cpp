@@ -911,8 +911,8 @@ TEST(ReplacingFileKilled, ACopyFilledWhereNoFileIsUnnamedIsToldOfOnlyWhenWhole)
         const char *name;
         bool whileCopying;
     };
-    for (const TCase &c : {TCase{"while the copy is filled", true},
-                           TCase{"while the file is written", false}}) {
+    for (const TCase &c :
+         {TCase{"while the copy is filled", true}, TCase{"while the file is written", false}}) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         const QString path = Canonical_Root(dir) + "/plan.oryn";
