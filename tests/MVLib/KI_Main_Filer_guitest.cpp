@@ -561,6 +561,40 @@ TEST_F(MainFilerTest, YesPutsTheOldContentsBackAndRemovesTheCopyNoLeavesBoth)
     }
 }
 
+// Putting the old contents back is a save: one the system refuses (here past
+// a file size limit, before the save could keep what the file holds now) is
+// told as a save's refusal, and file and copy stay as they were.
+TEST_F(MainFilerTest, APutBackThatIsRefusedIsToldAsASaveAndKeepsTheCopy)
+{
+    Start();
+    QByteArray old;
+    const QString file = Killed_Project("Hall.oryn", "old value", QString(200000, u'x'), old);
+    const QString copy = Get_KeptContentsFolder() + "/Hall.oryn.old";
+    const QByteArray torn = FileBytes(file);
+    FAnswerYes = true;
+    {
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit kept{};
+        getrlimit(RLIMIT_FSIZE, &kept);
+        rlimit small = kept;
+        small.rlim_cur = 16 << 10;
+        setrlimit(RLIMIT_FSIZE, &small);
+        Filer().OpenProject(file);
+        setrlimit(RLIMIT_FSIZE, &kept);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+    EXPECT_EQ(FAsked.size(), 1);
+    ASSERT_FALSE(FErrors.isEmpty());
+    EXPECT_TRUE(FErrors[0].startsWith("Unable to save file \r\n" + file + "\r\n"))
+        << FErrors[0].toStdString();
+    EXPECT_TRUE(FErrors[0].endsWith("it was left as it was")) << FErrors[0].toStdString();
+    EXPECT_TRUE(FileBytes(file) == torn);
+    EXPECT_TRUE(FileBytes(copy) == old);
+    Filer().OpenProject(file);
+    EXPECT_EQ(FAsked.size(), 1);
+    ASSERT_TRUE(QFile::remove(copy));
+}
+
 // A copy that does not read as a whole project file of this program (one cut
 // short, as a kill while it was filled left it, or another program's) is not
 // offered: the box says that it cannot be used, and file and copy stay.
