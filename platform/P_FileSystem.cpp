@@ -515,7 +515,15 @@ bool Name_Part(const QByteArray &aPart, const QByteArray &aPath)
         ::unlink(aPart.constData());
         return true;
     }
-    return false;
+    if (errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP)
+        return false;
+    // Nor link: a plain rename, where the name is free.
+    struct stat st = {};
+    if (::lstat(aPath.constData(), &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return errno == ENOENT && ::rename(aPart.constData(), aPath.constData()) == 0;
 }
 
 // Gives the whole copy aFd its name in aFolder: the unnamed file its first
