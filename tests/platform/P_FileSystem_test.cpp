@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <functional>
@@ -26,6 +27,9 @@
 #include <memory>
 #include <thread>
 
+#include <linux/fiemap.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -1150,6 +1154,56 @@ int Reflink_Copy(const QString &aPath, const QString &aCopy)
     return QProcess::execute("cp", {"--reflink=always", aPath, aCopy});
 }
 
+// Writes what aPath holds in memory to the disk and waits for it.
+bool Flushed(const QString &aPath)
+{
+    const int fd = ::open(QFile::encodeName(aPath).constData(), O_RDONLY | O_CLOEXEC);
+    const bool flushed = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return flushed;
+}
+
+// Whether every block of aPath is compressed on the disk, once all that is
+// being written of it has been written.
+bool All_Encoded(const QString &aPath)
+{
+    constexpr unsigned cExtents = 256;
+    std::vector<char> buffer(sizeof(fiemap) + cExtents * sizeof(fiemap_extent));
+    auto *map = reinterpret_cast<fiemap *>(buffer.data());
+    map->fm_length = FIEMAP_MAX_OFFSET;
+    map->fm_flags = FIEMAP_FLAG_SYNC;
+    map->fm_extent_count = cExtents;
+    const int fd = ::open(QFile::encodeName(aPath).constData(), O_RDONLY | O_CLOEXEC);
+    const bool mapped = fd >= 0 && ::ioctl(fd, FS_IOC_FIEMAP, map) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (!mapped || map->fm_mapped_extents == 0 ||
+        !(map->fm_extents[map->fm_mapped_extents - 1].fe_flags & FIEMAP_EXTENT_LAST))
+        return false;
+    return std::all_of(map->fm_extents, map->fm_extents + map->fm_mapped_extents,
+                       [](const fiemap_extent &aExtent) {
+                           return (aExtent.fe_flags & FIEMAP_EXTENT_ENCODED) != 0;
+                       });
+}
+
+// Compresses aPath with btrfs and waits until its blocks are compressed on
+// the disk. The defragmenter passes over data that still waits to be
+// written, which would stay as it is, so that goes to the disk first.
+int Compress(const QString &aBtrfs, const QString &aPath)
+{
+    if (!Flushed(aPath))
+        return -1;
+    if (const int status = QProcess::execute(aBtrfs, {"filesystem", "defragment", "-czstd", aPath});
+        status != 0)
+        return status;
+    if (!All_Encoded(aPath)) {
+        ADD_FAILURE() << "btrfs left some of the file uncompressed";
+        return -1;
+    }
+    return 0;
+}
+
 } // namespace
 
 // A snapshot or a clone shares the file's blocks; compression keeps the file
@@ -1187,7 +1241,7 @@ TEST(ReplacingFileSharedBlocks, AFileWhoseBlocksAreSharedIsWholeAfterASaveThatFi
             case Clone:
                 return Reflink_Copy(aPath, disk.File("p-copy.oryn"));
             default:
-                return QProcess::execute(btrfs, {"filesystem", "defragment", "-czstd", aPath});
+                return Compress(btrfs, aPath);
             }
         });
     }
