@@ -318,11 +318,16 @@ int64_t Own_Bytes(int aFd)
 // Where overwriting needs new room: the reason when the file system lacks
 // the room for aSize new bytes of aTarget even once the file's own blocks are
 // given back. Blocks that a snapshot or a clone shares stay taken, and the
-// file system's own records of the new blocks need a little more.
+// file system's own records of the new blocks need a little more. Such a
+// file system counts the room of newly written blocks only when it commits
+// them, seconds later, so the count follows a commit.
 QString Lacking_Room(int aTarget, int64_t aSize)
 {
+    if (aSize == 0)
+        return {};
+    ::syncfs(aTarget);
     struct statvfs fs = {};
-    if (aSize == 0 || ::fstatvfs(aTarget, &fs) != 0)
+    if (::fstatvfs(aTarget, &fs) != 0)
         return {};
     const auto free = static_cast<int64_t>(fs.f_bavail) * static_cast<int64_t>(fs.f_frsize);
     const int64_t margin = (64 << 10) + aSize / 64;

@@ -1247,6 +1247,47 @@ TEST(ReplacingFileSharedBlocks, AFileWhoseBlocksAreSharedIsWholeAfterASaveThatFi
     }
 }
 
+// btrfs counts the room that new blocks take only when it commits them,
+// seconds after they went to the disk: another file written just before the
+// save takes room that the free count still shows. A save into a compressed
+// file that would need that room fails before it touches a byte, for the old
+// contents would not fit back.
+TEST(ReplacingFileSharedBlocks, ASaveJustAfterAnotherFileWasWrittenFindsNoRoomInWhatThatFileTook)
+{
+    if (!Other_UsersAvailable())
+        GTEST_SKIP() << "mounting and owners need root";
+    const QString btrfs =
+        QStandardPaths::findExecutable("btrfs", {"/usr/sbin", "/sbin", "/usr/bin", "/bin"});
+    if (btrfs.isEmpty())
+        GTEST_SKIP() << "btrfs is not installed";
+    TLoopDisk disk("mkfs.btrfs", {"--mixed", "-q", "-f"}, 24);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why().toStdString();
+    const QString team = disk.File("team");
+    ASSERT_TRUE(QProcess::execute(btrfs, {"subvolume", "create", team}) == 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(QFileInfo(disk.Path()).path()).constData(), 0755), 0);
+    ASSERT_TRUE(Set_Owner(team, 0, 0, 0755));
+    const QString path = team + "/p.oryn";
+    const QByteArray old = Patterned(6 << 20, 'o');
+    ASSERT_TRUE(Put_File(path, old));
+    ASSERT_TRUE(Set_Owner(path, cOtherUid, cOtherUid, 0644));
+    ASSERT_EQ(Compress(btrfs, path), 0);
+    ASSERT_TRUE(disk.Fill(4 << 20));
+    const QString other = team + "/q.oryn";
+    ASSERT_TRUE(Put_File(other, Patterned(3 << 20, 'q')));
+    ASSERT_TRUE(Flushed(other));
+    const int64_t modified = Modified_Of(path);
+
+    EXPECT_EQ(Run_As({}, [&] { return Replaced(path, Patterned(5 << 20, 'n')); }),
+              "No space left on device; the file was left as it was");
+    EXPECT_EQ(Modified_Of(path), modified);
+    EXPECT_TRUE(Read_All(path) == old) << "the file is torn";
+    EXPECT_EQ(Entries(team), (QStringList{"p.oryn", "q.oryn"}));
+    EXPECT_EQ(Entries(Get_KeptContentsFolder()), QStringList{});
+    for (const QString &name : Entries(Get_KeptContentsFolder()))
+        QFile::remove(Get_KeptContentsFolder() + u'/' + name);
+}
+
 // XFS overwrites a file's own blocks in place, but those it shares with a
 // reflink copy only into new room: the reservation before the write must
 // find that room too.
