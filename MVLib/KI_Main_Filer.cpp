@@ -12,6 +12,7 @@
 #include "MVLib/K_Procs_SysInfo.h"
 #include "MVLib/K_Strings.h"
 #include "MVLib/MV.Vcl.Dialogs.h"
+#include "platform/P_FileSystem.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -247,7 +248,7 @@ void TMainFiler::Run_StartupCommandLine()
         return;
     const QString file = FCommandLine.front();
     // Before anything may refuse the file: a killed save may be why.
-    Tell_KeptCopies(file);
+    Tell_KeptCopies(file, Whole_ProjectCheck());
     QString reason;
     if (FileMatchesApplication(file, FForm_Main->Get_PrgVersionStr(),
                                FForm_Main->Get_OldFileVersionStr(), reason) != fmt_Matches) {
@@ -347,6 +348,7 @@ void TMainFiler::SetFilename(const QString &aFilename, bool aIsSaveAs)
     const int32_t wParam =
         aIsSaveAs && aFilename.compare(FProjectFilename, Qt::CaseInsensitive) != 0 ? 2 : 1;
     FProjectFilename = aFilename;
+    FKeptCopyOf = aFilename.isEmpty() ? QString() : KeptCopy_Origin(aFilename);
     if (aFilename.isEmpty())
         return;
     FProjectInitialDir = Folder_Of(aFilename);
@@ -480,7 +482,7 @@ bool TMainFiler::Load(const QString aFilename, bool aAsTemplate)
 {
     // Before the file is read, whatever the read then finds.
     if (!aAsTemplate)
-        Tell_KeptCopies(aFilename);
+        Tell_KeptCopies(aFilename, Whole_ProjectCheck());
     TProjectState kept;
     if (!aAsTemplate)
         Keep_Project(kept);
@@ -536,6 +538,25 @@ bool TMainFiler::LoadAsTemplate(const QString &aFilename)
     return Load(aFilename, true);
 }
 
+TWholeFileCheck TMainFiler::Whole_ProjectCheck()
+{
+    return [this](const QString &aFilename) {
+        // The form's own format is the form's to judge.
+        if (FUseOtherStreamer)
+            return true;
+        // The head, and every block's end within the file: a copy cut short
+        // fails, whatever its content would read as.
+        try {
+            auto S = TKStreamer::Create_OpenFile(aFilename, false);
+            ReadProjectFile(*S, FForm_Main->Get_PrgVersionStr(),
+                            FForm_Main->Get_OldFileVersionStr(), {});
+            return true;
+        } catch (const std::exception &) {
+            return false;
+        }
+    };
+}
+
 QString TMainFiler::Reason_NotOpened(const QString &aFilename)
 {
     if (FUseOtherStreamer)
@@ -560,7 +581,7 @@ bool TMainFiler::OpenDialog(const QString &aFilename)
         return false;
     g_OpenFilterIndex = dialog.FilterIndex();
     const QString file = dialog.FileName();
-    Tell_KeptCopies(file);
+    Tell_KeptCopies(file, Whole_ProjectCheck());
     if (FForm_Main->IsForeignFile(file)) {
         FForm_Main->OpenForeignFile(file);
         return true;
@@ -579,6 +600,9 @@ bool TMainFiler::OpenDirect(const QString &aFilename)
 {
     if (aFilename.isEmpty() || !QFileInfo(aFilename).isFile())
         return false;
+    // Before the save question, as every other road: the answer may put
+    // the file's old contents back.
+    Tell_KeptCopies(aFilename, Whole_ProjectCheck());
     if (!AskSaveChanges())
         return false;
     OpenProject(aFilename);
@@ -594,7 +618,7 @@ bool TMainFiler::OpenDirectProc(TSender aSender, const QString &aOrgFilename, QS
         return confirmed;
     }
     aNewFilename = aOrgFilename;
-    Tell_KeptCopies(aOrgFilename);
+    Tell_KeptCopies(aOrgFilename, Whole_ProjectCheck());
     const QString reason = Reason_NotOpened(aOrgFilename);
     if (!reason.isEmpty()) {
         ShowOpenFileError(aOrgFilename, reason);
@@ -678,7 +702,9 @@ bool TMainFiler::SaveAs()
 {
     if (FOnFileSaveBeforeEvent && !FOnFileSaveBeforeEvent(FForm_Main, true))
         return false;
-    QString proposed = FProjectFilename.isEmpty() ? QString() : Get_FileNameNoExt(FProjectFilename);
+    // A kept copy is saved as the file it was kept for.
+    const QString savedAs = FKeptCopyOf.isEmpty() ? FProjectFilename : FKeptCopyOf;
+    QString proposed = savedAs.isEmpty() ? QString() : Get_FileNameNoExt(savedAs);
     const bool guardReleased = FProjectReadOnly_SetBySelf;
     const bool externalKept = FProjectReadOnly_SetByExternal;
     if (guardReleased)
@@ -710,7 +736,7 @@ bool TMainFiler::SaveAs()
         TMVSaveDialog dialog(FForm_Main);
         dialog.Set_Filter(FForm_Main->Get_FileFilter(4));
         dialog.Set_DefaultExt(ext);
-        dialog.Set_InitialDir(FProjectInitialDir);
+        dialog.Set_InitialDir(SaveAs_Folder(savedAs));
         dialog.Set_FileName(proposed);
         dialog.Set_Options(cDialogOptions);
         if (!dialog.Execute()) {
@@ -768,6 +794,14 @@ bool TMainFiler::SaveAs()
     if (saved && FOnFileSaveEvent)
         FOnFileSaveEvent(FForm_Main, FProjectFilename, true);
     return result;
+}
+
+QString TMainFiler::SaveAs_Folder(const QString &aSavedAs) const
+{
+    // Where the project is, whatever folder the open dialog showed last.
+    if (!aSavedAs.isEmpty() && QFileInfo(Folder_Of(aSavedAs)).isDir())
+        return Folder_Of(aSavedAs);
+    return FProjectInitialDir;
 }
 
 bool TMainFiler::WriteProject()

@@ -13,6 +13,7 @@
 // it was.
 
 #include "MVLib/K_FileVersion.h"
+#include "MVLib/K_Files.h"
 #include "MVLib/K_Utils.h"
 
 #include <QAction>
@@ -123,6 +124,9 @@ public:
     void Set_UseOtherStreamer(bool aValue) { FUseOtherStreamer = aValue; }
 
     const QString &ProjectFilename() const { return FProjectFilename; }
+    // The file whose old contents the open project's file holds as a kept
+    // copy; empty where it is no such copy.
+    const QString &KeptCopyOf() const { return FKeptCopyOf; }
     const QString &ProjectInitialDir() const { return FProjectInitialDir; }
     void Set_ProjectInitialDir(const QString &aValue) { FProjectInitialDir = aValue; }
     TDateTime ProjectFile_TimeStamp() const { return FProjectFile_TimeStamp; }
@@ -157,6 +161,10 @@ private:
     bool Restore_Project(TProjectState &aState);
     bool Ask_Replace(const QString &aFilename);
     QString Reason_NotOpened(const QString &aFilename);
+    // Whether a file reads as a whole project file of this program.
+    TWholeFileCheck Whole_ProjectCheck();
+    // The folder Save As starts in for a project saved as aSavedAs.
+    QString SaveAs_Folder(const QString &aSavedAs) const;
     void Run_StartupCommandLine();
 
     TForm_MainBase *FForm_Main;
@@ -169,6 +177,7 @@ private:
     TDateTime FReloadDeclined_TimeStamp = 0; // the change on disk the user chose to keep
     bool FInCheckReload = false;
     QString FProjectFilename;
+    QString FKeptCopyOf;
     QString FProjectInitialDir;
     bool FChildsMaximized = false;
     QPointer<TKFileRecentMenu2> FFileRecentMenu;

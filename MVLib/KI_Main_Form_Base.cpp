@@ -190,7 +190,11 @@ QString TForm_MainBase::Get_ProjectFolder() const
 QString TForm_MainBase::Get_JustFilename() const
 {
     const QString name = FMainFiler->ProjectFilename();
-    return name.isEmpty() ? QStringLiteral("(new)") : Get_FileNameNoExt(name);
+    if (name.isEmpty())
+        return QStringLiteral("(new)");
+    // A kept copy does not pass for the file it was kept for.
+    return FMainFiler->KeptCopyOf().isEmpty() ? Get_FileNameNoExt(name)
+                                              : QFileInfo(name).fileName();
 }
 
 bool TForm_MainBase::IsClosing() const

@@ -78,7 +78,8 @@ public:
     void Set_ProjectFilename(const QString &aFilename, bool aIsSaveAs);
     // Ends with "/"; empty without a file name.
     QString Get_ProjectFolder() const;
-    // "(new)" without a file name, else the name without folder and extension.
+    // "(new)" without a file name, else the name without folder and extension;
+    // a kept copy is named with its extension (Hall.oryn.old).
     QString Get_JustFilename() const;
     bool IsClosing() const;
     void Save_Direct(const QString &aFilename);

@@ -56,6 +56,22 @@ void Show_Warning(const QString &aMsg)
         qWarning().noquote() << aMsg;
 }
 
+bool Confirm_YesNo(const QString &aMsg)
+{
+    if (Hooks().ConfirmYesNo)
+        return Hooks().ConfirmYesNo(aMsg);
+    qWarning().noquote() << aMsg;
+    return false;
+}
+
+void Show_Info(const QString &aMsg)
+{
+    if (Hooks().ShowInfoMsg)
+        Hooks().ShowInfoMsg(aMsg);
+    else
+        qWarning().noquote() << aMsg;
+}
+
 bool Is_PathDelim(QChar c)
 {
     return c == u'\\' || c == u'/';
@@ -471,17 +487,83 @@ TModalResult AskSaveProject(const QString &aFilename)
     return mrCancel;
 }
 
-void Tell_KeptCopies(const QString &aFilename)
+namespace {
+
+// Whether two files hold the same bytes; false where either cannot be read.
+bool Same_Contents(const QString &aLeft, const QString &aRight)
 {
-    for (const TKeptCopyNote &note : Untold_KeptCopies(aFilename)) {
-        Show_Warning(QStringLiteral("A save of\r\n%1\r\ndid not end. A copy of its old contents "
-                                    "from %2\r\nis kept in\r\n%3\r\nOpen it to get them back, "
-                                    "or remove it.")
-                         .arg(QDir::toNativeSeparators(aFilename),
-                              note.Made.toLocalTime().toString(QStringLiteral("yyyy-MM-dd hh:mm")),
-                              QDir::toNativeSeparators(note.Copy)));
-        Mark_KeptCopyTold(note.Copy);
+    QFile left(aLeft);
+    QFile right(aRight);
+    if (!left.open(QIODevice::ReadOnly) || !right.open(QIODevice::ReadOnly) ||
+        left.size() != right.size())
+        return false;
+    constexpr qint64 cChunk = 64 * 1024;
+    while (!left.atEnd()) {
+        const QByteArray chunk = left.read(cChunk);
+        if (chunk.isEmpty() || right.read(chunk.size()) != chunk)
+            return false;
     }
+    return right.atEnd();
+}
+
+// Writes the copy's contents into aFilename as a save writes a file, and
+// removes the copy once they are there; a refusal is told as a save's.
+void Put_CopyBack(const QString &aFilename, const QString &aCopy)
+{
+    QFile copy(aCopy);
+    if (!copy.open(QIODevice::ReadOnly)) {
+        ShowOpenFileError(aCopy, copy.errorString());
+        return;
+    }
+    const QByteArray contents = copy.readAll();
+    QString error;
+    if (copy.error() != QFileDevice::NoError)
+        error = copy.errorString();
+    else if (Replace_FileContents(aFilename, contents, error))
+        QFile::remove(aCopy);
+    if (!error.isEmpty())
+        ShowSaveFileError(aFilename + QStringLiteral("\r\n") + error);
+}
+
+void Tell_KeptCopy(const QString &aFilename, const TKeptCopyNote &aNote,
+                   const TWholeFileCheck &aIsWhole)
+{
+    const QString file = QDir::toNativeSeparators(aFilename);
+    const QString copy = QDir::toNativeSeparators(aNote.Copy);
+    // Told once, whatever the answer.
+    Mark_KeptCopyTold(aNote.Copy);
+    if (Same_Contents(aFilename, aNote.Copy)) {
+        Show_Info(QFile::remove(aNote.Copy)
+                      ? QStringLiteral("A save of %1 did not end, but the file still holds all of "
+                                       "its old contents; their copy was removed.")
+                            .arg(file)
+                      : QStringLiteral("A save of %1 did not end, but the file still holds all of "
+                                       "its old contents; their copy %2 is not needed.")
+                            .arg(file, copy));
+        return;
+    }
+    const QString told =
+        QStringLiteral("A save of\r\n%1\r\ndid not end. A copy of its old contents from %2\r\n"
+                       "is kept in\r\n%3\r\n")
+            .arg(file, aNote.Made.toLocalTime().toString(QStringLiteral("yyyy-MM-dd hh:mm")), copy);
+    if (!aIsWhole || !aIsWhole(aNote.Copy)) {
+        Show_Warning(told + QStringLiteral("It does not hold a whole file and cannot be used to "
+                                           "get them back; remove it."));
+        return;
+    }
+    if (Confirm_YesNo(told + QStringLiteral("Put the old contents back into the file?\r\n\r\n"
+                                            "  YES: The file gets its old contents back, and the "
+                                            "copy is removed.\r\n"
+                                            "  NO:  The file and the copy stay as they are.")))
+        Put_CopyBack(aFilename, aNote.Copy);
+}
+
+} // namespace
+
+void Tell_KeptCopies(const QString &aFilename, const TWholeFileCheck &aIsWhole)
+{
+    for (const TKeptCopyNote &note : Untold_KeptCopies(aFilename))
+        Tell_KeptCopy(aFilename, note, aIsWhole);
 }
 
 void ShowOpenFileError(const QString &aFilename, const QString &aReason)

@@ -33,6 +33,10 @@ struct TFileMessageHooks
     std::function<void(const QString &aMsg)> ShowErrorMsg;
     // Warning box with OK.
     std::function<void(const QString &aMsg)> ShowWarningMsg;
+    // Question box with Yes and No; true for Yes.
+    std::function<bool(const QString &aMsg)> ConfirmYesNo;
+    // Information box with OK.
+    std::function<void(const QString &aMsg)> ShowInfoMsg;
 };
 
 // Unconnected, questions answer Cancel (nothing is overwritten or lost) and
@@ -60,10 +64,18 @@ QString Get_SpecialFolder(int32_t aCSIDL, bool aCreate);
 // Opens the desktop's file manager at the folder of aFilename.
 void Explore_Folder(const QString &aFilename);
 
+// Whether a file holds a whole file of some kind, as its reader would take it.
+using TWholeFileCheck = std::function<bool(const QString &aFilename)>;
+
 // Tells once of each copy of aFilename's old contents that a save left (one
 // that was killed, or could not put the old contents back), where it is and
-// since when, so that the user may open or remove it.
-void Tell_KeptCopies(const QString &aFilename);
+// since when. Where the file still holds all of them, it says so and removes
+// the copy. Else, where aIsWhole takes the copy for a whole file of its kind,
+// it asks whether to put them back: Yes writes them into the file as a save
+// does (a refusal is told as a save's) and then removes the copy, No leaves
+// file and copy as they are. A copy that is not whole is told of as one that
+// cannot be used.
+void Tell_KeptCopies(const QString &aFilename, const TWholeFileCheck &aIsWhole);
 
 // Last write time of a file as local TDateTime; false when it does not exist.
 bool FileAge(const QString &aFilename, TDateTime &aDateTime);

@@ -238,6 +238,8 @@ void Connect_FileMessageHooks()
     hooks.ShowWarningMsg = [](const QString &aMsg) {
         Show_MessageDlg(aMsg, mtWarning, QMessageBox::Ok);
     };
+    hooks.ConfirmYesNo = [](const QString &aMsg) { return ConfirmYesNo(aMsg); };
+    hooks.ShowInfoMsg = [](const QString &aMsg) { ShowInfoMsg(aMsg); };
     Set_FileMessageHooks(std::move(hooks));
 }
 

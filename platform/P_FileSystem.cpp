@@ -5,15 +5,19 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <fcntl.h>
@@ -181,6 +185,12 @@ std::function<void()> &After_ChunkHook()
     return hook;
 }
 
+std::function<void()> &After_CopyChunkHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 // Copies aFrom's bytes from aBegin up to aEnd to the same places of aTo;
 // aAfterChunk runs after each chunk that aTo took.
 bool Copy_Range(int aFrom, int aTo, int64_t aBegin, int64_t aEnd,
@@ -308,11 +318,16 @@ int64_t Own_Bytes(int aFd)
 // Where overwriting needs new room: the reason when the file system lacks
 // the room for aSize new bytes of aTarget even once the file's own blocks are
 // given back. Blocks that a snapshot or a clone shares stay taken, and the
-// file system's own records of the new blocks need a little more.
+// file system's own records of the new blocks need a little more. Such a
+// file system counts the room of newly written blocks only when it commits
+// them, seconds later, so the count follows a commit.
 QString Lacking_Room(int aTarget, int64_t aSize)
 {
+    if (aSize == 0)
+        return {};
+    ::syncfs(aTarget);
     struct statvfs fs = {};
-    if (aSize == 0 || ::fstatvfs(aTarget, &fs) != 0)
+    if (::fstatvfs(aTarget, &fs) != 0)
         return {};
     const auto free = static_cast<int64_t>(fs.f_bavail) * static_cast<int64_t>(fs.f_frsize);
     const int64_t margin = (64 << 10) + aSize / 64;
@@ -403,13 +418,12 @@ QByteArray Identity_Record(const struct stat &aFile)
 }
 
 // Records in the copy aFd which file's old contents it holds (its name
-// aOriginal and the file aTarget itself) and since when. A file system
-// without attributes records nothing.
-void Record_Origin(int aFd, const QByteArray &aOriginal, int aTarget)
+// aOriginal and the file aTarget itself) and since when (aMade). A file
+// system without attributes records nothing.
+void Record_Origin(int aFd, const QByteArray &aOriginal, int aTarget, const QByteArray &aMade)
 {
-    const QByteArray made = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toLatin1();
     ::fsetxattr(aFd, cKeptOf, aOriginal.constData(), aOriginal.size(), 0);
-    ::fsetxattr(aFd, cKeptAt, made.constData(), made.size(), 0);
+    ::fsetxattr(aFd, cKeptAt, aMade.constData(), aMade.size(), 0);
     struct stat st = {};
     if (::fstat(aTarget, &st) == 0) {
         const QByteArray identity = Identity_Record(st);
@@ -417,10 +431,9 @@ void Record_Origin(int aFd, const QByteArray &aOriginal, int aTarget)
     }
 }
 
-void Record_Told(int aFd)
-{
-    ::fsetxattr(aFd, cKeptTold, "1", 1, 0);
-}
+// The user was told of the copy aPath: marked so in the copy, and kept in
+// mind for the run where the mark cannot be written.
+void Record_Told(const QByteArray &aPath);
 
 // The file's name with ".old" (and a number from the second on), the name
 // shortened where the ending would take it past the file system's limit.
@@ -435,39 +448,101 @@ QByteArray Copy_Name(const QString &aFileName, int aNumber)
     return QFile::encodeName(name) + ending;
 }
 
+// What marks a copy still being filled under a name of its own, where the
+// file system has no unnamed files: a kill leaves it, and whoever finds it
+// unlocked may remove it.
+constexpr char cKeptPart[] = "user.oryx.kept-part";
+
+// Hidden, of fixed length, and matching no copy's name: no open tells of it.
+QByteArray Part_Name(const QByteArray &aFolder)
+{
+    return Joined(aFolder, ".") +
+           QByteArray::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, '0') +
+           ".part";
+}
+
+// Takes aFd for this process alone, without waiting: held while the copy is
+// filled, so that a part nobody holds is known to be left by a kill.
+bool Hold_Part(int aFd)
+{
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(aFd, F_OFD_SETLK, &lock) == 0;
+}
+
 // A file for the copy in aFolder, made when missing; -1, with errno set, when
 // the folder takes none. Private: it holds what only the file's readers read.
-// Unnamed where the file system allows, so that a kill while it is filled
-// leaves nothing; else aPath is its name.
-int Create_CopyFile(const QString &aFolder, const QString &aFileName, QByteArray &aPath)
+// Unnamed where the file system allows; else a part under a name that no
+// open takes for a copy, aPart, marked and held while it is filled. Either
+// way it gets the copy's name only once it is whole, so that a kill while it
+// is filled leaves nothing that an open tells of.
+int Create_CopyFile(const QString &aFolder, QByteArray &aPart)
 {
     if (!Make_Folder(aFolder)) {
         errno = EACCES;
         return -1;
     }
     const QByteArray folder = QFile::encodeName(aFolder);
-    aPath.clear();
+    aPart.clear();
     const int unnamed = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (unnamed >= 0 || !Unnamed_Unsupported(errno))
         return unnamed;
-    for (int number = 1; number <= cMaxCopyNumber; ++number) {
-        aPath = Joined(folder, Copy_Name(aFileName, number));
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        aPart = Part_Name(folder);
         const int fd =
-            ::open(aPath.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0 || errno != EEXIST)
+            ::open(aPart.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::fsetxattr(fd, cKeptPart, "1", 1, 0);
+            Hold_Part(fd);
             return fd;
+        }
+        if (errno != EEXIST)
+            break;
     }
+    const int cause = errno;
+    aPart.clear();
+    errno = cause;
     return -1;
 }
 
-// Gives the unnamed copy aFd its name in aFolder; false, with errno set, when
-// it can have none. An earlier copy that a kill left keeps its name.
-bool Name_Copy(int aFd, const QString &aFolder, const QString &aFileName, QByteArray &aPath)
+// Gives the part aPart the name aPath unless a file has that name; false,
+// with errno set (EEXIST for a name taken), when it cannot.
+bool Name_Part(const QByteArray &aPart, const QByteArray &aPath)
 {
+    if (::renameat2(AT_FDCWD, aPart.constData(), AT_FDCWD, aPath.constData(), RENAME_NOREPLACE) ==
+        0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return false;
+    // A share that cannot rename so may still link.
+    if (::link(aPart.constData(), aPath.constData()) == 0) {
+        ::unlink(aPart.constData());
+        return true;
+    }
+    if (errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP)
+        return false;
+    // Nor link: a plain rename, where the name is free.
+    struct stat st = {};
+    if (::lstat(aPath.constData(), &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return errno == ENOENT && ::rename(aPart.constData(), aPath.constData()) == 0;
+}
+
+// Gives the whole copy aFd its name in aFolder: the unnamed file its first
+// name, a part its own; false, with errno set, when it can have none. An
+// earlier copy that a kill left keeps its name.
+bool Name_Copy(int aFd, const QByteArray &aPart, const QString &aFolder, const QString &aFileName,
+               QByteArray &aPath)
+{
+    if (!aPart.isEmpty())
+        ::fremovexattr(aFd, cKeptPart);
     const QByteArray folder = QFile::encodeName(aFolder);
     for (int number = 1; number <= cMaxCopyNumber; ++number) {
         aPath = Joined(folder, Copy_Name(aFileName, number));
-        if (Link_Unnamed(aFd, aPath))
+        if (aPart.isEmpty() ? Link_Unnamed(aFd, aPath) : Name_Part(aPart, aPath))
             return true;
         if (errno != EEXIST)
             return false;
@@ -478,26 +553,30 @@ bool Name_Copy(int aFd, const QString &aFolder, const QString &aFileName, QByteA
 // A copy of aTarget's aSize bytes in aFolder: a clone of its blocks, or a
 // plain copy; false, with errno set, when it cannot be made there, and
 // aCreated tells whether the folder took the copy's file. aOriginal is the
-// file's name, which the copy records.
+// file's name, which the copy records once it is whole and on the disk.
 bool Make_Copy(const QString &aFolder, const QByteArray &aOriginal, int aTarget, int64_t aSize,
                bool aClone, TKeptCopy &aCopy, bool &aCreated)
 {
     const QString fileName = QFileInfo(QFile::decodeName(aOriginal)).fileName();
-    QByteArray path;
-    const int fd = Create_CopyFile(aFolder, fileName, path);
+    const QByteArray madeAt =
+        QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toLatin1();
+    QByteArray part;
+    const int fd = Create_CopyFile(aFolder, part);
     aCreated = fd >= 0;
     if (fd < 0)
         return false;
-    Record_Origin(fd, aOriginal, aTarget);
-    const bool named = !path.isEmpty();
-    const bool made =
-        (aClone ? ::ioctl(fd, FICLONE, aTarget) == 0 : Copy_Range(aTarget, fd, 0, aSize)) &&
-        ::fsync(fd) == 0 && (named || Name_Copy(fd, aFolder, fileName, path));
-    if (!made) {
+    const bool filled = (aClone ? ::ioctl(fd, FICLONE, aTarget) == 0
+                                : Copy_Range(aTarget, fd, 0, aSize, After_CopyChunkHook())) &&
+                        ::fsync(fd) == 0;
+    if (filled)
+        Record_Origin(fd, aOriginal, aTarget, madeAt);
+    QByteArray path;
+    const bool named = filled && ::fsync(fd) == 0 && Name_Copy(fd, part, aFolder, fileName, path);
+    if (!named) {
         const int cause = errno;
         ::close(fd);
-        if (named)
-            ::unlink(path.constData());
+        if (!part.isEmpty())
+            ::unlink(part.constData());
         errno = cause;
         return false;
     }
@@ -624,7 +703,7 @@ void Restore_Times(int aFd, const struct stat &aBefore)
 // Keeps aCopy for the user, whom aReason tells where it is.
 QString Left_WithCopy(TKeptCopy &aCopy, const QString &aReason)
 {
-    Record_Told(aCopy.Fd);
+    Record_Told(aCopy.Path);
     Close_Copy(aCopy, false);
     return aReason;
 }
@@ -865,13 +944,95 @@ bool Replace_FileContents(const QString &aPath, const QByteArray &aData, QString
 
 namespace {
 
-// Whether aName is still the file of that identity: an inode freed with its
-// file is soon given to another, which must not hear of the old one's copy.
-bool Names_File(const QByteArray &aName, const QByteArray &aIdentity)
+// The copies told of in this run. A copy is known by its name, its inode and
+// its time, so that a later copy that got the same name and inode is new.
+QSet<QByteArray> &Told_InThisRun()
+{
+    static QSet<QByteArray> told;
+    return told;
+}
+
+QMutex &Told_Lock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+QByteArray Told_Key(const QByteArray &aCopy)
 {
     struct stat st = {};
-    return !aName.isEmpty() && ::stat(aName.constData(), &st) == 0 &&
-           Identity_Record(st) == aIdentity;
+    QByteArray made;
+    if (::lstat(aCopy.constData(), &st) != 0 || !Attribute_OfFile(aCopy, cKeptAt, made))
+        return {};
+    return aCopy + '\n' + Identity_Record(st) + '\n' + made;
+}
+
+bool Told_Before(const QByteArray &aCopy)
+{
+    QByteArray told;
+    if (Attribute_OfFile(aCopy, cKeptTold, told))
+        return true;
+    const QMutexLocker locked(&Told_Lock());
+    return Told_InThisRun().contains(Told_Key(aCopy));
+}
+
+void Record_Told(const QByteArray &aPath)
+{
+    ::setxattr(aPath.constData(), cKeptTold, "1", 1, 0);
+    const QByteArray key = Told_Key(aPath);
+    if (key.isEmpty())
+        return;
+    const QMutexLocker locked(&Told_Lock());
+    Told_InThisRun().insert(key);
+}
+
+// When the file aName was made, where its file system keeps that.
+std::optional<QDateTime> Birth_Of(const QByteArray &aName)
+{
+    struct statx st = {};
+    if (::statx(AT_FDCWD, aName.constData(), 0, STATX_BTIME, &st) != 0 ||
+        (st.stx_mask & STATX_BTIME) == 0)
+        return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(
+        static_cast<qint64>(st.stx_btime.tv_sec) * 1000 + st.stx_btime.tv_nsec / 1000000, Qt::UTC);
+}
+
+// Whether a copy made at aMade that records the identity of the file aFile
+// (aFile's own) is that file's. An inode freed with its file is soon given
+// to another, which must not hear of the old one's copy: the name the copy
+// recorded (aRecorded) must still be that file, or the file must have been
+// there before the copy was made, where its file system keeps its birth.
+bool Kept_ForFile(const QByteArray &aFile, const QByteArray &aRecorded, const QByteArray &aIdentity,
+                  const QDateTime &aMade)
+{
+    struct stat st = {};
+    if (!aRecorded.isEmpty() && ::stat(aRecorded.constData(), &st) == 0 &&
+        Identity_Record(st) == aIdentity)
+        return true;
+    const std::optional<QDateTime> born = Birth_Of(aFile);
+    return born && aMade.isValid() && *born < aMade;
+}
+
+// Removes the parts in aFolder that a kill left while a copy was filled:
+// ours, marked as parts, and held by nobody.
+void Drop_LeftParts(const QString &aFolder)
+{
+    const QByteArray folder = QFile::encodeName(aFolder);
+    for (const QString &name :
+         QDir(aFolder).entryList({QStringLiteral(".????????.part")}, QDir::Files | QDir::Hidden)) {
+        const QByteArray part = Joined(folder, QFile::encodeName(name));
+        QByteArray mark;
+        struct stat st = {};
+        if (::lstat(part.constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != ::geteuid() || !Attribute_OfFile(part, cKeptPart, mark))
+            continue;
+        const int fd = ::open(part.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (Hold_Part(fd))
+            ::unlink(part.constData());
+        ::close(fd);
+    }
 }
 
 } // namespace
@@ -893,6 +1054,7 @@ QList<TKeptCopyNote> Untold_KeptCopies(const QString &aPath)
     // Any name: a copy made under another name of the same file counts.
     const QStringList copyNames{QStringLiteral("*.old"), QStringLiteral("*.old-*")};
     for (const QString &folder : folders) {
+        Drop_LeftParts(folder);
         for (const QString &name :
              QDir(folder).entryList(copyNames, QDir::Files | QDir::Hidden | QDir::System)) {
             const QByteArray copy = Joined(QFile::encodeName(folder), QFile::encodeName(name));
@@ -903,16 +1065,16 @@ QList<TKeptCopyNote> Untold_KeptCopies(const QString &aPath)
                 continue;
             QByteArray of;
             QByteArray id;
-            QByteArray made;
-            QByteArray told;
+            QByteArray at;
+            if (!Attribute_OfFile(copy, cKeptAt, at) || Told_Before(copy))
+                continue;
+            const QDateTime made =
+                QDateTime::fromString(QString::fromLatin1(at), Qt::ISODateWithMs);
             const bool ofFile = Attribute_OfFile(copy, cKeptOf, of) && of == original;
             const bool ofIdentity = !identity.isEmpty() && Attribute_OfFile(copy, cKeptId, id) &&
-                                    id == identity && Names_File(of, identity);
-            if ((!ofFile && !ofIdentity) || Attribute_OfFile(copy, cKeptTold, told) ||
-                !Attribute_OfFile(copy, cKeptAt, made))
-                continue;
-            notes.append({QFile::decodeName(copy),
-                          QDateTime::fromString(QString::fromLatin1(made), Qt::ISODateWithMs)});
+                                    id == identity && Kept_ForFile(original, of, identity, made);
+            if (ofFile || ofIdentity)
+                notes.append({QFile::decodeName(copy), made});
         }
     }
     std::sort(notes.begin(), notes.end(),
@@ -924,7 +1086,17 @@ QList<TKeptCopyNote> Untold_KeptCopies(const QString &aPath)
 
 void Mark_KeptCopyTold(const QString &aCopy)
 {
-    ::setxattr(QFile::encodeName(aCopy).constData(), cKeptTold, "1", 1, 0);
+    Record_Told(QFile::encodeName(aCopy));
+}
+
+QString KeptCopy_Origin(const QString &aCopy)
+{
+    QByteArray of;
+    QByteArray at;
+    const QByteArray copy = QFile::encodeName(aCopy);
+    return Attribute_OfFile(copy, cKeptAt, at) && Attribute_OfFile(copy, cKeptOf, of)
+               ? QFile::decodeName(of)
+               : QString();
 }
 
 void Set_KeptContentsFolder(std::function<QString()> aFolder)
@@ -940,6 +1112,11 @@ QString Get_KeptContentsFolder()
 void Set_InPlaceChunkHook(std::function<void()> aHook)
 {
     After_ChunkHook() = std::move(aHook);
+}
+
+void Set_KeptCopyChunkHook(std::function<void()> aHook)
+{
+    After_CopyChunkHook() = std::move(aHook);
 }
 
 // ---------------------------------------------------------------------------

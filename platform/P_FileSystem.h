@@ -55,14 +55,23 @@ struct TKeptCopyNote
 
 // The copies that saves left of aPath's old contents and that nobody was told
 // of yet, oldest first. Each copy records the file it belongs to, by its name
-// and by its device and inode, so that another name of the file finds it too.
+// and by its device and inode, so that another name of the file finds it too,
+// and so does the file under a new name or in a moved folder where the file
+// system keeps when the file was made (earlier than the copy). Parts of
+// copies that a kill left unfilled go on the way.
 QList<TKeptCopyNote> Untold_KeptCopies(const QString &aPath);
-// The user was told of the copy: it is not mentioned again.
+// The user was told of the copy: it is not mentioned again, in this run also
+// where the copy cannot be marked so (a read-only folder).
 void Mark_KeptCopyTold(const QString &aCopy);
+// The name of the file whose old contents aCopy holds, as the copy recorded
+// it; empty for a file that is no such copy.
+QString KeptCopy_Origin(const QString &aCopy);
 
 // Runs after each chunk of new contents that an in-place write put into a
 // file, so that a test can end the program in the middle; empty: none.
 void Set_InPlaceChunkHook(std::function<void()> aHook);
+// The same for each chunk of old contents put into their copy.
+void Set_KeptCopyChunkHook(std::function<void()> aHook);
 
 // New contents for a file that replace the target only on commit(), so that
 // a crash, a full disk or a failed write never leaves it truncated.
@@ -90,7 +99,8 @@ void Set_InPlaceChunkHook(std::function<void()> aHook);
 // in a file named after it with ".old" added: a clone of its blocks beside it
 // or in the kept-contents folder, where the file system clones files; else a
 // copy in that folder, beside it or in the temporary folder. The copy records
-// which file it belongs to. A failed write puts them back, and the copy goes
+// which file it belongs to, and takes its name only once it is whole and on
+// the disk. A failed write puts them back, and the copy goes
 // once the new contents are on the disk; a kill leaves it. Where no copy can
 // be made the target is not written. The room for the new contents is found
 // first (reserved, or, where overwriting needs new blocks, counted against

@@ -169,7 +169,18 @@ bool OpenGraphFile(TKGraph_Base &aGraph)
     if (!Ask_GraphFileName(Dialog, cOpenOptions, cGraphOpenFilter, Filename))
         return false;
     // Before the file is read, whatever the read then finds.
-    Tell_KeptCopies(Filename);
+    Tell_KeptCopies(Filename, [&aGraph](const QString &aCopy) {
+        // Read in full into a graph of its own: whole or not, the graph stays.
+        try {
+            const std::unique_ptr<TKStreamer> S = TKStreamer::Create_OpenFile(aCopy, false);
+            ReadGraphFileHead(aGraph, *S);
+            const std::unique_ptr<TKGraph_Base> Fresh(aGraph.Create_SameKind(nullptr));
+            ReadGraphFileBody(*Fresh, *S);
+            return true;
+        } catch (const std::exception &) {
+            return false;
+        }
+    });
     bool Newer = false;
     bool Partial = false;
     try {

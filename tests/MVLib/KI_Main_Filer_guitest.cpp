@@ -9,6 +9,7 @@
 #include "MVLib/KI_RecentMenu2.h"
 #include "MVLib/MV.Vcl.Dialogs.h"
 #include "MVLib/K_IniFile.h"
+#include "MVLib/K_Procs_Help.h"
 #include "platform/P_MessageBox.h"
 
 #include "MVLib/SettingsSandbox.h"
@@ -40,6 +41,7 @@
 #include <optional>
 #include <thread>
 
+#include <sys/mount.h>
 #include <sys/resource.h>
 
 namespace {
@@ -229,6 +231,27 @@ protected:
         return Path(aName);
     }
 
+    // The project aName, holding aOld, with a second name beside it, whose
+    // save of aNew into the file itself was killed after its first chunk;
+    // the file's bytes from before the save in aOldBytes.
+    QString Killed_Project(const QString &aName, const QString &aOld, const QString &aNew,
+                           QByteArray &aOldBytes)
+    {
+        const QString file = Project(aName, aOld);
+        aOldBytes = FileBytes(file);
+        const QString second = QFileInfo(file).path() + "/Copy of " + QFileInfo(file).fileName();
+        EXPECT_EQ(
+            ::link(QFile::encodeName(file).constData(), QFile::encodeName(second).constData()), 0);
+        const QByteArray fresh = FileBytes(Project("scratch.oryn", aNew));
+        EXPECT_TRUE(QFile::remove(Path("scratch.oryn")));
+        EXPECT_TRUE(Killed_WhileWriting(file, fresh));
+        FAsked.clear();
+        FWarnings.clear();
+        FInfos.clear();
+        FErrors.clear();
+        return file;
+    }
+
     void Type(const QString &aText)
     {
         auto *Edit = Form->findChild<QLineEdit *>(QStringLiteral("Edit_Value"));
@@ -358,9 +381,9 @@ TEST_F(MainFilerTest, SaveAsOpenAndNewRoundTrip)
 }
 
 // A save into the project file itself (it has two names) was killed and left
-// a copy of the old contents. The next open of the project says once where
-// that copy is, whether the file opens or not; the copy opens as the old
-// project, and a later save keeps it.
+// a copy of the old contents. The next open of the project asks once whether
+// to put them back from that copy, named, whether the file opens or not; on
+// No the copy opens as the old project, and a later save keeps it.
 TEST_F(MainFilerTest, AnOpenAfterAKilledSaveTellsOnceOfTheKeptCopy)
 {
     struct TCase
@@ -388,34 +411,41 @@ TEST_F(MainFilerTest, AnOpenAfterAKilledSaveTellsOnceOfTheKeptCopy)
         ASSERT_TRUE(Killed_WhileWriting(file, fresh));
         FWarnings.clear();
         FErrors.clear();
+        FAsked.clear();
 
         EXPECT_EQ(Filer().OpenProject(file), c.opens);
         EXPECT_EQ(FErrors.size(), c.opens ? 0 : 1);
         if (c.opens) {
             EXPECT_EQ(Value(), c.newValue);
         }
-        ASSERT_EQ(FWarnings.size(), 1);
+        EXPECT_EQ(FWarnings, QStringList{});
+        ASSERT_EQ(FAsked.size(), 1);
         const QString copy = Get_KeptContentsFolder() + u'/' + c.file + ".old";
-        EXPECT_TRUE(FWarnings[0].startsWith("A save of\r\n" + file +
-                                            "\r\ndid not end. A copy of its old contents from "))
-            << FWarnings[0].toStdString();
-        EXPECT_TRUE(FWarnings[0].endsWith("\r\nis kept in\r\n" + copy +
-                                          "\r\nOpen it to get them back, or remove it."))
-            << FWarnings[0].toStdString();
+        EXPECT_TRUE(FAsked[0].startsWith("A save of\r\n" + file +
+                                         "\r\ndid not end. A copy of its old contents from "))
+            << FAsked[0].toStdString();
+        EXPECT_TRUE(FAsked[0].endsWith("\r\nis kept in\r\n" + copy +
+                                       "\r\nPut the old contents back into the file?\r\n\r\n"
+                                       "  YES: The file gets its old contents back, and the "
+                                       "copy is removed.\r\n"
+                                       "  NO:  The file and the copy stay as they are."))
+            << FAsked[0].toStdString();
 
         // Once only.
         Filer().OpenProject(file);
-        EXPECT_EQ(FWarnings.size(), 1);
+        EXPECT_EQ(FAsked.size(), 1);
         EXPECT_TRUE(Filer().OpenProject(copy));
         EXPECT_EQ(Value(), "old value");
-        EXPECT_EQ(FWarnings.size(), 1);
+        EXPECT_EQ(FAsked.size(), 1);
+        FAsked.clear();
     }
     EXPECT_TRUE(Filer().OpenProject(Path("Hall.oryn")));
     Type("saved value");
     EXPECT_TRUE(Filer().Save());
     EXPECT_TRUE(FileBytes(Path("Copy of Hall.oryn")).contains("saved value"));
     EXPECT_TRUE(QFileInfo::exists(Get_KeptContentsFolder() + "/Hall.oryn.old"));
-    EXPECT_EQ(FWarnings.size(), 1);
+    EXPECT_EQ(FAsked, QStringList{});
+    EXPECT_EQ(FWarnings, QStringList{});
 }
 
 // A save into the project file itself (it has two names) was killed once its
@@ -444,6 +474,7 @@ TEST_F(MainFilerTest, EveryOpenRoadTellsOfTheKeptCopyOfAFileItRefuses)
              QString opened;
              Recent.OnFileOpen1(&Recent, aFile, opened);
          }},
+        {"Dropped.oryn", [&](const QString &aFile) { Form->OpenDirect(aFile); }},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.file);
@@ -459,18 +490,326 @@ TEST_F(MainFilerTest, EveryOpenRoadTellsOfTheKeptCopyOfAFileItRefuses)
         ASSERT_TRUE(Killed_WhileWriting(file, fresh));
         FWarnings.clear();
         FErrors.clear();
+        FAsked.clear();
 
         c.open(file);
         const QString copy = Get_KeptContentsFolder() + u'/' + c.file + ".old";
         EXPECT_EQ(FErrors.size(), 1);
         EXPECT_TRUE(FErrors.value(0).startsWith("Unable to open file \r\n" + file));
-        EXPECT_EQ(FWarnings.size(), 1);
-        const QString told = FWarnings.value(0);
+        EXPECT_EQ(FAsked.size(), 1);
+        const QString told = FAsked.value(0);
         EXPECT_TRUE(told.startsWith("A save of\r\n" + file + "\r\ndid not end."))
             << told.toStdString();
         EXPECT_TRUE(told.contains("\r\nis kept in\r\n" + copy + "\r\n")) << told.toStdString();
         ASSERT_TRUE(QFile::remove(copy));
     }
+}
+
+// A drop asks what File > Open asks, in the same order: first whether to put
+// the old contents of the dropped file back from the copy that a killed save
+// left, then whether to save the open project.
+TEST_F(MainFilerTest, ADropTellsOfTheKeptCopyBeforeItAsksToSaveTheProject)
+{
+    Start();
+    Type("not saved");
+    QByteArray old;
+    const QString file = Killed_Project("Dropped.oryn", "old value", "new value", old);
+    FAnswer = mrNo;
+    EXPECT_TRUE(Form->OpenDirect(file));
+    ASSERT_EQ(FAsked.size(), 2);
+    EXPECT_TRUE(FAsked[0].startsWith("A save of\r\n" + file + "\r\ndid not end."))
+        << FAsked[0].toStdString();
+    EXPECT_EQ(FAsked[1], Get_SaveProjectPrompt(QString()));
+    EXPECT_EQ(Value(), "new value");
+}
+
+// The question's Yes writes the copy's bytes into the file (both of its names)
+// and removes the copy, leaving nothing else behind, and the project opens
+// with its old contents; No leaves file and copy as they are, opens the file
+// as it is, and is not asked again.
+TEST_F(MainFilerTest, YesPutsTheOldContentsBackAndRemovesTheCopyNoLeavesBoth)
+{
+    Start();
+    for (const bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        QByteArray old;
+        const QString file = Killed_Project("Hall.oryn", "old value", QString(200000, u'x'), old);
+        const QString copy = Get_KeptContentsFolder() + "/Hall.oryn.old";
+        const QByteArray torn = FileBytes(file);
+        ASSERT_TRUE(torn != old);
+        FAnswerYes = yes;
+
+        Filer().OpenProject(file);
+        EXPECT_EQ(FAsked.size(), 1);
+        if (yes) {
+            EXPECT_EQ(Value(), "old value");
+            EXPECT_TRUE(FileBytes(file) == old);
+            EXPECT_TRUE(FileBytes(Path("Copy of Hall.oryn")) == old);
+            EXPECT_EQ(QDir(Get_KeptContentsFolder()).entryList(QDir::Files | QDir::Hidden),
+                      QStringList{});
+            EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join('|').toStdString();
+        } else {
+            EXPECT_TRUE(FileBytes(file) == torn);
+            EXPECT_TRUE(FileBytes(copy) == old);
+            Filer().OpenProject(file);
+            EXPECT_EQ(FAsked.size(), 1);
+            EXPECT_TRUE(FileBytes(file) == torn);
+            ASSERT_TRUE(QFile::remove(copy));
+        }
+        ASSERT_TRUE(QFile::remove(file));
+        ASSERT_TRUE(QFile::remove(Path("Copy of Hall.oryn")));
+    }
+}
+
+// Putting the old contents back is a save: one the system refuses (here past
+// a file size limit, before the save could keep what the file holds now) is
+// told as a save's refusal, and file and copy stay as they were.
+TEST_F(MainFilerTest, APutBackThatIsRefusedIsToldAsASaveAndKeepsTheCopy)
+{
+    Start();
+    QByteArray old;
+    const QString file = Killed_Project("Hall.oryn", "old value", QString(200000, u'x'), old);
+    const QString copy = Get_KeptContentsFolder() + "/Hall.oryn.old";
+    const QByteArray torn = FileBytes(file);
+    FAnswerYes = true;
+    {
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit kept{};
+        getrlimit(RLIMIT_FSIZE, &kept);
+        rlimit small = kept;
+        small.rlim_cur = 16 << 10;
+        setrlimit(RLIMIT_FSIZE, &small);
+        Filer().OpenProject(file);
+        setrlimit(RLIMIT_FSIZE, &kept);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+    EXPECT_EQ(FAsked.size(), 1);
+    ASSERT_FALSE(FErrors.isEmpty());
+    EXPECT_TRUE(FErrors[0].startsWith("Unable to save file \r\n" + file + "\r\n"))
+        << FErrors[0].toStdString();
+    EXPECT_TRUE(FErrors[0].endsWith("it was left as it was")) << FErrors[0].toStdString();
+    EXPECT_TRUE(FileBytes(file) == torn);
+    EXPECT_TRUE(FileBytes(copy) == old);
+    Filer().OpenProject(file);
+    EXPECT_EQ(FAsked.size(), 1);
+    ASSERT_TRUE(QFile::remove(copy));
+}
+
+// A copy that does not read as a whole project file of this program (one cut
+// short, as a kill while it was filled left it, or another program's) is not
+// offered: the box says that it cannot be used, and file and copy stay.
+TEST_F(MainFilerTest, ACopyThatIsNoWholeProjectFileIsNotOffered)
+{
+    struct TCase
+    {
+        const char *name;
+        std::function<void(const QString &aCopy, const QByteArray &aOld)> spoil;
+    };
+    const TCase cases[] = {
+        {"cut short",
+         [](const QString &aCopy, const QByteArray &aOld) {
+             ASSERT_TRUE(QFile::resize(aCopy, aOld.size() - 5));
+         }},
+        {"another program's",
+         [&](const QString &aCopy, const QByteArray &) {
+             const QByteArray foreign =
+                 FileBytes(Project("foreign.oryn", "x", "Lindqvist Planner 000 1.000"));
+             QFile into(aCopy);
+             ASSERT_TRUE(into.open(QIODevice::WriteOnly));
+             ASSERT_EQ(into.write(foreign), foreign.size());
+         }},
+    };
+    Start();
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray old;
+        const QString file = Killed_Project("Hall.oryn", "old value", QString(200000, u'x'), old);
+        const QString copy = Get_KeptContentsFolder() + "/Hall.oryn.old";
+        c.spoil(copy, old);
+        const QByteArray spoilt = FileBytes(copy);
+        const QByteArray torn = FileBytes(file);
+        FAnswerYes = true;
+
+        Filer().OpenProject(file);
+        EXPECT_EQ(FAsked, QStringList{});
+        ASSERT_EQ(FWarnings.size(), 1);
+        EXPECT_TRUE(FWarnings[0].startsWith("A save of\r\n" + file + "\r\ndid not end."));
+        EXPECT_TRUE(FWarnings[0].endsWith("\r\nis kept in\r\n" + copy +
+                                          "\r\nIt does not hold a whole file and cannot be used "
+                                          "to get them back; remove it."))
+            << FWarnings[0].toStdString();
+        EXPECT_TRUE(FileBytes(file) == torn);
+        EXPECT_TRUE(FileBytes(copy) == spoilt);
+        Filer().OpenProject(file);
+        EXPECT_EQ(FWarnings.size(), 1);
+        ASSERT_TRUE(QFile::remove(copy));
+        ASSERT_TRUE(QFile::remove(file));
+        ASSERT_TRUE(QFile::remove(Path("Copy of Hall.oryn")));
+    }
+}
+
+// In the program the question is a box with Yes and No, and the line about a
+// file that lost nothing an information box.
+TEST_F(MainFilerTest, TheKeptCopyIsOfferedInAQuestionBox)
+{
+    Start();
+    QByteArray old;
+    const QString file = Killed_Project("Hall.oryn", "old value", QString(200000, u'x'), old);
+    Connect_FileMessageHooks();
+    Boxes.clear();
+    BoxAnswers = {QMessageBox::No};
+    Filer().OpenProject(file);
+    ASSERT_FALSE(Boxes.empty());
+    EXPECT_EQ(Boxes[0].Icon, QMessageBox::Question);
+    EXPECT_EQ(Boxes[0].Buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_TRUE(Boxes[0].Text.startsWith("A save of\r\n" + file)) << Boxes[0].Text.toStdString();
+
+    ASSERT_TRUE(QFile::remove(Get_KeptContentsFolder() + "/Hall.oryn.old"));
+    const QString second = Killed_Project("Foyer.oryn", "value", QString(200000, u'x'), old);
+    // The file as it was before the save.
+    QFile same(second);
+    ASSERT_TRUE(same.open(QIODevice::WriteOnly));
+    ASSERT_EQ(same.write(old), old.size());
+    same.close();
+    Boxes.clear();
+    Filer().OpenProject(second);
+    ASSERT_FALSE(Boxes.empty());
+    EXPECT_EQ(Boxes[0].Icon, QMessageBox::Information);
+    EXPECT_EQ(Boxes[0].Buttons, QMessageBox::Ok);
+    Set_FileMessageHooks(Recording_Hooks());
+}
+
+// A kill that came before the save wrote into the file lost nothing: one line
+// says so, the copy goes, and nothing is asked.
+TEST_F(MainFilerTest, AFileThatStillHoldsItsOldContentsSaysSoAndLosesTheCopy)
+{
+    Start();
+    QByteArray old;
+    const QString file = Killed_Project("Hall.oryn", "old value", QString(200000, u'x'), old);
+    const QString copy = Get_KeptContentsFolder() + "/Hall.oryn.old";
+    // The file itself, as it was before the save.
+    QFile same(file);
+    ASSERT_TRUE(same.open(QIODevice::WriteOnly));
+    ASSERT_EQ(same.write(old), old.size());
+    same.close();
+    FAnswerYes = true;
+
+    EXPECT_TRUE(Filer().OpenProject(file));
+    EXPECT_EQ(FAsked, QStringList{});
+    EXPECT_EQ(FWarnings, QStringList{});
+    EXPECT_EQ(FInfos, QStringList{"A save of " + file +
+                                  " did not end, but the file still holds all of its old "
+                                  "contents; their copy was removed."});
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_EQ(Value(), "old value");
+    EXPECT_TRUE(FileBytes(Path("Copy of Hall.oryn")) == old);
+}
+
+namespace {
+
+// A folder mounted read-only over itself, as a home that the system
+// remounted so after disk errors; needs root. Put back when the object goes.
+class TReadOnlyFolder
+{
+public:
+    explicit TReadOnlyFolder(const QString &aFolder) : FFolder(QFile::encodeName(aFolder))
+    {
+        FMounted =
+            ::mount(FFolder.constData(), FFolder.constData(), nullptr, MS_BIND, nullptr) == 0;
+        FReadOnly = FMounted && ::mount(nullptr, FFolder.constData(), nullptr,
+                                        MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+    ~TReadOnlyFolder()
+    {
+        if (FMounted)
+            ::umount2(FFolder.constData(), MNT_DETACH);
+    }
+    TReadOnlyFolder(const TReadOnlyFolder &) = delete;
+    TReadOnlyFolder &operator=(const TReadOnlyFolder &) = delete;
+
+    bool ReadOnly() const { return FReadOnly; }
+
+private:
+    QByteArray FFolder;
+    bool FMounted = false;
+    bool FReadOnly = false;
+};
+
+} // namespace
+
+// Where the copy cannot be marked as told (its folder is read-only), it is
+// told once in a run all the same: at the first open, not at the next, nor
+// when the main window starts again.
+TEST_F(MainFilerTest, ACopyInAReadOnlyFolderIsToldOncePerRun)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting needs root";
+    Start();
+    QByteArray old;
+    const QString file = Killed_Project("Hall.oryn", "old value", QString(200000, u'x'), old);
+    const QString copy = Get_KeptContentsFolder() + "/Hall.oryn.old";
+    {
+        TReadOnlyFolder readOnly(Get_KeptContentsFolder());
+        ASSERT_TRUE(readOnly.ReadOnly());
+        Filer().OpenProject(file);
+        EXPECT_EQ(FAsked.size(), 1);
+        Filer().OpenProject(file);
+        Start({file});
+        EXPECT_EQ(FAsked.size(), 1);
+        EXPECT_TRUE(FileBytes(copy) == old);
+    }
+    ASSERT_TRUE(QFile::remove(copy));
+}
+
+// A copy opened by hand, through "All files (*)", is named as the copy it is
+// in the title, and Save As starts in the folder of the file it was kept for,
+// proposing that file's name: Enter puts the old contents there.
+TEST_F(MainFilerTest, AKeptCopyOpenedByHandIsTitledAsACopyAndSavedAsItsFile)
+{
+    Start();
+    ASSERT_TRUE(QDir(FRoot).mkdir("venues"));
+    QByteArray old;
+    const QString file =
+        Killed_Project("venues/Hall.oryn", "old value", QString(200000, u'x'), old);
+    const QString copy = Get_KeptContentsFolder() + "/Hall.oryn.old";
+    EXPECT_EQ(FAsked.size(), 0);
+    Filer().OpenProject(file);
+    ASSERT_EQ(FAsked.size(), 1);
+
+    EXPECT_TRUE(Filer().OpenProject(copy));
+    Pump();
+    EXPECT_EQ(Form->windowTitle(), "Oryx Layout Advisor - Hall.oryn.old");
+    DialogAnswers = {std::nullopt};
+    EXPECT_FALSE(Filer().SaveAs());
+    EXPECT_EQ(DialogProposals.back(), Path("venues/Hall.oryn"));
+
+    DialogAnswers = {file};
+    EXPECT_TRUE(Filer().SaveAs());
+    Pump();
+    EXPECT_EQ(Form->windowTitle(), "Oryx Layout Advisor - Hall");
+    EXPECT_TRUE(FileBytes(Path("venues/Copy of Hall.oryn")).contains(QByteArray("old value")));
+    EXPECT_TRUE(QFileInfo::exists(copy));
+    ASSERT_TRUE(QFile::remove(copy));
+}
+
+// A project opened from the command line, as a file manager opens it: Save As
+// starts in the project's folder, not in the folder the settings keep for the
+// Open dialog, which stays as it was.
+TEST_F(MainFilerTest, SaveAsAfterACommandLineOpenStartsInTheProjectsFolder)
+{
+    ASSERT_TRUE(QDir(FRoot).mkdir("home"));
+    ASSERT_TRUE(QDir(FRoot).mkdir("venues"));
+    {
+        TIniFile Ini(Get_ProgramIniFile()->FileName());
+        Ini.WriteString("Program", "InitialDir", Path("home"));
+    }
+    const QString file = Project("venues/Hall.oryn", "value");
+    Start({file});
+    EXPECT_EQ(Filer().ProjectFilename(), file);
+    EXPECT_EQ(Filer().ProjectInitialDir(), Path("home"));
+    DialogAnswers = {std::nullopt};
+    EXPECT_FALSE(Filer().SaveAs());
+    EXPECT_EQ(DialogProposals.back(), Path("venues/Hall.oryn"));
 }
 
 // A save into the project file itself fails: for want of room, which it

@@ -83,13 +83,21 @@ protected:
         };
         hooks.ShowErrorMsg = [this](const QString &aMsg) { FErrors.append(aMsg); };
         hooks.ShowWarningMsg = [this](const QString &aMsg) { FWarnings.append(aMsg); };
+        hooks.ConfirmYesNo = [this](const QString &aMsg) {
+            FAsked.append(aMsg);
+            return FAnswerYes;
+        };
+        hooks.ShowInfoMsg = [this](const QString &aMsg) { FInfos.append(aMsg); };
         return hooks;
     }
 
     QTemporaryDir FDir;
     QString FRoot;
-    QStringList FAsked, FErrors, FWarnings;
+    // The questions in the order they were asked, whatever their buttons.
+    QStringList FAsked, FErrors, FWarnings, FInfos;
     bool FAnswerOk = true;
+    // Yes and No questions: No changes nothing.
+    bool FAnswerYes = false;
     TModalResult FAnswer = mrYes;
 
 private:

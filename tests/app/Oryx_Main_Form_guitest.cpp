@@ -17,6 +17,7 @@
 #include "support/DefaultVenueLines.h"
 #include "support/DragAndDrop.h"
 #include "support/FormSpeakers.h"
+#include "support/HeldSave.h"
 #include "support/LineEditText.h"
 #include "support/MainFormFixture.h"
 #include "support/ModalAnswer.h"
@@ -570,6 +571,45 @@ TEST_F(MainForm, DroppedDamagedFileAsksOnceAndKeepsTheProject)
     EXPECT_EQ(form.VenueDim().Length, 44);
     EXPECT_EQ(Find<TMVNEdit>("NEd_VenueLength")->Text(), QStringLiteral("44"));
     EXPECT_TRUE(form.MainFiler().NeedsSaving());
+}
+
+// A project dropped on the window whose last save was killed: the question
+// whether to put its old contents back comes before the one whether to save
+// the open project, and Yes opens the project as it was before that save.
+TEST_F(MainForm, ADroppedProjectOffersItsKeptCopyBeforeTheSaveQuestion)
+{
+    TForm_Main &form = Start();
+    const QString hall = FRoot + "/Hall.oryn";
+    ASSERT_TRUE(QFile::copy(Fixture("Default.oryn"), hall));
+    ASSERT_TRUE(QFile::setPermissions(hall, QFile::ReadOwner | QFile::WriteOwner));
+    ASSERT_EQ(::link(QFile::encodeName(hall).constData(),
+                     QFile::encodeName(FRoot + "/Hall for the tour.oryn").constData()),
+              0);
+    const auto bytes = [](const QString &aName) {
+        QFile file(aName);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray old = bytes(hall);
+    Type("NEd_VenueLength", "44");
+    form.Timer_Timer();
+    form.MainFiler().Save_Direct(FRoot + "/scratch.oryn");
+    ASSERT_TRUE(Killed_WhileWriting(hall, bytes(FRoot + "/scratch.oryn")));
+    Type("NEd_VenueLength", "45");
+    form.Timer_Timer();
+    ASSERT_TRUE(form.MainFiler().NeedsSaving());
+    FAsked.clear();
+    FAnswerYes = true;
+    FAnswer = mrNo;
+
+    Drop(form, {hall});
+    ASSERT_EQ(FAsked.size(), 2);
+    EXPECT_TRUE(FAsked[0].startsWith("A save of\r\n" + hall + "\r\ndid not end."))
+        << FAsked[0].toStdString();
+    EXPECT_EQ(FAsked[1], Get_SaveProjectPrompt(QString()));
+    EXPECT_EQ(form.Get_JustFilename(), QStringLiteral("Hall"));
+    EXPECT_TRUE(bytes(hall) == old);
+    EXPECT_NE(form.VenueDim().Length, 44);
+    EXPECT_NE(form.VenueDim().Length, 45);
 }
 
 // A project dropped on a field opens as on any other place of the window; the

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <functional>
@@ -26,6 +27,9 @@
 #include <memory>
 #include <thread>
 
+#include <linux/fiemap.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -810,8 +814,8 @@ TEST(ReplacingFileKilled, ACopyLeftByAKillIsFoundForItsOwnFileUntilTheUserIsTold
 }
 
 // A copy records its file's inode, and inodes are given again once a file is
-// gone: a new file that got one hears nothing of the old file's copy, while
-// the old name, where it still is that file, is heard.
+// gone: a new file that got one, made after the copy, hears nothing of the
+// old file's copy, while the old name, where it still is that file, is heard.
 TEST(ReplacingFileKilled, ACopyIsNotToldOfToAFileThatOnlyGotItsOldInode)
 {
     QTemporaryDir dir;
@@ -825,7 +829,9 @@ TEST(ReplacingFileKilled, ACopyIsNotToldOfToAFileThatOnlyGotItsOldInode)
     ASSERT_EQ(::stat(QFile::encodeName(fresh).constData(), &st), 0);
     const QByteArray identity = QByteArray::number(static_cast<qulonglong>(st.st_dev)) + ':' +
                                 QByteArray::number(static_cast<qulonglong>(st.st_ino));
-    const QByteArray made = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toLatin1();
+    // Made before the old file went and its inode was given to the new one.
+    const QByteArray made =
+        QDateTime::currentDateTimeUtc().addSecs(-60).toString(Qt::ISODateWithMs).toLatin1();
     const QByteArray copyName = QFile::encodeName(copy);
     const QByteArray goneName = QFile::encodeName(gone);
     for (const auto &[name, value] : {std::pair{"user.oryx.kept-of", goneName},
@@ -840,6 +846,103 @@ TEST(ReplacingFileKilled, ACopyIsNotToldOfToAFileThatOnlyGotItsOldInode)
     ASSERT_TRUE(QFile::remove(gone));
     ASSERT_TRUE(Make_HardLink(fresh, gone));
     EXPECT_EQ(Untold_KeptCopies(fresh).size(), 1);
+}
+
+// A save killed while it wrote into the file left a copy of the old
+// contents; then the file was renamed, or its folder was, or the folder was
+// moved into another on the same disk. The file, made before the copy, still
+// finds it under its new name.
+TEST(ReplacingFileKilled, AFileRenamedOrMovedAfterAKilledSaveStillFindsItsCopy)
+{
+    struct TCase
+    {
+        const char *name;
+        const char *from;
+        const char *to;
+        const char *file; // the project's name afterwards
+    };
+    const TCase cases[] = {
+        {"the file renamed", "venues/main hall/plan.oryn", "venues/main hall/plan 2026.oryn",
+         "venues/main hall/plan 2026.oryn"},
+        {"its folder renamed", "venues/main hall", "venues/big hall", "venues/big hall/plan.oryn"},
+        {"its folder moved", "venues/main hall", "archive/main hall",
+         "archive/main hall/plan.oryn"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString root = Canonical_Root(dir);
+        ASSERT_TRUE(QDir().mkpath(root + "/venues/main hall"));
+        ASSERT_TRUE(QDir().mkpath(root + "/archive"));
+        const QString path = root + "/venues/main hall/plan.oryn";
+        const QByteArray old = Patterned(200 << 10, 'o');
+        ASSERT_TRUE(Put_File(path, old));
+        // Its second name makes the save write into the file itself.
+        ASSERT_TRUE(Make_HardLink(path, root + "/hall.oryn"));
+        ASSERT_TRUE(Killed_WhileWriting(path, Patterned(300 << 10, 'n')));
+        ASSERT_TRUE(QFile::remove(root + "/hall.oryn"));
+        ASSERT_TRUE(QDir().rename(root + '/' + c.from, root + '/' + c.to));
+
+        const QList<TKeptCopyNote> notes = Untold_KeptCopies(root + '/' + c.file);
+        ASSERT_EQ(notes.size(), 1);
+        EXPECT_EQ(notes[0].Copy, Get_KeptContentsFolder() + "/plan.oryn.old");
+        EXPECT_TRUE(Read_All(notes[0].Copy) == old);
+        ASSERT_TRUE(QFile::remove(notes[0].Copy));
+    }
+}
+
+// Where the folder for the copies takes no unnamed file (a FUSE share, as a
+// home on one is), the copy is filled under a name of its own: a kill while
+// it is filled leaves nothing that an open tells of, and the next look takes
+// away what the kill left. A kill once the copy is whole, while the file
+// itself is written, leaves the whole copy, told of.
+TEST(ReplacingFileKilled, ACopyFilledWhereNoFileIsUnnamedIsToldOfOnlyWhenWhole)
+{
+    TTwiceMountedShare share;
+    if (!share.Mounted())
+        GTEST_SKIP() << share.Why().toStdString();
+    const QString cache = share.First() + "/cache";
+    struct TCacheOnShare
+    {
+        explicit TCacheOnShare(const QString &aCache)
+        {
+            Set_KeptContentsFolder([aCache] { return aCache; });
+        }
+        ~TCacheOnShare() { Set_KeptContentsFolder({}); }
+    } const onShare(cache);
+    struct TCase
+    {
+        const char *name;
+        bool whileCopying;
+    };
+    for (const TCase &c :
+         {TCase{"while the copy is filled", true}, TCase{"while the file is written", false}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = Canonical_Root(dir) + "/plan.oryn";
+        const QByteArray old = Patterned(2 << 20, 'o');
+        ASSERT_TRUE(Put_File(path, old));
+        ASSERT_TRUE(Make_HardLink(path, Canonical_Root(dir) + "/hall.oryn"));
+        {
+            THeldSave save(path, Patterned(2 << 20, 'n'), 2,
+                           c.whileCopying ? THeldSave::Copying : THeldSave::Writing);
+            ASSERT_TRUE(save.Stopped());
+            ASSERT_TRUE(save.Kill());
+        }
+        const QList<TKeptCopyNote> notes = Untold_KeptCopies(path);
+        if (c.whileCopying) {
+            EXPECT_EQ(notes.size(), 0);
+            EXPECT_TRUE(Read_All(path) == old);
+            EXPECT_EQ(Entries(cache), QStringList{});
+        } else {
+            ASSERT_EQ(notes.size(), 1);
+            EXPECT_EQ(notes[0].Copy, cache + "/plan.oryn.old");
+            EXPECT_TRUE(Read_All(notes[0].Copy) == old);
+            EXPECT_EQ(Entries(cache), QStringList{"plan.oryn.old"});
+            ASSERT_TRUE(QFile::remove(notes[0].Copy));
+        }
+        EXPECT_EQ(Entries(Canonical_Root(dir)), (QStringList{"hall.oryn", "plan.oryn"}));
+    }
 }
 
 // A write into the file itself meets a file size limit (as a disk can fill)
@@ -1051,6 +1154,56 @@ int Reflink_Copy(const QString &aPath, const QString &aCopy)
     return QProcess::execute("cp", {"--reflink=always", aPath, aCopy});
 }
 
+// Writes what aPath holds in memory to the disk and waits for it.
+bool Flushed(const QString &aPath)
+{
+    const int fd = ::open(QFile::encodeName(aPath).constData(), O_RDONLY | O_CLOEXEC);
+    const bool flushed = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return flushed;
+}
+
+// Whether every block of aPath is compressed on the disk, once all that is
+// being written of it has been written.
+bool All_Encoded(const QString &aPath)
+{
+    constexpr unsigned cExtents = 256;
+    std::vector<char> buffer(sizeof(fiemap) + cExtents * sizeof(fiemap_extent));
+    auto *map = reinterpret_cast<fiemap *>(buffer.data());
+    map->fm_length = FIEMAP_MAX_OFFSET;
+    map->fm_flags = FIEMAP_FLAG_SYNC;
+    map->fm_extent_count = cExtents;
+    const int fd = ::open(QFile::encodeName(aPath).constData(), O_RDONLY | O_CLOEXEC);
+    const bool mapped = fd >= 0 && ::ioctl(fd, FS_IOC_FIEMAP, map) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (!mapped || map->fm_mapped_extents == 0 ||
+        !(map->fm_extents[map->fm_mapped_extents - 1].fe_flags & FIEMAP_EXTENT_LAST))
+        return false;
+    return std::all_of(map->fm_extents, map->fm_extents + map->fm_mapped_extents,
+                       [](const fiemap_extent &aExtent) {
+                           return (aExtent.fe_flags & FIEMAP_EXTENT_ENCODED) != 0;
+                       });
+}
+
+// Compresses aPath with btrfs and waits until its blocks are compressed on
+// the disk. The defragmenter passes over data that still waits to be
+// written, which would stay as it is, so that goes to the disk first.
+int Compress(const QString &aBtrfs, const QString &aPath)
+{
+    if (!Flushed(aPath))
+        return -1;
+    if (const int status = QProcess::execute(aBtrfs, {"filesystem", "defragment", "-czstd", aPath});
+        status != 0)
+        return status;
+    if (!All_Encoded(aPath)) {
+        ADD_FAILURE() << "btrfs left some of the file uncompressed";
+        return -1;
+    }
+    return 0;
+}
+
 } // namespace
 
 // A snapshot or a clone shares the file's blocks; compression keeps the file
@@ -1088,10 +1241,51 @@ TEST(ReplacingFileSharedBlocks, AFileWhoseBlocksAreSharedIsWholeAfterASaveThatFi
             case Clone:
                 return Reflink_Copy(aPath, disk.File("p-copy.oryn"));
             default:
-                return QProcess::execute(btrfs, {"filesystem", "defragment", "-czstd", aPath});
+                return Compress(btrfs, aPath);
             }
         });
     }
+}
+
+// btrfs counts the room that new blocks take only when it commits them,
+// seconds after they went to the disk: another file written just before the
+// save takes room that the free count still shows. A save into a compressed
+// file that would need that room fails before it touches a byte, for the old
+// contents would not fit back.
+TEST(ReplacingFileSharedBlocks, ASaveJustAfterAnotherFileWasWrittenFindsNoRoomInWhatThatFileTook)
+{
+    if (!Other_UsersAvailable())
+        GTEST_SKIP() << "mounting and owners need root";
+    const QString btrfs =
+        QStandardPaths::findExecutable("btrfs", {"/usr/sbin", "/sbin", "/usr/bin", "/bin"});
+    if (btrfs.isEmpty())
+        GTEST_SKIP() << "btrfs is not installed";
+    TLoopDisk disk("mkfs.btrfs", {"--mixed", "-q", "-f"}, 24);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why().toStdString();
+    const QString team = disk.File("team");
+    ASSERT_TRUE(QProcess::execute(btrfs, {"subvolume", "create", team}) == 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(QFileInfo(disk.Path()).path()).constData(), 0755), 0);
+    ASSERT_TRUE(Set_Owner(team, 0, 0, 0755));
+    const QString path = team + "/p.oryn";
+    const QByteArray old = Patterned(6 << 20, 'o');
+    ASSERT_TRUE(Put_File(path, old));
+    ASSERT_TRUE(Set_Owner(path, cOtherUid, cOtherUid, 0644));
+    ASSERT_EQ(Compress(btrfs, path), 0);
+    ASSERT_TRUE(disk.Fill(4 << 20));
+    const QString other = team + "/q.oryn";
+    ASSERT_TRUE(Put_File(other, Patterned(3 << 20, 'q')));
+    ASSERT_TRUE(Flushed(other));
+    const int64_t modified = Modified_Of(path);
+
+    EXPECT_EQ(Run_As({}, [&] { return Replaced(path, Patterned(5 << 20, 'n')); }),
+              "No space left on device; the file was left as it was");
+    EXPECT_EQ(Modified_Of(path), modified);
+    EXPECT_TRUE(Read_All(path) == old) << "the file is torn";
+    EXPECT_EQ(Entries(team), (QStringList{"p.oryn", "q.oryn"}));
+    EXPECT_EQ(Entries(Get_KeptContentsFolder()), QStringList{});
+    for (const QString &name : Entries(Get_KeptContentsFolder()))
+        QFile::remove(Get_KeptContentsFolder() + u'/' + name);
 }
 
 // XFS overwrites a file's own blocks in place, but those it shares with a

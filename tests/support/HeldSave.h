@@ -20,9 +20,19 @@
 class THeldSave
 {
 public:
+    // Where the save stops: in the new contents written into the file, or
+    // in the old ones put into their copy before that.
+    enum TWhere
+    {
+        Writing,
+        Copying
+    };
+
     // Saves aData into aPath and stops after aChunks chunks of it are in the
-    // file; Stopped() tells whether it got there.
-    THeldSave(const QString &aPath, const QByteArray &aData, int aChunks = 1)
+    // file (of the old contents in their copy); Stopped() tells whether it
+    // got there.
+    THeldSave(const QString &aPath, const QByteArray &aData, int aChunks = 1,
+              TWhere aWhere = Writing)
     {
         int told[2];
         int going[2];
@@ -38,13 +48,17 @@ public:
             ::close(told[0]);
             ::close(going[1]);
             int chunks = 0;
-            Set_InPlaceChunkHook([&chunks, aChunks, tell = told[1], wait = going[0]] {
+            const auto hook = [&chunks, aChunks, tell = told[1], wait = going[0]] {
                 if (++chunks != aChunks)
                     return;
                 char go = 0;
                 if (::write(tell, "s", 1) != 1 || ::read(wait, &go, 1) != 1)
                     ::_exit(3);
-            });
+            };
+            if (aWhere == Copying)
+                Set_KeptCopyChunkHook(hook);
+            else
+                Set_InPlaceChunkHook(hook);
             QString error;
             ::_exit(Replace_FileContents(aPath, aData, error) ? 0 : 1);
         }

@@ -224,31 +224,59 @@ TEST_F(GraphFileTest, SaveOpenSaveGivesTheSameBytesForEveryType)
 }
 
 // A save into a graph file itself (it has two names) was killed: the next
-// open says once where the copy of the old contents is, and that copy opens
-// as the old graph.
-TEST_F(GraphFileTest, AnOpenAfterAKilledSaveTellsOnceOfTheKeptCopy)
+// open asks once whether to put the old contents back from their copy. No
+// leaves the copy, which opens as the old graph; Yes gives the file its old
+// bytes and removes the copy. A graph file cut short is not offered.
+TEST_F(GraphFileTest, AnOpenAfterAKilledSaveOffersOnceTheKeptCopy)
 {
-    const QString Name = Save(*Sample_Graph(gt_Cartesian, "Old hall"), "hall.grf");
-    ASSERT_EQ(::link(QFile::encodeName(Name).constData(),
-                     QFile::encodeName(Path("stage.grf")).constData()),
-              0);
-    ASSERT_TRUE(Killed_WhileWriting(Name, FileBytes(*Sample_Graph(gt_Cartesian, "New hall"))));
-    const QString Copy = Get_KeptContentsFolder() + "/hall.grf.old";
+    enum TCopy
+    {
+        Kept,
+        PutBack,
+        Cut
+    };
+    for (const TCopy c : {Kept, PutBack, Cut}) {
+        SCOPED_TRACE(c);
+        const QString Name = Save(*Sample_Graph(gt_Cartesian, "Old hall"), "hall.grf");
+        const QByteArray Old = Read_All(Name);
+        ASSERT_EQ(::link(QFile::encodeName(Name).constData(),
+                         QFile::encodeName(Path("stage.grf")).constData()),
+                  0);
+        ASSERT_TRUE(Killed_WhileWriting(Name, FileBytes(*Sample_Graph(gt_Cartesian, "New hall"))));
+        const QString Copy = Get_KeptContentsFolder() + "/hall.grf.old";
+        if (c == Cut)
+            ASSERT_TRUE(QFile::resize(Copy, Old.size() / 2));
+        FAsked.clear();
+        FWarnings.clear();
+        FAnswerYes = c == PutBack;
 
-    auto G = Sample_Graph(gt_Cartesian, "Open");
-    Answer = Name;
-    EXPECT_TRUE(OpenGraphFile(*G));
-    ASSERT_EQ(FWarnings.size(), 1);
-    EXPECT_TRUE(FWarnings[0].startsWith("A save of\r\n" + Name + "\r\ndid not end."));
-    EXPECT_TRUE(FWarnings[0].contains("\r\n" + Copy + "\r\n")) << FWarnings[0].toStdString();
-    EXPECT_TRUE(OpenGraphFile(*G));
-    EXPECT_EQ(FWarnings.size(), 1);
-
-    Answer = Copy;
-    EXPECT_TRUE(OpenGraphFile(*G));
-    EXPECT_EQ(G->InfoStr(), "Old hall");
-    EXPECT_EQ(FWarnings.size(), 1);
-    ASSERT_TRUE(QFile::remove(Copy));
+        auto G = Sample_Graph(gt_Cartesian, "Open");
+        Answer = Name;
+        OpenGraphFile(*G);
+        QStringList Told = c == Cut ? FWarnings : FAsked;
+        EXPECT_EQ((c == Cut ? FAsked : FWarnings), QStringList{});
+        ASSERT_EQ(Told.size(), 1);
+        EXPECT_TRUE(Told[0].startsWith("A save of\r\n" + Name + "\r\ndid not end."));
+        EXPECT_TRUE(Told[0].contains("\r\n" + Copy + "\r\n")) << Told[0].toStdString();
+        EXPECT_EQ(Told[0].contains("Put the old contents back into the file?"), c != Cut);
+        OpenGraphFile(*G);
+        EXPECT_EQ(FAsked.size() + FWarnings.size(), 1);
+        if (c == PutBack) {
+            EXPECT_EQ(G->InfoStr(), "Old hall");
+            EXPECT_TRUE(Read_All(Path("stage.grf")) == Old);
+            EXPECT_FALSE(QFileInfo::exists(Copy));
+        } else {
+            EXPECT_TRUE(Read_All(Path("stage.grf")) != Old);
+            if (c == Kept) {
+                Answer = Copy;
+                EXPECT_TRUE(OpenGraphFile(*G));
+                EXPECT_EQ(G->InfoStr(), "Old hall");
+            }
+            ASSERT_TRUE(QFile::remove(Copy));
+        }
+        ASSERT_TRUE(QFile::remove(Name));
+        ASSERT_TRUE(QFile::remove(Path("stage.grf")));
+    }
 }
 
 // ---------------------------------------------------------------------------
