@@ -4,9 +4,25 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
+
+double BoxScaleOf(TOryxSpeakerTypes aType)
+{
+    return aType == ost_FOH ? 2.0 : 1.0;
+}
+
+T3Vector Difference(const T3Vector &a, const T3Vector &b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+
+double Dot(const T3Vector &a, const T3Vector &b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 
 bool IsSpeakerType(int32_t aType)
 {
@@ -40,7 +56,7 @@ TOryxDrawSpeaker::TOryxDrawSpeaker(TOryxSpeakerTypes aType)
 
 double TOryxDrawSpeaker::BoxScale() const
 {
-    return FType == ost_FOH ? 2.0 : 1.0;
+    return BoxScaleOf(FType);
 }
 
 void TOryxDrawSpeaker::Set_Positions(TOryxPosArr aPositions)
@@ -197,4 +213,74 @@ void Set_SpeakerEdgesBySceneSize(const TMyList &aList)
         }
     for (TOryxDrawSpeaker *speaker : speakers)
         speaker->Set_EdgesShown(count <= Oryx_MaxEdgedSpeakers);
+}
+
+namespace {
+
+// aQty speakers from aFirst to aLast stand their boxes apart.
+bool RowStandsApart(TOryxSpeakerTypes aType, const T3Vector &aFirst, const T3Vector &aLast,
+                    double aAngleHoriz, double aAngleVert, int64_t aQty)
+{
+    if (aQty < 2)
+        return true;
+    T3Vector along = Difference(aLast, aFirst);
+    const double length = Vec3_Length(along);
+    if (!(length > 0))
+        return false;
+    Vec3_Div(along, along, length);
+    const double spacing = length / double(aQty - 1);
+    return spacing >= Oryx_MinSpacingInBoxes *
+                          Get_SpeakerBoxLengthAlong(aType, aAngleHoriz, aAngleVert, along);
+}
+
+} // namespace
+
+double Get_SpeakerBoxLengthAlong(TOryxSpeakerTypes aType, double aAngleHoriz, double aAngleVert,
+                                 const T3Vector &aAlong)
+{
+    TOryxPosRec pos;
+    pos.A.a = aAngleVert;
+    pos.A.b = aAngleHoriz;
+    TSpeakerBoxQuads quads;
+    Get_SpeakerBoxQuads(pos, quads, BoxScaleOf(aType));
+    // The box's three edges from one corner: the front face's width and
+    // height, and the top face's depth. Through the middle, the line along
+    // aAlong leaves the box at the nearest pair of faces.
+    const T3Vector edges[3] = {Difference(quads[0].P2, quads[0].P1),
+                               Difference(quads[0].P4, quads[0].P1),
+                               Difference(quads[2].P2, quads[2].P1)};
+    double result = std::numeric_limits<double>::infinity();
+    for (const T3Vector &edge : edges) {
+        const double across = std::fabs(Dot(edge, aAlong));
+        if (across > 0)
+            result = std::min(result, Dot(edge, edge) / across);
+    }
+    return result;
+}
+
+bool Get_SceneSpeakersStandApart(const TOryxVenueDimRec &V, const TOryxSpeakerRec &,
+                                 const TOryxFOHRec &aFOH, const TOryxSRRec &aSR,
+                                 const TOryxTopRec &aTop)
+{
+    // The rows as the scene build makes them; the second surround layer
+    // repeats the walls' rows higher up.
+    T3Vector first, last;
+    double horiz = 0, vert = 0;
+    Get_FOH_Positions(V, aFOH, first, last, horiz, vert);
+    if (!RowStandsApart(ost_FOH, first, last, horiz, vert, aFOH.Qty))
+        return false;
+    for (int32_t wall = 0; wall < 4; ++wall) {
+        int32_t qty = 0;
+        Get_SR_Positions(V, aSR, wall, first, last, horiz, vert, qty);
+        if (!RowStandsApart(ost_SR, first, last, horiz, vert, qty))
+            return false;
+    }
+    TQuadRec quad;
+    int32_t f2r = 0, s2s = 0;
+    Get_Top_Positions(V, aTop, quad, horiz, vert, f2r, s2s);
+    // Front to back along P1-P2, side to side along P1-P4 (P1-P3 for a
+    // single row, where P4 is P3).
+    const T3Vector &side = f2r > 1 ? quad.P4 : quad.P3;
+    return RowStandsApart(ost_Top, quad.P1, quad.P2, horiz, vert, f2r) &&
+           RowStandsApart(ost_Top, quad.P1, side, horiz, vert, s2s);
 }
