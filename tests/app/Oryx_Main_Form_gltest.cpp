@@ -200,10 +200,11 @@ TEST_F(MainWindow, LayoutAtTheSpeakerBoundIsShownAndOneMoreIsRefused)
 }
 
 // A 300 m by 200 m arena with a 40 m ceiling, at the default coverages and
-// at the narrowest a speaker has whose boxes stand apart (0.4 m wide at the
-// front of house, 0.41 m apart at 11 degrees), is computed and drawn: every speaker of
-// the layout stands in the scene, with its edges while the scene holds few
-// enough of them for a software renderer, as faces alone beyond.
+// at the narrowest a speaker has whose boxes stand apart (those of the front
+// of house are 0.4 m wide, 0.41 m apart at 11 degrees), is computed and
+// drawn: every speaker of the layout stands in the scene, with its edges
+// while the scene holds few enough of them for a software renderer, as
+// faces alone beyond.
 TEST_F(MainWindow, ArenaIsComputedAndDrawn)
 {
     TForm_Main &form = Start_Exposed();

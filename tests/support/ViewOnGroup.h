@@ -55,8 +55,10 @@ inline T3Vector Turned(const TKMouseRot &aRot, const T3Vector &aP)
             m[2] * aP.x + m[6] * aP.y + m[10] * aP.z};
 }
 
-// Turned about the vertical so that the group's first row runs away from
-// the eye, the vertical up.
+// Turned about the vertical so that the group's first row runs towards the
+// eye, the vertical up: seen from its last speaker to its first, from the
+// rear towards the stage for a row from front to back, where the room's
+// rear wall turns its back to the eye and the stage wall closes the view.
 inline void Turn_AlongTheRow(TForm_Main &aForm)
 {
     const TOryxDrawSpeaker *group = Largest_Group(aForm);
@@ -64,7 +66,7 @@ inline void Turn_AlongTheRow(TForm_Main &aForm)
         return;
     const T3Vector &a = group->Positions()[0].P, &b = group->Positions()[1].P;
     const double along = std::atan2(b.y - a.y, b.x - a.x) * 180 / M_PI;
-    aForm.Form_DrawGL()->DrawGLControl()->DrawGLRot().Set_RotAngles({-90, 0, 90 - along});
+    aForm.Form_DrawGL()->DrawGLControl()->DrawGLRot().Set_RotAngles({-90, 0, -90 - along});
 }
 
 // Dragged with Shift held, at the zoom it has, until the middle of the
