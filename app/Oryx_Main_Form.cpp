@@ -813,7 +813,7 @@ bool TForm_Main::Compute_Layout()
     Calc_Top(V, S, top);
     sr.Height_Top = Calc_SecondLayerHeight(V, top);
     if (Get_SceneSpeakerCount(V, S, foh, sr, top) > Oryx_MaxViewSpeakers ||
-        !Get_SceneSpeakersStandApart(V, S, foh, sr, top))
+        !Get_SceneSpeakersStandApart(V, foh, sr, top))
         return false;
     FLISI = lisi;
     FFOH = foh;

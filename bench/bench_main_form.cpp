@@ -296,14 +296,15 @@ BENCHMARK(BM_FrameOfLayout)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kM
 
 enum TLayoutSize : int
 {
-    ls_Arena = 0,        // 300 x 200 m, 40 m high, the default coverages
-    ls_ArenaNarrow = 1,  // the same with the narrowest coverages a speaker has
-    ls_ArenaTop = 2,     // the same, the default coverages but 2.8 degrees at the top
-    ls_DenseTopRow = 3,  // the default hall, its top surrounds one row 0.7 mm apart
-    ls_DenseFOHRow = 4,  // the default hall, its front of house 0.4 mm apart
-    ls_ClosestTop = 5,   // the default hall, its top row as close as the boxes stand
-    ls_ClosestSides = 6, // the default hall, its side walls' rows as close
-    ls_BoundHall = 7     // the default hall made long, as many speakers as the view holds
+    ls_Arena = 0,         // 300 x 200 m, 40 m high, the default coverages
+    ls_ArenaNarrow = 1,   // the same with the narrowest coverages a speaker has
+    ls_ArenaTop = 2,      // the same, the default coverages but 2.8 degrees at the top
+    ls_DenseTopRow = 3,   // the default hall, its top surrounds one row 0.7 mm apart
+    ls_DenseFOHRow = 4,   // the default hall, its front of house 0.4 mm apart
+    ls_ClosestTop = 5,    // the default hall, its top row as close as the boxes stand
+    ls_ClosestSides = 6,  // the default hall, its side walls' rows as close
+    ls_BoundHall = 7,     // the default hall made long, as many speakers as the view holds
+    ls_ClosestWideFOH = 8 // a hall 60 m wide, its front of house as close as the boxes stand
 };
 
 // How the view looks at the layout: as it starts, zoomed in as far as it
@@ -398,6 +399,12 @@ void Fill_Layout(TForm_Main &aForm, TLayoutSize aSize)
         // wall, the boxes 0.2 m wide.
         aForm.NEd_SR_hcov->SetNumber(6.2);
         break;
+    case ls_ClosestWideFOH:
+        // 0.41 m apart along a 60 m stage, the boxes 0.4 m wide.
+        aForm.NEd_VenueWidth->SetNumber(60);
+        aForm.NEd_StageWidth->SetNumber(60);
+        aForm.NEd_FOH_hcov->SetNumber(11);
+        break;
     case ls_BoundHall:
         aForm.NEd_VenueLength->SetNumber(Shown_Below(Largest_AtMost(
             Oryx_MaxViewSpeakers, 20, 1e7, [](auto &V, auto &, double x) { V.Length = x; })));
@@ -405,10 +412,15 @@ void Fill_Layout(TForm_Main &aForm, TLayoutSize aSize)
     }
 }
 
-const char *const cLayoutSizeLabels[] = {"arena 300 x 200 x 40 m", "arena, narrowest coverages",
-                                         "arena, top 2.8 deg",     "dense top row",
-                                         "dense front row",        "closest top row",
-                                         "closest side rows",      "bound: long hall"};
+const char *const cLayoutSizeLabels[] = {"arena 300 x 200 x 40 m",
+                                         "arena, narrowest coverages",
+                                         "arena, top 2.8 deg",
+                                         "dense top row",
+                                         "dense front row",
+                                         "closest top row",
+                                         "closest side rows",
+                                         "bound: long hall",
+                                         "closest front row, 60 m wide"};
 const char *const cViewCaseLabels[] = {"start", "smallest zoom", "along the row", "ten Page Up"};
 
 // The view brought to aView as a user brings it there.
@@ -499,7 +511,7 @@ void BM_EditAndFrame(benchmark::State &state)
     state.counters["of_goal"] = std::max(frames, edits) / n / cGoalSeconds;
 }
 BENCHMARK(BM_EditAndFrame)
-    ->ArgsProduct({benchmark::CreateDenseRange(ls_Arena, ls_BoundHall, 1),
+    ->ArgsProduct({benchmark::CreateDenseRange(ls_Arena, ls_ClosestWideFOH, 1),
                    benchmark::CreateDenseRange(vc_Start, vc_TenPageUps, 1)})
     ->Iterations(2)
     ->UseManualTime()

@@ -258,9 +258,8 @@ double Get_SpeakerBoxLengthAlong(TOryxSpeakerTypes aType, double aAngleHoriz, do
     return result;
 }
 
-bool Get_SceneSpeakersStandApart(const TOryxVenueDimRec &V, const TOryxSpeakerRec &,
-                                 const TOryxFOHRec &aFOH, const TOryxSRRec &aSR,
-                                 const TOryxTopRec &aTop)
+bool Get_SceneSpeakersStandApart(const TOryxVenueDimRec &V, const TOryxFOHRec &aFOH,
+                                 const TOryxSRRec &aSR, const TOryxTopRec &aTop)
 {
     // The rows as the scene build makes them; the second surround layer
     // repeats the walls' rows higher up.

@@ -26,10 +26,10 @@ constexpr int64_t Oryx_MaxViewSpeakers = 30000;
 // for seconds a frame once zoomed in or looking along the row. Apart, a row
 // seen end on covers the view with at most a few hundred boxes.
 constexpr double Oryx_MinSpacingInBoxes = 1.0;
-// Beyond this many speakers in all the boxes are drawn without their edges:
-// a software renderer takes ten times longer for the smoothed edges of a box
-// than for its faces, so that a large scene keeps up with the keys and the
-// mouse at any zoom.
+// Beyond this many speakers in all the boxes are drawn without their edges,
+// so that a large scene keeps up with the keys and the mouse at any zoom: a
+// software renderer takes ten times longer for the smoothed edges of a box
+// than for its faces.
 constexpr int64_t Oryx_MaxEdgedSpeakers = 2500;
 
 class TOryxDrawSpeaker : public TOryxDrawElement
@@ -87,12 +87,11 @@ private:
 double Get_SpeakerBoxLengthAlong(TOryxSpeakerTypes aType, double aAngleHoriz, double aAngleVert,
                                  const T3Vector &aAlong);
 // Whether neighbours in every row of the main form's scene for a computed
-// layout (V and S in metres) stand at least Oryx_MinSpacingInBoxes of their
-// boxes apart. Worked out from the rows' end points and counts alone,
-// before any position is made.
-bool Get_SceneSpeakersStandApart(const TOryxVenueDimRec &V, const TOryxSpeakerRec &S,
-                                 const TOryxFOHRec &aFOH, const TOryxSRRec &aSR,
-                                 const TOryxTopRec &aTop);
+// layout (V in metres) stand at least Oryx_MinSpacingInBoxes of their boxes
+// apart; the second surround layer repeats the walls' rows. Worked out from
+// the rows' end points and counts alone, before any position is made.
+bool Get_SceneSpeakersStandApart(const TOryxVenueDimRec &V, const TOryxFOHRec &aFOH,
+                                 const TOryxSRRec &aSR, const TOryxTopRec &aTop);
 
 // Shows or hides every speaker element of aList by its type; other
 // elements are left alone.
