@@ -2,6 +2,8 @@
 
 #include "MVLib/K_Vectors.h"
 
+#include <GL/gl.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -149,13 +151,27 @@ void TOryxDrawSpeaker::Fill_Run(size_t aFirst, TGLQuadBatch &aRun) const
     aRun.Clear();
     const size_t end = std::min(FPositions.size(), aFirst + cBoxesPerRun);
     TQuadRec quad;
-    for (size_t i = aFirst; i < end; ++i)
+    for (size_t i = aFirst; i < end; ++i) {
+        const T3Vector &at = FPositions[FDrawnReversed ? FPositions.size() - 1 - i : i].P;
         for (size_t face = 0; face < FShape.size(); ++face) {
             for (int corner = 0; corner < 4; ++corner)
-                Vec3_Add(FShape[face][corner], FPositions[i].P, quad[corner]);
+                Vec3_Add(FShape[face][corner], at, quad[corner]);
             aRun.Add_Quad(quad, face == 0 ? Oryx_SpeakerFrontColors[FType]
                                           : Oryx_SpeakerBodyColors[FType]);
         }
+    }
+}
+
+bool TOryxDrawSpeaker::LastIsNearer() const
+{
+    if (FPositions.size() < 2)
+        return false;
+    // The scene is drawn through the projection alone; a smaller depth is
+    // nearer the eye.
+    GLdouble m[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, m);
+    const auto depth = [&m](const T3Vector &p) { return m[2] * p.x + m[6] * p.y + m[10] * p.z; };
+    return depth(FPositions.back().P) < depth(FPositions.front().P);
 }
 
 template <typename Draw>
@@ -178,6 +194,11 @@ void TOryxDrawSpeaker::GlDraw(uint32_t, TOryxShowSet, bool aSimple)
     const TOpenGLColorRec &body = Oryx_SpeakerBodyColors[FType];
     GL_SetColorAlpha(selected ? Oryx_SelectedFaceColor.C : body.C,
                      selected ? Oryx_SelectedFaceColor.Alpha : body.Alpha);
+    // The nearest boxes first, so that the depth test passes over the
+    // pixels of those they hide: seen along a row, hundreds of boxes cover
+    // the same pixels. A row's positions or their reverse run from near to
+    // far; a grid starts at its nearer end the same way.
+    FDrawnReversed = LastIsNearer();
     // The element keeps its positions alone; the corners of its boxes are
     // made for each frame, one bounded run at a time.
     TGLQuadBatch run;

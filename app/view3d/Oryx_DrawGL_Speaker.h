@@ -70,6 +70,7 @@ private:
     double MaxOverPositions(Measure aMeasure) const;
     void Set_Positions(TOryxPosArr aPositions);
     void Fill_Run(size_t aFirst, TGLQuadBatch &aRun) const;
+    bool LastIsNearer() const;
     template <typename Draw>
     void Draw_Runs(TGLQuadBatch &aRun, Draw aDraw) const;
 
@@ -80,6 +81,8 @@ private:
     // moved to its position.
     TSpeakerBoxQuads FShape{};
     bool FEdgesShown = true;
+    // The boxes of this frame go from the last position to the first.
+    bool FDrawnReversed = false;
 };
 
 // The length through the middle of a speaker box of aType, turned by the aim
