@@ -143,6 +143,9 @@ TEST_F(MainFormSpacing, RowsCloserThanTheirBoxesAreRefusedTheOthersDrawnCloseUp)
         if (!c.StepField) {
             Expect_RefusedAsOutOfRange();
             EXPECT_EQ(form.DrawElements().Items(0), shownRoom);
+            // The view keeps showing the last layout.
+            EXPECT_TRUE(QTest::qWaitFor([this] { return FFrames > 0; }, 120000));
+            Picture(form, QString::fromLatin1(c.Name).replace(' ', '_'));
             continue;
         }
         EXPECT_EQ(Find<QGroupBox>("Group_Error")->title(), QString());
