@@ -6,37 +6,56 @@
 // their ratio. BM_EditToResults times one edit from the new value to the
 // shown results: computation, scene, fields and one frame, for the default
 // hall and for one with about ten thousand speakers; BM_FrameOfLayout times
-// a frame alone for the same two. BM_EditAndFrame times the same edit
-// road, an edit's recomputation and the next frame, against the goal of one
-// second: for a 300 m arena, at its default and at its narrowest coverages,
-// and for the largest layouts the view accepts, a dense row in the default
-// hall and a hall made long enough. Run a Release build under an X server,
+// a frame alone for the same two. BM_EditAndFrame times, against the goal
+// of one second, a frame of the view and the edit road (an edit's
+// recomputation and the next frame), the window maximized: for a 300 m
+// arena at its default, its narrowest and at top coverages of 2.8 degrees,
+// for the default hall with a dense top or front row, with the closest rows
+// it accepts and made as long as the view's bound allows; each as the view
+// starts, zoomed in as far as it goes onto the middle of the largest group,
+// the same turned to look along its rows, and after ten Page Up presses. A
+// layout that is refused is timed to its refusal. BM_ExitWithView times
+// File > Exit, given while a frame is drawn, to the question "Save
+// project?" shown, and the answer "No" to the end of the process. Run a
+// Release build under an X server,
 // on two cores as a desktop without a GPU driver draws (the environment
 // LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2, then):
 //   taskset -c 0,1 xvfb-run -a -s "-screen 0 1920x1080x24" build-rel/bench/bench_main_form
 
+#include "MVLib/KI_Main_Filer.h"
 #include "MVLib/K_OpenGL.h"
 #include "MVLib/K_Utils.h"
+#include "MVLib/graph/XG_Graph_Base.h"
 #include "app/Oryx_Main_Actions.h"
 #include "app/Oryx_Main_Form.h"
 #include "app/view3d/Oryx_DrawGL.h"
 #include "app/view3d/Oryx_DrawGL_Form.h"
+#include "app/view3d/Oryx_DrawGL_Speaker.h"
 #include "tests/support/FormSpeakers.h"
 #include "tests/support/VenueLayout.h"
+#include "tests/support/ViewOnGroup.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QOpenGLWidget>
 #include <QProcess>
+#include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 
@@ -273,14 +292,30 @@ void BM_FrameOfLayout(benchmark::State &state)
 }
 BENCHMARK(BM_FrameOfLayout)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// --- an edit and its frame by the size of the layout ---
+// --- an edit and its frame by the layout and the view ---
 
 enum TLayoutSize : int
 {
-    ls_Arena = 0,       // 300 x 200 m, 40 m high, the default coverages
-    ls_ArenaNarrow = 1, // the same with the narrowest coverages a speaker has
-    ls_BoundRow = 2,    // the default hall, its top surrounds one dense row
-    ls_BoundHall = 3    // the default hall made long
+    ls_Arena = 0,         // 300 x 200 m, 40 m high, the default coverages
+    ls_ArenaNarrow = 1,   // the same with the narrowest coverages a speaker has
+    ls_ArenaTop = 2,      // the same, the default coverages but 2.8 degrees at the top
+    ls_DenseTopRow = 3,   // the default hall, its top surrounds one row 0.7 mm apart
+    ls_DenseFOHRow = 4,   // the default hall, its front of house 0.4 mm apart
+    ls_ClosestTop = 5,    // the default hall, its top row as close as the boxes stand
+    ls_ClosestSides = 6,  // the default hall, its side walls' rows as close
+    ls_BoundHall = 7,     // the default hall made long, as many speakers as the view holds
+    ls_ClosestWideFOH = 8 // a hall 60 m wide, its front of house as close as the boxes stand
+};
+
+// How the view looks at the layout: as it starts, zoomed in as far as it
+// goes onto the middle of the largest group of speakers, the same turned to
+// look along that group's rows, or after ten Page Up presses.
+enum TViewCase : int
+{
+    vc_Start = 0,
+    vc_SmallestZoom = 1,
+    vc_AlongTheRow = 2,
+    vc_TenPageUps = 3
 };
 
 int64_t Speakers_Of(const TOryxVenueDimRec &V, const TOryxSpeakerRec &S)
@@ -290,11 +325,11 @@ int64_t Speakers_Of(const TOryxVenueDimRec &V, const TOryxSpeakerRec &S)
     return Get_SceneSpeakerCount(V, S, L.FOH, L.SR, L.Top);
 }
 
-// The largest x in [aLow, aHigh] whose layout (aSet writes x) has at most
-// aCount speakers, the count growing with x.
 // Writes the value x into a layout's venue or coverages.
 using TLayoutSetter = std::function<void(TOryxVenueDimRec &, TOryxSpeakerRec &, double)>;
 
+// The largest x in [aLow, aHigh] whose layout (aSet writes x) has at most
+// aCount speakers, the count growing with x.
 double Largest_AtMost(int64_t aCount, double aLow, double aHigh, const TLayoutSetter &aSet)
 {
     for (int i = 0; i < 200; ++i) {
@@ -317,20 +352,25 @@ double Shown_Below(double x)
     return std::floor(x / unit) * unit;
 }
 
-void Fill_Arena(TForm_Main &aForm, bool aNarrow)
+void Fill_Arena(TForm_Main &aForm, TLayoutSize aSize)
 {
     aForm.NEd_VenueLength->SetNumber(300);
     aForm.NEd_VenueWidth->SetNumber(200);
     aForm.NEd_VenueHeight->SetNumber(40);
     aForm.NEd_StageWidth->SetNumber(60);
     aForm.NEd_StageHeight->SetNumber(20);
-    if (!aNarrow)
+    if (aSize == ls_ArenaNarrow) {
+        for (TMVNEdit *edit : {aForm.NEd_FOH_vcov, aForm.NEd_SR_hcov, aForm.NEd_SR_vcov})
+            edit->SetNumber(5);
+        // The front of house's boxes are 0.4 m wide: 0.41 m apart at 11
+        // degrees.
+        aForm.NEd_FOH_hcov->SetNumber(11);
+    }
+    if (aSize == ls_Arena)
         return;
-    for (TMVNEdit *edit :
-         {aForm.NEd_FOH_hcov, aForm.NEd_FOH_vcov, aForm.NEd_SR_hcov, aForm.NEd_SR_vcov})
-        edit->SetNumber(5);
-    aForm.NEd_Top_f2r_cov->SetNumber(3.5);
-    aForm.NEd_Top_s2s_cov->SetNumber(3.5);
+    const double top = aSize == ls_ArenaNarrow ? 3.5 : 2.8;
+    aForm.NEd_Top_f2r_cov->SetNumber(top);
+    aForm.NEd_Top_s2s_cov->SetNumber(top);
 }
 
 void Fill_Layout(TForm_Main &aForm, TLayoutSize aSize)
@@ -338,16 +378,32 @@ void Fill_Layout(TForm_Main &aForm, TLayoutSize aSize)
     switch (aSize) {
     case ls_Arena:
     case ls_ArenaNarrow:
-        Fill_Arena(aForm, aSize == ls_ArenaNarrow);
+    case ls_ArenaTop:
+        Fill_Arena(aForm, aSize);
         break;
-    case ls_BoundRow:
+    case ls_DenseTopRow:
+        // As typed: the field would show three digits of a number written.
         aForm.NEd_Top_s2s_cov->SetNumber(180);
-        // The count falls as the coverage widens.
-        aForm.NEd_Top_f2r_cov->SetNumber(-Shown_Below(
-            Largest_AtMost(Oryx_MaxViewSpeakers, -1, -1e-7, [](auto &, auto &S, double x) {
-                S.Top_s2s_cov = 180;
-                S.Top_f2r_cov = -x;
-            })));
+        aForm.NEd_Top_f2r_cov->SetNumber(QStringLiteral("0.007388"));
+        break;
+    case ls_DenseFOHRow:
+        aForm.NEd_FOH_hcov->SetNumber(QStringLiteral("0.01083"));
+        break;
+    case ls_ClosestTop:
+        // 0.3253 m apart front to back, the boxes hanging 0.32 m long.
+        aForm.NEd_Top_s2s_cov->SetNumber(180);
+        aForm.NEd_Top_f2r_cov->SetNumber(3.6);
+        break;
+    case ls_ClosestSides:
+        // 0.209 m apart along the side walls and 0.201 m along the rear
+        // wall, the boxes 0.2 m wide.
+        aForm.NEd_SR_hcov->SetNumber(6.2);
+        break;
+    case ls_ClosestWideFOH:
+        // 0.41 m apart along a 60 m stage, the boxes 0.4 m wide.
+        aForm.NEd_VenueWidth->SetNumber(60);
+        aForm.NEd_StageWidth->SetNumber(60);
+        aForm.NEd_FOH_hcov->SetNumber(11);
         break;
     case ls_BoundHall:
         aForm.NEd_VenueLength->SetNumber(Shown_Below(Largest_AtMost(
@@ -356,32 +412,214 @@ void Fill_Layout(TForm_Main &aForm, TLayoutSize aSize)
     }
 }
 
+const char *const cLayoutSizeLabels[] = {"arena 300 x 200 x 40 m",
+                                         "arena, narrowest coverages",
+                                         "arena, top 2.8 deg",
+                                         "dense top row",
+                                         "dense front row",
+                                         "closest top row",
+                                         "closest side rows",
+                                         "bound: long hall",
+                                         "closest front row, 60 m wide"};
+const char *const cViewCaseLabels[] = {"start", "smallest zoom", "along the row", "ten Page Up"};
+
+// The view brought to aView as a user brings it there.
+void Set_View(TForm_Main &aForm, TViewCase aView)
+{
+    switch (aView) {
+    case vc_Start:
+        break;
+    case vc_TenPageUps:
+        ViewOnGroup::Zoom_In(aForm, 10);
+        break;
+    case vc_AlongTheRow:
+        ViewOnGroup::Turn_AlongTheRow(aForm);
+        [[fallthrough]];
+    case vc_SmallestZoom:
+        ViewOnGroup::Centre_OnTheGroup(aForm);
+        ViewOnGroup::Zoom_In(aForm);
+        break;
+    }
+}
+
 constexpr double cGoalSeconds = 1.0;
 
-const char *const cLayoutSizeLabels[] = {"arena 300 x 200 x 40 m", "arena, narrowest coverages",
-                                         "bound: dense top row", "bound: long hall"};
+// One frame of the view as it is, from the request to the frame shown.
+bool Timed_Frame(TFramedForm &aStarted, double &aSeconds)
+{
+    aStarted.Framed = false;
+    const auto start = Clock::now();
+    aStarted.Form.Form_DrawGL()->DrawGLControl()->update();
+    if (!Wait_For([&aStarted] { return aStarted.Framed; }, 600000))
+        return false;
+    aSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return true;
+}
 
-// From the edit's recomputation to the next frame shown; the edit moves the
-// stage floor, which changes no count.
+// Maximized on the screen (a bare X server has no window manager to do it),
+// the case's layout and view; each iteration times one frame of the view as
+// it is and then an edit, its recomputation and the next frame. The edit
+// moves the stage floor, which changes no count. A layout that is refused
+// is timed from the edit to its refusal.
 void BM_EditAndFrame(benchmark::State &state)
 {
     const auto size = TLayoutSize(state.range(0));
+    const auto view = TViewCase(state.range(1));
     TFramedForm started;
+    started.Form.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     if (!started.Start([size](TForm_Main &aForm) { Fill_Layout(aForm, size); })) {
         state.SkipWithError("no start-up");
         return;
     }
     TForm_Main &form = started.Form;
-    const double seconds = Time_Edits(state, started, form.NEd_StageFloor, 0.9, 1);
-    if (form.NEd_FOHqty->text().isEmpty())
-        state.SkipWithError("no results");
-    state.SetLabel(cLayoutSizeLabels[size]);
+    state.SetLabel(
+        QStringLiteral("%1, %2")
+            .arg(QLatin1String(cLayoutSizeLabels[size]), QLatin1String(cViewCaseLabels[view]))
+            .toStdString());
+    const bool refused = form.NEd_FOHqty->text().isEmpty();
+    state.counters["refused"] = refused ? 1 : 0;
+    if (refused) {
+        for (auto _ : state) {
+            const auto start = Clock::now();
+            form.NEd_StageFloor->SetNumber(0.9);
+            form.Timer_Timer();
+            state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        }
+        return;
+    }
+    Set_View(form, view);
+    double frames = 0, edits = 0;
+    bool first = false;
+    for (auto _ : state) {
+        double frame = 0, edit = 0;
+        first = !first;
+        if (!Timed_Frame(started, frame) ||
+            !started.Timed_Edit(form.NEd_StageFloor, first ? 0.9 : 1, edit)) {
+            state.SkipWithError("no frame");
+            return;
+        }
+        state.SetIterationTime(edit);
+        frames += frame;
+        edits += edit;
+    }
+    const double n = double(state.iterations());
     state.counters["speakers"] = double(SceneSpeakers(form));
-    // The share of the second that the goal allows.
-    state.counters["of_goal"] = seconds / cGoalSeconds;
+    state.counters["zoom"] = form.Form_DrawGL()->DrawGLControl()->ViewPort_Zoom();
+    state.counters["frame_s"] = frames / n;
+    state.counters["edit_frame_s"] = edits / n;
+    // The share of the second that the goal allows, for the slower of both.
+    state.counters["of_goal"] = std::max(frames, edits) / n / cGoalSeconds;
 }
 BENCHMARK(BM_EditAndFrame)
-    ->DenseRange(ls_Arena, ls_BoundHall)
+    ->ArgsProduct({benchmark::CreateDenseRange(ls_Arena, ls_ClosestWideFOH, 1),
+                   benchmark::CreateDenseRange(vc_Start, vc_TenPageUps, 1)})
+    ->Iterations(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// --- File > Exit with such a view ---
+
+// The child: the program as it starts, maximized, the case's layout and
+// view shown; then a frame of it is drawn as the user chooses File > Exit,
+// and "No" answers the question once it shows. Prints the seconds from the
+// command to the question and the clock at the answer.
+int Child_Exit(int argc, char **argv)
+{
+    const auto size = TLayoutSize(std::atoi(argv[2]));
+    const auto view = TViewCase(std::atoi(argv[3]));
+    QApplication app(argc, argv);
+    Start_ProgramServices();
+    int result = 0;
+    {
+        TForm_Main form;
+        form.MainFiler().Set_CommandLine({});
+        auto *actions = new TActions_Main(&form);
+        form.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+        TOryxDrawGLControl *control = form.Form_DrawGL()->DrawGLControl();
+        bool framed = false;
+        QObject::connect(control, &QOpenGLWidget::frameSwapped, [&framed] { framed = true; });
+        form.show();
+        if (!Wait_For([&form] { return form.Timer()->isActive(); }, 10000))
+            return 2;
+        // A layout that is refused leaves the view as it was.
+        Fill_Layout(form, size);
+        form.Timer_Timer();
+        Set_View(form, view);
+        framed = false;
+        control->update();
+        if (!Wait_For([&framed] { return framed; }, 600000))
+            return 3;
+        // Changed, as the layout typed in would leave it.
+        form.MainFiler().Set_Modified();
+        Clock::time_point command;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->windowHandle() || !box->windowHandle()->isExposed())
+                return;
+            answer.stop();
+            const auto shown = Clock::now();
+            std::printf("%.6f %lld\n", std::chrono::duration<double>(shown - command).count(),
+                        static_cast<long long>(shown.time_since_epoch().count()));
+            std::fflush(stdout);
+            box->button(QMessageBox::No)->click();
+        });
+        answer.start(1);
+        command = Clock::now();
+        QMetaObject::invokeMethod(
+            control, [control] { control->repaint(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(actions->Action_Project_Exit, &QAction::trigger,
+                                  Qt::QueuedConnection);
+        result = app.exec();
+    }
+    GraphUnits_Shutdown();
+    return result;
+}
+
+// From File > Exit, given while a frame of the view is drawn, to the
+// question "Save project?" shown, and from the answer "No" to the end of
+// the process: each within the second of the goal.
+void BM_ExitWithView(benchmark::State &state)
+{
+    double questions = 0, ends = 0;
+    for (auto _ : state) {
+        QProcess child;
+        QTemporaryDir home;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+        child.setProcessEnvironment(env);
+        child.start(g_Program, {QStringLiteral("--child=exit"), QString::number(state.range(0)),
+                                QString::number(state.range(1))});
+        QByteArray line;
+        while (!line.contains('\n') && child.waitForReadyRead(600000))
+            line += child.readAllStandardOutput();
+        const bool ended = child.waitForFinished(600000);
+        const auto end = Clock::now();
+        const QList<QByteArray> fields = line.trimmed().split(' ');
+        if (!ended || child.exitCode() != 0 || fields.size() != 2) {
+            state.SkipWithError("the program did not ask or did not end");
+            return;
+        }
+        const double question = fields[0].toDouble();
+        const double afterAnswer =
+            double((end.time_since_epoch().count() - fields[1].toLongLong())) * 1e-9;
+        state.SetIterationTime(question + afterAnswer);
+        questions += question;
+        ends += afterAnswer;
+    }
+    state.SetLabel(QStringLiteral("%1, %2")
+                       .arg(QLatin1String(cLayoutSizeLabels[state.range(0)]),
+                            QLatin1String(cViewCaseLabels[state.range(1)]))
+                       .toStdString());
+    const double n = double(state.iterations());
+    state.counters["question_s"] = questions / n;
+    state.counters["end_s"] = ends / n;
+}
+BENCHMARK(BM_ExitWithView)
+    ->Args({ls_DenseTopRow, vc_SmallestZoom})
+    ->Args({ls_ClosestSides, vc_AlongTheRow})
+    ->Args({ls_ArenaTop, vc_SmallestZoom})
+    ->Iterations(2)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -394,6 +632,8 @@ int main(int argc, char **argv)
         return Child_MainForm(argc, argv, start);
     if (argc > 1 && std::strcmp(argv[1], "--child=bare") == 0)
         return Child_BareWindow(argc, argv, start);
+    if (argc > 3 && std::strcmp(argv[1], "--child=exit") == 0)
+        return Child_Exit(argc, argv);
     QApplication app(argc, argv);
     g_Program = QCoreApplication::applicationFilePath();
     benchmark::Initialize(&argc, argv);

@@ -2,11 +2,29 @@
 
 #include "MVLib/K_Vectors.h"
 
+#include <GL/gl.h>
+
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
+
+double BoxScaleOf(TOryxSpeakerTypes aType)
+{
+    return aType == ost_FOH ? 2.0 : 1.0;
+}
+
+T3Vector Difference(const T3Vector &a, const T3Vector &b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+
+double Dot(const T3Vector &a, const T3Vector &b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 
 bool IsSpeakerType(int32_t aType)
 {
@@ -40,7 +58,7 @@ TOryxDrawSpeaker::TOryxDrawSpeaker(TOryxSpeakerTypes aType)
 
 double TOryxDrawSpeaker::BoxScale() const
 {
-    return FType == ost_FOH ? 2.0 : 1.0;
+    return BoxScaleOf(FType);
 }
 
 void TOryxDrawSpeaker::Set_Positions(TOryxPosArr aPositions)
@@ -133,13 +151,27 @@ void TOryxDrawSpeaker::Fill_Run(size_t aFirst, TGLQuadBatch &aRun) const
     aRun.Clear();
     const size_t end = std::min(FPositions.size(), aFirst + cBoxesPerRun);
     TQuadRec quad;
-    for (size_t i = aFirst; i < end; ++i)
+    for (size_t i = aFirst; i < end; ++i) {
+        const T3Vector &at = FPositions[FDrawnReversed ? FPositions.size() - 1 - i : i].P;
         for (size_t face = 0; face < FShape.size(); ++face) {
             for (int corner = 0; corner < 4; ++corner)
-                Vec3_Add(FShape[face][corner], FPositions[i].P, quad[corner]);
+                Vec3_Add(FShape[face][corner], at, quad[corner]);
             aRun.Add_Quad(quad, face == 0 ? Oryx_SpeakerFrontColors[FType]
                                           : Oryx_SpeakerBodyColors[FType]);
         }
+    }
+}
+
+bool TOryxDrawSpeaker::LastIsNearer() const
+{
+    if (FPositions.size() < 2)
+        return false;
+    // The scene is drawn through the projection alone; a smaller depth is
+    // nearer the eye.
+    GLdouble m[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, m);
+    const auto depth = [&m](const T3Vector &p) { return m[2] * p.x + m[6] * p.y + m[10] * p.z; };
+    return depth(FPositions.back().P) < depth(FPositions.front().P);
 }
 
 template <typename Draw>
@@ -162,6 +194,11 @@ void TOryxDrawSpeaker::GlDraw(uint32_t, TOryxShowSet, bool aSimple)
     const TOpenGLColorRec &body = Oryx_SpeakerBodyColors[FType];
     GL_SetColorAlpha(selected ? Oryx_SelectedFaceColor.C : body.C,
                      selected ? Oryx_SelectedFaceColor.Alpha : body.Alpha);
+    // The nearest boxes first, so that the depth test passes over the
+    // pixels of those they hide: seen along a row, hundreds of boxes cover
+    // the same pixels. A row's positions or their reverse run from near to
+    // far; a grid starts at its nearer end the same way.
+    FDrawnReversed = LastIsNearer();
     // The element keeps its positions alone; the corners of its boxes are
     // made for each frame, one bounded run at a time.
     TGLQuadBatch run;
@@ -197,4 +234,73 @@ void Set_SpeakerEdgesBySceneSize(const TMyList &aList)
         }
     for (TOryxDrawSpeaker *speaker : speakers)
         speaker->Set_EdgesShown(count <= Oryx_MaxEdgedSpeakers);
+}
+
+namespace {
+
+// aQty speakers from aFirst to aLast stand their boxes apart.
+bool RowStandsApart(TOryxSpeakerTypes aType, const T3Vector &aFirst, const T3Vector &aLast,
+                    double aAngleHoriz, double aAngleVert, int64_t aQty)
+{
+    if (aQty < 2)
+        return true;
+    T3Vector along = Difference(aLast, aFirst);
+    const double length = Vec3_Length(along);
+    if (!(length > 0))
+        return false;
+    Vec3_Div(along, along, length);
+    const double spacing = length / double(aQty - 1);
+    return spacing >= Oryx_MinSpacingInBoxes *
+                          Get_SpeakerBoxLengthAlong(aType, aAngleHoriz, aAngleVert, along);
+}
+
+} // namespace
+
+double Get_SpeakerBoxLengthAlong(TOryxSpeakerTypes aType, double aAngleHoriz, double aAngleVert,
+                                 const T3Vector &aAlong)
+{
+    TOryxPosRec pos;
+    pos.A.a = aAngleVert;
+    pos.A.b = aAngleHoriz;
+    TSpeakerBoxQuads quads;
+    Get_SpeakerBoxQuads(pos, quads, BoxScaleOf(aType));
+    // The box's three edges from one corner: the front face's width and
+    // height, and the top face's depth. Through the middle, the line along
+    // aAlong leaves the box at the nearest pair of faces.
+    const T3Vector edges[3] = {Difference(quads[0].P2, quads[0].P1),
+                               Difference(quads[0].P4, quads[0].P1),
+                               Difference(quads[2].P2, quads[2].P1)};
+    double result = std::numeric_limits<double>::infinity();
+    for (const T3Vector &edge : edges) {
+        const double across = std::fabs(Dot(edge, aAlong));
+        if (across > 0)
+            result = std::min(result, Dot(edge, edge) / across);
+    }
+    return result;
+}
+
+bool Get_SceneSpeakersStandApart(const TOryxVenueDimRec &V, const TOryxFOHRec &aFOH,
+                                 const TOryxSRRec &aSR, const TOryxTopRec &aTop)
+{
+    // The rows as the scene build makes them; the second surround layer
+    // repeats the walls' rows higher up.
+    T3Vector first, last;
+    double horiz = 0, vert = 0;
+    Get_FOH_Positions(V, aFOH, first, last, horiz, vert);
+    if (!RowStandsApart(ost_FOH, first, last, horiz, vert, aFOH.Qty))
+        return false;
+    for (int32_t wall = 0; wall < 4; ++wall) {
+        int32_t qty = 0;
+        Get_SR_Positions(V, aSR, wall, first, last, horiz, vert, qty);
+        if (!RowStandsApart(ost_SR, first, last, horiz, vert, qty))
+            return false;
+    }
+    TQuadRec quad;
+    int32_t f2r = 0, s2s = 0;
+    Get_Top_Positions(V, aTop, quad, horiz, vert, f2r, s2s);
+    // Front to back along P1-P2, side to side along P1-P4 (P1-P3 for a
+    // single row, where P4 is P3).
+    const T3Vector &side = f2r > 1 ? quad.P4 : quad.P3;
+    return RowStandsApart(ost_Top, quad.P1, quad.P2, horiz, vert, f2r) &&
+           RowStandsApart(ost_Top, quad.P1, side, horiz, vert, s2s);
 }

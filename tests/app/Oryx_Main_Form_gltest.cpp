@@ -102,14 +102,20 @@ TEST_F(MainWindow, ShowsTheVenueInTheDockedView)
     Picture(form, "main_feet.png");
 }
 
-// The speakers of the default hall whose top surrounds form one row from
-// front to back, its front-to-back coverage aCoverage.
+// The default hall made 8 km long, so that a top row of about twenty
+// thousand speakers has them stand farther apart than their boxes.
+constexpr double cLongHall = 8000;
+const QString cLongHallText = QStringLiteral("8000");
+
+// The speakers of the long hall whose top surrounds form one row from front
+// to back, its front-to-back coverage aCoverage.
 int64_t SpeakersWithTopRow(double aCoverage)
 {
     TOryxVenueDimRec V;
     TOryxSpeakerRec S;
     Init_VenueDim(V);
     Init_Speaker(S);
+    V.Length = cLongHall;
     S.Top_f2r_cov = aCoverage;
     S.Top_s2s_cov = 180;
     TOryxLISIRec lisi{};
@@ -129,7 +135,7 @@ int64_t SpeakersWithTopRow(double aCoverage)
 double CoverageFor(int64_t aCount)
 {
     auto firstAtMost = [](int64_t aAtMost) {
-        double narrow = 1e-6, wide = 1;
+        double narrow = 1e-6, wide = 20;
         for (int i = 0; i < 200; ++i) {
             const double mid = 0.5 * (narrow + wide);
             (SpeakersWithTopRow(mid) <= aAtMost ? wide : narrow) = mid;
@@ -158,6 +164,7 @@ TEST_F(MainWindow, LayoutAtTheSpeakerBoundIsShownAndOneMoreIsRefused)
     ASSERT_EQ(SpeakersWithTopRow(atBound), Oryx_MaxViewSpeakers);
     ASSERT_EQ(SpeakersWithTopRow(beyond), Oryx_MaxViewSpeakers + 1);
 
+    Type("NEd_VenueLength", cLongHallText);
     Type("NEd_Top_s2s_cov", QStringLiteral("180"));
     Type("NEd_Top_f2r_cov", QString::number(atBound, 'g', 17));
     form.Timer_Timer();
@@ -178,6 +185,7 @@ TEST_F(MainWindow, LayoutAtTheSpeakerBoundIsShownAndOneMoreIsRefused)
     EXPECT_EQ(form.DrawElements().Items(0), room);
     EXPECT_EQ(form.Top().TotalQty, topQty);
 
+    Type("NEd_VenueLength", QStringLiteral("20"));
     Type("NEd_Top_f2r_cov", QStringLiteral("100"));
     Type("NEd_Top_s2s_cov", QStringLiteral("100"));
     form.Timer_Timer();
@@ -192,9 +200,11 @@ TEST_F(MainWindow, LayoutAtTheSpeakerBoundIsShownAndOneMoreIsRefused)
 }
 
 // A 300 m by 200 m arena with a 40 m ceiling, at the default coverages and
-// at the narrowest a speaker has, is computed and drawn: every speaker of
-// the layout stands in the scene, with its edges while the scene holds few
-// enough of them for a software renderer, as faces alone beyond.
+// at the narrowest a speaker has whose boxes stand apart (those of the front
+// of house are 0.4 m wide, 0.41 m apart at 11 degrees), is computed and
+// drawn: every speaker of the layout stands in the scene, with its edges
+// while the scene holds few enough of them for a software renderer, as
+// faces alone beyond.
 TEST_F(MainWindow, ArenaIsComputedAndDrawn)
 {
     TForm_Main &form = Start_Exposed();
@@ -204,7 +214,7 @@ TEST_F(MainWindow, ArenaIsComputedAndDrawn)
         {"NEd_StageWidth", "60"},   {"NEd_StageHeight", "20"},
     };
     const std::vector<std::pair<const char *, const char *>> narrowest = {
-        {"NEd_FOH_hcov", "5"}, {"NEd_FOH_vcov", "5"},      {"NEd_SR_hcov", "5"},
+        {"NEd_FOH_hcov", "11"}, {"NEd_FOH_vcov", "5"},     {"NEd_SR_hcov", "5"},
         {"NEd_SR_vcov", "5"},  {"NEd_Top_f2r_cov", "3.5"}, {"NEd_Top_s2s_cov", "3.5"},
     };
     struct TCase
@@ -234,8 +244,9 @@ TEST_F(MainWindow, ArenaIsComputedAndDrawn)
         EXPECT_LE(speakers, Oryx_MaxViewSpeakers);
         EXPECT_EQ(speakers <= Oryx_MaxEdgedSpeakers, c.Edged);
         for (int32_t i = 0; i < form.DrawElements().Count(); ++i) {
-            if (auto *speaker = form.DrawElements().ItemAs<TOryxDrawSpeaker>(i))
+            if (auto *speaker = form.DrawElements().ItemAs<TOryxDrawSpeaker>(i)) {
                 EXPECT_EQ(speaker->EdgesShown(), c.Edged);
+            }
         }
         EXPECT_TRUE(QTest::qWaitFor([&frames] { return frames > 0; }, 60000));
         QImage picture;
@@ -257,6 +268,7 @@ TEST_F(MainWindow, ExitWithTheLargestAcceptedSceneEndsTheProgram)
         SCOPED_TRACE(byMenu ? "File > Exit" : "closing the window");
         TForm_Main &form = Start();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        Type("NEd_VenueLength", cLongHallText);
         Type("NEd_Top_s2s_cov", QStringLiteral("180"));
         Type("NEd_Top_f2r_cov", QString::number(atBound, 'g', 17));
         form.Timer_Timer();

@@ -784,9 +784,9 @@ TEST_F(MainForm, SpeakersCountedBeforeTheBuildAreThoseOfTheScene)
 {
     const std::vector<std::vector<std::pair<const char *, const char *>>> cases = {
         {},
-        {{"NEd_Top_f2r_cov", "3"}, {"NEd_Top_s2s_cov", "2.5"}},
-        {{"NEd_Top_f2r_cov", "180"}, {"NEd_Top_s2s_cov", "2"}},
-        {{"NEd_Top_f2r_cov", "2"}, {"NEd_Top_s2s_cov", "180"}},
+        {{"NEd_Top_f2r_cov", "4"}, {"NEd_Top_s2s_cov", "2.5"}},
+        {{"NEd_Top_f2r_cov", "180"}, {"NEd_Top_s2s_cov", "2.5"}},
+        {{"NEd_Top_f2r_cov", "4"}, {"NEd_Top_s2s_cov", "180"}},
         {{"NEd_Top_f2r_cov", "180"}, {"NEd_Top_s2s_cov", "180"}, {"NEd_SR_vcov", "180"}},
         {{"NEd_VenueLength", "5"}, {"NEd_VenueWidth", "100"}, {"NEd_SR_hcov", "180"}},
         {{"NEd_VenueHeight", "30"}, {"NEd_StageHeight", "30"}, {"NEd_SR_vcov", "2"}},
