@@ -159,6 +159,10 @@ def focus_window(pid):
     return False
 
 
+def active(app):
+    return any(w is not None and w.getState().contains(pyatspi.STATE_ACTIVE) for w in app)
+
+
 def take_focus(listener, field):
     listener.clear()
     field.queryComponent().grabFocus()
@@ -203,8 +207,7 @@ def spin_step(app, listener):
           f"Up sends a value change: {before!r} -> {after!r}")
     check(value.currentValue == float(after), f"the value follows the text {after!r}")
     keys("Down")
-    listener.wait(lambda e: False, 0.5)
-    check(text_of(length) == before, "Down spins it back")
+    check(listener.until(lambda: text_of(length) == before), "Down spins it back")
 
 
 def error_in_field(app, listener, field, typed, error, enter=False):
@@ -240,8 +243,11 @@ def refused_layout(app, listener):
     for field, text in zip((front, side), kept):
         take_focus(listener, field)
         replace_text(listener, field, text)
+    listener.clear()
     keys("Return")
-    listener.settle(1.0)
+    hidden = listener.wait(lambda e: e[0] == "object:state-changed:showing" and e[3] == 0
+                           and e[1] == "notification", 10)
+    check(bool(hidden), "the values back, the notification goes")
 
 
 def properties(app, listener):
@@ -263,8 +269,11 @@ def properties(app, listener):
     moved = listener.wait(lambda e: e[0] == "object:text-caret-moved" and e[4] == memo)
     line = text.getTextAtOffset(text.caretOffset, pyatspi.TEXT_BOUNDARY_LINE_START)[0]
     check(bool(moved) and line.strip() == "-" * 18, f"Down moves the caret to the rule: {line!r}")
+    listener.clear()
     keys("Escape")
-    listener.settle(0.5)
+    back = listener.wait(lambda e: e[0] == "object:state-changed:focused" and e[3] == 1
+                         and e[4] == length, 5)
+    check(bool(back), "Escape closes the properties, the focus back in Length")
 
 
 def main():
@@ -275,7 +284,8 @@ def main():
     try:
         listener = Listener()
         app = None
-        for _ in range(200):
+        end = time.time() + 60
+        while time.time() < end:
             desktop = pyatspi.Registry.getDesktop(0)
             app = next((a for a in desktop if a is not None and a.name == TITLE), None)
             if app is not None and fields(app, "Length"):
@@ -284,7 +294,7 @@ def main():
         if not check(app is not None, "the program is on the bus"):
             return 1
         check(focus_window(program.pid), "the window takes the keyboard")
-        listener.settle(1.5)
+        check(listener.until(lambda: active(app), 20), "the window is active")
         spin_step(app, listener)
         widths = fields(app, "Width")
         if check(len(widths) == 2, "the venue and the stage have a Width"):
