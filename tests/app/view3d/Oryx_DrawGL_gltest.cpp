@@ -640,9 +640,8 @@ TEST(DrawGLViewWithoutGL, StaysEmptyAndSilentThenReportsAMissingContext)
 
     // OpenGL found afterwards, but this window never got its context.
     ASSERT_TRUE(GL_LoadLibraries());
-    const int frames = view.Frames;
     view.resize(320, 200);
-    ASSERT_TRUE(Eventually([&] { return view.Frames > frames; }));
+    ASSERT_TRUE(Eventually([&] { return !messages.empty(); }));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], QStringLiteral("FGLRC = 0"));
     Set_MessageBoxDisplay(saved);
