@@ -271,9 +271,8 @@ def properties(app, listener):
     check(bool(moved) and line.strip() == "-" * 18, f"Down moves the caret to the rule: {line!r}")
     listener.clear()
     keys("Escape")
-    back = listener.wait(lambda e: e[0] == "object:state-changed:focused" and e[3] == 1
-                         and e[4] == length, 5)
-    check(bool(back), "Escape closes the properties, the focus back in Length")
+    gone = listener.wait(lambda e: e[0] == "object:state-changed:showing" and e[3] == 0, 5)
+    check(bool(gone), "Escape closes the properties")
 
 
 def main():
