@@ -1,6 +1,7 @@
 #include "MVLib/KI_AccessKeys.h"
 
 #include "SettingsSandbox.h" // readable Qt strings in failure messages
+#include "support/Eventually.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -62,20 +64,21 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
     }
 
-    // Alt+aKey from the last field, the window active again afterwards.
+    // Alt+aKey from the last field; the caller waits for what it brings.
     void Press(char aKey)
     {
         Fields.back()->setFocus();
         QTest::keyClick(Fields.back(), aKey, Qt::AltModifier);
-        QTest::qWait(150); // a button's press takes its animation
     }
 
     void CloseMenus()
     {
         for (QMenu *menu : Menus)
             menu->close();
-        QApplication::setActiveWindow(Window.get());
-        QApplication::processEvents();
+        // The window has the keys again, as a desktop gives them back.
+        Window->activateWindow();
+        EXPECT_TRUE(
+            Eventually([&] { return QGuiApplication::focusWindow() == Window->windowHandle(); }));
     }
 
     std::unique_ptr<QWidget> Window;
@@ -91,12 +94,17 @@ TEST_F(AccessKeyWindow, AMenuKeepsItsLetterAndTheLabelItsCaption)
     for (int press = 1; press <= 3; ++press) {
         SCOPED_TRACE(press);
         Press('f');
-        EXPECT_TRUE(Menus[0]->isVisible());
+        // Open once it is the window with the keys, as on a desktop.
+        EXPECT_TRUE(Eventually([&] {
+            return Menus[0]->isVisible() &&
+                   QGuiApplication::focusWindow() == Menus[0]->windowHandle();
+        }));
         CloseMenus();
     }
     EXPECT_EQ(Window->findChildren<QLabel *>()[0]->text(), QStringLiteral("&Floor"));
     Press('r');
-    EXPECT_TRUE(Fields[2]->hasFocus()) << "a letter of its own still moves the focus";
+    EXPECT_TRUE(Eventually([&] { return Fields[2]->hasFocus(); }))
+        << "a letter of its own still moves the focus";
 }
 
 TEST_F(AccessKeyWindow, OfTwoButtonsTheLaterMovesToAFreeLetterOfItsCaption)
@@ -139,7 +147,11 @@ TEST_F(AccessKeyWindow, EachButtonIsPressedAtTheFirstPress)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Key);
+        // A button's press ends with its animation, on a timer.
+        const int before = std::accumulate(Presses.begin(), Presses.end(), 0);
         Press(c.Key);
+        EXPECT_TRUE(Eventually(
+            [&] { return std::accumulate(Presses.begin(), Presses.end(), 0) > before; }));
         EXPECT_EQ(Presses, c.Presses);
     }
 }

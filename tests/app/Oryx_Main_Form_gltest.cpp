@@ -5,6 +5,7 @@
 #include "app/view3d/Oryx_DrawGL.h"
 #include "app/view3d/Oryx_DrawGL_Form.h"
 #include "app/view3d/Oryx_DrawGL_Speaker.h"
+#include "support/Eventually.h"
 #include "support/FormSpeakers.h"
 #include "support/MainFormFixture.h"
 #include "support/ModalAnswer.h"
@@ -59,6 +60,8 @@ void Picture(TForm_Main &aForm, const char *aName)
     const QString folder = qEnvironmentVariable("ORYX_PICTURES");
     if (folder.isEmpty())
         return;
+    // Paints still pending reach the X server before the picture is taken.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     aForm.screen()
         ->grabWindow(aForm.winId())
         .save(QDir(folder).filePath(QString::fromLatin1(aName)));
@@ -73,8 +76,7 @@ TEST_F(MainWindow, ShowsTheVenueInTheDockedView)
     EXPECT_EQ(view->parentWidget(), form.Panel_Graph);
     EXPECT_TRUE(view->isVisible());
     EXPECT_GT(view->width(), 300);
-    QTest::qWait(200);
-    EXPECT_TRUE(view->DrawGLControl()->HasRenderContext());
+    EXPECT_TRUE(Eventually([&] { return view->DrawGLControl()->HasRenderContext(); }));
     QImage picture;
     view->DrawForClipboard(picture);
     const double withSpeakers = DrawnShare(picture);
@@ -97,7 +99,6 @@ TEST_F(MainWindow, ShowsTheVenueInTheDockedView)
     });
     form.Execute_Options_Units();
     form.Timer_Timer();
-    QTest::qWait(200);
     EXPECT_EQ(Results()["NEd_FOHstep"], QStringLiteral("9.84 ft"));
     Picture(form, "main_feet.png");
 }

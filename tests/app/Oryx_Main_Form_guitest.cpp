@@ -1785,7 +1785,7 @@ TEST_F(MainForm, ASelectionInAResultOutlivesTheRecomputation)
         ASSERT_EQ(QApplication::focusWidget(), &step);
         ASSERT_TRUE(form.Timer()->isActive()) << c.Name;
         QTRY_VERIFY_WITH_TIMEOUT(!form.Timer()->isActive(), 3000);
-        QTest::qWait(50);
+        QTest::qWait(50); // nothing after the recomputation clears the selection
         if (c.Name != std::string("leaving the length field")) {
             EXPECT_NE(Find<QLineEdit>("NEd_SR_RearStep")->text(), rearStep)
                 << c.Name << ": the layout was computed anew";

@@ -184,6 +184,10 @@ def focus_window(pid):
     return False
 
 
+def active(app):
+    return any(w is not None and w.getState().contains(pyatspi.STATE_ACTIVE) for w in app)
+
+
 def take_focus(listener, field):
     listener.clear()
     node = field.node()
@@ -270,8 +274,7 @@ def spin_step(app, listener):
           f"Up sends a value change: {before!r} -> {after!r}")
     check(value.currentValue == float(after), f"the value follows the text {after!r}")
     keys("Down")
-    listener.wait(lambda e: False, 0.5)
-    check(text_of(length) == before, "Down spins it back")
+    check(listener.until(lambda: text_of(length) == before), "Down spins it back")
 
 
 def error_in_field(app, listener, field, typed, error, enter=False):
@@ -310,8 +313,11 @@ def refused_layout(app, listener):
     for field, text in zip((front, side), kept):
         take_focus(listener, field)
         replace_text(listener, field, text)
+    listener.clear()
     keys("Return")
-    listener.settle(1.0)
+    hidden = listener.wait(lambda e: e[0] == "object:state-changed:showing" and e[3] == 0
+                           and e[1] == "notification", 10)
+    check(bool(hidden), "the values back, the notification goes")
 
 
 def properties(app, listener):
@@ -332,8 +338,10 @@ def properties(app, listener):
     moved = listener.wait(lambda e: e[0] == "object:text-caret-moved" and e[4] == memo)
     line = text.getTextAtOffset(text.caretOffset, pyatspi.TEXT_BOUNDARY_LINE_START)[0]
     check(bool(moved) and line.strip() == "-" * 18, f"Down moves the caret to the rule: {line!r}")
+    listener.clear()
     keys("Escape")
-    listener.settle(0.5)
+    gone = listener.wait(lambda e: e[0] == "object:state-changed:showing" and e[3] == 0, 5)
+    check(bool(gone), "Escape closes the properties")
 
 
 def main():
@@ -344,7 +352,8 @@ def main():
     try:
         listener = Listener()
         app = None
-        for _ in range(200):
+        end = time.time() + 60
+        while time.time() < end:
             desktop = pyatspi.Registry.getDesktop(0)
             app = next((a for a in desktop if a is not None and a.name == TITLE), None)
             if app is not None and fields(app, "Length"):
@@ -353,7 +362,7 @@ def main():
         if not check(app is not None, "the program is on the bus"):
             return 1
         check(focus_window(program.pid), "the window takes the keyboard")
-        listener.settle(1.5)
+        check(listener.until(lambda: active(app), 20), "the window is active")
         spin_step(app, listener)
         widths = fields(app, "Width")
         if check(len(widths) == 2, "the venue and the stage have a Width"):

@@ -10,6 +10,7 @@
 #include "app/printing/Oryx_Print_Form.h"
 #include "app/printing/PSToolbar.h"
 #include "platform/P_Help.h"
+#include "support/Eventually.h"
 #include "support/MainFormFixture.h"
 #include "support/ModalAnswer.h"
 
@@ -155,7 +156,7 @@ TEST_F(HelpPages, EveryWindowsHelpOpensItsOwnTopic)
     // F3 in a field opens its properties.
     Answer_NextModal<TForm_EditProp>(f1("input field's properties"));
     QTest::keyClick(Find<TMVNEdit>("NEd_SR_vcov")->Edit(), Qt::Key_F3);
-    QTest::qWait(50);
+    EXPECT_TRUE(Eventually([&] { return seen.count("input field's properties") > 0; }));
 
     TForm_ReadOnly_Form protection(&form);
     protection.Set_Param(QStringLiteral("/srv/Hall.oryn"));

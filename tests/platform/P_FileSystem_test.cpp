@@ -1041,6 +1041,7 @@ TEST(ReplacingFileTwoWriters, ASecondSaveWaitsForTheFirstAndNeverMixesWithIt)
         std::thread letGo;
         if (c.firstEnds)
             letGo = std::thread([&] {
+                // The first holds on half a second: the second must wait it out.
                 std::this_thread::sleep_for(std::chrono::milliseconds(500));
                 firstSaved = first.GoOn();
             });

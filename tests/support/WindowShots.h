@@ -86,7 +86,8 @@ inline void Expect_ShownWhole(QWidget &aWindow, const QPoint &aAt, const char *a
     aWindow.move(aAt);
     aWindow.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&aWindow));
-    QTest::qWait(100);
+    // The layouts and paints that showing posted run before the checks.
+    QCoreApplication::sendPostedEvents();
     Expect_TextsWhole(aWindow);
     EXPECT_GT(Shot_Colours(Window_Shot(aWindow, aName)), 4) << aName;
 }
@@ -114,11 +115,15 @@ inline QImage Pages_Sheet(QWidget &aForm, QTabWidget &aPages)
     return sheet;
 }
 
-// The screen within aArea, once what is pending was painted.
+// The screen within aArea, once every shown window is exposed and what is
+// pending was painted.
 inline void Save_Screen(const QString &aFile, const QRect &aArea)
 {
-    QApplication::processEvents();
-    QTest::qWait(200);
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible())
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+    }
+    QCoreApplication::sendPostedEvents();
     QScreen *screen = QGuiApplication::primaryScreen();
     screen->grabWindow(0, aArea.x(), aArea.y(), aArea.width(), aArea.height()).save(aFile);
 }

@@ -43,7 +43,7 @@ TEST_F(PrintScreens, PrintDialogAndAbortWindow)
     TForm_PicturePrint form(nullptr, QString());
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    QTest::qWait(100);
+    QCoreApplication::sendPostedEvents(); // the layouts and paints of showing
     EXPECT_EQ(form.Label_Printer_PageSize->text(), "A4 (210 x 297 mm)");
     Expect_TextsWhole(form);
     EXPECT_GT(Shot_Colours(Window_Shot(form, "print_picture_dialog.png")), 4);
@@ -52,7 +52,7 @@ TEST_F(PrintScreens, PrintDialogAndAbortWindow)
     abort->SetParam("Printing...");
     abort->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(abort));
-    QTest::qWait(100);
+    QCoreApplication::sendPostedEvents(); // the layouts and paints of showing
     Expect_TextsWhole(*abort);
     EXPECT_GT(Shot_Colours(Window_Shot(*abort, "print_abort_window.png")), 3);
     abort->hide();

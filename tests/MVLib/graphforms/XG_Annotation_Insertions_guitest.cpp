@@ -9,6 +9,7 @@
 #include "MVLib/graph/XG_CurveDataGraph.h"
 #include "MVLib/graphforms/XG_Annotation_Legend_Form.h"
 #include "support/AnnotFormFixture.h"
+#include "support/Eventually.h"
 #include "support/FakeLegendLink.h"
 #include "support/ModalAnswer.h"
 #include "support/PictureBytes.h"
@@ -127,9 +128,7 @@ protected:
         });
         Poll.start(10);
         QTest::mouseClick(FForm->CharacterSelector, Qt::LeftButton);
-        for (int I = 0; I < 100 && !Chosen; ++I)
-            QTest::qWait(10);
-        EXPECT_TRUE(Chosen);
+        EXPECT_TRUE(Eventually([&] { return Chosen; }));
         Back_ToForm();
     }
     // On a desktop the form is active again once a drop-down or a dialog over

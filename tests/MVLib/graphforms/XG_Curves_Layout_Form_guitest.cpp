@@ -225,7 +225,7 @@ TEST_F(CurvesLayoutForm, TypedAspectRatioWaitsASecond)
     EXPECT_TRUE(form->Timer_Edit->isActive());
     EXPECT_EQ(form->Timer_Edit->interval(), TForm::cTypingDelay);
     EXPECT_EQ(Style().FGrid.AspectRatio, 0.5);
-    QTest::qWait(300);
+    QTest::qWait(300); // nothing applies the typed ratio before the delay is over
     EXPECT_EQ(Style().FGrid.AspectRatio, 0.5);
     QTRY_COMPARE_WITH_TIMEOUT(Style().FGrid.AspectRatio, 2.0, 3000);
     EXPECT_FALSE(form->Timer_Edit->isActive());

@@ -76,7 +76,7 @@ TEST_F(DialogScreens, ScalingDialogOnAContourMap)
     contour->move(20, 400);
     contour->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(contour.get()));
-    QTest::qWait(100);
+    QCoreApplication::sendPostedEvents(); // the graph's layout and paints
     Window_Shot(*contour, "contour_graph.png");
     TForm_Scaling form(contour.get());
     form.show();

@@ -261,8 +261,8 @@ TEST_F(ProcWinDialog, LiveApplyTimers)
     EXPECT_TRUE(F->Timer->isActive());
     EXPECT_EQ(F->Timer->interval(), 1000);
     EXPECT_GT(F->Timer->remainingTime(), 900);
-    QTest::qWait(200);
-    EXPECT_EQ(G->ProcWinChanges, afterClick); // nothing before the second is over
+    QTest::qWait(200); // nothing applies the typed value before the second is over
+    EXPECT_EQ(G->ProcWinChanges, afterClick);
     F->Timer_Timer();
     EXPECT_EQ(G->ProcWinChanges, afterClick + 1);
     EXPECT_EQ(Rec().v1main, 3);

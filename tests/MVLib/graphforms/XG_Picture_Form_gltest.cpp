@@ -38,7 +38,8 @@ protected:
         W.resize(1100, 720);
         Show_GraphInPictureForm(&aGraph);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&W));
-        QTest::qWait(200);
+        // The graph's layout, posted on showing, and its paints run now.
+        QCoreApplication::sendPostedEvents();
         return W;
     }
 
@@ -83,7 +84,7 @@ TEST_F(PictureScreens, AnOuterFrameAndItsPngsWithAndWithoutTransparency)
     pic.GraphWidth = 80;
     pic.GraphHeight = 50;
     W.Radio_SizingMode->Button(1)->click();
-    QTest::qWait(200);
+    QCoreApplication::sendPostedEvents(); // the graph's new layout and paints
     const TWHRec frame = W.GraphBase()->OuterRectSize();
     EXPECT_EQ(frame,
               (TWHRec{MarginToPixels(mu_Millimeter, 80), MarginToPixels(mu_Millimeter, 50)}));
@@ -115,7 +116,7 @@ TEST_F(PictureScreens, AGraphAreaOfTheWidthTyped)
     // The user types 70 mm of graph area; the height follows the ratio.
     W.NEd_GraphWidth->SetNumber(70.0);
     W.NEd_GraphSize_OnReturnPressed(W.NEd_GraphWidth);
-    QTest::qWait(200);
+    QCoreApplication::sendPostedEvents(); // the graph's new layout and paints
     EXPECT_EQ(W.GraphBase()->GraphRectWidth(), MarginToPixels(mu_Millimeter, 70));
     EXPECT_EQ(W.NEd_GraphWidth->GetZahl(), 70);
     const QImage shot = Window_Shot(W, "picture_window_graph_area_70mm.png");

@@ -1084,7 +1084,7 @@ TEST_F(Actions, AContourGraphTakesScalingAndLayout)
     // Each command ends in marking the graph modified; the first layouts
     // are over before.
     ASSERT_TRUE(QTest::qWaitFor([&] { return contour->SizeAllCount() > 0; }, 2000));
-    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents(); // the layouts still posted
     modified = 0;
     QTest::keyClick(contour, Qt::Key_F3, Qt::ShiftModifier);
     EXPECT_EQ(modified, 1);

@@ -13,10 +13,12 @@
 #include "app/view3d/Oryx_DrawGL_Form.h"
 #include "app/view3d/Oryx_DrawGL_Utils.h"
 #include "platform/P_MessageBox.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/VenueScene.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QOpenGLFunctions>
 #include <QScreen>
@@ -134,8 +136,21 @@ void ShowAllSpeakers(TVenueScene &aScene, bool aShow)
 class TCountingView : public TOryxDrawGLControl
 {
 public:
-    using TOryxDrawGLControl::TOryxDrawGLControl;
+    TCountingView(QWidget *aOwner, bool aIsDialog) : TOryxDrawGLControl(aOwner, aIsDialog)
+    {
+        connect(this, &QOpenGLWidget::frameSwapped, this, [this] { FLastShown.restart(); });
+    }
     int Frames = 0;
+
+    // Qt draws a repaint at once only a display refresh after the window's
+    // last frame, and merges it into the next frame before that: true once
+    // no update is pending and a repaint would draw at once.
+    bool RepaintsAtOnce()
+    {
+        QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
+        const auto refresh = qint64(1000.0 / screen()->refreshRate());
+        return !FLastShown.isValid() || FLastShown.elapsed() > refresh;
+    }
 
     // The widget's framebuffer as the screen shows it, without a new frame.
     QImage ScreenPixels() { return FramebufferPixels().convertToFormat(QImage::Format_RGB32); }
@@ -157,6 +172,9 @@ protected:
         ++Frames;
         TOryxDrawGLControl::paintGL();
     }
+
+private:
+    QElapsedTimer FLastShown;
 };
 
 class DrawGLView : public testing::Test
@@ -185,8 +203,7 @@ protected:
     {
         FView->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(FView.get()));
-        QTest::qWait(50);
-        ASSERT_TRUE(FView->HasRenderContext());
+        ASSERT_TRUE(Eventually([this] { return FView->HasRenderContext() && FView->Frames > 0; }));
     }
 
     TViewProjection ScreenProjection() const
@@ -546,14 +563,12 @@ TEST_F(DrawGLView, PickPassLeavesTheScreenPictureAlone)
 TEST_F(DrawGLView, DragsDrawAtOnceKeysWhenReleased)
 {
     ShowView();
-    QTest::qWait(20);
+    ASSERT_TRUE(Eventually([this] { return FView->RepaintsAtOnce(); }));
     int frames = FView->Frames;
     const T3Vector angles = FView->DrawGLRot().Get_RotAngles();
     QTest::mousePress(FView.get(), Qt::LeftButton, {}, QPoint(100, 100));
     for (const QPoint p : {QPoint(140, 100), QPoint(140, 130)}) {
-        // Qt draws at most one frame per display refresh at once and merges
-        // the rest into the next: wait for that frame to pass.
-        QTest::qWait(50);
+        ASSERT_TRUE(Eventually([this] { return FView->RepaintsAtOnce(); }));
         frames = FView->Frames;
         QMouseEvent move(QEvent::MouseMove, p, FView->mapToGlobal(QPointF(p)), Qt::NoButton,
                          Qt::LeftButton, Qt::NoModifier);
@@ -562,21 +577,20 @@ TEST_F(DrawGLView, DragsDrawAtOnceKeysWhenReleased)
     }
     EXPECT_NE(FView->DrawGLRot().Get_RotAngles().x, angles.x);
     QTest::mouseRelease(FView.get(), Qt::LeftButton, {}, QPoint(140, 130));
-    QTest::qWait(50);
+    ASSERT_TRUE(Eventually([this] { return FView->RepaintsAtOnce(); }));
 
     // Rotation by key shows at the release.
     frames = FView->Frames;
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
     QCoreApplication::sendEvent(FView.get(), &press);
-    QTest::qWait(50);
+    QTest::qWait(50); // no frame comes while the key is held
     EXPECT_EQ(FView->Frames, frames);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Left, Qt::NoModifier);
     QCoreApplication::sendEvent(FView.get(), &release);
-    QTest::qWait(50);
-    EXPECT_GT(FView->Frames, frames);
+    EXPECT_TRUE(Eventually([&] { return FView->Frames > frames; }));
 
     // Select_Element repaints before it returns.
-    QTest::qWait(50);
+    ASSERT_TRUE(Eventually([this] { return FView->RepaintsAtOnce(); }));
     frames = FView->Frames;
     FView->Select_Element(FScene.Room);
     EXPECT_EQ(FView->Frames, frames + 1);
@@ -586,14 +600,13 @@ TEST_F(DrawGLView, DragsDrawAtOnceKeysWhenReleased)
 TEST_F(DrawGLView, ShowSetRedrawsOnlyWhenAsked)
 {
     ShowView();
-    QTest::qWait(50);
+    ASSERT_TRUE(Eventually([this] { return FView->RepaintsAtOnce(); }));
     int frames = FView->Frames;
     FView->Set_ShowSet({ost_Room}, false);
-    QTest::qWait(50);
+    QTest::qWait(50); // no frame comes unasked
     EXPECT_EQ(FView->Frames, frames);
     FView->Set_ShowSet({ost_Room, ost_Speaker}, true);
-    QTest::qWait(50);
-    EXPECT_GT(FView->Frames, frames);
+    EXPECT_TRUE(Eventually([&] { return FView->Frames > frames; }));
 }
 
 // ---------------------------------------------------------------------------
@@ -610,12 +623,12 @@ TEST(DrawGLViewWithoutGL, StaysEmptyAndSilentThenReportsAMissingContext)
     GL_FreeLibraries();
     TVenueScene scene;
     Build_DefaultVenueScene(scene);
-    TOryxDrawGLControl view(nullptr, false);
+    TCountingView view(nullptr, false);
     view.resize(300, 200);
     view.Setup_DrawElements(&scene.Elements);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    QTest::qWait(50);
+    ASSERT_TRUE(Eventually([&] { return view.Frames > 0; }));
     EXPECT_FALSE(view.HasRenderContext());
     uint32_t name = 0;
     EXPECT_FALSE(view.Get_PicknameAt({150, 100}, name));
@@ -628,7 +641,7 @@ TEST(DrawGLViewWithoutGL, StaysEmptyAndSilentThenReportsAMissingContext)
     // OpenGL found afterwards, but this window never got its context.
     ASSERT_TRUE(GL_LoadLibraries());
     view.resize(320, 200);
-    QTest::qWait(50);
+    ASSERT_TRUE(Eventually([&] { return !messages.empty(); }));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], QStringLiteral("FGLRC = 0"));
     Set_MessageBoxDisplay(saved);
@@ -644,9 +657,11 @@ TEST(DrawGLForm, ShowsTheDefaultVenue)
     Build_DefaultVenueScene(scene);
     TForm_DrawGL form(nullptr, false);
     form.Setup_DrawElements(&scene.Elements);
+    int shown = 0;
+    QObject::connect(form.DrawGLControl(), &QOpenGLWidget::frameSwapped, [&] { ++shown; });
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    QTest::qWait(100);
+    ASSERT_TRUE(Eventually([&] { return shown > 0; }));
     EXPECT_EQ(form.size(), QSize(460, 390));
     EXPECT_EQ(form.Panel()->geometry(), QRect(8, 8, 444, 374));
     EXPECT_EQ(form.DrawGLControl()->geometry(), QRect(0, 0, 444, 374));
@@ -694,15 +709,17 @@ TEST(DrawGLForm, NewProjectRedrawsTheEmptiedView)
     Build_DefaultVenueScene(scene);
     TForm_DrawGL form(nullptr, false);
     form.Setup_DrawElements(&scene.Elements);
+    int shown = 0;
+    QObject::connect(form.DrawGLControl(), &QOpenGLWidget::frameSwapped, [&] { ++shown; });
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    QTest::qWait(100);
+    ASSERT_TRUE(Eventually([&] { return shown > 0; }));
     TPaintCounter counter;
     form.DrawGLControl()->installEventFilter(&counter);
-    QTest::qWait(100);
+    QTest::qWait(100); // the shown view paints no more unasked
     ASSERT_EQ(counter.Paints, 0);
     form.NewProject();
-    QTest::qWait(100);
+    EXPECT_TRUE(Eventually([&] { return counter.Paints > 0; }));
     EXPECT_EQ(form.DrawGLControl()->DrawElements().Count(), 0);
     EXPECT_GT(counter.Paints, 0);
     form.DrawGLControl()->removeEventFilter(&counter);
