@@ -10,6 +10,7 @@
 #include "support/MainFormFixture.h"
 #include "support/ModalAnswer.h"
 #include "support/ScreenReader.h"
+#include "support/WindowShots.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -42,16 +43,6 @@ protected:
     int32_t FFrames = 0;
 };
 
-// The share of pixels in the view that are not its white background.
-double DrawnShare(const QImage &aImage)
-{
-    int64_t drawn = 0;
-    for (int y = 0; y < aImage.height(); ++y)
-        for (int x = 0; x < aImage.width(); ++x)
-            if ((aImage.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
-                ++drawn;
-    return double(drawn) / double(aImage.width() * aImage.height());
-}
 
 // With ORYX_PICTURES set to a folder, what the X server shows of the main
 // window is written there for looking at.

@@ -1205,6 +1205,15 @@ int Compress(const QString &aBtrfs, const QString &aPath)
     return 0;
 }
 
+// The btrfs program where this test may mount a loop disk with it: as root,
+// with btrfs installed; else empty.
+QString Btrfs_ForTest()
+{
+    if (!Other_UsersAvailable())
+        return {};
+    return QStandardPaths::findExecutable("btrfs", {"/usr/sbin", "/sbin", "/usr/bin", "/bin"});
+}
+
 } // namespace
 
 // A snapshot or a clone shares the file's blocks; compression keeps the file
@@ -1213,12 +1222,9 @@ int Compress(const QString &aBtrfs, const QString &aPath)
 // could not be put back in the room that is left.
 TEST(ReplacingFileSharedBlocks, AFileWhoseBlocksAreSharedIsWholeAfterASaveThatFindsNoRoom)
 {
-    if (!Other_UsersAvailable())
-        GTEST_SKIP() << "mounting and owners need root";
-    const QString btrfs =
-        QStandardPaths::findExecutable("btrfs", {"/usr/sbin", "/sbin", "/usr/bin", "/bin"});
+    const QString btrfs = Btrfs_ForTest();
     if (btrfs.isEmpty())
-        GTEST_SKIP() << "btrfs is not installed";
+        GTEST_SKIP() << "mounting needs root and btrfs";
     enum TWay
     {
         Snapshot,
@@ -1255,12 +1261,9 @@ TEST(ReplacingFileSharedBlocks, AFileWhoseBlocksAreSharedIsWholeAfterASaveThatFi
 // contents would not fit back.
 TEST(ReplacingFileSharedBlocks, ASaveJustAfterAnotherFileWasWrittenFindsNoRoomInWhatThatFileTook)
 {
-    if (!Other_UsersAvailable())
-        GTEST_SKIP() << "mounting and owners need root";
-    const QString btrfs =
-        QStandardPaths::findExecutable("btrfs", {"/usr/sbin", "/sbin", "/usr/bin", "/bin"});
+    const QString btrfs = Btrfs_ForTest();
     if (btrfs.isEmpty())
-        GTEST_SKIP() << "btrfs is not installed";
+        GTEST_SKIP() << "mounting needs root and btrfs";
     TLoopDisk disk("mkfs.btrfs", {"--mixed", "-q", "-f"}, 24);
     if (!disk.Mounted())
         GTEST_SKIP() << disk.Why().toStdString();

@@ -21,6 +21,17 @@
 #include <algorithm>
 #include <vector>
 
+// The share of a picture's pixels that are not the white background.
+inline double DrawnShare(const QImage &aImage)
+{
+    int64_t drawn = 0;
+    for (int y = 0; y < aImage.height(); ++y)
+        for (int x = 0; x < aImage.width(); ++x)
+            if ((aImage.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
+                ++drawn;
+    return double(drawn) / double(aImage.width() * aImage.height());
+}
+
 // The folder of ORYX_PICTURES, made when missing; empty when it is not set.
 inline QString Shot_Folder()
 {
