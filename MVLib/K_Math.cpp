@@ -390,6 +390,11 @@ double IntPow(int32_t n, double x)
     return n < 0 ? 1 / result : result;
 }
 
+double ScaleByDecade(double r, int32_t e)
+{
+    return e >= 0 ? r * IntPow(e, 10.0) : r / IntPow(-e, 10.0);
+}
+
 double Pow10(double x)
 {
     return std::pow(10.0, x);

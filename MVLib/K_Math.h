@@ -64,6 +64,9 @@ double FloorLeadDigits(double x);
 double CeilLeadDigits5(double x);
 double RoundHalfAway(double x);
 double IntPow(int32_t n, double x);
+// r * 10^e with the power applied exactly, so that decimal values come out as
+// written (3 / 10 is 0.3, 3 * 0.1 is not).
+double ScaleByDecade(double r, int32_t e);
 double Pow10(double x);
 
 // Logarithms and decibels (-400 is the floor of every logarithm)

@@ -16,7 +16,7 @@ namespace {
 
 constexpr int32_t cHelpContext_About = 3000;
 
-QLabel *New_Label(QWidget *aParent, const QString &aText, const char *aName = nullptr)
+QLabel *New_AboutLabel(QWidget *aParent, const QString &aText, const char *aName = nullptr)
 {
     auto *label = new QLabel(aText, aParent);
     if (aName)
@@ -49,32 +49,32 @@ void TForm_OryxAbout::Setup_FormAbout()
     auto *info = new QWidget(PageControl);
     info->setObjectName(QStringLiteral("Sheet_Info"));
     auto *grid = new QGridLayout(info);
-    QLabel *logo = New_Label(info, QStringLiteral("VELMAR"), "Image_Oryx");
+    QLabel *logo = New_AboutLabel(info, QStringLiteral("VELMAR"), "Image_Oryx");
     QFont logoFont(QStringLiteral("Verdana"));
     logoFont.setPixelSize(22);
     logoFont.setBold(true);
     logo->setFont(logoFont);
-    QLabel *title = New_Label(info, QStringLiteral("Layout Advisor"), "Label_Title");
+    QLabel *title = New_AboutLabel(info, QStringLiteral("Layout Advisor"), "Label_Title");
     QFont titleFont(QStringLiteral("Verdana"));
     titleFont.setPixelSize(15);
     title->setFont(titleFont);
-    Label_Version = New_Label(info, {}, "Label_Version");
+    Label_Version = New_AboutLabel(info, {}, "Label_Version");
     QFont bold = Label_Version->font();
     bold.setBold(true);
     Label_Version->setFont(bold);
-    Label_OSInfo = New_Label(info, {}, "Label_OSInfo");
+    Label_OSInfo = New_AboutLabel(info, {}, "Label_OSInfo");
     Label_OSInfo->setWordWrap(true);
-    Label_Mem = New_Label(info, {}, "Label_Mem");
+    Label_Mem = New_AboutLabel(info, {}, "Label_Mem");
     grid->addWidget(logo, 0, 0, 1, 2);
     grid->addWidget(title, 1, 0, 1, 2);
-    grid->addWidget(New_Label(info, QStringLiteral("Version")), 2, 0);
+    grid->addWidget(New_AboutLabel(info, QStringLiteral("Version")), 2, 0);
     grid->addWidget(Label_Version, 2, 1);
-    grid->addWidget(New_Label(info, QStringLiteral("OS:")), 3, 0);
+    grid->addWidget(New_AboutLabel(info, QStringLiteral("OS:")), 3, 0);
     grid->addWidget(Label_OSInfo, 3, 1);
-    grid->addWidget(New_Label(info, QStringLiteral("Memory:")), 4, 0);
+    grid->addWidget(New_AboutLabel(info, QStringLiteral("Memory:")), 4, 0);
     grid->addWidget(Label_Mem, 4, 1);
     grid->setRowStretch(5, 1);
-    grid->addWidget(New_Label(info, QStringLiteral("Oryx Layout Advisor is a product of VELMAR."),
+    grid->addWidget(New_AboutLabel(info, QStringLiteral("Oryx Layout Advisor is a product of VELMAR."),
                               "Label_Notice"),
                     6, 0, 1, 2);
     grid->setColumnStretch(1, 1);
@@ -83,12 +83,12 @@ void TForm_OryxAbout::Setup_FormAbout()
     auto *contact = new QWidget(PageControl);
     contact->setObjectName(QStringLiteral("Sheet_Contact"));
     auto *contactLayout = new QVBoxLayout(contact);
-    contactLayout->addWidget(New_Label(contact, QStringLiteral("VELMAR"), "Label_Maker"));
-    contactLayout->addWidget(New_Label(
+    contactLayout->addWidget(New_AboutLabel(contact, QStringLiteral("VELMAR"), "Label_Maker"));
+    contactLayout->addWidget(New_AboutLabel(
         contact, QStringLiteral("For help with the program, please contact your VELMAR dealer."),
         "Label_MakerContact"));
     contactLayout->addSpacing(12);
-    contactLayout->addWidget(New_Label(
+    contactLayout->addWidget(New_AboutLabel(
         contact, QStringLiteral("Software: Morvik, the makers of the MVLib class library."),
         "Label_SoftwareHouse"));
     contactLayout->addStretch();

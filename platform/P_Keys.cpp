@@ -8,7 +8,7 @@
 
 namespace {
 
-TKeySource *g_Source = nullptr;
+TKeySource *g_KeySource = nullptr;
 
 // Before the application exists no key event can arrive.
 class TNoKeySource : public TKeySource
@@ -106,12 +106,12 @@ bool TAppKeySource::eventFilter(QObject *Watched, QEvent *Event)
 
 TKeySource &Keys_Source()
 {
-    return g_Source != nullptr ? *g_Source : AppSource();
+    return g_KeySource != nullptr ? *g_KeySource : AppSource();
 }
 
 void Keys_SetSource(TKeySource *Source)
 {
-    g_Source = Source;
+    g_KeySource = Source;
 }
 
 void Keys_StartTracking()

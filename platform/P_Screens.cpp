@@ -8,7 +8,7 @@
 
 namespace {
 
-const TScreenSource *g_Source = nullptr;
+const TScreenSource *g_ScreenSource = nullptr;
 
 // Squared distance from P to the nearest pixel of R, in 64 bits so that far
 // points cannot overflow.
@@ -41,12 +41,12 @@ QList<TScreenArea> TAppScreenSource::Screens() const
 const TScreenSource &Screens_Source()
 {
     static const TAppScreenSource appScreens;
-    return g_Source != nullptr ? *g_Source : appScreens;
+    return g_ScreenSource != nullptr ? *g_ScreenSource : appScreens;
 }
 
 void Screens_SetSource(const TScreenSource *Source)
 {
-    g_Source = Source;
+    g_ScreenSource = Source;
 }
 
 QRect Screens_WorkAreaNearest(const QPoint &P)

@@ -18,13 +18,6 @@ namespace {
 constexpr int32_t cMaxWalk = 10000;
 constexpr int32_t cContourCapacity = 100;
 
-// r * 10^e with the power applied exactly, so that decimal values come out
-// as written.
-double ScaleByDecade(double r, int32_t e)
-{
-    return e >= 0 ? r * IntPow(e, 10.0) : r / IntPow(-e, 10.0);
-}
-
 TLogSubGridArr gLogSubGrid{};
 
 // Checks the optional arrays against the capacity and starts the count.

@@ -15,27 +15,8 @@
 
 namespace {
 
-constexpr TColor cDeletionRed = 0x0000FF;
 constexpr TColor cCrossBlue = 0xFF0000;
 constexpr TColor cClampedOrange = 0x00A0FF;
-
-QColor QC(TColor c)
-{
-    return Color_ToQColor(ColorToRGB(c));
-}
-
-int32_t Clamp64(int64_t v, int32_t lo, int32_t hi)
-{
-    return int32_t(std::clamp<int64_t>(v, lo, std::max(lo, hi)));
-}
-
-// The nearest whole pixel of a click offset, clamped before it is rounded.
-int32_t RoundOffset(double v)
-{
-    if (!std::isfinite(v))
-        return 0;
-    return Round_Int(std::clamp(v, -1e9, 1e9));
-}
 
 bool MapsX(const TGraphRangeRec &RE, double x)
 {
@@ -51,12 +32,12 @@ bool MapsY(const TGraphRangeRec &RE, double y)
 
 int32_t Column(const TGraphRangeRec &RE, double x)
 {
-    return Clamp64(ValueToPixel_X(RE, x), RE.GR.Left, RE.GR.Right);
+    return Marker_Clamp64(ValueToPixel_X(RE, x), RE.GR.Left, RE.GR.Right);
 }
 
 int32_t Row(const TGraphRangeRec &RE, double y)
 {
-    return Clamp64(ValueToPixel_Y(RE, y), RE.GR.Top, RE.GR.Bottom);
+    return Marker_Clamp64(ValueToPixel_Y(RE, y), RE.GR.Top, RE.GR.Bottom);
 }
 
 TDeciUnitsRec Units(TKGraph_Base *G, TGraphAxisTypes aAxis)
@@ -238,9 +219,9 @@ void TGraphMarkerLine::SetAbsc_Polar(const TGraphRangeRec &RE)
     T4Point M;
     M.X0 = RE.Pol.X0;
     M.Y0 = RE.Pol.Y0;
-    M.X1 = Clamp64(int64_t(M.X0) + Round_Int(R0 * std::cos(cPi / 2 + phi)), INT32_MIN, INT32_MAX);
+    M.X1 = Marker_Clamp64(int64_t(M.X0) + Round_Int(R0 * std::cos(cPi / 2 + phi)), INT32_MIN, INT32_MAX);
     const int64_t y1 = int64_t(M.Y0) - Round_Int(R0 * std::sin(cPi / 2 + phi));
-    M.Y1 = Clamp64(y1, RE.GR.Top, RE.GR.Bottom);
+    M.Y1 = Marker_Clamp64(y1, RE.GR.Top, RE.GR.Bottom);
     FM = M;
 }
 
@@ -326,12 +307,12 @@ void TGraphMarkerLine::Get_HandleSize(int32_t &W, int32_t &H) const
 
 void TGraphMarkerLine::Draw_HandleTriangle(QPainter &C, const TPoint *aPoints) const
 {
-    const TColor fill = FSignDeletion ? cDeletionRed : FGraph->Get_GridItemColor(ggi_GraphMarker);
+    const TColor fill = FSignDeletion ? cMarkerDeletionRed : FGraph->Get_GridItemColor(ggi_GraphMarker);
     QPolygon poly;
     for (int i = 0; i < 3; ++i)
         poly << QPoint(aPoints[i].X, aPoints[i].Y);
     C.setPen(Qt::NoPen);
-    C.setBrush(QC(fill));
+    C.setBrush(Marker_QColor(fill));
     C.drawPolygon(poly);
 }
 
@@ -351,13 +332,13 @@ void TGraphMarkerLine::Draw(TPenMode /*aPenMode*/)
                 {FM.X0 - W, FM.Y1 - 2 * H}, {FM.X0 + W, FM.Y1 - 2 * H}, {FM.X0, FM.Y1}};
             Draw_HandleTriangle(*C, tri);
         } else if (t == gt_Polar) {
-            const TColor fill = FSignDeletion ? cDeletionRed : color;
+            const TColor fill = FSignDeletion ? cMarkerDeletionRed : color;
             C->setPen(Qt::NoPen);
-            C->setBrush(QC(fill));
+            C->setBrush(Marker_QColor(fill));
             C->drawEllipse(QRect(FM.X1 - W, FM.Y1 - H, 2 * W + 2, 2 * H + 1));
         }
     }
-    C->setPen(QPen(QC(color), 1));
+    C->setPen(QPen(Marker_QColor(color), 1));
     DrawLineXY(*C, FM.X0, FM.Y0, FM.X1, FM.Y1);
     C->restore();
 }
@@ -396,7 +377,7 @@ bool TGraphMarkerLine::MoveMarker_Mouse(TPoint m, bool aIsLargeStep, bool aIsPix
         FSignDeletion = int64_t(m.X) < int64_t(G.Left) - 3 || int64_t(m.X) > int64_t(G.Right) + 3;
         if (!Rect_ContainsPoint(G, m))
             return false;
-        const int32_t px = Clamp64(int64_t(m.X) - RoundOffset(FOff.x), INT32_MIN, INT32_MAX);
+        const int32_t px = Marker_Clamp64(int64_t(m.X) - Marker_RoundOffset(FOff.x), INT32_MIN, INT32_MAX);
         double x = PixelToValue_X(px, RE);
         if (!aIsPixByPix)
             FGraph->RoundToGridLines(hv_Horiz, px, aIsLargeStep, x);
@@ -511,7 +492,7 @@ void TGraphMarkerLevelLegend::Draw(TPenMode aPenMode)
     }
     const TColor under = Probe_Color(FGraph, {(FM.X0 + FM.X1) / 2, FM.Y1 + 2});
     const TColor color = aPenMode == pmCopy ? Get_ContrastColor(under) : Get_ContrastColor3(under);
-    C->setPen(QPen(QC(color), 1));
+    C->setPen(QPen(Marker_QColor(color), 1));
     DrawLineXY(*C, FM.X0, FM.Y0, FM.X1, FM.Y1);
     C->restore();
 }
@@ -526,15 +507,15 @@ bool TGraphMarkerLevelLegend::MoveMarker_Mouse(TPoint m, bool aIsLargeStep, bool
         const TRect &bar = RE.GR;
         FSignDeletion =
             int64_t(m.Y) > int64_t(bar.Bottom) + 3 || int64_t(m.Y) < int64_t(bar.Top) - 3;
-        const int32_t y = Clamp64(int64_t(m.Y) - RoundOffset(FOff.y), INT32_MIN, INT32_MAX - 1);
+        const int32_t y = Marker_Clamp64(int64_t(m.Y) - Marker_RoundOffset(FOff.y), INT32_MIN, INT32_MAX - 1);
         if (!Rect_ContainsPoint(bar, {m.X, y}))
             return false;
         double level = PixelToValue_Y(y, RE);
         TMinMaxRec vals;
         TMinMaxIntRec full, pix;
         if (!aIsPixByPix && FGraph->LevelLegendGridLinesToRange(y, y + 1, vals, full, pix))
-            level = Snap_Value(Clamp64(int64_t(full.max) - full.min, INT32_MIN, INT32_MAX),
-                               Clamp64(int64_t(pix.max) - pix.min, INT32_MIN, INT32_MAX),
+            level = Snap_Value(Marker_Clamp64(int64_t(full.max) - full.min, INT32_MIN, INT32_MAX),
+                               Marker_Clamp64(int64_t(pix.max) - pix.min, INT32_MIN, INT32_MAX),
                                aIsLargeStep, vals.max - vals.min, level);
         if (!std::isfinite(level))
             throw ERangeError();
@@ -558,8 +539,8 @@ bool TGraphMarkerLevelLegend::MoveMarker_Key(TDirTypes aDirType, bool aIsLargeSt
     TMinMaxIntRec full, pix;
     if (!FGraph->LevelLegendGridLinesToRange(row, row + 1, vals, full, pix))
         return false;
-    level = Snap_Next(aDirType, Clamp64(int64_t(full.max) - full.min, INT32_MIN, INT32_MAX),
-                      Clamp64(int64_t(pix.max) - pix.min, INT32_MIN, INT32_MAX), aIsLargeStep,
+    level = Snap_Next(aDirType, Marker_Clamp64(int64_t(full.max) - full.min, INT32_MIN, INT32_MAX),
+                      Marker_Clamp64(int64_t(pix.max) - pix.min, INT32_MIN, INT32_MAX), aIsLargeStep,
                       vals.max - vals.min, level);
     if (!(level >= lo && level <= hi))
         return false;
@@ -644,10 +625,10 @@ void TGraphMarkerCross::SetAbsc(const T2Vector &aValue)
     const int64_t h = int64_t(yRE.GR.Bottom) - yRE.GR.Top + 1;
     const int32_t arm = int32_t(std::clamp<int64_t>(std::min(w / 25, h / 25), 0, 1 << 20));
     FCenter = {cx, cy};
-    FM = {cx, Clamp64(int64_t(cy) + arm, INT32_MIN, INT32_MAX), cx,
-          Clamp64(int64_t(cy) - arm, INT32_MIN, INT32_MAX)};
-    FM2 = {Clamp64(int64_t(cx) - arm, INT32_MIN, INT32_MAX), cy,
-           Clamp64(int64_t(cx) + arm, INT32_MIN, INT32_MAX), cy};
+    FM = {cx, Marker_Clamp64(int64_t(cy) + arm, INT32_MIN, INT32_MAX), cx,
+          Marker_Clamp64(int64_t(cy) - arm, INT32_MIN, INT32_MAX)};
+    FM2 = {Marker_Clamp64(int64_t(cx) - arm, INT32_MIN, INT32_MAX), cy,
+           Marker_Clamp64(int64_t(cx) + arm, INT32_MIN, INT32_MAX), cy};
 }
 
 T2Vector TGraphMarkerCross::GetAbsc() const
@@ -694,7 +675,7 @@ void TGraphMarkerCross::Draw(TPenMode aPenMode)
         for (const TPoint *tri : {top, bottom, left, right})
             Draw_HandleTriangle(*C, tri);
     }
-    C->setPen(QPen(QC(color), 1));
+    C->setPen(QPen(Marker_QColor(color), 1));
     DrawLineXY(*C, FM.X1, FM.Y1 + s, FM.X0, FM.Y0 - s + 1);
     DrawLineXY(*C, FM2.X0 + s, FCenter.Y, FM2.X1 - s + 1, FCenter.Y);
     C->restore();
@@ -731,8 +712,8 @@ bool TGraphMarkerCross::MoveMarker_Mouse(TPoint m, bool aIsLargeStep, bool aIsPi
         return false;
     const T2Vector start = FAbsc;
     try {
-        const TPoint P{Clamp64(int64_t(m.X) - RoundOffset(FOff.x), INT32_MIN, INT32_MAX),
-                       Clamp64(int64_t(m.Y) - RoundOffset(FOff.y), INT32_MIN, INT32_MAX)};
+        const TPoint P{Marker_Clamp64(int64_t(m.X) - Marker_RoundOffset(FOff.x), INT32_MIN, INT32_MAX),
+                       Marker_Clamp64(int64_t(m.Y) - Marker_RoundOffset(FOff.y), INT32_MIN, INT32_MAX)};
         return Move_To(P, true, true, aIsLargeStep, aIsPixByPix);
     } catch (const std::exception &) {
         SetAbsc(start);
@@ -818,10 +799,10 @@ bool TGraphMarkerProjection::MoveMarker_Mouse(TPoint m, bool aIsLargeStep, bool 
     const T2Vector start = FAbsc;
     try {
         if (FMoveType == 1) {
-            const int32_t col = Clamp64(int64_t(m.X) - RoundOffset(FOff.x), INT32_MIN, INT32_MAX);
+            const int32_t col = Marker_Clamp64(int64_t(m.X) - Marker_RoundOffset(FOff.x), INT32_MIN, INT32_MAX);
             return Move_To({col, m.Y}, true, false, aIsLargeStep, aIsPixByPix);
         }
-        const int32_t row = Clamp64(int64_t(m.Y) - RoundOffset(FOff.y), INT32_MIN, INT32_MAX);
+        const int32_t row = Marker_Clamp64(int64_t(m.Y) - Marker_RoundOffset(FOff.y), INT32_MIN, INT32_MAX);
         return Move_To({m.X, row}, false, true, aIsLargeStep, aIsPixByPix);
     } catch (const std::exception &) {
         SetAbsc(start);
@@ -839,8 +820,8 @@ void TGraphMarkerProjection::Draw_ValueLabels(QPainter &C) const
             clamped ? cClampedOrange : ColorToRGB(FGraph->Get_BkGroundColor(gbk_Sliders).C);
         const TColor r = fill & 0xFF, g = (fill >> 8) & 0xFF, b = (fill >> 16) & 0xFF;
         const bool dark = (r + g + b) / 3 < 100;
-        C.fillRect(aBox, QC(fill));
-        C.setPen(QPen(QC(dark ? clWhite : clBlack), 0));
+        C.fillRect(aBox, Marker_QColor(fill));
+        C.setPen(QPen(Marker_QColor(dark ? clWhite : clBlack), 0));
         C.setClipRect(aBox);
         C.drawText(aBox, int(Qt::AlignLeft | Qt::AlignVCenter), aText);
         C.setClipping(false);
@@ -869,7 +850,7 @@ void TGraphMarkerProjection::Draw(TPenMode aPenMode)
     const TRect xG = FGraph->Get_xRangeEx().GR, yG = FGraph->Get_yRangeEx().GR;
     const int32_t x = std::clamp(FCenter.X, xG.Left, std::max(xG.Left, xG.Right));
     const int32_t y = std::clamp(FCenter.Y, yG.Top, std::max(yG.Top, yG.Bottom));
-    C->setPen(QPen(QC(clBlack), 0));
+    C->setPen(QPen(Marker_QColor(clBlack), 0));
     DrawLineXY(*C, x, xG.Top, x, xG.Bottom);
     DrawLineXY(*C, yG.Left, y, yG.Right, y);
     if (aPenMode == pmCopy)

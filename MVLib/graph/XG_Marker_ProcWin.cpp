@@ -5,6 +5,7 @@
 #include "MVLib/K_Streamer.h"
 #include "MVLib/graph/XG_Filer.h"
 #include "MVLib/graph/XG_Graph_Base.h"
+#include "MVLib/graph/XG_Marker_Utils.h"
 #include "MVLib/graph/XG_Utils_Procs.h"
 
 #include <QPainter>
@@ -17,7 +18,6 @@ namespace {
 
 constexpr std::array<TGraphProcWinCompTypes, 4> cHandles = {gpwc_Main1, gpwc_Sub1, gpwc_Main2,
                                                             gpwc_Sub2};
-constexpr TColor cDeletionRed = 0x0000FF;
 constexpr TColor cMarkYellow = 0x00FFFF;
 
 bool IsHandle(TGraphProcWinCompTypes c)
@@ -49,20 +49,6 @@ bool InRectExcl(const TRect &R, TPoint P)
 int32_t ClampToInt(int64_t v)
 {
     return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
-// The nearest whole pixel of a click offset; offsets are pixel differences,
-// so anything beyond the coordinate range is clamped before it is rounded.
-int32_t RoundOffset(double v)
-{
-    if (!std::isfinite(v))
-        return 0;
-    return Round_Int(std::clamp(v, -1e9, 1e9));
-}
-
-QColor QC(TColor c)
-{
-    return Color_ToQColor(ColorToRGB(c));
 }
 
 // The pixel of a value on the x range, clamped into the plot; false when the
@@ -654,7 +640,7 @@ void TGraphProcWin::Move_Mouse(TPoint aMousePos, bool aIsCtrlKey, bool aIsShiftK
     try {
         const TGraphRangeRec RE = FGraph->Get_xRangeEx();
         const TRect &G = RE.GR;
-        int32_t x = ClampToInt(int64_t(aMousePos.X) - RoundOffset(FOff.x));
+        int32_t x = ClampToInt(int64_t(aMousePos.X) - Marker_RoundOffset(FOff.x));
         FSignDeletion = x < G.Left || x > G.Right;
         x = std::clamp(x, G.Left, std::max(G.Left, G.Right));
         double v;
@@ -750,15 +736,15 @@ void Rectangle_Excl(QPainter &C, const TRect &R, TColor aFill, TColor aOutline)
     const int32_t w = R.Right - R.Left, h = R.Bottom - R.Top;
     if (w <= 0 || h <= 0)
         return;
-    C.fillRect(QRect(R.Left, R.Top, w, h), QC(aFill));
-    C.setPen(QPen(QC(aOutline), 0));
+    C.fillRect(QRect(R.Left, R.Top, w, h), Marker_QColor(aFill));
+    C.setPen(QPen(Marker_QColor(aOutline), 0));
     C.setBrush(Qt::NoBrush);
     C.drawRect(QRect(R.Left, R.Top, w - 1, h - 1));
 }
 
 void Line(QPainter &C, TColor aColor, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
-    C.setPen(QPen(QC(aColor), 0));
+    C.setPen(QPen(Marker_QColor(aColor), 0));
     DrawLineXY(C, x1, y1, x2, y2);
 }
 
@@ -773,7 +759,7 @@ void TGraphProcWin::Draw_Handles(QPainter &C) const
 {
     TColor handle = 0, stop = 0, trans = 0, pass = 0;
     FGraph->Get_ProcWinColors(handle, stop, trans, pass);
-    const TColor fill = FSignDeletion ? cDeletionRed : handle;
+    const TColor fill = FSignDeletion ? cMarkerDeletionRed : handle;
     const TColor contrast = Get_ContrastColor(ColorToRGB(fill));
     // A hard edge's Sub handle sits under its Main handle and shows as it does.
     auto one = [&](TGraphProcWinCompTypes c, bool lower) {
@@ -838,7 +824,7 @@ void TGraphProcWin::Draw_Transitions(QPainter &C) const
         const int32_t xm = middle(from.X, to.X);
         QPainterPath path(QPointF(from.X, from.Y));
         path.cubicTo(QPointF(xm, from.Y), QPointF(xm, to.Y), QPointF(to.X, to.Y));
-        C.setPen(QPen(QC(trans), 0));
+        C.setPen(QPen(Marker_QColor(trans), 0));
         C.setBrush(Qt::NoBrush);
         C.drawPath(path);
     };

@@ -24,12 +24,24 @@ QString Plain(const TDeciUnitsRec &U, double v)
     return Zahl_ToFixedStrEx(U.D, true, v);
 }
 
-int32_t Clamp64(int64_t v, int32_t lo, int32_t hi)
+} // namespace
+
+QColor Marker_QColor(TColor c)
+{
+    return Color_ToQColor(ColorToRGB(c));
+}
+
+int32_t Marker_Clamp64(int64_t v, int32_t lo, int32_t hi)
 {
     return int32_t(std::clamp<int64_t>(v, lo, std::max(lo, hi)));
 }
 
-} // namespace
+int32_t Marker_RoundOffset(double v)
+{
+    if (!std::isfinite(v))
+        return 0;
+    return Round_Int(std::clamp(v, -1e9, 1e9));
+}
 
 bool Get_SelectedMarkerPair(const TObjList &aList, TGraphMarkerLine *&aFirst,
                             TGraphMarkerLine *&aSecond, int32_t &aCount)
@@ -150,19 +162,19 @@ TRect Get_MarkerLegendBox(const TGraphMarkerLegendRec &aLegend, const TRect &aGr
     const TGraphMarkerLegendRec &L = aLegend;
     TRect R;
     R.Top = L.Y;
-    R.Bottom = Clamp64(int64_t(L.Y) + L.H + 3, INT32_MIN, INT32_MAX);
+    R.Bottom = Marker_Clamp64(int64_t(L.Y) + L.H + 3, INT32_MIN, INT32_MAX);
     switch (L.HorizAlign) {
     case 2:
         R.Right = L.X;
-        R.Left = std::max(Clamp64(int64_t(L.X) - L.W, INT32_MIN, INT32_MAX), 3);
+        R.Left = std::max(Marker_Clamp64(int64_t(L.X) - L.W, INT32_MIN, INT32_MAX), 3);
         break;
     case 6:
         R.Left = std::max(L.X, 3);
-        R.Right = Clamp64(int64_t(L.X) + L.W, INT32_MIN, INT32_MAX);
+        R.Right = Marker_Clamp64(int64_t(L.X) + L.W, INT32_MIN, INT32_MAX);
         break;
     default:
         R.Left = L.X;
-        R.Right = Clamp64(int64_t(L.X) + L.W, INT32_MIN, INT32_MAX);
+        R.Right = Marker_Clamp64(int64_t(L.X) + L.W, INT32_MIN, INT32_MAX);
         break;
     }
     R.Left = std::max(R.Left, aGraphRect.Left + 10);
@@ -209,7 +221,7 @@ TPoint Step_MarkerPixelX(const TRect &aPlot, TPoint aPos, int32_t aStep)
     else if (aStep == INT32_MAX)
         aPos.X = aPlot.Right;
     else
-        aPos.X = Clamp64(int64_t(aPos.X) + aStep, aPlot.Left, aPlot.Right);
+        aPos.X = Marker_Clamp64(int64_t(aPos.X) + aStep, aPlot.Left, aPlot.Right);
     return aPos;
 }
 
@@ -231,7 +243,7 @@ TPoint Step_MarkerPixelXY(const TRect &aPlot, int32_t aAxis, TPoint aPos, int32_
 {
     if (aAxis == 0)
         return Step_MarkerPixelX(aPlot, aPos, aStep);
-    aPos.Y = Clamp64(int64_t(aPos.Y) - aStep, aPlot.Top, aPlot.Bottom);
+    aPos.Y = Marker_Clamp64(int64_t(aPos.Y) - aStep, aPlot.Top, aPlot.Bottom);
     return aPos;
 }
 

@@ -11,8 +11,18 @@
 
 #include <cstdint>
 
+class QColor;
 class QPainter;
 class TGraphMarkerLine;
+
+// The colour in which markers and processing windows show they are to be deleted.
+inline constexpr TColor cMarkerDeletionRed = 0x0000FF;
+QColor Marker_QColor(TColor c);
+// A pixel sum clamped into lo..hi (lo when hi is below it).
+int32_t Marker_Clamp64(int64_t v, int32_t lo, int32_t hi);
+// The nearest whole pixel of a click offset; offsets are pixel differences,
+// so anything beyond the coordinate range is clamped before it is rounded.
+int32_t Marker_RoundOffset(double v);
 
 // first is the last selected marker in list order, second the first one (null
 // when only one is selected); true only for one or two selected markers.

@@ -17,12 +17,6 @@ double SignOf(double x)
     return x < 0 ? -1 : 1;
 }
 
-// d * r with d = 10^e applied exactly, so that decimal results come out as
-// written (3 / 10 is 0.3, 3 * 0.1 is not).
-double ScaleByDecade(double r, int32_t e)
-{
-    return e >= 0 ? r * IntPow(e, 10.0) : r / IntPow(-e, 10.0);
-}
 } // namespace
 
 // ---------------------------------------------------------------------------

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr int32_t cHelpContext_PicturePrint = 1280;
-constexpr int cClientHeight = 220;
+constexpr int cPictureClientHeight = 220;
 
 } // namespace
 
@@ -22,7 +22,7 @@ TForm_PicturePrint::TForm_PicturePrint(QWidget *AOwner, const QString &ProjectNa
     setWindowTitle(QStringLiteral("Printing Picture"));
     Set_HelpContext(cHelpContext_PicturePrint);
     // The panels follow the taller client through the form's layout.
-    resize(width(), cClientHeight);
+    resize(width(), cPictureClientHeight);
 }
 
 TForm_PicturePrint::~TForm_PicturePrint() = default;

@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int cItemHeight = 20;
+constexpr int cLegendItemHeight = 20;
 constexpr int cCurveIDRole = Qt::UserRole;
 } // namespace
 
@@ -68,7 +68,7 @@ void TForm_AnnotCurves::Fill_List()
         for (const TCurveDataBase *CD : curves) {
             auto *item = new QListWidgetItem(QStringLiteral(" "), ListBox_Curves);
             item->setData(cCurveIDRole, qint64(CD->ID()));
-            item->setSizeHint(QSize(0, cItemHeight));
+            item->setSizeHint(QSize(0, cLegendItemHeight));
         }
         if (ListBox_Curves->count() > 0)
             ListBox_Curves->setCurrentRow(0);
@@ -140,5 +140,5 @@ void TAnnotCurvesDelegate::paint(QPainter *aPainter, const QStyleOptionViewItem 
 
 QSize TAnnotCurvesDelegate::sizeHint(const QStyleOptionViewItem &aOption, const QModelIndex &aIndex) const
 {
-    return QSize(QStyledItemDelegate::sizeHint(aOption, aIndex).width(), cItemHeight);
+    return QSize(QStyledItemDelegate::sizeHint(aOption, aIndex).width(), cLegendItemHeight);
 }

@@ -21,7 +21,7 @@ int32_t LastContourLegendsPage = 0;
 
 namespace {
 
-constexpr int32_t cHelpContext_Legends = 1420;
+constexpr int32_t cHelpContext_ContourLegends = 1420;
 
 } // namespace
 
@@ -45,7 +45,7 @@ void TForm_ContourLegends::Setup_FormContourLegends()
 {
     setObjectName(QStringLiteral("Form_ContourLegends"));
     setWindowTitle(QStringLiteral("Edit Legends"));
-    Set_HelpContext(cHelpContext_Legends);
+    Set_HelpContext(cHelpContext_ContourLegends);
 
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));

@@ -36,7 +36,7 @@ int32_t LastCurveLegendsPage = 0;
 namespace {
 
 constexpr int32_t cHelpContext_Legends = 1420;
-constexpr int32_t cColumnWidth = 80;
+constexpr int32_t cLegendColumnWidth = 80;
 constexpr int32_t cRowHeight = 22;
 // The text a legend cell showed when the dialog filled it.
 constexpr int cShownTextRole = Qt::UserRole + 1;
@@ -344,7 +344,7 @@ void TForm_CurveLegends::Setup_Grid()
     Grid_Curves->verticalHeader()->setDefaultSectionSize(cRowHeight);
     Grid_Curves->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     for (int32_t c = col_Color; c < col_Legend; ++c)
-        Grid_Curves->setColumnWidth(c, cColumnWidth);
+        Grid_Curves->setColumnWidth(c, cLegendColumnWidth);
     Grid_Curves->horizontalHeader()->setStretchLastSection(true);
     Grid_Curves->horizontalHeader()->setSectionsClickable(false);
     Grid_Curves->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -35,8 +35,8 @@ bool LastScalingSiblings = false;
 namespace {
 
 constexpr int32_t cHelpContext_Scaling = 1480;
-constexpr int cClientWidth = 462;
-constexpr int cClientHeight = 433;
+constexpr int cScalingClientWidth = 462;
+constexpr int cScalingClientHeight = 433;
 
 const QString cAlignQuestion = QStringLiteral(
     "Are you sure?\r\nCurrently there are curves with different properties.\r\n"
@@ -144,7 +144,7 @@ void TForm_Scaling::Setup_FormScaling()
 
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
-    PageControl->setGeometry(6, 6, cClientWidth - 12, 344);
+    PageControl->setGeometry(6, 6, cScalingClientWidth - 12, 344);
     // All seven tabs in one row: no tab hides behind scroll arrows.
     QFont tabFont = font();
     tabFont.setPixelSize(12);
@@ -167,18 +167,18 @@ void TForm_Scaling::Setup_FormScaling()
 
     Panel_Siblings = new QFrame(this);
     Panel_Siblings->setObjectName(QStringLiteral("Panel_Siblings"));
-    Panel_Siblings->setGeometry(6, 354, cClientWidth - 12, 28);
+    Panel_Siblings->setGeometry(6, 354, cScalingClientWidth - 12, 28);
     Check_NotifyDataPropForSibling = new QCheckBox(
         QStringLiteral("Assign Domain and Levels to siblings as well"), Panel_Siblings);
     Check_NotifyDataPropForSibling->setObjectName(QStringLiteral("Check_NotifyDataPropForSibling"));
-    Check_NotifyDataPropForSibling->setGeometry(8, 4, cClientWidth - 30, 20);
+    Check_NotifyDataPropForSibling->setGeometry(8, 4, cScalingClientWidth - 30, 20);
     connect(Check_NotifyDataPropForSibling, &QCheckBox::clicked, this,
             &TForm_Scaling::Check_Siblings_Click);
 
     const auto button = [this](const QString &aName, const QString &aText, int aLeft) {
         auto *b = new QPushButton(aText, this);
         b->setObjectName(aName);
-        b->setGeometry(aLeft, cClientHeight - 40, 84, 28);
+        b->setGeometry(aLeft, cScalingClientHeight - 40, 84, 28);
         b->setAutoDefault(false);
         return b;
     };
@@ -192,7 +192,7 @@ void TForm_Scaling::Setup_FormScaling()
     connect(Button_Help, &QPushButton::clicked, this, [] { Show_HtmlHelp(4); });
     connect(Button_Range, &QPushButton::clicked, this, &TForm_Scaling::Button_Range_Click);
 
-    setFixedSize(cClientWidth, cClientHeight);
+    setFixedSize(cScalingClientWidth, cScalingClientHeight);
 }
 
 TScalingNEdit *TForm_Scaling::Make_Edit(QWidget *aPage, const QString &aName,

@@ -34,7 +34,7 @@ TCurveClipboardHooks &Hooks()
     return hooks;
 }
 
-TCurveGraphDialogHooks &DialogHooks()
+TCurveGraphDialogHooks &CurveDialogHooks()
 {
     static TCurveGraphDialogHooks hooks;
     return hooks;
@@ -95,12 +95,12 @@ const TCurveClipboardHooks &CurveClipboardHooks()
 
 void Set_CurveGraphDialogHooks(const TCurveGraphDialogHooks &aHooks)
 {
-    DialogHooks() = aHooks;
+    CurveDialogHooks() = aHooks;
 }
 
 const TCurveGraphDialogHooks &CurveGraphDialogHooks()
 {
-    return DialogHooks();
+    return CurveDialogHooks();
 }
 
 // ---------------------------------------------------------------------------
@@ -1645,11 +1645,11 @@ void TKGraph_Curves::Execute_CurveColors()
     if (!HasLegends(true) || NoDialogs())
         return;
     TCurveDataGraph *CD = GetSelectedCurve();
-    if (CD == nullptr || !DialogHooks().CurveColors)
+    if (CD == nullptr || !CurveDialogHooks().CurveColors)
         return;
     int32_t colorIndex = CD->ColorIndex();
     bool haveSymbols = HaveSymbols();
-    if (!DialogHooks().CurveColors(*this, *CD, colorIndex, haveSymbols))
+    if (!CurveDialogHooks().CurveColors(*this, *CD, colorIndex, haveSymbols))
         return;
     CD->Set_ColorIndex(colorIndex);
     StyleLayout().FCurves.HaveSymbols = haveSymbols;
@@ -1661,9 +1661,9 @@ void TKGraph_Curves::Execute_CurveColors()
 
 void TKGraph_Curves::Execute_EditLegends(TGraphLegendItemTypes aLegendType)
 {
-    if (NoDialogs() || !DialogHooks().EditLegends)
+    if (NoDialogs() || !CurveDialogHooks().EditLegends)
         return;
-    if (!DialogHooks().EditLegends(*this, aLegendType))
+    if (!CurveDialogHooks().EditLegends(*this, aLegendType))
         return;
     if (HasLegends(false)) {
         if (TCurveLegendLink *box = LegendListbox())
@@ -1680,23 +1680,23 @@ void TKGraph_Curves::Execute_Range(TGraphAxisTypes GraphAxisType)
 {
     {
         TNonBoldScope nonBold(*this);
-        if (DialogHooks().Range)
-            DialogHooks().Range(*this, GraphAxisType);
+        if (CurveDialogHooks().Range)
+            CurveDialogHooks().Range(*this, GraphAxisType);
     }
     Set_Modified();
 }
 
 void TKGraph_Curves::Execute_Layout(TGraphAxisTypes GraphAxisType)
 {
-    if (DialogHooks().Layout)
-        DialogHooks().Layout(*this, GraphAxisType);
+    if (CurveDialogHooks().Layout)
+        CurveDialogHooks().Layout(*this, GraphAxisType);
     Set_Modified();
 }
 
 void TKGraph_Curves::Execute_GraphProperty(int32_t aX, int32_t aY)
 {
-    if (DialogHooks().GraphProperty)
-        DialogHooks().GraphProperty(*this, aX, aY);
+    if (CurveDialogHooks().GraphProperty)
+        CurveDialogHooks().GraphProperty(*this, aX, aY);
 }
 
 void TKGraph_Curves::Execute_CurveProperty()
@@ -1704,16 +1704,16 @@ void TKGraph_Curves::Execute_CurveProperty()
     if (!HasLegends(true))
         return;
     // A read-only view: looking leaves the document as it was.
-    if (DialogHooks().CurveProperty)
-        DialogHooks().CurveProperty(*this);
+    if (CurveDialogHooks().CurveProperty)
+        CurveDialogHooks().CurveProperty(*this);
 }
 
 void TKGraph_Curves::Execute_CurvesScaling()
 {
     {
         TNonBoldScope nonBold(*this);
-        if (DialogHooks().Scaling)
-            DialogHooks().Scaling(*this);
+        if (CurveDialogHooks().Scaling)
+            CurveDialogHooks().Scaling(*this);
         Set_Modified();
     }
 }

@@ -17,7 +17,7 @@ constexpr int32_t cClientWidth = 460;
 constexpr int32_t cClientHeight = 390;
 constexpr int32_t cPanelMargin = 8;
 constexpr int32_t cPanelSide = 400;
-constexpr int32_t cStreamVersion = 1;
+constexpr int32_t cFormStreamVersion = 1;
 // The topic of the view's own help page.
 constexpr int32_t cHelpContext = 3100;
 
@@ -134,14 +134,14 @@ void TForm_DrawGL::keyPressEvent(QKeyEvent *aEvent)
 
 void TForm_DrawGL::StreamWriter(TKStreamer &S)
 {
-    S.WriteBegin(cStreamVersion);
+    S.WriteBegin(cFormStreamVersion);
     FDrawGLControl->StreamWriter(S);
     S.WriteEnd();
 }
 
 void TForm_DrawGL::StreamReader(TKStreamer &S)
 {
-    S.ReadBegin(cStreamVersion);
+    S.ReadBegin(cFormStreamVersion);
     FDrawGLControl->StreamReader(S);
     S.ReadEnd();
 }

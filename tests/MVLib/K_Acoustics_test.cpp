@@ -1,6 +1,7 @@
 #include "MVLib/K_Acoustics.h"
 
 #include "MVLib/K_Procs.h"
+#include "support/NaN.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 void ExpectComplex(const Complex &z, double x, double y, double tol = 1e-15)
 {

@@ -1,4 +1,5 @@
 #include "MVLib/K_AxisScale.h"
+#include "support/NaN.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,6 @@
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 struct TScaleCase
 {

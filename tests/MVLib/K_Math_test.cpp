@@ -1,4 +1,5 @@
 #include "MVLib/K_Math.h"
+#include "support/NaN.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +7,6 @@
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 TEST(Parity, EvenOddAndOverflow)

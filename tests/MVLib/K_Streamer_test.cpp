@@ -21,7 +21,7 @@
 
 namespace {
 
-QByteArray Hex(const char *aHex)
+QByteArray StreamHex(const char *aHex)
 {
     return QByteArray::fromHex(aHex);
 }
@@ -81,7 +81,7 @@ TEST(KStreamerGolden, BlockWithOneIntIsTwentyBytes)
         S.WriteInt(7);
         S.WriteEnd();
     });
-    EXPECT_EQ(B, Hex("65000000"
+    EXPECT_EQ(B, StreamHex("65000000"
                      "1000000000000000"
                      "07000000"
                      "65000000"));
@@ -96,7 +96,7 @@ TEST(KStreamerGolden, NestedBlocksStoreAbsoluteEndPositions)
         S.WriteEnd();
         S.WriteEnd();
     });
-    EXPECT_EQ(B, Hex("67000000"
+    EXPECT_EQ(B, StreamHex("67000000"
                      "1d00000000000000"
                      "01"
                      "64000000"

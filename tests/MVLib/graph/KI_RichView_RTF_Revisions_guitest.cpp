@@ -22,7 +22,7 @@ using namespace rtftexts;
 
 namespace {
 
-QByteArray Rtf(const QByteArray &aBody)
+QByteArray RevisionsRtf(const QByteArray &aBody)
 {
     return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}" + aBody + "}";
 }
@@ -70,7 +70,7 @@ TEST(RtfTrackedChanges, DeletedTextIsLeftOutAndInsertedTextStays)
         {"inserted text", "{\\revised\\revauth1 new} {\\revised0 old}", u"new old"},
     };
     for (const auto &C : Cases)
-        EXPECT_EQ(Read_Text(Rtf(C.Body)), QString::fromUtf16(C.Text)) << C.Name;
+        EXPECT_EQ(Read_Text(RevisionsRtf(C.Body)), QString::fromUtf16(C.Text)) << C.Name;
 }
 
 // ---------------------------------------------------------------------------
@@ -142,14 +142,14 @@ TEST(RtfNoteMarks, MarksReadAsTheNumbersWordProcessorsShow)
          "\\fet2\\ftnbj\\ftnrstcont\\aenddoc\\aftnrstcont\\endnotes\\sftnnar\\saftnnrlc a", "[a]"},
     };
     for (const auto &C : Cases)
-        EXPECT_EQ(Read_Styled(Rtf(C.Body)), C.Runs) << C.Name;
+        EXPECT_EQ(Read_Styled(RevisionsRtf(C.Body)), C.Runs) << C.Name;
 }
 
 TEST(RtfNoteMarks, MarksAreWrittenBackAsTheirNumbers)
 {
     QTextDocument Doc;
     ASSERT_TRUE(Read_RTF(
-        Rtf("Value 3 dB" + Marked(Note("x")) + " more" + Marked(Note("y", true)) + '.'), Doc));
+        RevisionsRtf("Value 3 dB" + Marked(Note("x")) + " more" + Marked(Note("y", true)) + '.'), Doc));
     const QByteArray Written = Write_RTF(Doc);
     EXPECT_TRUE(Written.contains("\\super 1}")) << Written.toStdString();
     EXPECT_TRUE(Written.contains("\\super i}")) << Written.toStdString();
@@ -202,7 +202,7 @@ TEST(RtfWordProcessorFiles, ReadAsTheTextReadsWithItsChangesAccepted)
 namespace {
 
 // An annotation of an RTF text, large, without frame, on white.
-QImage Drawn(const QByteArray &aRtf)
+QImage RevisionsDrawn(const QByteArray &aRtf)
 {
     return shownannot::Drawn(aRtf, {QStringLiteral("DejaVu Sans"), {500, 160}, 300, {0.95, 0.9}});
 }
@@ -213,12 +213,12 @@ QImage Drawn(const QByteArray &aRtf)
 // numbers raised where their marks stand.
 TEST(RtfRevisionsDrawn, AcceptedTextAndNoteNumbersAreDrawn)
 {
-    const QImage Changed = Drawn(Rtf("Limit: {\\deleted 85}{\\revised 80} dB"));
-    const QImage Notes = Drawn(Rtf("3 dB" + Marked(Note("x")) + " more" + Marked(Note("y")) + '.'));
+    const QImage Changed = RevisionsDrawn(RevisionsRtf("Limit: {\\deleted 85}{\\revised 80} dB"));
+    const QImage Notes = RevisionsDrawn(RevisionsRtf("3 dB" + Marked(Note("x")) + " more" + Marked(Note("y")) + '.'));
     Keep_Picture(Changed, "annotation_tracked_change.png");
     Keep_Picture(Notes, "annotation_note_marks.png");
-    EXPECT_EQ(Changed, Drawn(Rtf("Limit: 80 dB")));
-    EXPECT_NE(Changed, Drawn(Rtf("Limit: 8580 dB")));
-    EXPECT_EQ(Notes, Drawn(Rtf("3 dB{\\super 1} more{\\super 2}.")));
-    EXPECT_NE(Notes, Drawn(Rtf("3 dB more.")));
+    EXPECT_EQ(Changed, RevisionsDrawn(RevisionsRtf("Limit: 80 dB")));
+    EXPECT_NE(Changed, RevisionsDrawn(RevisionsRtf("Limit: 8580 dB")));
+    EXPECT_EQ(Notes, RevisionsDrawn(RevisionsRtf("3 dB{\\super 1} more{\\super 2}.")));
+    EXPECT_NE(Notes, RevisionsDrawn(RevisionsRtf("3 dB more.")));
 }

@@ -23,7 +23,7 @@ using namespace rtftexts;
 
 namespace {
 
-QByteArray Rtf(const QByteArray &aBody)
+QByteArray StylesRtf(const QByteArray &aBody)
 {
     return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fnil\\fcharset2 Symbol;}}" +
            aBody + "}";
@@ -67,12 +67,12 @@ TEST(RtfTextStyles, RaisedLoweredAndStruckTextKeepsItsStyle)
         {"across paragraphs", "{\\super a\\par b}c", "[a^]|[b^][c]"},
     };
     for (const auto &C : Cases)
-        EXPECT_EQ(Read_Styled(Rtf(C.Body)), C.Runs) << C.Name;
+        EXPECT_EQ(Read_Styled(StylesRtf(C.Body)), C.Runs) << C.Name;
 }
 
 TEST(RtfTextStyles, WrittenBackAsWordProcessorsReadThem)
 {
-    const QByteArray First = Rtf("10{\\super -3} W, H{\\sub 2}O, m{\\up6 2}, {\\strike 4 dB} 3 dB");
+    const QByteArray First = StylesRtf("10{\\super -3} W, H{\\sub 2}O, m{\\up6 2}, {\\strike 4 dB} 3 dB");
     QTextDocument Doc;
     ASSERT_TRUE(Read_RTF(First, Doc));
     const QByteArray Written = Write_RTF(Doc);
@@ -191,7 +191,7 @@ TEST(RtfSymbolFont, TheFontIsTheOneTheTextShowsIn)
 TEST(RtfSymbolFont, ReadCharactersAreWrittenAsTheirUnicodeCharacters)
 {
     QTextDocument Doc;
-    ASSERT_TRUE(Read_RTF(Rtf("{\\f1 \\u61617\\'b1}3 dB"), Doc));
+    ASSERT_TRUE(Read_RTF(StylesRtf("{\\f1 \\u61617\\'b1}3 dB"), Doc));
     const QByteArray Written = Write_RTF(Doc);
     EXPECT_FALSE(Written.contains("Symbol")) << Written.toStdString();
     EXPECT_TRUE(Written.contains("{\\f0\\fs24 \\u177\\'b13 dB}")) << Written.toStdString();
@@ -231,7 +231,7 @@ TEST(RtfSymbolFont, PickerCharactersReadBackAsTheyWentIn)
 namespace {
 
 // An annotation of an RTF text, large, without frame, on white.
-QImage Drawn(const QByteArray &aRtf)
+QImage StylesDrawn(const QByteArray &aRtf)
 {
     return shownannot::Drawn(aRtf, {QStringLiteral("DejaVu Sans")});
 }
@@ -285,9 +285,9 @@ int LongestInkLine(const QImage &aImg)
 // struck text has a line through it.
 TEST(RtfTextStylesDrawn, RaisedLoweredAndStruckTextIsDrawnSo)
 {
-    const QImage Plain = Drawn(Rtf("HH"));
-    const QImage Super = Drawn(Rtf("H{\\super H}"));
-    const QImage Sub = Drawn(Rtf("H{\\sub H}"));
+    const QImage Plain = StylesDrawn(StylesRtf("HH"));
+    const QImage Super = StylesDrawn(StylesRtf("H{\\super H}"));
+    const QImage Sub = StylesDrawn(StylesRtf("H{\\sub H}"));
     Keep_Picture(Super, "annotation_superscript.png");
     Keep_Picture(Sub, "annotation_subscript.png");
     const auto [Left, Right] = InkColumns(Plain);
@@ -303,9 +303,9 @@ TEST(RtfTextStylesDrawn, RaisedLoweredAndStruckTextIsDrawnSo)
     EXPECT_LT(Raised.second, Normal.second);
     EXPECT_GT(Lowered.second, Normal.second);
 
-    const QImage Struck = Drawn(Rtf("{\\strike ooo}"));
+    const QImage Struck = StylesDrawn(StylesRtf("{\\strike ooo}"));
     Keep_Picture(Struck, "annotation_strikeout.png");
-    const QImage Unstruck = Drawn(Rtf("ooo"));
+    const QImage Unstruck = StylesDrawn(StylesRtf("ooo"));
     const auto [OLeft, ORight] = InkColumns(Unstruck);
     EXPECT_LT(LongestInkLine(Unstruck), (ORight - OLeft) / 2);
     EXPECT_GT(LongestInkLine(Struck), (ORight - OLeft) * 9 / 10);
@@ -313,10 +313,10 @@ TEST(RtfTextStylesDrawn, RaisedLoweredAndStruckTextIsDrawnSo)
 
 TEST(RtfTextStylesDrawn, SymbolFontCharactersAreDrawnAsTheirCharacters)
 {
-    const QImage Private = Drawn(Rtf("{\\f1 \\u61617\\'b1}3 dB"));
-    const QImage Unicode = Drawn(Rtf("{\\f1 \\u177\\'b1}3 dB"));
+    const QImage Private = StylesDrawn(StylesRtf("{\\f1 \\u61617\\'b1}3 dB"));
+    const QImage Unicode = StylesDrawn(StylesRtf("{\\f1 \\u177\\'b1}3 dB"));
     Keep_Picture(Private, "annotation_symbol.png");
     EXPECT_EQ(Private, Unicode);
-    const QImage Hidden = Drawn(Rtf("A{\\v HIDDEN}B"));
-    EXPECT_EQ(Hidden, Drawn(Rtf("AB")));
+    const QImage Hidden = StylesDrawn(StylesRtf("A{\\v HIDDEN}B"));
+    EXPECT_EQ(Hidden, StylesDrawn(StylesRtf("AB")));
 }

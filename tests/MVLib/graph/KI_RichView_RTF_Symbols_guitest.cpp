@@ -26,7 +26,7 @@ using shownannot::TShownAnnot;
 
 namespace {
 
-QByteArray Rtf(const QByteArray &aBody)
+QByteArray SymbolsRtf(const QByteArray &aBody)
 {
     return "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fswiss Arial;}"
            "{\\f1\\fnil\\fcharset2 Symbol;}}" +
@@ -79,7 +79,7 @@ QByteArray InSymbolFont(const std::vector<int> &aCodes, TSymbolForm aForm)
     QByteArray Body = "{\\f1 ";
     for (const int Code : aCodes)
         Body += Symbol_RTF(Code, aForm) + ' ';
-    return Rtf(Body + '}');
+    return SymbolsRtf(Body + '}');
 }
 
 QByteArray InTextFont(const std::vector<int> &aCodes)
@@ -87,7 +87,7 @@ QByteArray InTextFont(const std::vector<int> &aCodes)
     QByteArray Body;
     for (const int Code : aCodes)
         Body += Unicode_RTF(SymbolCode_ToUnicode(Code)) + ' ';
-    return Rtf(Body);
+    return SymbolsRtf(Body);
 }
 
 QString Without(QString aText, const QString &aChars)
@@ -145,8 +145,8 @@ TEST(RtfSymbolsDrawn, SymbolsLookLikeTheSameCharactersInTheTextsFont)
             }
         }
         // The micro sign as older texts hold it in the Symbol font.
-        EXPECT_TRUE(InkAlike(TShownAnnot(Rtf("{\\f1 \\u181\\'b5}"), {Font}).Drawn(),
-                             TShownAnnot(Rtf("\\u181\\'b5"), {Font}).Drawn()))
+        EXPECT_TRUE(InkAlike(TShownAnnot(SymbolsRtf("{\\f1 \\u181\\'b5}"), {Font}).Drawn(),
+                             TShownAnnot(SymbolsRtf("\\u181\\'b5"), {Font}).Drawn()))
             << Font.toStdString();
         const std::vector<int> Line(std::begin(Codes), std::end(Codes));
         const QImage Symbols = TShownAnnot(InSymbolFont(Line, sf_Private), {Font}).Drawn();
@@ -165,7 +165,7 @@ TEST(RtfSymbolsDrawn, SymbolsLookLikeTheSameCharactersInTheTextsFont)
 // font a word processor would look them up through the Symbol encoding.
 TEST(RtfSymbolsWritten, MappedCharactersAreWrittenInTheTextsFont)
 {
-    const TShownAnnot Shown(Rtf("A {\\f1 \\u61527\\'57\\'b4}{\\f1\\fs20 \\u177\\'b1 p}"));
+    const TShownAnnot Shown(SymbolsRtf("A {\\f1 \\u61527\\'57\\'b4}{\\f1\\fs20 \\u177\\'b1 p}"));
     QTextDocument &Doc = Shown.Annot->Document();
     EXPECT_EQ(RichView_PlainText(Doc), QStringLiteral("A \u03a9\u00d7\u00b1 p"));
     const QByteArray Written = Write_RTF(Doc);
@@ -214,13 +214,13 @@ TEST(RtfSymbolsRead, EightBitCodesAreSymbolCodesOnlyUnderTheSymbolCharsetOrNone)
 // written in the text's font.
 TEST(RtfSymbolsRead, AbiWordsSymbolFontTextReadsAsItIsWritten)
 {
-    const QByteArray Rtf = Rtf_File("abiword_symbol_font.rtf");
-    ASSERT_FALSE(Rtf.isEmpty());
-    ASSERT_TRUE(Rtf.contains("\\fcharset0\\fprq0\\fttruetype Symbol;"));
+    const QByteArray SymbolsRtf = Rtf_File("abiword_symbol_font.rtf");
+    ASSERT_FALSE(SymbolsRtf.isEmpty());
+    ASSERT_TRUE(SymbolsRtf.contains("\\fcharset0\\fprq0\\fttruetype Symbol;"));
     const QString Text = QStringLiteral("Size: \u00b5m, 3 \u00d7 4, 6 \u00f7 3, \u00a9 2024, \u00aca\n"
                                         "Greek: \u03b1\u03b2\u03a9 and \u2192\u221e end\n");
     for (const QString &Font : cFonts) {
-        const TShownAnnot Shown(Rtf, {Font});
+        const TShownAnnot Shown(SymbolsRtf, {Font});
         QTextDocument &Doc = Shown.Annot->Document();
         EXPECT_EQ(RichView_PlainText(Doc).toStdString(), Text.toStdString());
         QByteArray Typed = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}";

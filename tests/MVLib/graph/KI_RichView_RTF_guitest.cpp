@@ -491,7 +491,7 @@ QByteArray Png(int aW, int aH, QColor aColor)
     return Bytes;
 }
 
-std::vector<QTextImageFormat> Pictures(const QTextDocument &aDoc)
+std::vector<QTextImageFormat> ImageFormats(const QTextDocument &aDoc)
 {
     std::vector<QTextImageFormat> Out;
     for (QTextBlock B = aDoc.begin(); B.isValid(); B = B.next())
@@ -501,7 +501,7 @@ std::vector<QTextImageFormat> Pictures(const QTextDocument &aDoc)
     return Out;
 }
 
-QImage PictureOf(const QTextDocument &aDoc, const QTextImageFormat &aFormat)
+QImage ImageOf(const QTextDocument &aDoc, const QTextImageFormat &aFormat)
 {
     return aDoc.resource(QTextDocument::ImageResource, QUrl(aFormat.name())).value<QImage>();
 }
@@ -548,11 +548,11 @@ TEST(RtfPictures, InsertedPictureSurvivesWritingAndReading)
     ASSERT_TRUE(Read_RTF(Rtf, Back));
     EXPECT_EQ(Back.toPlainText(), QStringLiteral("a") + QChar(QChar::ObjectReplacementCharacter) +
                                       QStringLiteral("b"));
-    const auto P = Pictures(Back);
+    const auto P = ImageFormats(Back);
     ASSERT_EQ(P.size(), 1u);
     EXPECT_EQ(P[0].width(), 8);
     EXPECT_EQ(P[0].height(), 6);
-    const QImage Image = PictureOf(Back, P[0]);
+    const QImage Image = ImageOf(Back, P[0]);
     EXPECT_EQ(Image.size(), QSize(4, 3));
     EXPECT_EQ(Image.pixelColor(2, 1), QColor(Qt::blue));
 }
@@ -577,10 +577,10 @@ TEST(RtfPictures, HandWrittenPictures)
     for (const auto &C : Cases) {
         QTextDocument Doc;
         ASSERT_TRUE(Read_RTF(C.Rtf, Doc)) << C.Name;
-        const auto P = Pictures(Doc);
+        const auto P = ImageFormats(Doc);
         ASSERT_EQ(int(P.size()), C.Count) << C.Name;
         for (const QTextImageFormat &F : P)
-            EXPECT_EQ(PictureOf(Doc, F).pixelColor(4, 1), QColor(Qt::red)) << C.Name;
+            EXPECT_EQ(ImageOf(Doc, F).pixelColor(4, 1), QColor(Qt::red)) << C.Name;
     }
 }
 
@@ -632,8 +632,8 @@ TEST(RtfPictures, ShapePicturesAndTheirPlainForms)
         QTextDocument Doc;
         ASSERT_TRUE(Read_RTF("{\\rtf1 " + C.Body + '}', Doc)) << C.Name;
         std::string Colours;
-        for (const QTextImageFormat &F : Pictures(Doc))
-            Colours += ColourOf(PictureOf(Doc, F));
+        for (const QTextImageFormat &F : ImageFormats(Doc))
+            Colours += ColourOf(ImageOf(Doc, F));
         EXPECT_EQ(Colours, C.Colours) << C.Name;
         EXPECT_EQ(Doc.toPlainText(), QString::fromUtf16(C.Text)) << C.Name;
     }
@@ -641,9 +641,9 @@ TEST(RtfPictures, ShapePicturesAndTheirPlainForms)
     QTextDocument Sized;
     ASSERT_TRUE(Read_RTF(
         "{\\rtf1 {\\*\\shppict{\\pict\\pngblip\\picwgoal150\\pichgoal45 " + Red + "}}}", Sized));
-    ASSERT_EQ(Pictures(Sized).size(), 1u);
-    EXPECT_EQ(Pictures(Sized)[0].width(), 10);
-    EXPECT_EQ(Pictures(Sized)[0].height(), 3);
+    ASSERT_EQ(ImageFormats(Sized).size(), 1u);
+    EXPECT_EQ(ImageFormats(Sized)[0].width(), 10);
+    EXPECT_EQ(ImageFormats(Sized)[0].height(), 3);
 }
 
 // Written, read and written again, a text keeps its bytes: a picture shown
@@ -693,7 +693,7 @@ TEST(RtfWriter, TextsReadAndWrittenTwiceKeepTheirBytes)
         if (C.Largest.isEmpty())
             continue;
         EXPECT_FALSE(Written.contains("goal0")) << C.Name << ": " << Written.toStdString();
-        const std::vector<QTextImageFormat> Shown = Pictures(Again);
+        const std::vector<QTextImageFormat> Shown = ImageFormats(Again);
         ASSERT_EQ(Shown.size(), 1u) << C.Name;
         EXPECT_GT(Shown[0].width(), 0) << C.Name;
         EXPECT_LE(Shown[0].width(), C.Largest.width()) << C.Name;

@@ -61,7 +61,7 @@ QByteArray AnnotBlock(int aVersion, const StoredAnnot &F)
     return T.B;
 }
 
-QByteArray BlockOf(const TAnnotParamClass &P)
+QByteArray AnnotBlockOf(const TAnnotParamClass &P)
 {
     return Written([&P](TKStreamer &S) { P.StreamWriter(S); });
 }
@@ -127,7 +127,7 @@ TEST(AnnotParams, CreateGivesTheInitialValues)
 
 TEST(AnnotParams, DefaultBlockBytes)
 {
-    const QByteArray Bytes = BlockOf(TAnnotParamClass());
+    const QByteArray Bytes = AnnotBlockOf(TAnnotParamClass());
     // 139 bytes beside the signature's.
     EXPECT_EQ(Bytes.size(), 139 + qsizetype(sizeof(cAnnotRichTextSignature) - 1));
     EXPECT_EQ(Hex(Bytes), Hex(AnnotBlock(5, StoredAnnot{})));
@@ -155,14 +155,14 @@ TEST(AnnotParams, ChangedValuesRoundTripAndAssignCopiesThem)
     F.FrameColorType = 2;
     F.FrameStyleType = 2;
     F.Stylename = QStringLiteral("Notes");
-    EXPECT_EQ(Hex(BlockOf(P)), Hex(AnnotBlock(5, F)));
+    EXPECT_EQ(Hex(AnnotBlockOf(P)), Hex(AnnotBlock(5, F)));
 
     TAnnotParamClass Read;
-    ReadInto(BlockOf(P), Read);
-    EXPECT_EQ(Hex(BlockOf(Read)), Hex(BlockOf(P)));
+    ReadInto(AnnotBlockOf(P), Read);
+    EXPECT_EQ(Hex(AnnotBlockOf(Read)), Hex(AnnotBlockOf(P)));
     TAnnotParamClass Copy;
     Copy.Assign(P);
-    EXPECT_EQ(Hex(BlockOf(Copy)), Hex(BlockOf(P)));
+    EXPECT_EQ(Hex(AnnotBlockOf(Copy)), Hex(AnnotBlockOf(P)));
 }
 
 TEST(AnnotParams, OlderBlocksTakeTheOldFlags)
@@ -260,9 +260,9 @@ TEST(AnnotParams, HostileRichTextCountIsABrokenStream)
         F.RichText = "abc";
         F.RichTextCount = Count;
         TAnnotParamClass P = Changed();
-        const QByteArray Before = BlockOf(P);
+        const QByteArray Before = AnnotBlockOf(P);
         EXPECT_THROW(ReadInto(AnnotBlock(5, F), P), EBrokenStream) << Count;
-        EXPECT_EQ(Hex(BlockOf(P)), Hex(Before)) << Count;
+        EXPECT_EQ(Hex(AnnotBlockOf(P)), Hex(Before)) << Count;
     }
 }
 
@@ -304,7 +304,7 @@ TEST(AnnotParams, InheritanceFollowsTheAncestorWhereTheValueIsStillItsOwn)
         {"FRelSize", [](auto &p, int v) { p.FRelSize = {0.1 * v, 0.1}; }, false},
         {"FStylename", [](auto &p, int v) { p.FStylename = QString::number(v); }, false},
     };
-    Expect_Inheritance(Cases, false, BlockOf);
+    Expect_Inheritance(Cases, false, AnnotBlockOf);
 }
 
 namespace {

@@ -64,7 +64,7 @@ public:
     bool ProcWinActive() const override { return Active; }
 };
 
-int32_t SystemCode(const std::function<void()> &f)
+int32_t CurveSystemCode(const std::function<void()> &f)
 {
     try {
         f();
@@ -496,9 +496,9 @@ TEST(CurveGraph, LegendHints)
 TEST(CurveGraph, GraphLinkSelectionHidingDeletionAndRelease)
 {
     TCurveDataGraph lone(nullptr);
-    EXPECT_EQ(SystemCode([&] { (void)lone.Selected(); }), 221);
-    EXPECT_EQ(SystemCode([&] { lone.Set_Selected(true); }), 215);
-    EXPECT_EQ(SystemCode([&] { lone.Delete(); }), 225);
+    EXPECT_EQ(CurveSystemCode([&] { (void)lone.Selected(); }), 221);
+    EXPECT_EQ(CurveSystemCode([&] { lone.Set_Selected(true); }), 215);
+    EXPECT_EQ(CurveSystemCode([&] { lone.Delete(); }), 225);
 
     TFakeGraph g;
     double x[1] = {1};
@@ -506,7 +506,7 @@ TEST(CurveGraph, GraphLinkSelectionHidingDeletionAndRelease)
     family.N = 1;
     family.R = x;
     TCurveDataGraph shared(&g, family, false);
-    EXPECT_EQ(SystemCode([&] { shared.Delete(); }), 226);
+    EXPECT_EQ(CurveSystemCode([&] { shared.Delete(); }), 226);
 
     auto *c = new TCurveDataGraph(&g);
     const TCurveDataGraph *freed = nullptr;

@@ -10,7 +10,7 @@
 namespace {
 
 // A processing window between two bounds with a constant weight.
-class TFakeProcWin : public TCurveProcWinLink
+class TProcsFakeProcWin : public TCurveProcWinLink
 {
 public:
     double Lower = 0, Upper = 0;
@@ -31,11 +31,11 @@ public:
     void Set_ApplyRectWin(bool) override {}
 };
 
-class TFakeGraph : public TCurveGraphLink
+class TProcsFakeGraph : public TCurveGraphLink
 {
 public:
     bool Active = false;
-    TFakeProcWin Win;
+    TProcsFakeProcWin Win;
     const TCurveDataGraph *SelectedCurve = nullptr;
 
     void NotifyCurveDestroyed(TCurveDataGraph *) override {}
@@ -44,7 +44,7 @@ public:
     {
         return aCurve == SelectedCurve;
     }
-    TCurveProcWinLink *ProcWin() const override { return const_cast<TFakeProcWin *>(&Win); }
+    TCurveProcWinLink *ProcWin() const override { return const_cast<TProcsFakeProcWin *>(&Win); }
     bool ProcWinActive() const override { return Active; }
 
     void Window(double aLower, double aUpper, double aWeight)
@@ -188,7 +188,7 @@ TEST(CropCurve, ComplexEndsComeInTheStoredForm)
 
 TEST(CropCurve, GraphWindowIsAppliedOnce)
 {
-    TFakeGraph g;
+    TProcsFakeGraph g;
     TCurveDataListGraph L(&g);
     TCurveDataGraph *a = L.Add_Curve(10, false, QString());
     TCurveDataGraph *b = L.Add_Curve(10, false, QString());
@@ -229,7 +229,7 @@ void MakeShared(TCurveDataListGraph &L, int32_t nPoints, int32_t nCurves)
 
 TEST(CropFamily, EveryCurveIsCutOnTheNewAbscissa)
 {
-    TFakeGraph g;
+    TProcsFakeGraph g;
     TCurveDataListGraph L(&g);
     MakeShared(L, 10, 3);
     g.Window(2.5, 6.5, 1);
@@ -259,7 +259,7 @@ TEST(CropFamily, EveryCurveIsCutOnTheNewAbscissa)
 
 TEST(CropFamily, WindowBetweenTwoSamplesChangesNothing)
 {
-    TFakeGraph g;
+    TProcsFakeGraph g;
     TCurveDataListGraph L(&g);
     MakeShared(L, 10, 2);
     const double *before = L.SharedxAxis().R;
@@ -294,7 +294,7 @@ TEST(ProcWinLimitCurves, SpanTheWindowInTheAxisScale)
           TCase{"log bands are log", 0, 11, false, dat_oct, 1, 10},
           TCase{"lin-log window", 0, 11, true, dat_lig, 2, 8},
           TCase{"negative log to the last sample below zero", -10, 16, false, dat_lon, -10, -1}}) {
-        TFakeGraph g;
+        TProcsFakeGraph g;
         TCurveDataListGraph L(&g);
         Fill(*L.Add_Curve(t.n, false, QString()), t.x0, t.n, Double);
         if (t.window)
@@ -339,7 +339,7 @@ TEST(ProcWinLimitCurves, NothingWithoutAWindowRange)
 
 TEST(CropFamily, WindowRangesOfTheFamily)
 {
-    TFakeGraph g;
+    TProcsFakeGraph g;
     TCurveDataListGraph L(&g);
     Fill(*L.Add_Curve(5, false, QString()), 0, 5, Double);
     Fill(*L.Add_Curve(5, false, QString()), 10, 5, Double);

@@ -19,7 +19,7 @@ using streambytes::TFamilyBlockRec;
 
 namespace {
 
-class TFakeGraph : public TCurveGraphLink
+class TListFakeGraph : public TCurveGraphLink
 {
 public:
     int64_t GraphID = 4711;
@@ -37,7 +37,7 @@ public:
     QString InfoStr() const override { return Info; }
 };
 
-int32_t SystemCode(const std::function<void()> &f)
+int32_t ListSystemCode(const std::function<void()> &f)
 {
     try {
         f();
@@ -152,15 +152,15 @@ TEST(CurveFamily, EmptyFamilyAnswersWithoutCurves)
 TEST(CurveFamily, EmptyFamilyRaisesItsErrors)
 {
     TCurveDataListGraph L(nullptr);
-    EXPECT_EQ(SystemCode([&] { L.CurveScaling(); }), 1766);
-    EXPECT_EQ(SystemCode([&] { L.ResetCurveScaling(); }), 1779);
-    EXPECT_EQ(SystemCode([&] { L.Add_SharedCurve(); }), 393);
-    EXPECT_EQ(SystemCode([&] { L.Get_yAxisIndex(1.0); }), 1255);
+    EXPECT_EQ(ListSystemCode([&] { L.CurveScaling(); }), 1766);
+    EXPECT_EQ(ListSystemCode([&] { L.ResetCurveScaling(); }), 1779);
+    EXPECT_EQ(ListSystemCode([&] { L.Add_SharedCurve(); }), 393);
+    EXPECT_EQ(ListSystemCode([&] { L.Get_yAxisIndex(1.0); }), 1255);
     double y = 0;
     int32_t i = 0, j = 0;
     TMinMaxRec r{0, 1};
-    EXPECT_EQ(SystemCode([&] { L.Get_yAxisIndex(i, y); }), 1255);
-    EXPECT_EQ(SystemCode([&] { L.Get_yAxisIndex(i, j, r); }), 1255);
+    EXPECT_EQ(ListSystemCode([&] { L.Get_yAxisIndex(i, y); }), 1255);
+    EXPECT_EQ(ListSystemCode([&] { L.Get_yAxisIndex(i, j, r); }), 1255);
     EXPECT_THROW(L.Get_Curve(0), ERangeError);
     // A periodic family without curves has no period to wrap into.
     L.Set_yAxisParams(ut_Degree, TCurveScaleAxisRec{}, true);
@@ -202,7 +202,7 @@ TEST(CurveFamily, SharedFamilyRefusesWhatWouldPartItsCurves)
          359},
     };
     for (const TCase &t : cases)
-        EXPECT_EQ(SystemCode(t.f), t.code) << t.what;
+        EXPECT_EQ(ListSystemCode(t.f), t.code) << t.what;
     EXPECT_EQ(L.Get_NumCurves(), 2);
     EXPECT_EQ(other.Get_NumCurves(), 1);
 
@@ -210,7 +210,7 @@ TEST(CurveFamily, SharedFamilyRefusesWhatWouldPartItsCurves)
     TCurvePointsRec foreign = L.SharedxAxis();
     std::vector<double> elsewhere(3, 0.0);
     foreign.R = elsewhere.data();
-    EXPECT_EQ(SystemCode([&] {
+    EXPECT_EQ(ListSystemCode([&] {
                   other.Add_Curve(std::make_unique<TCurveDataGraph>(nullptr, foreign, false));
               }),
               359);
@@ -249,7 +249,7 @@ TEST(CurveFamily, MoveCurvesAppendsEveryCurveInItsOrder)
 
 TEST(CurveFamily, DeletingFreesOnlyTheCurvesAsked)
 {
-    TFakeGraph g;
+    TListFakeGraph g;
     TCurveDataListGraph L(&g);
     AddCurves(L, {0, 1, 2, 3}, 2, false);
     TCurveDataGraph *a = L.Get_Curve(0), *b = L.Get_Curve(1), *c = L.Get_Curve(2),
@@ -435,7 +435,7 @@ TEST(CurveFamily, ClearedFamilyStartsItsHistoryAfresh)
 
 TEST(CurveFamily, OriginLinesNameTheGraphAndItsInformation)
 {
-    TFakeGraph g;
+    TListFakeGraph g;
     g.Info = QStringLiteral("first \\n second \\N third");
     TCurveDataListGraph L(&g);
     L.Set_OrgInfoStr(QStringLiteral("o1\r\no2"));
@@ -509,7 +509,7 @@ TEST(CurveFamilyShared, CreatedCurvesAreNumberedByIndexAndAddedOnesFollow)
     plain.Create_SharedCurves(p);
     EXPECT_FALSE(plain.HasSharedxAxis());
     EXPECT_FALSE(plain.Get_Curve(1)->xAxisShared());
-    EXPECT_EQ(SystemCode([&] { plain.Add_SharedCurve(); }), 393);
+    EXPECT_EQ(ListSystemCode([&] { plain.Add_SharedCurve(); }), 393);
 }
 
 TEST(CurveFamilyShared, ResizingPointsEveryCurveAtTheNewArray)
@@ -591,7 +591,7 @@ TEST(CurveFamilyShared, CheckSortsTheAbscissaWithEveryCurve)
 
 TEST(CurveFamilyShared, CopyPointsAtItsOwnArray)
 {
-    TFakeGraph g;
+    TListFakeGraph g;
     TCurveDataListGraph source(&g);
     MakeShared(source, {1, 2, 3}, 3);
     source.Check_Curves();
@@ -747,7 +747,7 @@ TEST(CurveFamilyStream, IdentityIsTakenOnlyWithTheID)
     // Written again, the copy gives back the same bytes but for the identities.
     EXPECT_EQ(Written(with), bytes);
 
-    EXPECT_EQ(SystemCode([&] { Read(with, bytes, true); }), 224);
+    EXPECT_EQ(ListSystemCode([&] { Read(with, bytes, true); }), 224);
     EXPECT_EQ(with.Get_NumCurves(), 2);
 }
 
@@ -818,7 +818,7 @@ TEST(CurveFamilyStream, DamagedCountsAreABrokenStream)
         r.x = {1, 2, 3};
         r.Curves = {shared.Get_Curve(0), shared.Get_Curve(1)};
         t.damage(r);
-        TFakeGraph g;
+        TListFakeGraph g;
         TCurveDataListGraph L(&g);
         EXPECT_TRUE(IsBrokenStream([&] { Read(L, FamilyBlock(r), true); })) << t.what;
         // Nothing half read stays behind.

@@ -100,7 +100,7 @@ void Through_Stream(const TCurveDataListGraph &aSource, TCurveDataListGraph &aTa
 }
 
 // Three left curves and one right one, names ending in 1 .. 4.
-void Fill(TNumbered &F)
+void FillNumbered(TNumbered &F)
 {
     Add(F.L, "C1", 0, 1);
     Add(F.L, "C2", 1, 2);
@@ -127,13 +127,13 @@ TEST(CurveNumbering, FollowsEverySequenceOfChangesAsAWalkOverTheCurvesWould)
           [](TNumbered &F) { Add(F.L, "C3", 0, 3); },
           [](TNumbered &F) { Add(F.R, "C9", 5, -4); }}},
         {"removals open gaps and free the largest",
-         {Fill,
+         {FillNumbered,
           [](TNumbered &F) { F.L.Delete_Curve(F.L.Get_Curve(1)); },
           [](TNumbered &F) { F.R.Delete_Curve(F.R.Get_Curve(0)); },
           [](TNumbered &F) { F.L.Delete_Curve(F.L.Get_Curve(0)); },
           [](TNumbered &F) { F.L.Delete_Curve(F.L.Get_Curve(0)); }}},
         {"a curve taken out counts no more, whatever it holds then",
-         {Fill,
+         {FillNumbered,
           [](TNumbered &F) {
               std::unique_ptr<TCurveDataGraph> out = F.L.Remove_Curve(F.L.Get_Curve(2));
               out->Set_Curvename(QStringLiteral("C99"));
@@ -141,7 +141,7 @@ TEST(CurveNumbering, FollowsEverySequenceOfChangesAsAWalkOverTheCurvesWould)
               out->Set_SortingIndex(-50);
           }}},
         {"renames, recolours and re-sorts of held curves",
-         {Fill,
+         {FillNumbered,
           [](TNumbered &F) { F.L.Get_Curve(0)->Set_Curvename(QStringLiteral("X7.6")); },
           [](TNumbered &F) { F.L.Get_Curve(1)->Set_Curvename(QStringLiteral("none")); },
           [](TNumbered &F) { F.L.Get_Curve(0)->Set_DefaultNameStr(2); },
@@ -158,7 +158,7 @@ TEST(CurveNumbering, FollowsEverySequenceOfChangesAsAWalkOverTheCurvesWould)
           [](TNumbered &F) { Add(F.R, "C9.5", 0, 1); },
           [](TNumbered &F) { F.R.Get_Curve(0)->Set_Curvename(QStringLiteral("C0")); }}},
         {"curves handed over, moved between the sides and cleared",
-         {Fill,
+         {FillNumbered,
           [](TNumbered &F) { F.R.Add_Curve(Loose("C20", 4, 0)); },
           [](TNumbered &F) { F.R.Move_Curves(F.L); },
           [](TNumbered &F) { F.L.Move_Curves(F.R); },
@@ -166,7 +166,7 @@ TEST(CurveNumbering, FollowsEverySequenceOfChangesAsAWalkOverTheCurvesWould)
           [](TNumbered &F) { F.L.Clear(); },
           [](TNumbered &F) { F.R.Clear(); }}},
         {"flagged and non-copied curves deleted",
-         {Fill,
+         {FillNumbered,
           [](TNumbered &F) {
               F.L.Get_Curve(0)->TmpFlag = true;
               F.L.Get_Curve(2)->TmpFlag = true;
@@ -178,7 +178,7 @@ TEST(CurveNumbering, FollowsEverySequenceOfChangesAsAWalkOverTheCurvesWould)
               F.R.Delete_NonCopiedCurves();
           }}},
         {"families loaded from a stream and assigned",
-         {Fill,
+         {FillNumbered,
           [](TNumbered &F) { Through_Stream(F.L, F.R); },
           [](TNumbered &F) { F.R.Get_Curve(1)->Set_ColorIndex(12); },
           [](TNumbered &F) { F.L.Assign(F.R); },
@@ -188,7 +188,7 @@ TEST(CurveNumbering, FollowsEverySequenceOfChangesAsAWalkOverTheCurvesWould)
               Through_Stream(other, F.L);
           }}},
         {"a held curve takes another's contents",
-         {Fill,
+         {FillNumbered,
           [](TNumbered &F) {
               const auto src = Loose("Q17", 9, 30);
               F.L.Get_Curve(0)->Assign(*src, false, false);
@@ -204,7 +204,7 @@ TEST(CurveNumbering, FollowsEverySequenceOfChangesAsAWalkOverTheCurvesWould)
               F.R.Get_Curve(0)->StreamReader(*S, false);
           }}},
         {"a stream that breaks inside a held curve",
-         {Fill,
+         {FillNumbered,
           [](TNumbered &F) {
               // Broken behind the name, which is read by then.
               const auto src = Loose("Q77", 5, 70);
@@ -227,7 +227,7 @@ TEST(CurveNumbering, FollowsEverySequenceOfChangesAsAWalkOverTheCurvesWould)
               F.R.Create_SharedCurves(rec);
           }}},
         {"sorting indices raised as a whole, then changed, taken out and read",
-         {Fill, [](TNumbered &F) { F.N.Shift_SortingIndices(3); },
+         {FillNumbered, [](TNumbered &F) { F.N.Shift_SortingIndices(3); },
           [](TNumbered &F) { F.L.Get_Curve(1)->Set_SortingIndex(-1); },
           [](TNumbered &F) { F.N.Shift_SortingIndices(2); },
           [](TNumbered &F) { F.L.Add_Curve(F.R.Remove_Curve(F.R.Get_Curve(0))); },
@@ -235,7 +235,7 @@ TEST(CurveNumbering, FollowsEverySequenceOfChangesAsAWalkOverTheCurvesWould)
           [](TNumbered &F) { Through_Stream(F.L, F.R); },
           [](TNumbered &F) { F.L.Delete_Curve(F.L.Get_Curve(0)); }}},
         {"a family let go of and counted again",
-         {Fill,
+         {FillNumbered,
           [](TNumbered &F) { F.Count_Right(false); },
           [](TNumbered &F) { Add(F.R, "C30", 0, 30); },
           [](TNumbered &F) { F.Count_Right(true); },

@@ -38,7 +38,7 @@ struct TGrid
     TGridValuesRec Out;
 };
 
-TDateTime Date(int y, int m, int d)
+TDateTime AxisDate(int y, int m, int d)
 {
     return DateTime_FromQt(QDateTime(QDate(y, m, d), QTime(0, 0)));
 }
@@ -87,10 +87,10 @@ TEST(TickNumbers, FormatsByDecimalsPrefixesAndRange)
 
 TEST(TickNumbers, DatesErrorsAndSmallHelpers)
 {
-    EXPECT_EQ(Format_DateTick(glt_Main, Date(2020, 1, 1)), "2020");
-    EXPECT_EQ(Format_DateTick(glt_Sub1, Date(2020, 3, 1)), QLocale().monthName(3, QLocale::ShortFormat));
-    EXPECT_EQ(Format_DateTick(glt_Sub2, Date(2020, 3, 15)), "15");
-    EXPECT_EQ(Format_DateTick(TGraphGridLevelTypes(5), Date(2020, 3, 15)), "");
+    EXPECT_EQ(Format_DateTick(glt_Main, AxisDate(2020, 1, 1)), "2020");
+    EXPECT_EQ(Format_DateTick(glt_Sub1, AxisDate(2020, 3, 1)), QLocale().monthName(3, QLocale::ShortFormat));
+    EXPECT_EQ(Format_DateTick(glt_Sub2, AxisDate(2020, 3, 15)), "15");
+    EXPECT_EQ(Format_DateTick(TGraphGridLevelTypes(5), AxisDate(2020, 3, 15)), "");
     EXPECT_EQ(Format_DateTick(glt_Main, 1e300), "");
     EXPECT_EQ(Get_GridErrorText(true), "! Grid error !");
     EXPECT_EQ(Get_GridErrorText(false), "");
@@ -421,10 +421,10 @@ TEST(RatioGrid, PowersOfTheRatio)
 TEST(DateGrid, DaysMonthsAndYears)
 {
     TGrid g(210);
-    Calc_GridValues_Date({Date(2020, 1, 15), Date(2020, 3, 10)}, hv_Horiz, 0, 550, g.Out);
+    Calc_GridValues_Date({AxisDate(2020, 1, 15), AxisDate(2020, 3, 10)}, hv_Horiz, 0, 550, g.Out);
     EXPECT_EQ(g.Out.Count, 17 + 29 + 10);
-    EXPECT_EQ(g.Values[0], Date(2020, 1, 15));
-    EXPECT_EQ(g.Values[g.Out.Count - 1], Date(2020, 3, 10));
+    EXPECT_EQ(g.Values[0], AxisDate(2020, 1, 15));
+    EXPECT_EQ(g.Values[g.Out.Count - 1], AxisDate(2020, 3, 10));
     EXPECT_EQ(g.Levels[17], glt_Sub1); // 1 February
     EXPECT_EQ(g.Levels[46], glt_Sub1); // 1 March
     EXPECT_EQ(g.Levels[18], glt_Sub2);
@@ -434,23 +434,23 @@ TEST(DateGrid, DaysMonthsAndYears)
               QLocale().monthName(2, QLocale::ShortFormat));
     EXPECT_EQ(Format_DateTick(g.Levels[18], g.Values[18]), "2");
 
-    Calc_GridValues_Date({Date(2018, 6, 1), Date(2022, 6, 1)}, hv_Horiz, 0, 1000, g.Out);
-    const std::vector<double> years = {Date(2018, 6, 1), Date(2019, 1, 1), Date(2019, 6, 1),
-                                       Date(2020, 1, 1), Date(2020, 6, 1), Date(2021, 1, 1),
-                                       Date(2021, 6, 1), Date(2022, 1, 1), Date(2022, 6, 1)};
+    Calc_GridValues_Date({AxisDate(2018, 6, 1), AxisDate(2022, 6, 1)}, hv_Horiz, 0, 1000, g.Out);
+    const std::vector<double> years = {AxisDate(2018, 6, 1), AxisDate(2019, 1, 1), AxisDate(2019, 6, 1),
+                                       AxisDate(2020, 1, 1), AxisDate(2020, 6, 1), AxisDate(2021, 1, 1),
+                                       AxisDate(2021, 6, 1), AxisDate(2022, 1, 1), AxisDate(2022, 6, 1)};
     EXPECT_EQ(g.Got(), years);
     EXPECT_EQ(g.Levels[1], glt_Main);
     EXPECT_EQ(g.Levels[2], glt_Sub1);
     EXPECT_EQ(Format_DateTick(g.Levels[1], g.Values[1]), "2019");
 
-    Calc_GridValues_Date({Date(2020, 1, 31), Date(2020, 2, 1)}, hv_Horiz, 0, 100, g.Out);
+    Calc_GridValues_Date({AxisDate(2020, 1, 31), AxisDate(2020, 2, 1)}, hv_Horiz, 0, 100, g.Out);
     EXPECT_EQ(g.Out.Count, 0);
 
     // Three years: every other month; months span six or more: first days only.
-    Calc_GridValues_Date({Date(2019, 12, 1), Date(2021, 2, 1)}, hv_Horiz, 0, 1000, g.Out);
-    EXPECT_EQ(g.Got().front(), Date(2020, 1, 1));
-    EXPECT_EQ(g.Values[1], Date(2020, 3, 1));
-    Calc_GridValues_Date({Date(2020, 2, 1), Date(2020, 9, 1)}, hv_Horiz, 0, 1000, g.Out);
+    Calc_GridValues_Date({AxisDate(2019, 12, 1), AxisDate(2021, 2, 1)}, hv_Horiz, 0, 1000, g.Out);
+    EXPECT_EQ(g.Got().front(), AxisDate(2020, 1, 1));
+    EXPECT_EQ(g.Values[1], AxisDate(2020, 3, 1));
+    Calc_GridValues_Date({AxisDate(2020, 2, 1), AxisDate(2020, 9, 1)}, hv_Horiz, 0, 1000, g.Out);
     EXPECT_EQ(g.Out.Count, 8);
     Calc_GridValues_Date({1e300, 2e300}, hv_Horiz, 0, 1000, g.Out);
     EXPECT_EQ(g.Out.Count, 0);

@@ -1,6 +1,7 @@
 #include "MVLib/graph/XG_Utils_Procs.h"
 
 #include "MVLib/K_Acoustics.h"
+#include "support/NaN.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 TEST(GraphPredicates, KindsGroupsAndUnits)
 {

@@ -28,7 +28,7 @@ using namespace dialoggraphs;
 
 namespace {
 
-using TForm = TForm_ContourLayout;
+using TContourLayoutForm = TForm_ContourLayout;
 
 QStringList Items(const QComboBox &aCombo)
 {
@@ -38,7 +38,7 @@ QStringList Items(const QComboBox &aCombo)
     return texts;
 }
 
-int32_t Row_OfMap(const TForm &aForm, const QString &aName, int32_t aFrom = 0)
+int32_t Row_OfMap(const TContourLayoutForm &aForm, const QString &aName, int32_t aFrom = 0)
 {
     for (int32_t r = aFrom; r < aForm.Listbox_Colors->count(); ++r)
         if (aForm.RowMap(r) && aForm.RowMap(r)->MapName() == aName)
@@ -49,9 +49,9 @@ int32_t Row_OfMap(const TForm &aForm, const QString &aName, int32_t aFrom = 0)
 struct ContourLayoutForm : testing::Test
 {
     ContourLayoutForm() { LastContourLayoutPage = 0; }
-    std::unique_ptr<TForm> Open(TGraphAxisTypes aAxis = gar_DontCare)
+    std::unique_ptr<TContourLayoutForm> Open(TGraphAxisTypes aAxis = gar_DontCare)
     {
-        auto form = std::make_unique<TForm>(nullptr, aAxis, G.get());
+        auto form = std::make_unique<TContourLayoutForm>(nullptr, aAxis, G.get());
         form->show();
         QApplication::setActiveWindow(form.get());
         return form;
@@ -77,7 +77,7 @@ TEST_F(ContourLayoutForm, FrameCaptionsAndPages)
     EXPECT_TRUE(form->CheckBox_ShowLevelNumbers->isHidden());
     EXPECT_EQ(form->CheckBox_OutlineBW->text(), QStringLiteral("Outlines black && white"));
     const std::pair<TGraphAxisTypes, int32_t> opened[] = {
-        {gar_xAxis, TForm::pg_xAxis}, {gar_yAxis, TForm::pg_yAxis}, {gar_zAxis, TForm::pg_zAxis}};
+        {gar_xAxis, TContourLayoutForm::pg_xAxis}, {gar_yAxis, TContourLayoutForm::pg_yAxis}, {gar_zAxis, TContourLayoutForm::pg_zAxis}};
     for (const auto &[axis, page] : opened)
         EXPECT_EQ(Open(axis)->PageControl->currentIndex(), page) << axis;
 }
@@ -159,7 +159,7 @@ TEST_F(ContourLayoutForm, AspectRatioTimerAndClose)
     form->NEd_AspectRatio->Edit()->selectAll();
     QTest::keyClicks(form->NEd_AspectRatio->Edit(), QStringLiteral("0.25"));
     EXPECT_TRUE(form->Timer_Edit->isActive());
-    EXPECT_EQ(form->Timer_Edit->interval(), TForm::cTypingDelay);
+    EXPECT_EQ(form->Timer_Edit->interval(), TContourLayoutForm::cTypingDelay);
     EXPECT_EQ(Style().FGrid.AspectRatio, 1.0);
     form->Timer_Edit_Timer();
     EXPECT_EQ(Style().FGrid.AspectRatio, 0.25);
@@ -196,7 +196,7 @@ TEST_F(ContourLayoutForm, LegendsAndRangeButtons)
 
 TEST_F(ContourLayoutForm, LayoutCommandRunsModally)
 {
-    Answer_NextModal<TForm>([](TForm *aForm) {
+    Answer_NextModal<TContourLayoutForm>([](TContourLayoutForm *aForm) {
         aForm->CheckBox_ShowBodeType->click();
         aForm->Button_Close->click();
     });
@@ -212,7 +212,7 @@ TEST_F(ContourLayoutForm, TheGraphsCommandsOpenTheirDialogsOnceInstalled)
     const TContourGraphDialogHooks saved = ContourGraphDialogHooks();
     Install_ContourGraphDialogs();
     QStringList opened;
-    Answer_NextModal<TForm>([&](TForm *aForm) {
+    Answer_NextModal<TContourLayoutForm>([&](TContourLayoutForm *aForm) {
         opened << aForm->windowTitle();
         aForm->Button_Close->click();
     });

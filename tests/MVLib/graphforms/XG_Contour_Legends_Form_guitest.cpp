@@ -18,14 +18,14 @@ using namespace dialoggraphs;
 
 namespace {
 
-using TForm = TForm_ContourLegends;
+using TContourLegendsForm = TForm_ContourLegends;
 
 struct ContourLegendsForm : testing::Test
 {
     ContourLegendsForm() { LastContourLegendsPage = 0; }
-    std::unique_ptr<TForm> Open(TGraphLegendItemTypes aType)
+    std::unique_ptr<TContourLegendsForm> Open(TGraphLegendItemTypes aType)
     {
-        auto form = std::make_unique<TForm>(nullptr, aType, G.get());
+        auto form = std::make_unique<TContourLegendsForm>(nullptr, aType, G.get());
         form->SetParam();
         return form;
     }
@@ -48,8 +48,8 @@ TEST_F(ContourLegendsForm, CaptionPagesAndSiblingBoxes)
     for (int i = 0; i < form->PageControl->count(); ++i)
         tabs << form->PageControl->tabText(i);
     EXPECT_EQ(tabs, (QStringList{"Graph", "x-Axis", "y-Axis", "z-Axis"}));
-    EXPECT_FALSE(form->PageControl->isTabVisible(TForm::pg_Graph));
-    EXPECT_EQ(form->PageControl->currentIndex(), TForm::pg_xAxis);
+    EXPECT_FALSE(form->PageControl->isTabVisible(TContourLegendsForm::pg_Graph));
+    EXPECT_EQ(form->PageControl->currentIndex(), TContourLegendsForm::pg_xAxis);
     EXPECT_TRUE(form->CheckBox_xSibling->isHidden());
     EXPECT_EQ(form->CheckBox_zSibling->text(), QStringLiteral("Assign to siblings as well"));
 
@@ -57,18 +57,18 @@ TEST_F(ContourLegendsForm, CaptionPagesAndSiblingBoxes)
     Give_Caption();
     auto withSiblings = Open(glt_Marker);
     EXPECT_FALSE(withSiblings->CheckBox_ySibling->isHidden());
-    EXPECT_EQ(withSiblings->PageControl->currentIndex(), TForm::pg_Graph);
+    EXPECT_EQ(withSiblings->PageControl->currentIndex(), TContourLegendsForm::pg_Graph);
     EXPECT_EQ(withSiblings->NEd_GraphCaption->text(), Caption);
 }
 
 TEST_F(ContourLegendsForm, PageByLegendType)
 {
     const std::pair<TGraphLegendItemTypes, int32_t> cases[] = {
-        {glt_xAxis, TForm::pg_xAxis}, {glt_yAxis, TForm::pg_yAxis}, {glt_zAxis, TForm::pg_zAxis}};
+        {glt_xAxis, TContourLegendsForm::pg_xAxis}, {glt_yAxis, TContourLegendsForm::pg_yAxis}, {glt_zAxis, TContourLegendsForm::pg_zAxis}};
     for (const auto &[type, page] : cases)
         EXPECT_EQ(Open(type)->PageControl->currentIndex(), page) << type;
-    LastContourLegendsPage = TForm::pg_zAxis;
-    EXPECT_EQ(Open(glt_Number)->PageControl->currentIndex(), TForm::pg_zAxis);
+    LastContourLegendsPage = TContourLegendsForm::pg_zAxis;
+    EXPECT_EQ(Open(glt_Number)->PageControl->currentIndex(), TContourLegendsForm::pg_zAxis);
 }
 
 TEST_F(ContourLegendsForm, GetParamWritesFormatsAndTellsSiblings)
@@ -100,7 +100,7 @@ TEST_F(ContourLegendsForm, LevelNoteAndCancel)
     G->Set_zBodeType(btReal);
     EXPECT_TRUE(Open(glt_zAxis)->Label_zNote->isHidden());
 
-    Answer_NextModal<TForm>([](TForm *aForm) {
+    Answer_NextModal<TContourLegendsForm>([](TContourLegendsForm *aForm) {
         aForm->Edit_zLegend->setText(QStringLiteral("Changed"));
         aForm->DialogButtons->button(QDialogButtonBox::Cancel)->click();
     });

@@ -40,7 +40,7 @@ using namespace dialoggraphs;
 
 namespace {
 
-using TForm = TForm_ContourRange;
+using TContourRangeForm = TForm_ContourRange;
 
 QStringList Items(const QComboBox &aCombo)
 {
@@ -71,9 +71,9 @@ protected:
         G.reset();
     }
 
-    std::unique_ptr<TForm> Open(TGraphAxisTypes aAxis = gar_DontCare)
+    std::unique_ptr<TContourRangeForm> Open(TGraphAxisTypes aAxis = gar_DontCare)
     {
-        auto form = std::make_unique<TForm>(G.get(), aAxis);
+        auto form = std::make_unique<TContourRangeForm>(G.get(), aAxis);
         form->show();
         QApplication::setActiveWindow(form.get());
         return form;
@@ -269,7 +269,7 @@ TEST_F(ContourRange, SiblingBoxesOnlyWithASiblingHandlerAndRemembered)
         EXPECT_EQ(Siblings, std::vector<TGraphRangeTypes>{grt_yAxisRange});
         // An unchecked box keeps the siblings out.
         Siblings.clear();
-        form->PageControl->setCurrentIndex(TForm::tab_xAxis);
+        form->PageControl->setCurrentIndex(TContourRangeForm::tab_xAxis);
         form->Check_LockSibling_XAxis->setChecked(false);
         Enter(form->NEd_XMax, "60");
         EXPECT_TRUE(Siblings.empty());
@@ -621,7 +621,7 @@ TEST_F(ContourRange, WithAnIsoGridTheYEditsFollowTheXRange)
     Choose(form->Combo_yIsoMode, ism_center);
     ASSERT_EQ(G->Get_yIsoGrid().Mode, ism_center);
     const TMinMaxRec before = G->Get_yRange();
-    form->PageControl->setCurrentIndex(TForm::tab_xAxis);
+    form->PageControl->setCurrentIndex(TContourRangeForm::tab_xAxis);
     Enter(form->NEd_XMax, "400");
     ASSERT_NE(G->Get_yRange(), before);
     const TMinMaxRec after = G->Get_yRange();
@@ -741,12 +741,12 @@ TEST_F(ContourRange, TheGraphsRangeCommandOpensTheInstalledDialog)
     Install_ContourRangeDialog();
     ASSERT_TRUE(Has_ContourRangeDialog());
     int page = -1;
-    Answer_NextModal<TForm>([&page](TForm *aForm) {
+    Answer_NextModal<TContourRangeForm>([&page](TContourRangeForm *aForm) {
         page = aForm->PageControl->currentIndex();
         aForm->Button_Close->click();
     });
     G->Execute_Range(gar_zAxis);
-    EXPECT_EQ(page, TForm::tab_zAxis);
+    EXPECT_EQ(page, TContourRangeForm::tab_zAxis);
     EXPECT_FALSE(G->DrawNonBold());
 }
 

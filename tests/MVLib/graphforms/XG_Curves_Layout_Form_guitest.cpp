@@ -30,9 +30,9 @@ using namespace dialoggraphs;
 
 namespace {
 
-using TForm = TForm_CurvesLayout;
+using TCurvesLayoutForm = TForm_CurvesLayout;
 
-QStringList Items(const QComboBox &aCombo)
+QStringList LayoutItems(const QComboBox &aCombo)
 {
     QStringList texts;
     for (int i = 0; i < aCombo.count(); ++i)
@@ -64,17 +64,17 @@ public:
 struct CurvesLayoutForm : testing::Test
 {
     CurvesLayoutForm() { LastLayoutPage = 0; }
-    std::unique_ptr<TForm> Open(TGraphAxisTypes aAxis = gar_DontCare)
+    std::unique_ptr<TCurvesLayoutForm> Open(TGraphAxisTypes aAxis = gar_DontCare)
     {
-        auto form = std::make_unique<TForm>(nullptr, aAxis, Graph.G.get());
+        auto form = std::make_unique<TCurvesLayoutForm>(nullptr, aAxis, Graph.G.get());
         form->show();
         form->activateWindow();
         QApplication::setActiveWindow(form.get());
         return form;
     }
-    void Type_Aspect(TForm &aForm, const QString &aText)
+    void Type_Aspect(TCurvesLayoutForm &aForm, const QString &aText)
     {
-        aForm.PageControl->setCurrentIndex(TForm::pg_Grid);
+        aForm.PageControl->setCurrentIndex(TCurvesLayoutForm::pg_Grid);
         aForm.NEd_AspectRatio->Edit()->setFocus();
         aForm.NEd_AspectRatio->Edit()->selectAll();
         QTest::keyClicks(aForm.NEd_AspectRatio->Edit(), aText);
@@ -106,11 +106,11 @@ TEST_F(CurvesLayoutForm, FrameCaptionsAndPages)
     EXPECT_EQ(form->DialogButtons->button(QDialogButtonBox::Ok), nullptr);
     EXPECT_TRUE(form->Timer_Edit->isSingleShot());
     EXPECT_FALSE(form->Timer_Edit->isActive());
-    EXPECT_EQ(Items(*form->Combo_UnitBracket),
+    EXPECT_EQ(LayoutItems(*form->Combo_UnitBracket),
               (QStringList{"Hide units", "Just units", "Parentheses", "Square brackets"}));
-    EXPECT_EQ(Items(*form->Combo_Outline),
+    EXPECT_EQ(LayoutItems(*form->Combo_Outline),
               (QStringList{"Curve   ", "Spikes   ", "Bars    ", "Editing"}));
-    EXPECT_EQ(Items(*form->Combo_SymbolDensity),
+    EXPECT_EQ(LayoutItems(*form->Combo_SymbolDensity),
               (QStringList{"Narrow", "Medium", "Spread", "Three", "Left", "Center", "Right"}));
     EXPECT_EQ(form->Radio_LegendLayout->Buttons()->button(0)->text(),
               QStringLiteral("Horizonal layout"));
@@ -121,25 +121,25 @@ TEST_F(CurvesLayoutForm, FrameCaptionsAndPages)
 
 TEST_F(CurvesLayoutForm, PagesByAxisAndLegendTypeByPage)
 {
-    const std::pair<TGraphAxisTypes, int32_t> opened[] = {{gar_xAxis, TForm::pg_xAxis},
-                                                          {gar_zLAxis, TForm::pg_zLAxis},
-                                                          {gar_zRAxis, TForm::pg_zRAxis}};
+    const std::pair<TGraphAxisTypes, int32_t> opened[] = {{gar_xAxis, TCurvesLayoutForm::pg_xAxis},
+                                                          {gar_zLAxis, TCurvesLayoutForm::pg_zLAxis},
+                                                          {gar_zRAxis, TCurvesLayoutForm::pg_zRAxis}};
     for (const auto &[axis, page] : opened)
         EXPECT_EQ(Open(axis)->PageControl->currentIndex(), page) << axis;
-    LastLayoutPage = TForm::pg_Misc;
+    LastLayoutPage = TCurvesLayoutForm::pg_Misc;
     auto form = Open(gar_yAxis);
-    EXPECT_EQ(form->PageControl->currentIndex(), TForm::pg_Misc);
+    EXPECT_EQ(form->PageControl->currentIndex(), TCurvesLayoutForm::pg_Misc);
     const std::pair<int32_t, TGraphLegendItemTypes> types[] = {
-        {TForm::pg_Grid, glt_Number},   {TForm::pg_xAxis, glt_xAxis},
-        {TForm::pg_zLAxis, glt_zLAxis}, {TForm::pg_zRAxis, glt_zRAxis},
-        {TForm::pg_Curves, glt_Curve},  {TForm::pg_Misc, glt_Number}};
+        {TCurvesLayoutForm::pg_Grid, glt_Number},   {TCurvesLayoutForm::pg_xAxis, glt_xAxis},
+        {TCurvesLayoutForm::pg_zLAxis, glt_zLAxis}, {TCurvesLayoutForm::pg_zRAxis, glt_zRAxis},
+        {TCurvesLayoutForm::pg_Curves, glt_Curve},  {TCurvesLayoutForm::pg_Misc, glt_Number}};
     for (const auto &[page, type] : types) {
         form->PageControl->setCurrentIndex(page);
         EXPECT_EQ(form->LegendTypeOfPage(), type) << page;
         EXPECT_EQ(LastLayoutPage, page);
     }
     form->RangeDialog_Show(gar_zLAxis);
-    EXPECT_EQ(form->PageControl->currentIndex(), TForm::pg_zLAxis);
+    EXPECT_EQ(form->PageControl->currentIndex(), TCurvesLayoutForm::pg_zLAxis);
 }
 
 TEST_F(CurvesLayoutForm, LegendsButtonOpensTheLegendsDialogOnThePageOfTheAxis)
@@ -159,7 +159,7 @@ TEST_F(CurvesLayoutForm, LegendsButtonOpensTheLegendsDialogOnThePageOfTheAxis)
 TEST_F(CurvesLayoutForm, GridStyleChoicesFollowTheGraphType)
 {
     auto form = Open();
-    EXPECT_EQ(Items(*form->Combo_GridStyle), (QStringList{"Outside + lines", "Outside + ticks",
+    EXPECT_EQ(LayoutItems(*form->Combo_GridStyle), (QStringList{"Outside + lines", "Outside + ticks",
                                                           "Inside + lines", "Inside + ticks"}));
     Choose(form->Combo_GridStyle, gs_InsideTicks);
     EXPECT_EQ(Style().FGrid.GridStyles[gt_Cartesian], gs_InsideTicks);
@@ -168,7 +168,7 @@ TEST_F(CurvesLayoutForm, GridStyleChoicesFollowTheGraphType)
     EXPECT_TRUE(form->CheckBox_BarFromBottom->isEnabled());
     Click(form->Radio_GraphType, 1);
     EXPECT_TRUE(Graph.G->IsPolar());
-    EXPECT_EQ(Items(*form->Combo_GridStyle), (QStringList{"Outside + lines", "Outside + ticks"}));
+    EXPECT_EQ(LayoutItems(*form->Combo_GridStyle), (QStringList{"Outside + lines", "Outside + ticks"}));
     EXPECT_FALSE(form->Radio_Sizing->isEnabled());
     EXPECT_FALSE(form->NEd_AspectRatio->isEnabled());
     EXPECT_FALSE(form->CheckBox_BarFromBottom->isEnabled());
@@ -183,13 +183,13 @@ TEST_F(CurvesLayoutForm, OutlineChoiceRefillsTheTypeList)
     EXPECT_EQ(form->Combo_BarSpikeType->count(), 0);
     Choose(form->Combo_Outline, go_Spikes);
     EXPECT_EQ(Style().FCurves.Outline, go_Spikes);
-    EXPECT_EQ(Items(*form->Combo_BarSpikeType), (QStringList{"Line", "Bullet", "Arrow"}));
+    EXPECT_EQ(LayoutItems(*form->Combo_BarSpikeType), (QStringList{"Line", "Bullet", "Arrow"}));
     EXPECT_EQ(form->Combo_BarSpikeType->currentText(), QStringLiteral("Arrow"));
     EXPECT_TRUE(form->Combo_BarSpikeType->isEnabled());
     Choose(form->Combo_BarSpikeType, cst_Bullet);
     EXPECT_EQ(Style().FCurves.SpikeType, cst_Bullet);
     Choose(form->Combo_Outline, go_Bars);
-    EXPECT_EQ(Items(*form->Combo_BarSpikeType), (QStringList{"Filled", "Outlined"}));
+    EXPECT_EQ(LayoutItems(*form->Combo_BarSpikeType), (QStringList{"Filled", "Outlined"}));
     Choose(form->Combo_Outline, go_Line);
     EXPECT_EQ(form->Combo_BarSpikeType->count(), 0);
     EXPECT_FALSE(form->Combo_BarSpikeType->isEnabled());
@@ -223,7 +223,7 @@ TEST_F(CurvesLayoutForm, TypedAspectRatioWaitsASecond)
     auto form = Open();
     Type_Aspect(*form, QStringLiteral("2"));
     EXPECT_TRUE(form->Timer_Edit->isActive());
-    EXPECT_EQ(form->Timer_Edit->interval(), TForm::cTypingDelay);
+    EXPECT_EQ(form->Timer_Edit->interval(), TCurvesLayoutForm::cTypingDelay);
     EXPECT_EQ(Style().FGrid.AspectRatio, 0.5);
     QTest::qWait(300); // nothing applies the typed ratio before the delay is over
     EXPECT_EQ(Style().FGrid.AspectRatio, 0.5);
@@ -237,7 +237,7 @@ TEST_F(CurvesLayoutForm, SpunAspectRatioWaitsHalfASecond)
     auto form = Open();
     form->NEd_AspectRatio->UpRightButton()->click();
     EXPECT_TRUE(form->Timer_Edit->isActive());
-    EXPECT_EQ(form->Timer_Edit->interval(), TForm::cSpinDelay);
+    EXPECT_EQ(form->Timer_Edit->interval(), TCurvesLayoutForm::cSpinDelay);
     EXPECT_EQ(Style().FGrid.AspectRatio, 0.5);
     form->Timer_Edit_Timer();
     EXPECT_GT(Style().FGrid.AspectRatio, 0.5);
@@ -254,7 +254,7 @@ TEST_F(CurvesLayoutForm, ReturnAndLeavingApplyAtOnce)
 
     Type_Aspect(*form, QStringLiteral("4"));
     EXPECT_TRUE(form->Timer_Edit->isActive());
-    form->PageControl->setCurrentIndex(TForm::pg_Grid);
+    form->PageControl->setCurrentIndex(TCurvesLayoutForm::pg_Grid);
     form->Combo_GridStyle->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(Style().FGrid.AspectRatio, 4.0);
@@ -330,11 +330,11 @@ TEST_F(CurvesLayoutForm, RightOrdinateWithRightCurvesReLaysOutSilently)
 TEST_F(CurvesLayoutForm, OwnedByARangeDialog)
 {
     TFakeRangeDialog range;
-    auto *form = new TForm(&range, gar_xAxis, Graph.G.get());
+    auto *form = new TCurvesLayoutForm(&range, gar_xAxis, Graph.G.get());
     EXPECT_TRUE(form->IsOwnedByRangeDialog());
     form->RangeDialog_Show(gar_zLAxis);
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(form->PageControl->currentIndex(), TForm::pg_zLAxis);
+    EXPECT_EQ(form->PageControl->currentIndex(), TCurvesLayoutForm::pg_zLAxis);
     EXPECT_TRUE(form->Radio_GraphType->isHidden());
     form->Button_Range->click();
     EXPECT_EQ(range.Shown, 1);
@@ -353,7 +353,7 @@ TEST_F(CurvesLayoutForm, RangeButtonOpensARegisteredRangeDialog)
     auto form = Open(gar_zRAxis);
     Answer_NextModal<QDialog>([](QDialog *aDialog) { aDialog->reject(); });
     form->Button_Range->click();
-    form->PageControl->setCurrentIndex(TForm::pg_Curves);
+    form->PageControl->setCurrentIndex(TCurvesLayoutForm::pg_Curves);
     Answer_NextModal<QDialog>([](QDialog *aDialog) { aDialog->reject(); });
     form->Button_Range->click();
     Register_CurvesRangeDialog(old);
@@ -368,7 +368,7 @@ TEST_F(CurvesLayoutForm, LayoutCommandRunsTheDialogModally)
     // The hooks are process-wide: later tests of other graphs must not meet the dialogs.
     const TCurveGraphDialogHooks old = CurveGraphDialogHooks();
     Install_CurveGraphDialogs();
-    Answer_NextModal<TForm>([](TForm *aForm) {
+    Answer_NextModal<TCurvesLayoutForm>([](TCurvesLayoutForm *aForm) {
         aForm->Radio_Symbols->Buttons()->button(1)->click();
         aForm->Button_Close->click();
     });

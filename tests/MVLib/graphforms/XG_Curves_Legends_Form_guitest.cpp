@@ -26,7 +26,7 @@ using namespace dialoggraphs;
 
 namespace {
 
-using TForm = TForm_CurveLegends;
+using TCurveLegendsForm = TForm_CurveLegends;
 
 struct CurveLegendsForm : testing::Test
 {
@@ -36,13 +36,13 @@ struct CurveLegendsForm : testing::Test
         Graph.G->OnGraphCaptionGet = [this](TSender, QString &S) { S = Caption; };
         Graph.G->OnGraphCaptionSet = [this](TSender, const QString &S) { Caption = S; };
     }
-    std::unique_ptr<TForm> Open(TGraphLegendItemTypes aType)
+    std::unique_ptr<TCurveLegendsForm> Open(TGraphLegendItemTypes aType)
     {
-        auto form = std::make_unique<TForm>(nullptr, aType, Graph.G.get());
+        auto form = std::make_unique<TCurveLegendsForm>(nullptr, aType, Graph.G.get());
         form->SetParam();
         return form;
     }
-    QStringList Column(const TForm &aForm, int32_t aCol) const
+    QStringList Column(const TCurveLegendsForm &aForm, int32_t aCol) const
     {
         QStringList texts;
         for (int32_t r = 1; r < aForm.RowCount(); ++r)
@@ -64,13 +64,13 @@ TEST_F(CurveLegendsForm, CaptionPagesAndGridLayout)
     for (int i = 0; i < form->PageControl->count(); ++i)
         tabs << form->PageControl->tabText(i);
     EXPECT_EQ(tabs, (QStringList{"Graph", "x-Axis", "zL-Axis", "zR-Axis", "Curves"}));
-    EXPECT_TRUE(form->PageControl->isTabVisible(TForm::pg_Graph));
+    EXPECT_TRUE(form->PageControl->isTabVisible(TCurveLegendsForm::pg_Graph));
     EXPECT_EQ(form->NEd_GraphCaption->text(), Caption);
     EXPECT_EQ(form->RowCount(), 4);
-    EXPECT_EQ(form->CellText(TForm::col_Param, 0), QStringLiteral("Parameter"));
-    EXPECT_EQ(form->CellText(TForm::col_Legend, 0), QStringLiteral("Legend"));
-    EXPECT_EQ(Column(*form, TForm::col_Legend), (QStringList{"Curve 1", "Curve 2", "Curve 3"}));
-    EXPECT_EQ(form->Grid_Curves->columnWidth(TForm::col_Name), 80);
+    EXPECT_EQ(form->CellText(TCurveLegendsForm::col_Param, 0), QStringLiteral("Parameter"));
+    EXPECT_EQ(form->CellText(TCurveLegendsForm::col_Legend, 0), QStringLiteral("Legend"));
+    EXPECT_EQ(Column(*form, TCurveLegendsForm::col_Legend), (QStringList{"Curve 1", "Curve 2", "Curve 3"}));
+    EXPECT_EQ(form->Grid_Curves->columnWidth(TCurveLegendsForm::col_Name), 80);
     EXPECT_EQ(form->Grid_Curves->verticalHeader()->defaultSectionSize(), 22);
     EXPECT_EQ(form->Combo_xUnits->count(), form->Combo_zLUnits->count());
     EXPECT_EQ(form->Combo_xUnits->itemText(0), cUnitComboSCIText);
@@ -79,28 +79,28 @@ TEST_F(CurveLegendsForm, CaptionPagesAndGridLayout)
 TEST_F(CurveLegendsForm, PageByLegendType)
 {
     const std::pair<TGraphLegendItemTypes, int32_t> cases[] = {
-        {glt_xAxis, TForm::pg_xAxis},   {glt_yAxis, TForm::pg_zRAxis},
-        {glt_zRAxis, TForm::pg_zRAxis}, {glt_zLAxis, TForm::pg_zLAxis},
-        {glt_zAxis, TForm::pg_zLAxis},  {glt_Curve, TForm::pg_Curves},
-        {glt_Marker, TForm::pg_Curves}};
+        {glt_xAxis, TCurveLegendsForm::pg_xAxis},   {glt_yAxis, TCurveLegendsForm::pg_zRAxis},
+        {glt_zRAxis, TCurveLegendsForm::pg_zRAxis}, {glt_zLAxis, TCurveLegendsForm::pg_zLAxis},
+        {glt_zAxis, TCurveLegendsForm::pg_zLAxis},  {glt_Curve, TCurveLegendsForm::pg_Curves},
+        {glt_Marker, TCurveLegendsForm::pg_Curves}};
     for (const auto &[type, page] : cases)
         EXPECT_EQ(Open(type)->PageControl->currentIndex(), page) << type;
-    LastCurveLegendsPage = TForm::pg_zLAxis;
-    EXPECT_EQ(Open(glt_Number)->PageControl->currentIndex(), TForm::pg_zLAxis);
+    LastCurveLegendsPage = TCurveLegendsForm::pg_zLAxis;
+    EXPECT_EQ(Open(glt_Number)->PageControl->currentIndex(), TCurveLegendsForm::pg_zLAxis);
     // The Graph page remembered from a graph with a caption is hidden here.
-    LastCurveLegendsPage = TForm::pg_Graph;
-    EXPECT_EQ(Open(glt_Number)->PageControl->currentIndex(), TForm::pg_xAxis);
+    LastCurveLegendsPage = TCurveLegendsForm::pg_Graph;
+    EXPECT_EQ(Open(glt_Number)->PageControl->currentIndex(), TCurveLegendsForm::pg_xAxis);
     LastCurveLegendsPage = 0;
 }
 
 TEST_F(CurveLegendsForm, WithoutLegendControlTheFirstShownPageOpens)
 {
     TCurveGraph bare(2, false);
-    TForm form(nullptr, glt_Curve, bare.G.get());
+    TCurveLegendsForm form(nullptr, glt_Curve, bare.G.get());
     form.SetParam();
-    EXPECT_FALSE(form.PageControl->isTabVisible(TForm::pg_Curves));
-    EXPECT_FALSE(form.PageControl->isTabVisible(TForm::pg_Graph));
-    EXPECT_EQ(form.PageControl->currentIndex(), TForm::pg_xAxis);
+    EXPECT_FALSE(form.PageControl->isTabVisible(TCurveLegendsForm::pg_Curves));
+    EXPECT_FALSE(form.PageControl->isTabVisible(TCurveLegendsForm::pg_Graph));
+    EXPECT_EQ(form.PageControl->currentIndex(), TCurveLegendsForm::pg_xAxis);
     EXPECT_FALSE(form.NEd_NumColumns->isEnabled());
 }
 
@@ -108,14 +108,14 @@ TEST_F(CurveLegendsForm, FocusedCurveSelectsItsLegendCell)
 {
     Graph.Legend->Focus = Graph.Curves[1];
     auto form = Open(glt_Curve);
-    EXPECT_EQ(form->PageControl->currentIndex(), TForm::pg_Curves);
+    EXPECT_EQ(form->PageControl->currentIndex(), TCurveLegendsForm::pg_Curves);
     EXPECT_EQ(form->Grid_Curves->currentRow() + 1, 2);
-    EXPECT_EQ(form->Grid_Curves->currentColumn(), int(TForm::col_Legend));
+    EXPECT_EQ(form->Grid_Curves->currentColumn(), int(TCurveLegendsForm::col_Legend));
     EXPECT_EQ(form->SelectionTop(), 2);
     const QList<QTableWidgetSelectionRange> ranges = form->Grid_Curves->selectedRanges();
     ASSERT_EQ(ranges.size(), 1);
     EXPECT_EQ(ranges[0].topRow(), 1);
-    EXPECT_EQ(ranges[0].leftColumn(), int(TForm::col_Legend));
+    EXPECT_EQ(ranges[0].leftColumn(), int(TCurveLegendsForm::col_Legend));
 }
 
 TEST_F(CurveLegendsForm, MovingRowsKeepsTheirCellsTogether)
@@ -123,33 +123,33 @@ TEST_F(CurveLegendsForm, MovingRowsKeepsTheirCellsTogether)
     Graph.G->Set_ShowFormulaNames(true);
     Graph.Curves[2]->Set_ColorIndex(9);
     auto form = Open(glt_Curve);
-    const QStringList names = Column(*form, TForm::col_Name);
+    const QStringList names = Column(*form, TCurveLegendsForm::col_Name);
     EXPECT_EQ(names, (QStringList{"C1", "C2", "C3"}));
     form->Select_Rows(1, 1);
     form->Move_Rows(true);
-    EXPECT_EQ(Column(*form, TForm::col_Name), names);
+    EXPECT_EQ(Column(*form, TCurveLegendsForm::col_Name), names);
     form->Select_Rows(3, 3);
     form->Move_Rows(false);
-    EXPECT_EQ(Column(*form, TForm::col_Name), names);
+    EXPECT_EQ(Column(*form, TCurveLegendsForm::col_Name), names);
 
     // The block of rows 2 and 3 moves above row 1, which goes below it.
     form->Select_Rows(2, 3);
     form->Move_Rows(true);
-    EXPECT_EQ(Column(*form, TForm::col_Name), (QStringList{"C2", "C3", "C1"}));
-    EXPECT_EQ(Column(*form, TForm::col_Legend), (QStringList{"Curve 2", "Curve 3", "Curve 1"}));
-    EXPECT_EQ(form->CellText(TForm::col_Color, 2), QStringLiteral("9"));
+    EXPECT_EQ(Column(*form, TCurveLegendsForm::col_Name), (QStringList{"C2", "C3", "C1"}));
+    EXPECT_EQ(Column(*form, TCurveLegendsForm::col_Legend), (QStringList{"Curve 2", "Curve 3", "Curve 1"}));
+    EXPECT_EQ(form->CellText(TCurveLegendsForm::col_Color, 2), QStringLiteral("9"));
     EXPECT_EQ(form->CurveIdOfRow(2), Graph.Curves[2]->ID());
     EXPECT_EQ(form->SelectionTop(), 1);
     EXPECT_EQ(form->SelectionBottom(), 2);
     form->Move_Rows(false);
-    EXPECT_EQ(Column(*form, TForm::col_Name), names);
+    EXPECT_EQ(Column(*form, TCurveLegendsForm::col_Name), names);
 
     // "+" and "-" in the grid outside an edit move the selection.
-    form->Select_Rows(1, 1, TForm::col_Prefix);
+    form->Select_Rows(1, 1, TCurveLegendsForm::col_Prefix);
     QTest::keyClick(form->Grid_Curves, Qt::Key_Minus, Qt::NoModifier);
-    EXPECT_EQ(Column(*form, TForm::col_Name), (QStringList{"C2", "C1", "C3"}));
+    EXPECT_EQ(Column(*form, TCurveLegendsForm::col_Name), (QStringList{"C2", "C1", "C3"}));
     QTest::keyClick(form->Grid_Curves, Qt::Key_Plus, Qt::NoModifier);
-    EXPECT_EQ(Column(*form, TForm::col_Name), names);
+    EXPECT_EQ(Column(*form, TCurveLegendsForm::col_Name), names);
 }
 
 TEST_F(CurveLegendsForm, RenumberCountsOnFromTheFirstName)
@@ -158,25 +158,25 @@ TEST_F(CurveLegendsForm, RenumberCountsOnFromTheFirstName)
     auto form = Open(glt_Curve);
     EXPECT_FALSE(form->Button_Rename->isHidden());
     TMessageAnswers answers(QMessageBox::Ok);
-    form->Set_CellText(TForm::col_Name, 1, QStringLiteral("Spk7"));
+    form->Set_CellText(TCurveLegendsForm::col_Name, 1, QStringLiteral("Spk7"));
     form->Renumber_Click();
     EXPECT_EQ(answers.Texts,
               std::vector<QString>{QStringLiteral("Are you sure to renumber curves?")});
-    EXPECT_EQ(Column(*form, TForm::col_Name), (QStringList{"Spk7", "Spk8", "Spk9"}));
-    form->Set_CellText(TForm::col_Name, 1, QString());
+    EXPECT_EQ(Column(*form, TCurveLegendsForm::col_Name), (QStringList{"Spk7", "Spk8", "Spk9"}));
+    form->Set_CellText(TCurveLegendsForm::col_Name, 1, QString());
     form->Renumber_Click();
-    EXPECT_EQ(Column(*form, TForm::col_Name), (QStringList{"C1", "C2", "C3"}));
+    EXPECT_EQ(Column(*form, TCurveLegendsForm::col_Name), (QStringList{"C1", "C2", "C3"}));
     answers.Answer = QMessageBox::Cancel;
-    form->Set_CellText(TForm::col_Name, 1, QStringLiteral("X4"));
+    form->Set_CellText(TCurveLegendsForm::col_Name, 1, QStringLiteral("X4"));
     form->Renumber_Click();
-    EXPECT_EQ(Column(*form, TForm::col_Name), (QStringList{"X4", "C2", "C3"}));
+    EXPECT_EQ(Column(*form, TCurveLegendsForm::col_Name), (QStringList{"X4", "C2", "C3"}));
 }
 
 TEST_F(CurveLegendsForm, HiddenNamesLeaveNamesAlone)
 {
     auto form = Open(glt_Curve);
-    EXPECT_TRUE(form->CellText(TForm::col_Name, 0).isEmpty());
-    EXPECT_EQ(Column(*form, TForm::col_Name), (QStringList{"", "", ""}));
+    EXPECT_TRUE(form->CellText(TCurveLegendsForm::col_Name, 0).isEmpty());
+    EXPECT_EQ(Column(*form, TCurveLegendsForm::col_Name), (QStringList{"", "", ""}));
     EXPECT_TRUE(form->Button_Rename->isHidden());
     form->GetParam();
     EXPECT_EQ(Graph.Curves[0]->Curvename(), QStringLiteral("C1"));
@@ -191,19 +191,19 @@ TEST_F(CurveLegendsForm, SameColorAsksAndColoursRows)
     form->Select_Rows(2, 2);
     form->AssignColors_Click();
     EXPECT_EQ(answers.Texts.back(), QStringLiteral("Do you want to assign color to all curves?"));
-    EXPECT_EQ(Column(*form, TForm::col_Color), (QStringList{"5", "5", "5"}));
+    EXPECT_EQ(Column(*form, TCurveLegendsForm::col_Color), (QStringList{"5", "5", "5"}));
 
-    form->Set_CellText(TForm::col_Color, 1, QStringLiteral("1"));
+    form->Set_CellText(TCurveLegendsForm::col_Color, 1, QStringLiteral("1"));
     answers.Answer = QMessageBox::Ok;
     form->Select_Rows(1, 2);
     form->AssignColors_Click();
     EXPECT_EQ(answers.Texts.back(), QStringLiteral("Are you sure to assign colors?"));
-    EXPECT_EQ(Column(*form, TForm::col_Color), (QStringList{"1", "1", "5"}));
+    EXPECT_EQ(Column(*form, TCurveLegendsForm::col_Color), (QStringList{"1", "1", "5"}));
 
     answers.Answer = QMessageBox::No;
     form->Select_Rows(3, 3);
     form->AssignColors_Click();
-    EXPECT_EQ(Column(*form, TForm::col_Color), (QStringList{"1", "1", "5"}));
+    EXPECT_EQ(Column(*form, TCurveLegendsForm::col_Color), (QStringList{"1", "1", "5"}));
 }
 
 TEST_F(CurveLegendsForm, GetParamWritesGridOrderTrimmedTextsAndOnlyChangedLegends)
@@ -213,9 +213,9 @@ TEST_F(CurveLegendsForm, GetParamWritesGridOrderTrimmedTextsAndOnlyChangedLegend
     auto form = Open(glt_Curve);
     form->Select_Rows(3, 3);
     form->Move_Rows(true);
-    form->Set_CellText(TForm::col_Name, 1, QStringLiteral("  Front  "));
-    form->Set_CellText(TForm::col_Legend, 2, QStringLiteral("  Rear fill "));
-    form->Set_CellText(TForm::col_Color, 3, QStringLiteral("6"));
+    form->Set_CellText(TCurveLegendsForm::col_Name, 1, QStringLiteral("  Front  "));
+    form->Set_CellText(TCurveLegendsForm::col_Legend, 2, QStringLiteral("  Rear fill "));
+    form->Set_CellText(TCurveLegendsForm::col_Color, 3, QStringLiteral("6"));
     form->NEd_GraphCaption->setText(QStringLiteral("  Hall  "));
     form->Edit_xLegend->setText(QStringLiteral(" Frequency "));
     Select_UnitCombo(ut_Frequency, form->Combo_xUnits);
@@ -254,13 +254,13 @@ TEST(CurveLegendsFormRows, GetParamFindsEachRowsCurveWithoutASearchPerRow)
 {
     TCurveGraphOf<TSearchCountingGraph> graph(30);
     graph.G->Set_ShowFormulaNames(true);
-    TForm form(nullptr, glt_Curve, graph.G.get());
+    TCurveLegendsForm form(nullptr, glt_Curve, graph.G.get());
     form.SetParam();
     ASSERT_EQ(form.RowCount(), 31);
     form.Select_Rows(30, 30);
     form.Move_Rows(true);
-    form.Set_CellText(TForm::col_Name, 30, QStringLiteral("Moved"));
-    form.Set_CellText(TForm::col_Color, 30, QStringLiteral("40"));
+    form.Set_CellText(TCurveLegendsForm::col_Name, 30, QStringLiteral("Moved"));
+    form.Set_CellText(TCurveLegendsForm::col_Color, 30, QStringLiteral("40"));
     graph.G->Delete_Curve(graph.Curves[4], true);
     graph.G->Searches = 0;
     form.GetParam();
@@ -280,9 +280,9 @@ TEST(CurveLegendsFormRows, GetParamFindsEachRowsCurveWithoutASearchPerRow)
 TEST_F(CurveLegendsForm, CancelLeavesTheGraphAlone)
 {
     Graph.G->Set_ShowFormulaNames(true);
-    Answer_NextModal<TForm>([](TForm *aForm) {
-        aForm->Set_CellText(TForm::col_Name, 1, QStringLiteral("Changed"));
-        aForm->Set_CellText(TForm::col_Legend, 1, QStringLiteral("Changed"));
+    Answer_NextModal<TCurveLegendsForm>([](TCurveLegendsForm *aForm) {
+        aForm->Set_CellText(TCurveLegendsForm::col_Name, 1, QStringLiteral("Changed"));
+        aForm->Set_CellText(TCurveLegendsForm::col_Legend, 1, QStringLiteral("Changed"));
         aForm->Edit_xLegend->setText(QStringLiteral("Changed"));
         aForm->DialogButtons->button(QDialogButtonBox::Cancel)->click();
     });
@@ -306,7 +306,7 @@ TEST_F(CurveLegendsForm, BadColumnCountKeepsTheDialogOpenOnTheCurvesPage)
     EXPECT_TRUE(popupShown);
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->result(), int(QDialog::Rejected));
-    EXPECT_EQ(form->PageControl->currentIndex(), TForm::pg_Curves);
+    EXPECT_EQ(form->PageControl->currentIndex(), TCurveLegendsForm::pg_Curves);
 
     form->NEd_NumColumns->Set_Text(QStringLiteral("4"));
     form->DialogButtons_ClickOk();
@@ -338,7 +338,7 @@ TEST_F(CurveLegendsForm, DropDownButtonPicksAColour)
     const QRect button = form->ColorButtonRect(2);
     QTest::mouseClick(form->Grid_Curves->viewport(), Qt::LeftButton, Qt::NoModifier,
                       button.center());
-    QTRY_COMPARE_WITH_TIMEOUT(form->CellText(TForm::col_Color, 2), QStringLiteral("10"), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(form->CellText(TCurveLegendsForm::col_Color, 2), QStringLiteral("10"), 3000);
     EXPECT_EQ(markedRow, 2);
     EXPECT_EQ(form->ColorEditRow(), -1);
     EXPECT_TRUE(form->CheckBox_ShowSymbols->isChecked());
@@ -357,9 +357,9 @@ TEST_F(CurveLegendsForm, EnterInTheGridKeepsTheDialogOpen)
                 form->Grid_Curves->isAncestorOf(QApplication::focusWidget()));
     QTest::keyClick(form->Grid_Curves, Qt::Key_Return);
     EXPECT_TRUE(form->isVisible());
-    form->PageControl->setCurrentIndex(TForm::pg_xAxis);
+    form->PageControl->setCurrentIndex(TCurveLegendsForm::pg_xAxis);
     EXPECT_TRUE(ok->isDefault());
-    EXPECT_EQ(LastCurveLegendsPage, int(TForm::pg_xAxis));
+    EXPECT_EQ(LastCurveLegendsPage, int(TCurveLegendsForm::pg_xAxis));
     LastCurveLegendsPage = 0;
 }
 
@@ -369,20 +369,20 @@ TEST_F(CurveLegendsForm, EscapeInACellEditorRestoresItsText)
     form->show();
     QApplication::setActiveWindow(form.get());
     form->Grid_Curves->setFocus();
-    form->Grid_Curves->setCurrentCell(0, TForm::col_Legend);
+    form->Grid_Curves->setCurrentCell(0, TCurveLegendsForm::col_Legend);
     QApplication::processEvents();
     ASSERT_TRUE(form->Grid_Curves->IsEditing());
-    EXPECT_EQ(form->BackupPos(), QPoint(TForm::col_Legend, 1));
+    EXPECT_EQ(form->BackupPos(), QPoint(TCurveLegendsForm::col_Legend, 1));
     EXPECT_EQ(form->BackupEditStr(), QStringLiteral("Curve 1"));
     QWidget *editor = QApplication::focusWidget();
     ASSERT_NE(editor, nullptr);
     QTest::keyClicks(editor, QStringLiteral("xyz"));
     QTest::keyClick(editor, Qt::Key_Escape);
     EXPECT_FALSE(form->Grid_Curves->IsEditing());
-    EXPECT_EQ(form->CellText(TForm::col_Legend, 1), QStringLiteral("Curve 1"));
+    EXPECT_EQ(form->CellText(TCurveLegendsForm::col_Legend, 1), QStringLiteral("Curve 1"));
     EXPECT_TRUE(form->isVisible());
     // The prefix column takes no editor.
-    form->Grid_Curves->setCurrentCell(1, TForm::col_Prefix);
+    form->Grid_Curves->setCurrentCell(1, TCurveLegendsForm::col_Prefix);
     QApplication::processEvents();
     EXPECT_FALSE(form->Grid_Curves->IsEditing());
 }

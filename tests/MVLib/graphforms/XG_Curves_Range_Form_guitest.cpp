@@ -40,7 +40,7 @@
 
 using dialoggraphs::TCurveGraph;
 using dialoggraphs::TMessageAnswers;
-using TForm = TForm_CurvesRange;
+using TCurvesRangeForm = TForm_CurvesRange;
 
 namespace {
 
@@ -80,7 +80,7 @@ struct CurvesRange : testing::Test
 {
     CurvesRange()
     {
-        LastCurvesRangePage = TForm::pg_xAxis;
+        LastCurvesRangePage = TCurvesRangeForm::pg_xAxis;
         Graph.G->OnRangeSet = [this](QObject *, TGraphRangeTypes aType) {
             Notified.push_back(aType);
         };
@@ -96,9 +96,9 @@ struct CurvesRange : testing::Test
         Graph.G->UpdateGraph(TGraphAxisSet{gar_xAxis, gar_zLAxis, gar_zRAxis});
     }
 
-    std::unique_ptr<TForm> Open(TGraphAxisTypes aAxis = gar_xAxis)
+    std::unique_ptr<TCurvesRangeForm> Open(TGraphAxisTypes aAxis = gar_xAxis)
     {
-        auto form = std::make_unique<TForm>(Graph.G.get(), aAxis);
+        auto form = std::make_unique<TCurvesRangeForm>(Graph.G.get(), aAxis);
         form->show();
         form->activateWindow();
         QApplication::setActiveWindow(form.get());
@@ -183,7 +183,7 @@ TEST_F(CurvesRange, ComplexCurvesOfferAllButTheMagnitudeViews)
         CD->Point_Add(i, Complex{1.0 + i, 0.5 * i});
     CD->Check_Curve();
     complexGraph.G->Set_zLBodeType(btAmplPhase);
-    TForm form(complexGraph.G.get(), gar_zLAxis);
+    TCurvesRangeForm form(complexGraph.G.get(), gar_zLAxis);
     EXPECT_EQ(Items(form.zL.Combo_BodeType),
               BodeTypeNames({btReal, btAmpl, btLevel, btImag, btPhase, btComplex, btAmplPhase,
                              btLevelPhase}));
@@ -209,11 +209,11 @@ struct TPageCase
 
 TEST_F(CurvesRange, OpensOnThePageOfTheAxis)
 {
-    const TPageCase cases[] = {{gar_xAxis, TForm::pg_xAxis, "NEd_XMin"},
-                               {gar_zLAxis, TForm::pg_zLAxis, "NEd_zLMin"},
-                               {gar_zAxis, TForm::pg_zLAxis, "NEd_zLMin"},
-                               {gar_zRAxis, TForm::pg_zRAxis, "NEd_zRMin"},
-                               {gar_yAxis, TForm::pg_xAxis, "NEd_XMin"}};
+    const TPageCase cases[] = {{gar_xAxis, TCurvesRangeForm::pg_xAxis, "NEd_XMin"},
+                               {gar_zLAxis, TCurvesRangeForm::pg_zLAxis, "NEd_zLMin"},
+                               {gar_zAxis, TCurvesRangeForm::pg_zLAxis, "NEd_zLMin"},
+                               {gar_zRAxis, TCurvesRangeForm::pg_zRAxis, "NEd_zRMin"},
+                               {gar_yAxis, TCurvesRangeForm::pg_xAxis, "NEd_XMin"}};
     for (const TPageCase &c : cases) {
         auto form = Open(c.Axis);
         EXPECT_EQ(form->PageControl->currentIndex(), c.Page) << c.Focus;
@@ -222,15 +222,15 @@ TEST_F(CurvesRange, OpensOnThePageOfTheAxis)
         auto *edit = form->findChild<TMVNEdit *>(QString::fromLatin1(c.Focus));
         ASSERT_NE(edit, nullptr);
         EXPECT_TRUE(focus == edit || edit->isAncestorOf(focus)) << c.Focus;
-        EXPECT_FALSE(form->PageControl->isTabVisible(TForm::pg_Polar));
+        EXPECT_FALSE(form->PageControl->isTabVisible(TCurvesRangeForm::pg_Polar));
     }
     // Without an axis the page shown last comes back.
     {
         auto form = Open(gar_zRAxis);
-        form->PageControl->setCurrentIndex(TForm::pg_zLAxis);
+        form->PageControl->setCurrentIndex(TCurvesRangeForm::pg_zLAxis);
     }
     auto form = Open(gar_DontCare);
-    EXPECT_EQ(form->PageControl->currentIndex(), TForm::pg_zLAxis);
+    EXPECT_EQ(form->PageControl->currentIndex(), TCurvesRangeForm::pg_zLAxis);
 }
 
 TEST_F(CurvesRange, PolarGraphOpensThePolarPageWithoutXOrIsoControls)
@@ -238,12 +238,12 @@ TEST_F(CurvesRange, PolarGraphOpensThePolarPageWithoutXOrIsoControls)
     Graph.G->Set_GraphType(gt_Polar);
     Graph.G->Set_PolarType(dpt_SemiHi);
     auto form = Open(gar_xAxis);
-    EXPECT_EQ(form->PageControl->currentIndex(), TForm::pg_Polar);
-    EXPECT_FALSE(form->PageControl->isTabVisible(TForm::pg_xAxis));
-    EXPECT_FALSE(form->PageControl->isTabEnabled(TForm::pg_xAxis));
+    EXPECT_EQ(form->PageControl->currentIndex(), TCurvesRangeForm::pg_Polar);
+    EXPECT_FALSE(form->PageControl->isTabVisible(TCurvesRangeForm::pg_xAxis));
+    EXPECT_FALSE(form->PageControl->isTabEnabled(TCurvesRangeForm::pg_xAxis));
     EXPECT_TRUE(form->Radio_PolarSemiHi->isChecked());
     EXPECT_EQ(form->focusWidget(), form->Radio_PolarFull);
-    for (TForm::TZAxisPage *z : {&form->zL, &form->zR}) {
+    for (TCurvesRangeForm::TZAxisPage *z : {&form->zL, &form->zR}) {
         EXPECT_TRUE(z->Combo_IsoMode->isHidden());
         EXPECT_TRUE(z->NEd_Iso->isHidden());
     }
@@ -314,8 +314,8 @@ TEST_F(CurvesRange, TypedNumberWaitsForTheTimer)
     auto form = Open();
     Type(form->NEd_XMax, QStringLiteral("5"));
     EXPECT_TRUE(form->Timer_Edit->isActive());
-    EXPECT_EQ(form->Timer_Edit->interval(), TForm::cTypingDelay);
-    EXPECT_EQ(TForm::cTypingDelay, 1000);
+    EXPECT_EQ(form->Timer_Edit->interval(), TCurvesRangeForm::cTypingDelay);
+    EXPECT_EQ(TCurvesRangeForm::cTypingDelay, 1000);
     EXPECT_EQ(form->ChangeSender(), form->NEd_XMax);
     EXPECT_EQ(form->OnChangeType(), gal_XAxis);
     EXPECT_FALSE(form->ChangeBySpin());
@@ -335,8 +335,8 @@ TEST_F(CurvesRange, SpinWaitsHalfASecond)
     const double oldMax = Graph.G->zLRange().max;
     form->zL.NEd_Max->UpRightButton()->click();
     EXPECT_TRUE(form->Timer_Edit->isActive());
-    EXPECT_EQ(form->Timer_Edit->interval(), TForm::cSpinDelay);
-    EXPECT_EQ(TForm::cSpinDelay, 500);
+    EXPECT_EQ(form->Timer_Edit->interval(), TCurvesRangeForm::cSpinDelay);
+    EXPECT_EQ(TCurvesRangeForm::cSpinDelay, 500);
     EXPECT_TRUE(form->ChangeBySpin());
     EXPECT_EQ(form->OnChangeType(), gal_ZLAxis);
     EXPECT_EQ(Graph.G->zLRange().max, oldMax);
@@ -476,7 +476,7 @@ TEST_F(CurvesRange, LockedAxesFollowEachOtherAndTellTheHost)
     EXPECT_EQ(Notified, (std::vector<TGraphRangeTypes>{grt_zAxisAuto}));
 
     // The box acts only on its own page.
-    form->PageControl->setCurrentIndex(TForm::pg_xAxis);
+    form->PageControl->setCurrentIndex(TCurvesRangeForm::pg_xAxis);
     form->zL.Check_Lock->click();
     EXPECT_TRUE(form->zR.Check_Lock->isChecked());
 }
@@ -493,7 +493,7 @@ TEST_F(CurvesRange, CopyChecksTheTargetHasValues)
     rightOnly.G->UpdateGraph(TGraphAxisSet{gar_xAxis, gar_zRAxis});
     rightOnly.G->Set_zLRange({-1, 1});
     rightOnly.G->Set_zRRange({0, 50});
-    TForm form(rightOnly.G.get(), gar_zRAxis);
+    TCurvesRangeForm form(rightOnly.G.get(), gar_zRAxis);
     EXPECT_FALSE(form.Copy_ZRToZL());
     EXPECT_EQ(rightOnly.G->zLRange(), (TMinMaxRec{-1, 1}));
     // The right axis has values: the left range goes there.
@@ -517,7 +517,7 @@ TEST_F(CurvesRange, BodeSwitchKeepsTheIsoModeAndTheAmplitudeIsPositive)
         iso.Mode = ism_center;
         left ? G.Set_zLIsoGrid(iso) : G.Set_zRIsoGrid(iso);
         auto form = Open(left ? gar_zLAxis : gar_zRAxis);
-        TForm::TZAxisPage &z = left ? form->zL : form->zR;
+        TCurvesRangeForm::TZAxisPage &z = left ? form->zL : form->zR;
         Select_BodeComboSingle(btAmpl, z.Combo_BodeType, true);
         EXPECT_EQ(left ? G.zLBodeType() : G.zRBodeType(), btAmpl);
         const TAxisTypes axisType = left ? G.zLAxisType() : G.zRAxisType();
@@ -543,7 +543,7 @@ TEST_F(CurvesRange, UndoButtonsGiveBackThePreviousRange)
     EXPECT_EQ(Graph.G->zLRange(), before);
     EXPECT_EQ(Value(form->zL.NEd_Max), before.max);
 
-    form->PageControl->setCurrentIndex(TForm::pg_xAxis);
+    form->PageControl->setCurrentIndex(TCurvesRangeForm::pg_xAxis);
     Type(form->NEd_XMax, QStringLiteral("6"));
     QTest::keyClick(form->NEd_XMax->Edit(), Qt::Key_Return);
     ASSERT_EQ(Graph.G->Get_xRange().max, 6.0);
@@ -590,7 +590,7 @@ TEST_F(CurvesRange, IsoGridUnderAspectRatioSizingAsks)
         graph.G->StyleLayout().FGrid.AspectRatio = 0.5;
         const TMinMaxRec range = graph.G->zLRange();
         TMessageAnswers answers(c.Answer);
-        TForm form(graph.G.get(), gar_zLAxis);
+        TCurvesRangeForm form(graph.G.get(), gar_zLAxis);
         form.show();
         form.zL.Combo_IsoMode->setCurrentIndex(ism_max);
         ASSERT_EQ(answers.Texts.size(), 1u);
@@ -626,7 +626,7 @@ TEST_F(CurvesRange, IsoGridValueEditsFollowTheXRange)
     form->zL.Combo_IsoMode->setCurrentIndex(ism_max);
     ASSERT_EQ(Graph.G->zLIsoGrid().Mode, ism_max);
     const QString header = form->zL.Label_IsoHeader->text();
-    form->PageControl->setCurrentIndex(TForm::pg_xAxis);
+    form->PageControl->setCurrentIndex(TCurvesRangeForm::pg_xAxis);
     Type(form->NEd_XMax, QStringLiteral("40"));
     QTest::keyClick(form->NEd_XMax->Edit(), Qt::Key_Return);
     ASSERT_EQ(Graph.G->Get_xRange().max, 40.0);
@@ -665,18 +665,18 @@ TEST_F(CurvesRange, GraphCommandOpensTheRegisteredDialogAndRestores)
     Install_CurvesRangeDialog();
     EXPECT_TRUE(Has_CurvesRangeDialog());
     std::unique_ptr<QDialog> made = Create_CurvesRangeDialog(*Graph.G, gar_zLAxis);
-    ASSERT_NE(dynamic_cast<TForm *>(made.get()), nullptr);
-    EXPECT_EQ(static_cast<TForm *>(made.get())->PageControl->currentIndex(), TForm::pg_zLAxis);
+    ASSERT_NE(dynamic_cast<TCurvesRangeForm *>(made.get()), nullptr);
+    EXPECT_EQ(static_cast<TCurvesRangeForm *>(made.get())->PageControl->currentIndex(), TCurvesRangeForm::pg_zLAxis);
     made.reset();
 
     bool seen = false;
-    Answer_NextModal<TForm>([&](TForm *aForm) {
-        seen = aForm->PageControl->currentIndex() == TForm::pg_zRAxis;
+    Answer_NextModal<TCurvesRangeForm>([&](TCurvesRangeForm *aForm) {
+        seen = aForm->PageControl->currentIndex() == TCurvesRangeForm::pg_zRAxis;
         aForm->Button_Close->click();
     });
     Graph.G->Execute_Range(gar_zRAxis);
     EXPECT_TRUE(seen);
-    EXPECT_TRUE(Graph.G->findChildren<TForm *>().isEmpty());
+    EXPECT_TRUE(Graph.G->findChildren<TCurvesRangeForm *>().isEmpty());
 
     Set_CurveGraphDialogHooks(savedHooks);
     Register_CurvesRangeDialog(savedFactory);

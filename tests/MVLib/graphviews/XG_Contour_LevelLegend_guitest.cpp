@@ -46,7 +46,7 @@ std::vector<int32_t> Rows(const TLevelLegendItems &Items)
     return v;
 }
 
-QRgb Rgb(TColor c)
+QRgb LegendRgb(TColor c)
 {
     return Color_ToQColor(ColorToRGB(c)).rgb();
 }
@@ -136,17 +136,17 @@ TEST(ContourLevelLegend, TheBarPaintsEachBandInTheColourOfTheBoundaryBelowIt)
     canvas.end();
     const QImage &bar = L.LevelColorsBitmap();
     ASSERT_EQ(bar.size(), QSize(41, 221));
-    EXPECT_EQ(bar.pixel(5, 0), Rgb(clBlue));
-    EXPECT_EQ(bar.pixel(5, 59), Rgb(clBlue));
-    EXPECT_EQ(bar.pixel(5, 60), Rgb(clRed));
-    EXPECT_EQ(bar.pixel(39, 159), Rgb(clRed));
-    EXPECT_EQ(bar.pixel(5, 160), Rgb(clBlack));
-    EXPECT_EQ(bar.pixel(5, 219), Rgb(clBlack));
-    EXPECT_EQ(bar.pixel(5, 220), Rgb(clWhite));
-    EXPECT_EQ(bar.pixel(40, 100), Rgb(clWhite));
+    EXPECT_EQ(bar.pixel(5, 0), LegendRgb(clBlue));
+    EXPECT_EQ(bar.pixel(5, 59), LegendRgb(clBlue));
+    EXPECT_EQ(bar.pixel(5, 60), LegendRgb(clRed));
+    EXPECT_EQ(bar.pixel(39, 159), LegendRgb(clRed));
+    EXPECT_EQ(bar.pixel(5, 160), LegendRgb(clBlack));
+    EXPECT_EQ(bar.pixel(5, 219), LegendRgb(clBlack));
+    EXPECT_EQ(bar.pixel(5, 220), LegendRgb(clWhite));
+    EXPECT_EQ(bar.pixel(40, 100), LegendRgb(clWhite));
     // Drawn at the outer rectangle's corner.
-    EXPECT_EQ(canvasImage.pixel(105, 30), Rgb(clBlue));
-    EXPECT_EQ(canvasImage.pixel(95, 30), Rgb(clWhite));
+    EXPECT_EQ(canvasImage.pixel(105, 30), LegendRgb(clBlue));
+    EXPECT_EQ(canvasImage.pixel(95, 30), LegendRgb(clWhite));
 }
 
 TEST(ContourLevelLegend, OneBoundaryFillsTheInnerBarAndNoneLeavesItWhite)
@@ -156,10 +156,10 @@ TEST(ContourLevelLegend, OneBoundaryFillsTheInnerBarAndNoneLeavesItWhite)
     QImage canvasImage(200, 240, QImage::Format_ARGB32_Premultiplied);
     QPainter canvas(&canvasImage);
     L.Draw_LevelColors(canvas, true);
-    EXPECT_EQ(L.LevelColorsBitmap().pixel(20, 100), Rgb(clWhite));
+    EXPECT_EQ(L.LevelColorsBitmap().pixel(20, 100), LegendRgb(clWhite));
     L.CalcLevels(zRange()); // ticks, but no level: still no boundary
     L.Draw_LevelColors(canvas, true);
-    EXPECT_EQ(L.LevelColorsBitmap().pixel(20, 100), Rgb(clWhite));
+    EXPECT_EQ(L.LevelColorsBitmap().pixel(20, 100), LegendRgb(clWhite));
     // A single boundary cannot come from a level list (which adds a bottom
     // item), but a bar of one boundary takes its colour whole.
     TContourLevelLegend One;
@@ -168,8 +168,8 @@ TEST(ContourLevelLegend, OneBoundaryFillsTheInnerBarAndNoneLeavesItWhite)
     One.CalcLevels(zRange());
     ASSERT_EQ(One.LevelColors().size(), 2u);
     One.Draw_LevelColors(canvas, true);
-    EXPECT_EQ(One.LevelColorsBitmap().pixel(20, 100), Rgb(clGreen));
-    EXPECT_EQ(One.LevelColorsBitmap().pixel(20, 150), Rgb(Get_NearestBWColor(clGreen)));
+    EXPECT_EQ(One.LevelColorsBitmap().pixel(20, 100), LegendRgb(clGreen));
+    EXPECT_EQ(One.LevelColorsBitmap().pixel(20, 150), LegendRgb(Get_NearestBWColor(clGreen)));
     canvas.end();
 }
 
@@ -197,13 +197,13 @@ TEST(ContourLevelLegend, TicksNumbersAndFrameAreDrawnOverTheBar)
     L.Draw_LevelLegends(canvas, gft_Line, 1, clBlack, tick, false);
     canvas.end();
     // The tick of 80 (row 50) reaches half a font height into the bar.
-    EXPECT_EQ(canvasImage.pixel(101, 50), Rgb(clLime));
-    EXPECT_EQ(canvasImage.pixel(104, 50), Rgb(clLime));
-    EXPECT_EQ(canvasImage.pixel(106, 50), Rgb(clBlue));
+    EXPECT_EQ(canvasImage.pixel(101, 50), LegendRgb(clLime));
+    EXPECT_EQ(canvasImage.pixel(104, 50), LegendRgb(clLime));
+    EXPECT_EQ(canvasImage.pixel(106, 50), LegendRgb(clBlue));
     // Its number stands on the blue band in white.
-    EXPECT_GT(Count_Pixels(canvasImage, QRect(110, 44, 30, 10), Rgb(clWhite)), 0);
+    EXPECT_GT(Count_Pixels(canvasImage, QRect(110, 44, 30, 10), LegendRgb(clWhite)), 0);
     // The frame runs round the outer rectangle.
-    EXPECT_EQ(canvasImage.pixel(120, 0), Rgb(clBlack));
+    EXPECT_EQ(canvasImage.pixel(120, 0), LegendRgb(clBlack));
 }
 
 TEST(ContourLevelLegend, NumbersOffTheBarTakeTheContrastOfWhite)
@@ -219,9 +219,9 @@ TEST(ContourLevelLegend, NumbersOffTheBarTakeTheContrastOfWhite)
     tick.PaintType = gp_Transparent;
     L.Draw_LevelLegends(canvas, gft_Transparent, 1, clBlack, tick, false);
     canvas.end();
-    EXPECT_GT(Count_Pixels(canvasImage, QRect(110, 44, 30, 10), Rgb(clBlack)), 0);
+    EXPECT_GT(Count_Pixels(canvasImage, QRect(110, 44, 30, 10), LegendRgb(clBlack)), 0);
     // A transparent tick pen draws no tick.
-    EXPECT_EQ(canvasImage.pixel(102, 50), Rgb(clWhite));
+    EXPECT_EQ(canvasImage.pixel(102, 50), LegendRgb(clWhite));
 }
 
 TEST(ContourLevelLegend, RowsAndValuesConvertOverTheInnerBar)

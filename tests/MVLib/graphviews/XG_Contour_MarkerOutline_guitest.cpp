@@ -18,7 +18,7 @@ constexpr TColor32 kBlack = 0xFF000000u;
 
 // A grid over x = 0, 1, 2 ... and y = 0, 10, 20 ... with z[row][col], at pixel
 // columns 10 apart and rows 10 apart from the bottom row up.
-TContourMapRec Make_Map(const std::vector<std::vector<double>> &z)
+TContourMapRec Make_OutlineMap(const std::vector<std::vector<double>> &z)
 {
     return Make_ContourMap(z, 10);
 }
@@ -99,7 +99,7 @@ TEST(ContourMarkerOutline, TagsTellMatchedOutlinesAndSelectionChanges)
 // z = |y - 10| on rows 0, 10, 20: level 5 crosses at y 5 and 15.
 TContourMapRec Valley()
 {
-    return Make_Map({{10, 10, 10}, {0, 0, 0}, {10, 10, 10}});
+    return Make_OutlineMap({{10, 10, 10}, {0, 0, 0}, {10, 10, 10}});
 }
 
 TEST(ContourMarkerOutline, AnUnselectedThinOutlineIsAntiAliasedIntoTheBitmap)
@@ -162,7 +162,7 @@ TEST(ContourMarkerOutline, WithoutABitmapOrInAnInvertingModeTheCanvasDraws)
 TEST(ContourMarkerOutline, BothSegmentsOfASaddleAreDrawn)
 {
     // One saddle cell: the level-5 line cuts off corners c1 and c3.
-    const auto O = Make_Outline(Make_Map({{10, 0}, {0, 10}}), 5);
+    const auto O = Make_Outline(Make_OutlineMap({{10, 0}, {0, 10}}), 5);
     TBitmap32 B(20, 20, kWhite);
     QImage canvasImage(20, 20, QImage::Format_ARGB32_Premultiplied);
     QPainter canvas(&canvasImage);
@@ -193,7 +193,7 @@ TEST(ContourMarkerOutline, CurvesFollowTheNearestCrossingsAboveAndBelow)
 TEST(ContourMarkerOutline, TheMeanRuleAveragesEveryCrossingOnEachSide)
 {
     // Level 5 crosses at y 5, 15 and 25.
-    const auto O = Make_Outline(Make_Map({{10, 10}, {0, 0}, {10, 10}, {0, 0}}), 5);
+    const auto O = Make_Outline(Make_OutlineMap({{10, 10}, {0, 0}, {10, 10}, {0, 0}}), 5);
     const std::vector<double> x{0, 1};
     auto first1 = Make_Curve(x, 0), first2 = Make_Curve(x, 0);
     O->Get_CDs({cmz_First, 0, false}, {0, 1}, 12, *first1, *first2);
@@ -208,7 +208,7 @@ TEST(ContourMarkerOutline, TheMeanRuleAveragesEveryCrossingOnEachSide)
 TEST(ContourMarkerOutline, CurvesUseBothSegmentsOfASaddle)
 {
     // Segments (0.5, 0)-(1, 5) and (0.5, 10)-(0, 5).
-    const auto O = Make_Outline(Make_Map({{10, 0}, {0, 10}}), 5);
+    const auto O = Make_Outline(Make_OutlineMap({{10, 0}, {0, 10}}), 5);
     auto CD1 = Make_Curve({0.25, 0.75}, 99), CD2 = Make_Curve({0.25, 0.75}, 99);
     O->Get_CDs({cmz_First, 0, false}, {0, 1}, 5, *CD1, *CD2);
     EXPECT_EQ(Values(*CD1), (std::vector<double>{7.5, 99}));

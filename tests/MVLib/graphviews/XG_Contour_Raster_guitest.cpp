@@ -1,5 +1,6 @@
 #include "MVLib/graphviews/XG_Contour_Raster.h"
 #include "support/BaselineOnly.h"
+#include "support/NaN.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr TColor32 kColors[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u};
 constexpr QRgb kBackground = 0xFFFFFFFFu;

@@ -1,4 +1,5 @@
 #include "MVLib/graphviews/XG_Contour_Utils.h"
+#include "support/NaN.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,6 @@ inline void PrintTo(const TPoint &p, std::ostream *os)
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // A grid of nodes with the given pixel columns and rows; x counts columns
 // from 0 in steps of 1 and y rows from 100 in steps of 100.

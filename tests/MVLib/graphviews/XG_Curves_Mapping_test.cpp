@@ -2,6 +2,7 @@
 
 #include "MVLib/K_AxisScale.h"
 #include "MVLib/K_Math.h"
+#include "support/NaN.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // A marker-layer graph whose processing window has fixed bounds and a weight

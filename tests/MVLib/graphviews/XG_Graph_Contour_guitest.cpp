@@ -75,7 +75,7 @@ void Show(TKGraph_Contour &G)
     G.UpdateGraph(TGraphAxisSet{});
 }
 
-QByteArray Written(const TKGraph_Base &G)
+QByteArray ContourWritten(const TKGraph_Base &G)
 {
     return streambytes::Written([&](TKStreamer &S) { G.StreamWriter(S); });
 }
@@ -215,7 +215,7 @@ TEST_F(ContourGraph, TheBlockHasItsFixedPartAtFixedOffsets)
 {
     TContourTestGraph G;
     G.Set_zBodeType(btLevel);
-    const QByteArray all = Written(G);
+    const QByteArray all = ContourWritten(G);
     const QByteArray layer = contourbytes::LayerPart(G);
     ASSERT_GT(all.size(), layer.size());
     const QByteArray block = all.mid(layer.size());
@@ -255,7 +255,7 @@ TEST_F(ContourGraph, AllTenViewsAndTheUserBlockComeBack)
     G.Set_zLigShift(7.5);
     G.Set_RangeShifting(gar_zAxis, true);
     G.Alloc_UserParam("Host", 3)[1] = 42;
-    const QByteArray first = Written(G);
+    const QByteArray first = ContourWritten(G);
 
     TContourTestGraph H;
     Read(H, first, true);
@@ -274,14 +274,14 @@ TEST_F(ContourGraph, AllTenViewsAndTheUserBlockComeBack)
     EXPECT_EQ(H.UserParam().Data[1], 42);
     EXPECT_EQ(H.CurveDataList().Get_NumCurves(), 4);
     // Read with identifiers and written again: the same bytes.
-    EXPECT_EQ(Hex(Written(H).mid(20)), Hex(first.mid(20)));
+    EXPECT_EQ(Hex(ContourWritten(H).mid(20)), Hex(first.mid(20)));
 }
 
 TEST_F(ContourGraph, AnEmptyUserBlockWritesItsSizeAndNameOnly)
 {
     TContourTestGraph G;
     G.Alloc_UserParam("Empty", 0);
-    const QByteArray bytes = Written(G);
+    const QByteArray bytes = ContourWritten(G);
     TContourTestGraph H;
     H.Alloc_UserParam("Old", 4);
     Read(H, bytes);

@@ -13,6 +13,7 @@
 #include "support/ModalAnswer.h"
 #include "support/StreamBytes.h"
 
+#include <QClipboard>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
@@ -140,12 +141,18 @@ protected:
     void SetUp() override
     {
         Keys_SetSource(&Keys);
+        // What an earlier suite left there must not be pasted.
+        QGuiApplication::clipboard()->clear();
         G = NewGraph();
+        // The hooks the graph installed: a case may replace them, and the
+        // suites that run after it rely on them.
+        FClipboardHooks = CurveClipboardHooks();
+        FDialogHooks = CurveGraphDialogHooks();
     }
     void TearDown() override
     {
-        Set_CurveClipboardHooks({});
-        Set_CurveGraphDialogHooks({});
+        Set_CurveClipboardHooks(FClipboardHooks);
+        Set_CurveGraphDialogHooks(FDialogHooks);
         G.reset();
         Keys_SetSource(nullptr);
     }
@@ -204,6 +211,8 @@ protected:
     TCtrlKeys Keys;
     TCounts N;
     std::unique_ptr<TKGraph_Curves> G;
+    TCurveClipboardHooks FClipboardHooks;
+    TCurveGraphDialogHooks FDialogHooks;
 };
 
 // ---------------------------------------------------------------------------

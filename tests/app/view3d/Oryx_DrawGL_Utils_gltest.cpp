@@ -38,7 +38,7 @@ extern "C" void glDrawArrays(GLenum mode, GLint first, GLsizei count)
 
 namespace {
 
-constexpr int cSide = 300;
+constexpr int cUtilsSide = 300;
 // The most corners one call of the element drawing may take.
 constexpr GLsizei cMaxCorners = 65536;
 
@@ -80,7 +80,7 @@ protected:
         return FBitmap.Image();
     }
 
-    TGLBitmap FBitmap{QSize(cSide, cSide)};
+    TGLBitmap FBitmap{QSize(cUtilsSide, cUtilsSide)};
     TGLRC FRC;
 };
 
@@ -199,7 +199,7 @@ TEST_F(DrawCallsGL, SpeakerBoxesGoInBoundedRunsAndLookTheSame)
         }
         EXPECT_EQ(drawn, 2 * corners) << "faces and edges of every box";
         const QImage reference = Draw_TopView(3, [&] { Draw_EveryFace(speaker); });
-        EXPECT_GT(DrawnPixels(reference), cSide * cSide / 20);
+        EXPECT_GT(DrawnPixels(reference), cUtilsSide * cUtilsSide / 20);
         EXPECT_EQ(DifferingPixels(image, reference, 0), 0);
     }
 }
@@ -227,6 +227,6 @@ TEST_F(DrawCallsGL, SpeakerWithoutEdgesDrawsItsFacesAlone)
         }
         batch.Draw_Faces(nullptr);
     });
-    EXPECT_GT(DrawnPixels(reference), cSide * cSide / 20);
+    EXPECT_GT(DrawnPixels(reference), cUtilsSide * cUtilsSide / 20);
     EXPECT_EQ(DifferingPixels(image, reference, 0), 0);
 }
