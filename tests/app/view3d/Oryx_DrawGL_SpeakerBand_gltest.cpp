@@ -66,7 +66,8 @@ protected:
 
 // The band covers the pixels its boxes cover one by one, seen as the view
 // starts, along the row from either end, side on and from above, though a
-// frame draws fewer than one box in six.
+// frame draws fewer than one box in six; where the boxes lie over each other
+// in a face seen from the side or from above, it shows their colour there.
 TEST_F(CrowdedRow, BandCoversThePixelsOfItsBoxesDrawnOneByOne)
 {
     EXPECT_LT(FRow.BandBoxes().size(), FRow.Positions().size() / 6);
@@ -74,10 +75,12 @@ TEST_F(CrowdedRow, BandCoversThePixelsOfItsBoxesDrawnOneByOne)
     {
         const char *Name;
         T3Vector Angles;
+        bool FacesAlongTheRow;
     };
-    for (const TTurn &turn : {TTurn{"start", {-240, 180, 65}}, TTurn{"along", {-90, 0, 90}},
-                              TTurn{"along_back", {-90, 0, -90}}, TTurn{"side", {-90, 0, 0}},
-                              TTurn{"oblique", {-90, 0, 30}}, TTurn{"above", {0, 0, 20}}}) {
+    for (const TTurn &turn :
+         {TTurn{"start", {-240, 180, 65}, false}, TTurn{"along", {-90, 0, 90}, false},
+          TTurn{"along_back", {-90, 0, -90}, false}, TTurn{"side", {-90, 0, 0}, true},
+          TTurn{"oblique", {-90, 0, 30}, true}, TTurn{"above", {0, 0, 20}, true}}) {
         SCOPED_TRACE(turn.Name);
         const QString name = QStringLiteral("crowded_row_%1_").arg(QLatin1String(turn.Name));
         const QImage band = Picture(FBand, turn.Angles, qPrintable(name + "band.png"));
@@ -85,6 +88,9 @@ TEST_F(CrowdedRow, BandCoversThePixelsOfItsBoxesDrawnOneByOne)
         const double boxesShare = DrawnShare(boxes);
         EXPECT_GT(boxesShare, 0.001);
         EXPECT_NEAR(DrawnShare(band), boxesShare, 0.01 * boxesShare);
+        if (turn.FacesAlongTheRow) {
+            EXPECT_EQ(MostShownColour(band) & 0xFFFFFF, MostShownColour(boxes) & 0xFFFFFF);
+        }
     }
 }
 
