@@ -823,8 +823,7 @@ bool TForm_Main::Compute_Layout()
     Calc_SR(V, S, lisi, sr);
     Calc_Top(V, S, top);
     sr.Height_Top = Calc_SecondLayerHeight(V, top);
-    if (Get_SceneSpeakerCount(V, S, foh, sr, top) > Oryx_MaxViewSpeakers ||
-        !Get_SceneSpeakersStandApart(V, foh, sr, top))
+    if (Get_SceneSpeakerCount(V, S, foh, sr, top) > Oryx_MaxViewSpeakers)
         return false;
     FLISI = lisi;
     FFOH = foh;

@@ -10,8 +10,10 @@
 // of one second, a frame of the view and the edit road (an edit's
 // recomputation and the next frame), the window maximized: for a 300 m
 // arena at its default, its narrowest and at top coverages of 2.8 degrees,
-// for the default hall with a dense top or front row, with the closest rows
-// it accepts and made as long as the view's bound allows; each as the view
+// for the default hall with a dense top or front row at the view's bound,
+// its front row as dense with the boxes' edges, with rows as close as their
+// boxes and made as long as the view's bound allows, and for a home cinema
+// whose rear wall's surrounds stand closer than their boxes; each as the view
 // starts, zoomed in as far as it goes onto the middle of the largest group,
 // the same turned to look along its rows, and after ten Page Up presses. A
 // layout that is refused is timed to its refusal. BM_ExitWithView times
@@ -296,15 +298,17 @@ BENCHMARK(BM_FrameOfLayout)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kM
 
 enum TLayoutSize : int
 {
-    ls_Arena = 0,         // 300 x 200 m, 40 m high, the default coverages
-    ls_ArenaNarrow = 1,   // the same with the narrowest coverages a speaker has
-    ls_ArenaTop = 2,      // the same, the default coverages but 2.8 degrees at the top
-    ls_DenseTopRow = 3,   // the default hall, its top surrounds one row 0.7 mm apart
-    ls_DenseFOHRow = 4,   // the default hall, its front of house 0.4 mm apart
-    ls_ClosestTop = 5,    // the default hall, its top row as close as the boxes stand
-    ls_ClosestSides = 6,  // the default hall, its side walls' rows as close
-    ls_BoundHall = 7,     // the default hall made long, as many speakers as the view holds
-    ls_ClosestWideFOH = 8 // a hall 60 m wide, its front of house as close as the boxes stand
+    ls_Arena = 0,          // 300 x 200 m, 40 m high, the default coverages
+    ls_ArenaNarrow = 1,    // the same with the narrowest coverages a speaker has
+    ls_ArenaTop = 2,       // the same, the default coverages but 2.8 degrees at the top
+    ls_DenseTopRow = 3,    // the default hall, its top surrounds one row 0.7 mm apart
+    ls_DenseFOHRow = 4,    // the default hall, its front of house 0.4 mm apart
+    ls_ClosestTop = 5,     // the default hall, its top row as close as the boxes stand
+    ls_ClosestSides = 6,   // the default hall, its side walls' rows as close
+    ls_BoundHall = 7,      // the default hall made long, as many speakers as the view holds
+    ls_ClosestWideFOH = 8, // a hall 60 m wide, its front of house as close as the boxes stand
+    ls_HomeCinema = 9,     // 3 x 3 x 2.4 m, the audience against the rear wall
+    ls_DenseEdgedFOH = 10  // the default hall, its front of house 5 mm apart with edges
 };
 
 // How the view looks at the layout: as it starts, zoomed in as far as it
@@ -405,6 +409,22 @@ void Fill_Layout(TForm_Main &aForm, TLayoutSize aSize)
         aForm.NEd_StageWidth->SetNumber(60);
         aForm.NEd_FOH_hcov->SetNumber(11);
         break;
+    case ls_HomeCinema:
+        // The rear wall's 17 surrounds 0.18 m apart, the boxes 0.2 m wide.
+        aForm.NEd_VenueLength->SetNumber(3);
+        aForm.NEd_VenueWidth->SetNumber(3);
+        aForm.NEd_VenueHeight->SetNumber(2.4);
+        aForm.NEd_StageWidth->SetNumber(2);
+        aForm.NEd_StageFloor->SetNumber(0.01);
+        aForm.NEd_StageHeight->SetNumber(1.2);
+        aForm.NEd_AisleFront->SetNumber(1.8);
+        aForm.NEd_AisleSide->SetNumber(0.3);
+        aForm.NEd_AisleRear->SetNumber(0);
+        break;
+    case ls_DenseEdgedFOH:
+        // 2,438 speakers, the scene 2,486: edged, the boxes 0.4 m wide.
+        aForm.NEd_FOH_hcov->SetNumber(QStringLiteral("0.133"));
+        break;
     case ls_BoundHall:
         aForm.NEd_VenueLength->SetNumber(Shown_Below(Largest_AtMost(
             Oryx_MaxViewSpeakers, 20, 1e7, [](auto &V, auto &, double x) { V.Length = x; })));
@@ -420,7 +440,9 @@ const char *const cLayoutSizeLabels[] = {"arena 300 x 200 x 40 m",
                                          "closest top row",
                                          "closest side rows",
                                          "bound: long hall",
-                                         "closest front row, 60 m wide"};
+                                         "closest front row, 60 m wide",
+                                         "home cinema",
+                                         "dense front row with edges"};
 const char *const cViewCaseLabels[] = {"start", "smallest zoom", "along the row", "ten Page Up"};
 
 // The view brought to aView as a user brings it there.
@@ -511,7 +533,7 @@ void BM_EditAndFrame(benchmark::State &state)
     state.counters["of_goal"] = std::max(frames, edits) / n / cGoalSeconds;
 }
 BENCHMARK(BM_EditAndFrame)
-    ->ArgsProduct({benchmark::CreateDenseRange(ls_Arena, ls_ClosestWideFOH, 1),
+    ->ArgsProduct({benchmark::CreateDenseRange(ls_Arena, ls_DenseEdgedFOH, 1),
                    benchmark::CreateDenseRange(vc_Start, vc_TenPageUps, 1)})
     ->Iterations(2)
     ->UseManualTime()

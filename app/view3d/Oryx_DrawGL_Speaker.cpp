@@ -5,8 +5,6 @@
 #include <GL/gl.h>
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <vector>
 
 namespace {
@@ -14,16 +12,6 @@ namespace {
 double BoxScaleOf(TOryxSpeakerTypes aType)
 {
     return aType == ost_FOH ? 2.0 : 1.0;
-}
-
-T3Vector Difference(const T3Vector &a, const T3Vector &b)
-{
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-
-double Dot(const T3Vector &a, const T3Vector &b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
 bool IsSpeakerType(int32_t aType)
@@ -47,6 +35,24 @@ TOryxPosRec PosAt(const T3Vector &aP, double aAngleHoriz, double aAngleVert)
     return pos;
 }
 
+// aQty positions from aFrom to aTo, each one step on from the last.
+TSpeakerRowAxis RowAxis(const T3Vector &aFrom, const T3Vector &aTo, int32_t aQty)
+{
+    TSpeakerRowAxis axis;
+    axis.Qty = std::max(aQty, 1);
+    if (aQty > 1)
+        Vec3_Lerp({}, {aTo.x - aFrom.x, aTo.y - aFrom.y, aTo.z - aFrom.z}, axis.Step,
+                  StepParameter(1, aQty));
+    return axis;
+}
+
+// Of two rows of a grid the one whose neighbours stand closer, where the
+// grid narrows.
+TSpeakerRowAxis Closer(const TSpeakerRowAxis &a, const TSpeakerRowAxis &b)
+{
+    return Vec3_Length(b.Step) < Vec3_Length(a.Step) ? b : a;
+}
+
 } // namespace
 
 TOryxDrawSpeaker::TOryxDrawSpeaker(TOryxSpeakerTypes aType)
@@ -61,16 +67,24 @@ double TOryxDrawSpeaker::BoxScale() const
     return BoxScaleOf(FType);
 }
 
-void TOryxDrawSpeaker::Set_Positions(TOryxPosArr aPositions)
+void TOryxDrawSpeaker::Set_Positions(TOryxPosArr aPositions, const TSpeakerRowAxis &aOuter,
+                                     const TSpeakerRowAxis &aInner)
 {
     FPositions = std::move(aPositions);
-    if (!FPositions.empty())
-        Get_SpeakerBoxQuads({{}, FPositions.front().A}, FShape, BoxScale());
+    FBand = {};
+    if (FPositions.empty())
+        return;
+    Get_SpeakerBoxQuads({{}, FPositions.front().A}, FShape, BoxScale());
+    FBand = Get_SpeakerBand(FShape, aOuter, aInner);
+    for (size_t face = 0; face < FShape.size(); ++face)
+        FFaceColors[face] = Get_LayeredColor(face == 0 ? Oryx_SpeakerFrontColors[FType]
+                                                       : Oryx_SpeakerBodyColors[FType],
+                                             FBand.FaceLayers[face]);
 }
 
 void TOryxDrawSpeaker::Set_Speaker_Point(const T3Vector &aP1, double aAngleHoriz, double aAngleVert)
 {
-    Set_Positions({PosAt(aP1, aAngleHoriz, aAngleVert)});
+    Set_Positions({PosAt(aP1, aAngleHoriz, aAngleVert)}, {}, {});
 }
 
 void TOryxDrawSpeaker::Set_Speaker_Edge(const T3Vector &aP1, const T3Vector &aP2,
@@ -83,7 +97,7 @@ void TOryxDrawSpeaker::Set_Speaker_Edge(const T3Vector &aP1, const T3Vector &aP2
         Vec3_Lerp(aP1, aP2, p, StepParameter(i, aQty));
         positions.push_back(PosAt(p, aAngleHoriz, aAngleVert));
     }
-    Set_Positions(std::move(positions));
+    Set_Positions(std::move(positions), {}, RowAxis(aP1, aP2, aQty));
 }
 
 void TOryxDrawSpeaker::Set_Speaker_Quad(const TQuadRec &aQuad, double aAngleHoriz,
@@ -103,7 +117,9 @@ void TOryxDrawSpeaker::Set_Speaker_Quad(const TQuadRec &aQuad, double aAngleHori
             positions.push_back(PosAt(p, aAngleHoriz, aAngleVert));
         }
     }
-    Set_Positions(std::move(positions));
+    Set_Positions(std::move(positions),
+                  Closer(RowAxis(aQuad.P1, aQuad.P2, aQty1), RowAxis(aQuad.P4, aQuad.P3, aQty1)),
+                  Closer(RowAxis(aQuad.P1, aQuad.P4, aQty2), RowAxis(aQuad.P2, aQuad.P3, aQty2)));
 }
 
 template <typename Measure>
@@ -146,18 +162,19 @@ namespace {
 constexpr size_t cBoxesPerRun = GL_MaxQuadsPerDraw / 6;
 } // namespace
 
-void TOryxDrawSpeaker::Fill_Run(size_t aFirst, TGLQuadBatch &aRun) const
+template <typename PositionOf>
+void TOryxDrawSpeaker::Fill_Run(size_t aFirst, size_t aCount, PositionOf aPositionOf,
+                                TGLQuadBatch &aRun) const
 {
     aRun.Clear();
-    const size_t end = std::min(FPositions.size(), aFirst + cBoxesPerRun);
+    const size_t end = std::min(aCount, aFirst + cBoxesPerRun);
     TQuadRec quad;
     for (size_t i = aFirst; i < end; ++i) {
-        const T3Vector &at = FPositions[FDrawnReversed ? FPositions.size() - 1 - i : i].P;
+        const T3Vector &at = FPositions[aPositionOf(FDrawnReversed ? aCount - 1 - i : i)].P;
         for (size_t face = 0; face < FShape.size(); ++face) {
             for (int corner = 0; corner < 4; ++corner)
                 Vec3_Add(FShape[face][corner], at, quad[corner]);
-            aRun.Add_Quad(quad, face == 0 ? Oryx_SpeakerFrontColors[FType]
-                                          : Oryx_SpeakerBodyColors[FType]);
+            aRun.Add_Quad(quad, FFaceColors[face]);
         }
     }
 }
@@ -174,13 +191,12 @@ bool TOryxDrawSpeaker::LastIsNearer() const
     return depth(FPositions.back().P) < depth(FPositions.front().P);
 }
 
-template <typename Draw>
-void TOryxDrawSpeaker::Draw_Runs(TGLQuadBatch &aRun, Draw aDraw) const
+template <typename PositionOf, typename Draw>
+void TOryxDrawSpeaker::Draw_Runs(TGLQuadBatch &aRun, size_t aCount, PositionOf aPositionOf,
+                                 Draw aDraw) const
 {
-    // A single run is filled once for the faces and the edges.
-    for (size_t first = 0; first < FPositions.size(); first += cBoxesPerRun) {
-        if (aRun.IsEmpty() || FPositions.size() > cBoxesPerRun)
-            Fill_Run(first, aRun);
+    for (size_t first = 0; first < aCount; first += cBoxesPerRun) {
+        Fill_Run(first, aCount, aPositionOf, aRun);
         aDraw();
     }
 }
@@ -200,14 +216,20 @@ void TOryxDrawSpeaker::GlDraw(uint32_t, TOryxShowSet, bool aSimple)
     // far; a grid starts at its nearer end the same way.
     FDrawnReversed = LastIsNearer();
     // The element keeps its positions alone; the corners of its boxes are
-    // made for each frame, one bounded run at a time.
+    // made for each frame, one bounded run at a time. The faces are the
+    // band's, the edges every box's: they cross the band where each box
+    // ends, and there are few enough of them to draw.
     TGLQuadBatch run;
-    run.Reserve(std::min(FPositions.size(), cBoxesPerRun) * FShape.size());
-    Draw_Runs(run, [&] { run.Draw_Faces(selected ? &Oryx_SelectedFaceColor : nullptr); });
+    const std::vector<uint32_t> &band = FBand.Boxes;
+    run.Reserve(std::min(band.size(), cBoxesPerRun) * FShape.size());
+    Draw_Runs(
+        run, band.size(), [&band](size_t i) { return band[i]; },
+        [&] { run.Draw_Faces(selected ? &Oryx_SelectedFaceColor : nullptr); });
     if (!FEdgesShown)
         return;
     GL_SetSpeakerEdgeStyle(selected);
-    Draw_Runs(run, [&] { run.Draw_Edges(); });
+    Draw_Runs(
+        run, FPositions.size(), [](size_t i) { return i; }, [&] { run.Draw_Edges(); });
 }
 
 void TOryxDrawSpeaker::Position_Shift(const T3Vector &aValue)
@@ -234,73 +256,4 @@ void Set_SpeakerEdgesBySceneSize(const TMyList &aList)
         }
     for (TOryxDrawSpeaker *speaker : speakers)
         speaker->Set_EdgesShown(count <= Oryx_MaxEdgedSpeakers);
-}
-
-namespace {
-
-// aQty speakers from aFirst to aLast stand their boxes apart.
-bool RowStandsApart(TOryxSpeakerTypes aType, const T3Vector &aFirst, const T3Vector &aLast,
-                    double aAngleHoriz, double aAngleVert, int64_t aQty)
-{
-    if (aQty < 2)
-        return true;
-    T3Vector along = Difference(aLast, aFirst);
-    const double length = Vec3_Length(along);
-    if (!(length > 0))
-        return false;
-    Vec3_Div(along, along, length);
-    const double spacing = length / double(aQty - 1);
-    return spacing >= Oryx_MinSpacingInBoxes *
-                          Get_SpeakerBoxLengthAlong(aType, aAngleHoriz, aAngleVert, along);
-}
-
-} // namespace
-
-double Get_SpeakerBoxLengthAlong(TOryxSpeakerTypes aType, double aAngleHoriz, double aAngleVert,
-                                 const T3Vector &aAlong)
-{
-    TOryxPosRec pos;
-    pos.A.a = aAngleVert;
-    pos.A.b = aAngleHoriz;
-    TSpeakerBoxQuads quads;
-    Get_SpeakerBoxQuads(pos, quads, BoxScaleOf(aType));
-    // The box's three edges from one corner: the front face's width and
-    // height, and the top face's depth. Through the middle, the line along
-    // aAlong leaves the box at the nearest pair of faces.
-    const T3Vector edges[3] = {Difference(quads[0].P2, quads[0].P1),
-                               Difference(quads[0].P4, quads[0].P1),
-                               Difference(quads[2].P2, quads[2].P1)};
-    double result = std::numeric_limits<double>::infinity();
-    for (const T3Vector &edge : edges) {
-        const double across = std::fabs(Dot(edge, aAlong));
-        if (across > 0)
-            result = std::min(result, Dot(edge, edge) / across);
-    }
-    return result;
-}
-
-bool Get_SceneSpeakersStandApart(const TOryxVenueDimRec &V, const TOryxFOHRec &aFOH,
-                                 const TOryxSRRec &aSR, const TOryxTopRec &aTop)
-{
-    // The rows as the scene build makes them; the second surround layer
-    // repeats the walls' rows higher up.
-    T3Vector first, last;
-    double horiz = 0, vert = 0;
-    Get_FOH_Positions(V, aFOH, first, last, horiz, vert);
-    if (!RowStandsApart(ost_FOH, first, last, horiz, vert, aFOH.Qty))
-        return false;
-    for (int32_t wall = 0; wall < 4; ++wall) {
-        int32_t qty = 0;
-        Get_SR_Positions(V, aSR, wall, first, last, horiz, vert, qty);
-        if (!RowStandsApart(ost_SR, first, last, horiz, vert, qty))
-            return false;
-    }
-    TQuadRec quad;
-    int32_t f2r = 0, s2s = 0;
-    Get_Top_Positions(V, aTop, quad, horiz, vert, f2r, s2s);
-    // Front to back along P1-P2, side to side along P1-P4 (P1-P3 for a
-    // single row, where P4 is P3).
-    const T3Vector &side = f2r > 1 ? quad.P4 : quad.P3;
-    return RowStandsApart(ost_Top, quad.P1, quad.P2, horiz, vert, f2r) &&
-           RowStandsApart(ost_Top, quad.P1, side, horiz, vert, s2s);
 }

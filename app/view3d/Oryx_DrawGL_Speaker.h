@@ -7,9 +7,12 @@
 #include "MVLib/K_Procs.h"
 #include "app/Oryx_Venue.h"
 #include "app/view3d/Oryx_DrawGL_Element.h"
+#include "app/view3d/Oryx_DrawGL_SpeakerBand.h"
 #include "app/view3d/Oryx_DrawGL_Utils.h"
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 // The speakers the 3D view holds in all its elements together. A layout
 // with more is refused before any position is made, so that an edit and the
@@ -18,14 +21,6 @@
 // 40 m ceiling at top coverages of 2.8 degrees some 29,000, and a mistyped
 // length or coverage that asks for more is answered at once.
 constexpr int64_t Oryx_MaxViewSpeakers = 30000;
-// Neighbours in a row of the scene stand at least this many of their own
-// boxes apart, the box measured along the row; a layout whose speakers
-// stand closer is refused with the count's refusal. Such speakers could not
-// be hung, and their boxes would pile up in the view: thousands of them on
-// the same pixels, which a software renderer fills one box after the other,
-// for seconds a frame once zoomed in or looking along the row. Apart, a row
-// seen end on covers the view with at most a few hundred boxes.
-constexpr double Oryx_MinSpacingInBoxes = 1.0;
 // Beyond this many speakers in all the boxes are drawn without their edges,
 // so that a large scene keeps up with the keys and the mouse at any zoom: a
 // software renderer takes ten times longer for the smoothed edges of a box
@@ -65,14 +60,21 @@ public:
     bool EdgesShown() const { return FEdgesShown; }
     void Set_EdgesShown(bool aValue) { FEdgesShown = aValue; }
 
+    // The positions whose boxes' faces a frame draws: a crowded row as the
+    // band its boxes make. Every box's edges are drawn, while shown.
+    const std::vector<uint32_t> &BandBoxes() const { return FBand.Boxes; }
+
 private:
     template <typename Measure>
     double MaxOverPositions(Measure aMeasure) const;
-    void Set_Positions(TOryxPosArr aPositions);
-    void Fill_Run(size_t aFirst, TGLQuadBatch &aRun) const;
+    void Set_Positions(TOryxPosArr aPositions, const TSpeakerRowAxis &aOuter,
+                       const TSpeakerRowAxis &aInner);
+    // aCount boxes from aFirst on, the i-th of the pass at aPositionOf(i).
+    template <typename PositionOf>
+    void Fill_Run(size_t aFirst, size_t aCount, PositionOf aPositionOf, TGLQuadBatch &aRun) const;
     bool LastIsNearer() const;
-    template <typename Draw>
-    void Draw_Runs(TGLQuadBatch &aRun, Draw aDraw) const;
+    template <typename PositionOf, typename Draw>
+    void Draw_Runs(TGLQuadBatch &aRun, size_t aCount, PositionOf aPositionOf, Draw aDraw) const;
 
     TOryxSpeakerTypes FType;
     TOryxPosArr FPositions;
@@ -80,21 +82,13 @@ private:
     // (the setters give them all the same angles): each box is this shape
     // moved to its position.
     TSpeakerBoxQuads FShape{};
+    TSpeakerBand FBand;
+    // The colour of each face of the shape, as the band shows it.
+    std::array<TOpenGLColorRec, 6> FFaceColors{};
     bool FEdgesShown = true;
     // The boxes of this frame go from the last position to the first.
     bool FDrawnReversed = false;
 };
-
-// The length through the middle of a speaker box of aType, turned by the aim
-// angles (degrees), along the unit direction aAlong.
-double Get_SpeakerBoxLengthAlong(TOryxSpeakerTypes aType, double aAngleHoriz, double aAngleVert,
-                                 const T3Vector &aAlong);
-// Whether neighbours in every row of the main form's scene for a computed
-// layout (V in metres) stand at least Oryx_MinSpacingInBoxes of their boxes
-// apart; the second surround layer repeats the walls' rows. Worked out from
-// the rows' end points and counts alone, before any position is made.
-bool Get_SceneSpeakersStandApart(const TOryxVenueDimRec &V, const TOryxFOHRec &aFOH,
-                                 const TOryxSRRec &aSR, const TOryxTopRec &aTop);
 
 // Shows or hides every speaker element of aList by its type; other
 // elements are left alone.

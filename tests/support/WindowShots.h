@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 // The share of a picture's pixels that are not the white background.
@@ -30,6 +31,27 @@ inline double DrawnShare(const QImage &aImage)
             if ((aImage.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
                 ++drawn;
     return double(drawn) / double(aImage.width() * aImage.height());
+}
+
+// The colour most pixels of aImage show besides the white background and
+// black.
+inline QRgb MostShownColour(const QImage &aImage)
+{
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < aImage.height(); ++y)
+        for (int x = 0; x < aImage.width(); ++x) {
+            const QRgb c = aImage.pixel(x, y) & 0xFFFFFF;
+            if (c != 0xFFFFFF && c != 0)
+                ++counts[c];
+        }
+    QRgb most = 0;
+    int mostCount = 0;
+    for (const auto &[colour, count] : counts)
+        if (count > mostCount) {
+            most = colour;
+            mostCount = count;
+        }
+    return most;
 }
 
 // The folder of ORYX_PICTURES, made when missing; empty when it is not set.
@@ -79,7 +101,8 @@ inline void Expect_TextsWhole(QWidget &aWindow)
 {
     for (QLabel *label : aWindow.findChildren<QLabel *>()) {
         if (label->isVisible() && !label->text().isEmpty() && !label->wordWrap()) {
-            EXPECT_GE(label->width(), label->sizeHint().width()) << label->objectName().toStdString();
+            EXPECT_GE(label->width(), label->sizeHint().width())
+                << label->objectName().toStdString();
         }
     }
     for (QAbstractButton *button : aWindow.findChildren<QAbstractButton *>()) {

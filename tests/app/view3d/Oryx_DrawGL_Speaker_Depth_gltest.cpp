@@ -3,34 +3,14 @@
 #include "MVLib/K_MouseRot.h"
 #include "MVLib/K_OpenGL.h"
 #include "app/view3d/Oryx_DrawGL.h"
+#include "tests/support/WindowShots.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
-#include <tuple>
 
 namespace {
-
-// The colour most pixels of aPicture show besides the white background and
-// the black edges.
-QRgb MostShownColour(const QImage &aPicture)
-{
-    std::map<QRgb, int> counts;
-    for (int y = 0; y < aPicture.height(); ++y)
-        for (int x = 0; x < aPicture.width(); ++x) {
-            const QRgb c = aPicture.pixel(x, y) & 0xFFFFFF;
-            if (c != 0xFFFFFF && c != 0)
-                ++counts[c];
-        }
-    QRgb most = 0;
-    int mostCount = 0;
-    for (const auto &[colour, count] : counts)
-        if (count > mostCount)
-            std::tie(most, mostCount) = std::tie(colour, count);
-    return most;
-}
 
 // A row of ten surrounds, each box half a metre from the next, seen end on
 // from either end: the nearest box hides the others, so that what shows is

@@ -172,9 +172,9 @@ TEST_F(DrawCallsGL, ALargeBatchIsDrawnInBoundedRuns)
     }
 }
 
-// A speaker element hands its boxes to the driver in bounded runs, faces
-// first, then edges, and its picture is that of every face of every box
-// kept in arrays of their own.
+// A speaker element whose boxes stand apart hands them to the driver in
+// bounded runs, faces first, then edges, and its picture is that of every
+// face of every box kept in arrays of their own.
 TEST_F(DrawCallsGL, SpeakerBoxesGoInBoundedRunsAndLookTheSame)
 {
     struct TCase
@@ -184,10 +184,11 @@ TEST_F(DrawCallsGL, SpeakerBoxesGoInBoundedRunsAndLookTheSame)
         double half;
     };
     for (const TCase c :
-         {TCase{ost_FOH, 5, 2.0}, TCase{ost_Top, 12, 2.4}, TCase{ost_SR, 100, 2.8}}) {
+         {TCase{ost_FOH, 5, 2.0}, TCase{ost_Top, 12, 2.4}, TCase{ost_SR, 100, 20}}) {
         SCOPED_TRACE(c.side);
         TOryxDrawSpeaker speaker(c.type);
         Set_Grid(speaker, c.side, c.half);
+        ASSERT_EQ(speaker.BandBoxes().size(), speaker.Positions().size());
         speaker.Position_Shift({0.1, -0.05, 0});
         const QImage image = Draw_TopView(3, [&] { speaker.GlDraw(0, {}, false); });
         const GLsizei corners = GLsizei(24 * speaker.Positions().size());
@@ -209,7 +210,8 @@ TEST_F(DrawCallsGL, SpeakerBoxesGoInBoundedRunsAndLookTheSame)
 TEST_F(DrawCallsGL, SpeakerWithoutEdgesDrawsItsFacesAlone)
 {
     TOryxDrawSpeaker speaker(ost_Top);
-    Set_Grid(speaker, 60, 2.8);
+    Set_Grid(speaker, 60, 12);
+    ASSERT_EQ(speaker.BandBoxes().size(), speaker.Positions().size());
     speaker.Set_EdgesShown(false);
     const QImage image = Draw_TopView(3, [&] { speaker.GlDraw(0, {}, false); });
     GLsizei drawn = 0;

@@ -1,0 +1,44 @@
+#pragma once
+
+// The band that a crowded row of speaker boxes makes. Where neighbours stand
+// closer than their box along the row, the boxes overlap into one band, and
+// drawing each of them fills the same pixels thousands of times: a frame
+// draws only every few boxes instead, as many spacings apart as fit into one
+// box, so that the boxes drawn still touch, always with the first and the
+// last. The faces that lie in the band's surface show the boxes laid over
+// each other there, each in the colour of so many layers.
+
+#include "app/view3d/Oryx_DrawGL_Utils.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+// One direction of a group of boxes: Qty of them, each Step on from the
+// last (the closest neighbours where the spacing varies).
+struct TSpeakerRowAxis
+{
+    int32_t Qty = 1;
+    T3Vector Step;
+};
+
+struct TSpeakerBand
+{
+    // Indices of the positions whose boxes are drawn, in the order of the
+    // positions (OuterQty rows of InnerQty positions each).
+    std::vector<uint32_t> Boxes;
+    // For each face of the box, how many boxes lie over each other in it.
+    std::array<double, 6> FaceLayers{};
+};
+
+// The spacings between boxes drawn along one direction: the most that fit
+// into the length of aShape along aAxis's step, at least 1, at most the
+// whole row.
+int32_t Get_BandStride(const TSpeakerBoxQuads &aShape, const TSpeakerRowAxis &aAxis);
+
+// The band of aOuter.Qty rows of aInner.Qty boxes shaped as aShape.
+TSpeakerBand Get_SpeakerBand(const TSpeakerBoxQuads &aShape, const TSpeakerRowAxis &aOuter,
+                             const TSpeakerRowAxis &aInner);
+
+// aColor laid aLayers times over itself, as blending draws it.
+TOpenGLColorRec Get_LayeredColor(const TOpenGLColorRec &aColor, double aLayers);

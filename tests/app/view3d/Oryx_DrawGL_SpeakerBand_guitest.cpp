@@ -1,0 +1,131 @@
+#include "app/view3d/Oryx_DrawGL_SpeakerBand.h"
+
+#include "MVLib/K_Vectors.h"
+#include "app/view3d/Oryx_DrawGL_Speaker.h"
+#include "tests/support/VenueScene.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// The speaker element of most speakers in aScene.
+const TOryxDrawSpeaker &LargestGroup(const TVenueScene &aScene)
+{
+    const TOryxDrawSpeaker *largest = aScene.Speakers.front();
+    for (const TOryxDrawSpeaker *s : aScene.Speakers)
+        if (s->Positions().size() > largest->Positions().size())
+            largest = s;
+    return *largest;
+}
+
+double Distance(const T3Vector &a, const T3Vector &b)
+{
+    return Vec3_Length({a.x - b.x, a.y - b.y, a.z - b.z});
+}
+
+struct TDenseRow
+{
+    const char *Name;
+    double FOH_hcov, Top_f2r_cov, Top_s2s_cov;
+    int64_t SceneSpeakers;
+    // The box's length along the row: the front of house's width, the top
+    // surround's height as it hangs facing down.
+    double BoxLength;
+};
+
+// The two densest rows of the default hall within the view's bound: every
+// box drawn touches the next, the first and the last among them, and a
+// frame draws about as many boxes as the row is long in boxes.
+TEST(SpeakerBand, DenseRowsAtTheBoundAreDrawnAsTheBandOfTheirBoxes)
+{
+    for (const TDenseRow &row :
+         {TDenseRow{"front of house 0.4 mm apart", 0.01083, 100, 100, 29976, 0.4},
+          TDenseRow{"top row 0.7 mm apart", 90, 0.007388, 180, 29998, 0.32}}) {
+        SCOPED_TRACE(row.Name);
+        TOryxVenueDimRec venue;
+        TOryxSpeakerRec speaker;
+        Init_VenueDim(venue);
+        Init_Speaker(speaker);
+        speaker.FOH_hcov = row.FOH_hcov;
+        speaker.Top_f2r_cov = row.Top_f2r_cov;
+        speaker.Top_s2s_cov = row.Top_s2s_cov;
+        TVenueScene scene;
+        Build_VenueScene(scene, venue, speaker);
+        EXPECT_EQ(scene.SpeakerCount(), row.SceneSpeakers);
+        const TOryxDrawSpeaker &group = LargestGroup(scene);
+        const TOryxPosArr &at = group.Positions();
+        const std::vector<uint32_t> &band = group.BandBoxes();
+        ASSERT_GE(band.size(), 2u);
+        EXPECT_EQ(band.front(), 0u);
+        EXPECT_EQ(band.back(), at.size() - 1);
+        for (size_t i = 1; i < band.size(); ++i) {
+            ASSERT_LT(band[i - 1], band[i]);
+            ASSERT_LE(Distance(at[band[i - 1]].P, at[band[i]].P), row.BoxLength * (1 + 1e-9)) << i;
+        }
+        const double length = Distance(at.front().P, at.back().P);
+        EXPECT_LE(double(band.size()), 2 * length / row.BoxLength + 2);
+    }
+}
+
+// Boxes that stand a box apart or farther are each drawn, and so are those
+// of a row less than two of its spacings fit into a box of: the home
+// cinema's rear wall, 17 surrounds 0.18 m apart in boxes 0.2 m wide.
+TEST(SpeakerBand, RowsCloserThanTwoSpacingsInABoxDrawEveryBox)
+{
+    TOryxVenueDimRec venue;
+    TOryxSpeakerRec speaker;
+    Init_VenueDim(venue);
+    Init_Speaker(speaker);
+    TVenueScene hall;
+    Build_VenueScene(hall, venue, speaker);
+    venue.Length = 3;
+    venue.Width = 3;
+    venue.Height = 2.4;
+    venue.Stage_Width = 2;
+    venue.Stage_Floor = 0.01;
+    venue.Stage_Height = 1.2;
+    venue.Aisle_Front = 1.8;
+    venue.Aisle_Sides = 0.3;
+    venue.Aisle_Rear = 0;
+    TVenueScene cinema;
+    Build_VenueScene(cinema, venue, speaker);
+    EXPECT_EQ(cinema.SR.RearQty, 17);
+    for (const TVenueScene *scene : {&hall, &cinema})
+        for (const TOryxDrawSpeaker *s : scene->Speakers)
+            EXPECT_EQ(s->BandBoxes().size(), s->Positions().size());
+}
+
+// A grid crowded from side to side only: every row front to back is drawn,
+// each as its band.
+TEST(SpeakerBand, GridCrowdedOneWayIsThinnedThatWayAlone)
+{
+    TOryxDrawSpeaker grid(ost_SR);
+    // 3 rows 2 m apart, each of 101 boxes 0.05 m apart, the boxes 0.2 m wide
+    // across the rows.
+    TQuadRec quad;
+    quad.P1 = {0, -2.5, 3};
+    quad.P2 = {4, -2.5, 3};
+    quad.P3 = {4, 2.5, 3};
+    quad.P4 = {0, 2.5, 3};
+    grid.Set_Speaker_Quad(quad, 0, 0, 3, 101);
+    std::vector<int32_t> perRow(3, 0);
+    for (const uint32_t i : grid.BandBoxes())
+        ++perRow[i / 101];
+    // Every fourth box of each row and its last.
+    EXPECT_EQ(perRow, (std::vector<int32_t>{26, 26, 26}));
+}
+
+// Where boxes of a band lie over each other in a face, the face shows the
+// colour of so many layers: see-through once, all but opaque after many.
+TEST(SpeakerBand, LayeredFacesShowTheColourOfTheirLayers)
+{
+    const TOpenGLColorRec body{{0, 1, 0}, 0.7};
+    EXPECT_DOUBLE_EQ(Get_LayeredColor(body, 1).Alpha, 0.7);
+    EXPECT_NEAR(Get_LayeredColor(body, 2).Alpha, 0.91, 1e-12);
+    EXPECT_EQ(Get_LayeredColor(body, 1000).C, body.C);
+    EXPECT_NEAR(Get_LayeredColor(body, 1000).Alpha, 1, 1e-12);
+}
+
+} // namespace
