@@ -23,6 +23,21 @@ TProgramTexts Texts_Of(const QString &aSource)
     return texts;
 }
 
+// A quote and whether the check takes it for a text of the program.
+struct TQuoteCase
+{
+    const char *quote;
+    bool isText;
+};
+
+template <size_t N>
+void Expect_Quotes(const TProgramTexts &aTexts, const TQuoteCase (&aCases)[N])
+{
+    for (const TQuoteCase &c : aCases)
+        EXPECT_EQ(Check_Quote(QString::fromUtf8(c.quote), aTexts, {}).isEmpty(), c.isText)
+            << c.quote;
+}
+
 TEST(HelpTexts, ReaderFindsTheLiteralsTheUserMeets)
 {
     const QString source =
@@ -54,12 +69,7 @@ TEST(HelpTexts, OnlyWholeTextsAndWholeLinesCount)
         "Scale(QStringLiteral(\"Zoom: %1\"));\n"
         "Box(QStringLiteral(\"Remove the attribute (see help).\"));\n"
         "Filter(QStringLiteral(\"Project (*.oryn)|*.oryn\"));\n"));
-    struct TCase
-    {
-        const char *quote;
-        bool isText;
-    };
-    const TCase cases[] = {
+    const TQuoteCase cases[] = {
         {"Exit", true},
         {"E&amp;xit", true},
         {"xit", false},
@@ -85,9 +95,7 @@ TEST(HelpTexts, OnlyWholeTextsAndWholeLinesCount)
         {"Project (*.oryn)", true},
         {"Project", false},
     };
-    for (const TCase &c : cases)
-        EXPECT_EQ(Check_Quote(QString::fromUtf8(c.quote), texts, {}).isEmpty(), c.isText)
-            << c.quote;
+    Expect_Quotes(texts, cases);
 }
 
 // A menu path is a command of the menus, never two texts found apart.
@@ -144,20 +152,13 @@ TEST(HelpTexts, NamesTheObjectsWereGivenAreNoTexts)
     action->setObjectName(QStringLiteral("Action_Project_Open"));
     action->setProperty("Category", QStringLiteral("Project"));
     texts.Set_Names(Names_Of({&actions}));
-    struct TCase
-    {
-        const char *quote;
-        bool isText;
-    };
-    const TCase cases[] = {
+    const TQuoteCase cases[] = {
         {"Open...", true},
         {"Project", false},
         {"Action_Project_Open", false},
         {"Category", false},
     };
-    for (const TCase &c : cases)
-        EXPECT_EQ(Check_Quote(QString::fromUtf8(c.quote), texts, {}).isEmpty(), c.isText)
-            << c.quote;
+    Expect_Quotes(texts, cases);
 }
 
 // The pages' quotes of captions, against the program's sources with one of
