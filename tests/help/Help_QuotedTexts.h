@@ -2,16 +2,20 @@
 
 // The check of the program's own texts that the help pages quote (captions,
 // messages, menu commands, the command's name), marked class="ui" in the
-// pages. A menu path ("File > Open...") must be a command of the menus as the
-// program builds them; every other quote a whole caption or message of the
-// program: a whole string literal of its sources, as the user reads it, or a
-// run of whole lines of one. A part the program fills in (<var>file</var>)
-// stands where the literal has a placeholder (%1, %s, %d). So a renamed
-// command or message fails here before a user looks for it in vain.
+// pages. A menu path ("File > Open..."), also one written as marked pieces
+// joined by " > ", must be a command of the menus as the program builds them;
+// every other quote a whole caption or message of the program: a whole string
+// literal of its sources, as the user reads it, or a run of whole lines of
+// one, but never a name the code gives its objects and their properties. A
+// part the program fills in (<var>file</var>) stands where the literal has a
+// placeholder (%1, %s, %d). So a renamed command or message fails here before
+// a user looks for it in vain.
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QMetaProperty>
+#include <QObject>
 #include <QRegularExpression>
 #include <QSet>
 #include <QString>
@@ -229,11 +233,18 @@ public:
                 Add_Text(literal);
     }
 
-    bool Holds(const QString &aText) const { return FTexts.contains(aText); }
+    // Names the code passes to helpers, which no user reads: a literal that
+    // is one counts as no text (Names_Of).
+    void Set_Names(const QSet<QString> &aNames) { FNames = aNames; }
+
+    bool Holds(const QString &aText) const
+    {
+        return FTexts.contains(aText) && !FNames.contains(aText);
+    }
     bool Holds_Match(const QRegularExpression &aPattern) const
     {
         for (const QString &text : FTexts)
-            if (aPattern.match(text).hasMatch())
+            if (!FNames.contains(text) && aPattern.match(text).hasMatch())
                 return true;
         return false;
     }
@@ -257,7 +268,41 @@ private:
     }
 
     QSet<QString> FTexts;
+    QSet<QString> FNames;
 };
+
+// The names the running objects under aRoots were given, of themselves and
+// of their own properties, and those properties' texts (an action's
+// category), less every text an object shows: literals the code passes to
+// helpers that the user never meets.
+inline QSet<QString> Names_Of(const QList<const QObject *> &aRoots)
+{
+    QSet<QString> names, shown;
+    const auto add = [&](const QObject *aObject) {
+        names << aObject->objectName();
+        for (const QByteArray &property : aObject->dynamicPropertyNames()) {
+            names << QString::fromLatin1(property);
+            if (const QVariant value = aObject->property(property);
+                value.typeId() == QMetaType::QString)
+                names << value.toString();
+        }
+        const QMetaObject *meta = aObject->metaObject();
+        for (int i = 0; i < meta->propertyCount(); ++i)
+            if (const QMetaProperty property = meta->property(i);
+                property.typeId() == QMetaType::QString &&
+                qstrcmp(property.name(), "objectName") != 0) {
+                const QString text = property.read(aObject).toString();
+                shown << text << Without_AccessKeys(text);
+            }
+    };
+    for (const QObject *root : aRoots) {
+        add(root);
+        for (const QObject *child : root->findChildren<QObject *>())
+            add(child);
+    }
+    names.remove(QString());
+    return names - shown;
+}
 
 inline QString Decoded(QString aHtml)
 {
@@ -311,6 +356,8 @@ struct TMarkedText
     QString Html;
 };
 
+// The marked texts of aPages; marked pieces with nothing but " > " between
+// them are one quote, a menu path, so that each piece is not found apart.
 inline std::vector<TMarkedText> Marked_Texts(const TFiles &aPages)
 {
     // Marked elements hold text and inline elements only, never one of their
@@ -319,9 +366,21 @@ inline std::vector<TMarkedText> Marked_Texts(const TFiles &aPages)
         QStringLiteral("<(\\w+)\\s[^>]*\\bclass=\"ui\"[^>]*>(.*?)</\\1>"),
         QRegularExpression::DotMatchesEverythingOption);
     std::vector<TMarkedText> found;
-    for (const auto &[page, text] : aPages)
-        for (auto it = marked.globalMatch(text); it.hasNext();)
-            found.push_back({page, it.next().captured(2)});
+    for (const auto &[page, text] : aPages) {
+        qsizetype previousEnd = -1;
+        for (auto it = marked.globalMatch(text); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            const bool isNextStep =
+                previousEnd >= 0 &&
+                Decoded(text.mid(previousEnd, match.capturedStart() - previousEnd)) ==
+                    cPathStep.trimmed();
+            if (isNextStep)
+                found.back().Html += QStringLiteral(" &gt; ") + match.captured(2);
+            else
+                found.push_back({page, match.captured(2)});
+            previousEnd = match.capturedEnd();
+        }
+    }
     return found;
 }
 

@@ -1,7 +1,8 @@
 // Every text the help pages quote is one of the program's: a menu path is a
 // command of the menus as the main window builds them, anything else a whole
-// caption or message of its sources or a button of its message boxes. A
-// renamed command, and a page that quotes a command the menus lack, fail.
+// caption or message of its sources or a button of its message boxes, never a
+// name the code gives the window's objects. A renamed command, and a page
+// that quotes a command the menus lack or a name, fail.
 
 #include "Help_QuotedTexts.h"
 #include "support/MainFormFixture.h"
@@ -73,10 +74,11 @@ protected:
         return Menu_Paths(bar);
     }
 
-    static TProgramTexts Texts_Of(const TLiterals &aLiterals)
+    TProgramTexts Texts_Of(const TLiterals &aLiterals) const
     {
         TProgramTexts texts;
         texts.Add_Literals(aLiterals);
+        texts.Set_Names(Names_Of({FForm.get()}));
         texts.Add_Text(QStringLiteral(ORYX_PROGRAM_NAME));
         for (const QString &button : MessageBox_Buttons())
             texts.Add_Text(button);
@@ -139,18 +141,42 @@ TEST_F(QuotedTexts, RenamedCommandFailsTheCheck)
 }
 
 // A page that quotes a command the menus lack fails, whatever texts the
-// program holds apart.
-TEST_F(QuotedTexts, QuoteOfACommandTheMenusLackFails)
+// program holds apart, also where it marks the steps of the path one by one;
+// so does a quote of a name the code gives, as the actions' category.
+TEST_F(QuotedTexts, QuoteOfACommandTheMenusLackOrOfANameFails)
 {
     Start();
     const TProgramTexts texts = Texts_Of(Read_Literals(Program_Sources()));
     const QSet<QString> menus = Menus_With();
-    for (const char *quote : {"File &gt; Close", "Help &gt; Info", "Help &gt; Open...", "File"}) {
-        TFiles pages = {{QStringLiteral("help/sample.html"),
-                         QStringLiteral("<p>Choose <span class=\"ui\">%1</span>.</p>")
-                             .arg(QString::fromUtf8(quote))}};
-        const bool isCommand = QByteArray(quote) == "File";
-        EXPECT_EQ(Wrong_Quotes(pages, texts, menus).isEmpty(), isCommand) << quote;
+    struct TCase
+    {
+        const char *html;
+        bool isText;
+    };
+    const TCase cases[] = {
+        {"<span class=\"ui\">File &gt; Close</span>", false},
+        {"<span class=\"ui\">Help &gt; Info</span>", false},
+        {"<span class=\"ui\">Help &gt; Open...</span>", false},
+        {"<span class=\"ui\">File</span> &gt; <span class=\"ui\">Close</span>", false},
+        {"<span class=\"ui\">Help</span>\n&gt; <span class=\"ui\">Open...</span>", false},
+        {"<span class=\"ui\">File</span> &gt; <span class=\"ui\">Save</span> &gt; "
+         "<span class=\"ui\">Help...</span>",
+         false},
+        {"<span class=\"ui\">File</span> &gt; <span class=\"ui\">Open...</span>", true},
+        {"<span class=\"ui\">Help</span> &gt;\n<span class=\"ui\">About...</span>", true},
+        {"<span class=\"ui\">File</span> and <span class=\"ui\">Help</span>", true},
+        {"<span class=\"ui\">File</span>", true},
+        // The help actions' category, and the caption of their menu.
+        {"<span class=\"ui\">Help</span>", true},
+        {"<span class=\"ui\">Project</span>", false},
+        {"<span class=\"ui\">Category</span>", false},
+        {"<span class=\"ui\">Action_Project_Open</span>", false},
+        {"<span class=\"ui\">Menu_Project</span>", false},
+    };
+    for (const TCase &c : cases) {
+        const TFiles pages = {{QStringLiteral("help/sample.html"),
+                               QStringLiteral("<p>Choose %1.</p>").arg(QString::fromUtf8(c.html))}};
+        EXPECT_EQ(Wrong_Quotes(pages, texts, menus).isEmpty(), c.isText) << c.html;
     }
 }
 

@@ -23,6 +23,21 @@ TProgramTexts Texts_Of(const QString &aSource)
     return texts;
 }
 
+// A quote and whether the check takes it for a text of the program.
+struct TQuoteCase
+{
+    const char *quote;
+    bool isText;
+};
+
+template <size_t N>
+void Expect_Quotes(const TProgramTexts &aTexts, const TQuoteCase (&aCases)[N])
+{
+    for (const TQuoteCase &c : aCases)
+        EXPECT_EQ(Check_Quote(QString::fromUtf8(c.quote), aTexts, {}).isEmpty(), c.isText)
+            << c.quote;
+}
+
 TEST(HelpTexts, ReaderFindsTheLiteralsTheUserMeets)
 {
     const QString source =
@@ -54,12 +69,7 @@ TEST(HelpTexts, OnlyWholeTextsAndWholeLinesCount)
         "Scale(QStringLiteral(\"Zoom: %1\"));\n"
         "Box(QStringLiteral(\"Remove the attribute (see help).\"));\n"
         "Filter(QStringLiteral(\"Project (*.oryn)|*.oryn\"));\n"));
-    struct TCase
-    {
-        const char *quote;
-        bool isText;
-    };
-    const TCase cases[] = {
+    const TQuoteCase cases[] = {
         {"Exit", true},
         {"E&amp;xit", true},
         {"xit", false},
@@ -85,9 +95,7 @@ TEST(HelpTexts, OnlyWholeTextsAndWholeLinesCount)
         {"Project (*.oryn)", true},
         {"Project", false},
     };
-    for (const TCase &c : cases)
-        EXPECT_EQ(Check_Quote(QString::fromUtf8(c.quote), texts, {}).isEmpty(), c.isText)
-            << c.quote;
+    Expect_Quotes(texts, cases);
 }
 
 // A menu path is a command of the menus, never two texts found apart.
@@ -100,6 +108,57 @@ TEST(HelpTexts, MenuPathIsCheckedAsAPath)
     EXPECT_FALSE(Check_Quote(QStringLiteral("Help &gt; Open..."), texts, paths).isEmpty());
     EXPECT_FALSE(Check_Quote(QStringLiteral("File &gt; Close"), texts, paths).isEmpty());
     EXPECT_FALSE(Check_Quote(QStringLiteral("File"), texts, paths).isEmpty());
+}
+
+// Steps of a path marked one by one are one path: each step alone is a text
+// of the program, the path may be none of the menus.
+TEST(HelpTexts, MarkedStepsAreCheckedAsOnePath)
+{
+    const TProgramTexts texts = Texts_Of(
+        QStringLiteral("F(\"&File\"); H(\"&Help\"); O(\"&Open...\"); C(\"&Close\");"));
+    const QSet<QString> paths = {QStringLiteral("File > Open..."),
+                                 QStringLiteral("Help > About...")};
+    const auto wrong = [&](const char *aHtml) {
+        return Wrong_Quotes({{QStringLiteral("help/sample.html"), QString::fromUtf8(aHtml)}},
+                            texts, paths)
+            .join(u'\n');
+    };
+    EXPECT_EQ(wrong("<p>Choose <span class=\"ui\">File</span> &gt;\n"
+                    "<span class=\"ui\">Open...</span>.</p>"),
+              QString());
+    EXPECT_EQ(wrong("<p><span class=\"ui\">File</span> &gt; <span class=\"ui\">Close</span></p>"),
+              QStringLiteral("help/sample.html: \"File > Close\": no command of the menus"));
+    EXPECT_EQ(wrong("<p><span class=\"ui\">Help</span> &gt; <span class=\"ui\">Open...</span> "
+                    "&gt; <span class=\"ui\">Close</span> or <span class=\"ui\">File</span></p>"),
+              QStringLiteral(
+                  "help/sample.html: \"Help > Open... > Close\": no command of the menus"));
+    EXPECT_EQ(wrong("<p><span class=\"ui\">Open...</span> and <span class=\"ui\">Close</span>, "
+                    "<code class=\"ui\">File</code>&gt;<span class=\"ui\">Help</span></p>"),
+              QStringLiteral("help/sample.html: \"File > Help\": no command of the menus"));
+}
+
+// A literal the code passes to a helper as a name, of an object or of a
+// property, or as a property's text (an action's category), is no text a
+// user meets; the caption beside it is one. (A name that an object also
+// shows stays a text: the guitests' "Help".)
+TEST(HelpTexts, NamesTheObjectsWereGivenAreNoTexts)
+{
+    TProgramTexts texts = Texts_Of(QStringLiteral(
+        "const QString project = QStringLiteral(\"Project\");\n"
+        "New_Action(\"Action_Project_Open\", project, QStringLiteral(\"&Open...\"));\n"
+        "Add(\"Category\");\n"));
+    QObject actions;
+    auto *action = new QObject(&actions);
+    action->setObjectName(QStringLiteral("Action_Project_Open"));
+    action->setProperty("Category", QStringLiteral("Project"));
+    texts.Set_Names(Names_Of({&actions}));
+    const TQuoteCase cases[] = {
+        {"Open...", true},
+        {"Project", false},
+        {"Action_Project_Open", false},
+        {"Category", false},
+    };
+    Expect_Quotes(texts, cases);
 }
 
 // The pages' quotes of captions, against the program's sources with one of
