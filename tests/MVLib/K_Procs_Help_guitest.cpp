@@ -289,7 +289,10 @@ TEST_F(HelpAndMessages, F1OnAFormWithoutContextOpensTheContents)
     EXPECT_FALSE(Opened[0].hasFragment());
 }
 
-// Holding F1 for a second and a half repeats it some twenty times.
+// Holding F1 for a second and a half repeats it some twenty times. On X11
+// Qt marks only some of a held key's repeats: the others come as a release
+// and a press like the user's own, 30 ms apart. Either way a hold opens one
+// page, and a press after a pause the next.
 TEST_F(HelpAndMessages, HeldF1OpensOnePagePerPress)
 {
     Prg_HtmlHelpFile = Make_HelpFile(QStringLiteral("Oryx.html"));
@@ -303,20 +306,9 @@ TEST_F(HelpAndMessages, HeldF1OpensOnePagePerPress)
     KeyClock.Advance(500);
     form.Hold(Qt::Key_F1, 3);
     EXPECT_EQ(Opened.size(), 2u);
-    EXPECT_TRUE(Boxes.empty());
-}
 
-// On X11 Qt marks only some of a held key's repeats: the others come as a
-// release and a press like the user's own. Three seconds of them, 30 ms
-// apart, open one page; a press after a pause opens the next.
-TEST_F(HelpAndMessages, HeldF1WithUnmarkedRepeatsOpensOnePage)
-{
-    Prg_HtmlHelpFile = Make_HelpFile(QStringLiteral("Oryx.html"));
-    TForm_Sample form;
-    form.Set_HelpContext(3520);
-    form.show();
-    form.Edit->setFocus();
-    KeyClock.Set(0);
+    // Three seconds of unmarked repeats.
+    KeyClock.Advance(500);
     form.Press(Qt::Key_F1);
     for (int i = 0; i < 50; ++i) {
         KeyClock.Advance(30);
@@ -326,10 +318,10 @@ TEST_F(HelpAndMessages, HeldF1WithUnmarkedRepeatsOpensOnePage)
     }
     KeyClock.Advance(30);
     form.Release(Qt::Key_F1);
-    EXPECT_EQ(Opened.size(), 1u);
+    EXPECT_EQ(Opened.size(), 3u);
     KeyClock.Advance(300);
     form.Press(Qt::Key_F1);
-    EXPECT_EQ(Opened.size(), 2u);
+    EXPECT_EQ(Opened.size(), 4u);
     EXPECT_TRUE(Boxes.empty());
 }
 
