@@ -590,10 +590,32 @@ bool TMVCustomEdit::CanTakeFocus() const
     return isVisible() && isEnabled() && focusPolicy() != Qt::NoFocus;
 }
 
+void TMVCustomEdit::Take_Focus()
+{
+    // A reader may hold the edit's object from an event it has not spoken
+    // yet (the text just written): handed the focus, that object would be
+    // taken for where the reader is already, and the focus go untold. Moved
+    // in from elsewhere, the focus goes to an object the reader meets new.
+    if (QAccessible::isActive() && !FEdit->hasFocus())
+        Renew_Accessible();
+    setFocus(Qt::OtherFocusReason);
+}
+
+void TMVCustomEdit::Renew_Accessible()
+{
+    if (QAccessibleInterface *told = QAccessible::queryAccessibleInterface(FEdit))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(told));
+}
+
 void TMVCustomEdit::Set_ErrorState(TInputFieldTypes aError, const QString &aErrorStr)
 {
     FError = aError;
     FErrorStr = aErrorStr;
+    Describe_Error(aErrorStr);
+}
+
+void TMVCustomEdit::Describe_Error(const QString &aErrorStr)
+{
     if (aErrorStr == FStandingError)
         return;
     FStandingError = aErrorStr;
@@ -629,7 +651,7 @@ bool TMVCustomEdit::HandleError(TInputFieldTypes Error, const QString &InfoStr, 
     if (FErrMsgPanel) {
         Write_ToPanel(FErrMsgPanel, FErrorStr);
         if (!aHideErrForm && CanTakeFocus())
-            setFocus(Qt::OtherFocusReason);
+            Take_Focus();
         // A check that finds the error standing says nothing again: the
         // reader was told, and a focus brought back into the field hears
         // it in the field's description.
@@ -638,7 +660,7 @@ bool TMVCustomEdit::HandleError(TInputFieldTypes Error, const QString &InfoStr, 
         Notify_Error(isNew);
     } else if (!aHideErrForm && isVisible()) {
         if (CanTakeFocus())
-            setFocus(Qt::OtherFocusReason);
+            Take_Focus();
         Announce_Error();
         ShowPropertyForm(QString(), -1, -1);
     }
@@ -1138,11 +1160,59 @@ bool TMVNEdit::SetNumber(const QString &aText)
     return Ambiguous();
 }
 
-bool TMVNEdit::Report_Limits(double aValue, bool aHideErrForm)
+TInputFieldTypes TMVNEdit::Real_State(const QString &aText, double &aValue) const
 {
-    const TInputFieldTypes state = LimitState(aValue, FNProp.MM);
-    HandleError(state, QString(), aHideErrForm);
-    return state == if_Value;
+    double value = aValue;
+    switch (Str_ToValue(aText, FNProp.UnitType, value)) {
+    case if_Value:
+        aValue = value;
+        return LimitState(value, FNProp.MM);
+    case if_Blank:
+        if (!FNProp.BlankAsZero)
+            return if_Blank;
+        // A blank that means 0 must lie within the limits like any typed 0.
+        aValue = 0;
+        return LimitState(0, FNProp.MM);
+    case if_Err:
+    default:
+        aValue = 0;
+        return if_Err;
+    }
+}
+
+TInputFieldTypes TMVNEdit::Integer_State(const QString &aText, int32_t &n) const
+{
+    const QString text = aText.trimmed();
+    if (text.isEmpty()) {
+        if (!FNProp.BlankAsZero)
+            return if_Blank;
+        n = 0;
+        return LimitState(0, FNProp.MM);
+    }
+    bool ok = false;
+    const int32_t value = text.toInt(&ok, 10);
+    if (!ok)
+        return if_Err;
+    n = value;
+    return LimitState(value, FNProp.MM);
+}
+
+TInputFieldTypes TMVNEdit::TextState(double &aValue) const
+{
+    if (!FIsInteger)
+        return Real_State(Text(), aValue);
+    int32_t n = 0;
+    const TInputFieldTypes state = Integer_State(Text(), n);
+    aValue = n;
+    return state;
+}
+
+void TMVNEdit::Describe_TextError()
+{
+    if (Ambiguous())
+        return;
+    double value = 0;
+    Describe_Error(Get_InputFieldStatusText(TextState(value)));
 }
 
 bool TMVNEdit::InterpretRealNumber(const QString &aString, bool aHideErrForm, double &aValue)
@@ -1150,25 +1220,9 @@ bool TMVNEdit::InterpretRealNumber(const QString &aString, bool aHideErrForm, do
     if (Ambiguous())
         return true;
     Reset_ErrorState();
-    double value = aValue;
-    switch (Str_ToValue(aString, FNProp.UnitType, value)) {
-    case if_Value:
-        aValue = value;
-        return Report_Limits(value, aHideErrForm);
-    case if_Blank:
-        if (!FNProp.BlankAsZero) {
-            HandleError(if_Blank, QString(), aHideErrForm);
-            return false;
-        }
-        // A blank that means 0 must lie within the limits like any typed 0.
-        aValue = 0;
-        return Report_Limits(0, aHideErrForm);
-    case if_Err:
-    default:
-        aValue = 0;
-        HandleError(if_Err, QString(), aHideErrForm);
-        return false;
-    }
+    const TInputFieldTypes state = Real_State(aString, aValue);
+    HandleError(state, QString(), aHideErrForm);
+    return state == if_Value;
 }
 
 bool TMVNEdit::GetNumber(double &x, bool aHideErrForm)
@@ -1188,24 +1242,10 @@ bool TMVNEdit::Read_Integer(int32_t &n, bool aHideErrForm)
     if (Ambiguous())
         return true;
     Reset_ErrorState();
-    const QString text = Text().trimmed();
-    if (text.isEmpty()) {
-        if (!FNProp.BlankAsZero) {
-            HandleError(if_Blank, QString(), aHideErrForm);
-            return false;
-        }
-        if (!Report_Limits(0, aHideErrForm))
-            return false;
-        n = 0;
-        return true;
-    }
-    bool ok = false;
-    const int32_t value = text.toInt(&ok, 10);
-    if (!ok) {
-        HandleError(if_Err, QString(), aHideErrForm);
-        return false;
-    }
-    if (!Report_Limits(value, aHideErrForm))
+    int32_t value = n;
+    const TInputFieldTypes state = Integer_State(Text(), value);
+    HandleError(state, QString(), aHideErrForm);
+    if (state != if_Value)
         return false;
     n = value;
     return true;

@@ -173,6 +173,10 @@ public:
     // The label that names the field: its caption label, else a label beside
     // it that names the field as its buddy; none without either.
     QLabel *NamingLabel() const;
+    // The reader meets the edit as a new object: it keeps the role, the
+    // interfaces and the place it was told of an object for as long as the
+    // object lives.
+    void Renew_Accessible();
 
     virtual void UpdateTextMargins();
     // Opens the properties pop-up: below the field when Screen_X or Screen_Y
@@ -217,7 +221,11 @@ protected:
     QString PropertyFormTitle() const;
     QString PropertyFormMessage(const QString &Msg) const;
     bool CanTakeFocus() const;
+    // The focus moves into the field to show an error.
+    void Take_Focus();
     void Set_ErrorState(TInputFieldTypes aError, const QString &aErrorStr);
+    // The error that the field's description tells.
+    void Describe_Error(const QString &aErrorStr);
     // A new check starts: the state is reset, the texts of the last error
     // stay until the check reports.
     void Reset_ErrorState() { FError = if_Value; }
@@ -266,7 +274,8 @@ private:
     QString FErrorStr;
     // The error that stands since the last check: kept after the pop-up has
     // shown it (and cleared the error text), gone with the next value read
-    // or written.
+    // or written, and found anew from the text where the field's object is
+    // renewed.
     QString FStandingError;
     TInputFieldTypes FError = if_Value;
     TObject *FLinkObject = nullptr;
@@ -360,6 +369,13 @@ public:
     int32_t GetSign() const;
     bool CanClose(bool aHideErrForm);
     bool IsValid();
+    // The state of the text as a read finds it, reported nowhere; aValue
+    // gets the number it reads as, also one out of range. The ambiguous
+    // state is not looked at.
+    TInputFieldTypes TextState(double &aValue) const;
+    // The field's description tells the error of its text as it stands, for
+    // a reader that meets the field anew before the next check.
+    void Describe_TextError();
     bool InterpretRealNumber(const QString &aString, bool aHideErrForm, double &aValue);
     bool Check_Range(TMinMaxRec &Range, bool aHideErrForm);
     // On error the axis type stays as it was.
@@ -412,8 +428,8 @@ private:
     void Refresh_UnitLabel();
     void Arrange_Buttons();
     bool Read_Integer(int32_t &n, bool aHideErrForm);
-    // The outcome of a value against the limits, reported like a read.
-    bool Report_Limits(double aValue, bool aHideErrForm);
+    TInputFieldTypes Real_State(const QString &aText, double &aValue) const;
+    TInputFieldTypes Integer_State(const QString &aText, int32_t &n) const;
 
     TKNPropRec FNProp;
     QPointer<QLabel> FUnitLabel;

@@ -1,7 +1,6 @@
 #include "MVLib/KI_EditAccessible.h"
 
 #include "MVLib/KI_Ctrls.h"
-#include "MVLib/K_Parse.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -23,19 +22,15 @@ namespace {
 // reader asks for it at any time, also while the text is being typed.
 bool Text_Value(const TMVNEdit &aField, double &aValue)
 {
-    const QString text = aField.Text().trimmed();
-    const TKNPropRec &prop = aField.NumProp();
-    if (text.isEmpty()) {
-        aValue = 0;
-        return prop.BlankAsZero;
+    aValue = 0;
+    switch (aField.TextState(aValue)) {
+    case if_Value:
+    case if_OverflowMin:
+    case if_OverflowMax:
+        return true;
+    default:
+        return false;
     }
-    if (aField.AA_IsInteger()) {
-        bool ok = false;
-        const int value = text.toInt(&ok, 10);
-        aValue = value;
-        return ok;
-    }
-    return Str_ToValue(text, prop.UnitType, aValue) == if_Value;
 }
 
 // Whether aKey of a label reaches its field: a menu of the window's menu bar
@@ -70,7 +65,7 @@ QString Label_AccessKey(const QLabel &aLabel)
     return {};
 }
 
-void Renew_Accessible(QLineEdit *aEdit, QAccessible::Id aId);
+void Renew_OfItsKind(QLineEdit *aEdit, QAccessible::Id aId);
 
 class TEditAccessible : public QAccessibleWidget,
                         public QAccessibleTextInterface,
@@ -92,7 +87,7 @@ public:
             QMetaObject::invokeMethod(
                 Edit(),
                 [edit = QPointer<QLineEdit>(Edit()), id = QAccessible::uniqueId(this)] {
-                    Renew_Accessible(edit, id);
+                    Renew_OfItsKind(edit, id);
                 },
                 Qt::QueuedConnection);
         });
@@ -360,15 +355,18 @@ private:
     }
 };
 
-// The reader meets aEdit as a new object, told of the focus again when it
+// The reader meets aEdit as a new object, described by the error its text
+// has rather than by the last check's, and told of the focus again when it
 // has it; nothing when its text reads as it did when the reader met it.
-void Renew_Accessible(QLineEdit *aEdit, QAccessible::Id aId)
+void Renew_OfItsKind(QLineEdit *aEdit, QAccessible::Id aId)
 {
     auto *told = dynamic_cast<TEditAccessible *>(QAccessible::accessibleInterface(aId));
     if (aEdit == nullptr || told == nullptr || told->object() != aEdit ||
         told->ReadsAsNumber() == told->ToldAsNumber())
         return;
-    QAccessible::deleteAccessibleInterface(aId);
+    if (TMVNEdit *field = told->SpinField())
+        field->Describe_TextError();
+    told->Field()->Renew_Accessible();
     if (aEdit->hasFocus()) {
         QAccessibleEvent focus(aEdit, QAccessible::Focus);
         QAccessible::updateAccessibility(&focus);

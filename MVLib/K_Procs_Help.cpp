@@ -5,6 +5,7 @@
 #include "MVLib/K_Strings.h"
 #include "platform/P_Folders.h"
 #include "platform/P_Help.h"
+#include "platform/P_KeyRepeat.h"
 #include "platform/P_MessageBox.h"
 
 #include <QApplication>
@@ -108,7 +109,7 @@ void TForm_HelpBase::keyPressEvent(QKeyEvent *aEvent)
     if (aEvent->key() == Qt::Key_F1 && aEvent->modifiers() == Qt::NoModifier) {
         aEvent->accept();
         // A held key repeats: one page per press, not a browser tab a repeat.
-        if (!aEvent->isAutoRepeat())
+        if (!KeyPress_IsRepeat(*aEvent))
             Show_HtmlHelp(4, window());
         return;
     }

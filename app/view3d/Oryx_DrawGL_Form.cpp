@@ -4,6 +4,7 @@
 #include "MVLib/K_Procs_Help.h"
 #include "MVLib/K_Streamer.h"
 #include "app/view3d/Oryx_DrawGL.h"
+#include "platform/P_KeyRepeat.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -123,7 +124,7 @@ void TForm_DrawGL::keyPressEvent(QKeyEvent *aEvent)
     if (aEvent->key() == Qt::Key_F1) {
         aEvent->accept();
         // The program starts with the focus here: a first F1 must open a page.
-        if (!aEvent->isAutoRepeat() && aEvent->modifiers() == Qt::NoModifier)
+        if (!KeyPress_IsRepeat(*aEvent) && aEvent->modifiers() == Qt::NoModifier)
             Show_HelpTopic(cHelpContext);
         return;
     }

@@ -1868,6 +1868,67 @@ TEST_F(NEditForm, AnEditThatStartsOrStopsReadingIsANewObjectToTheReader)
     EXPECT_EQ(events.Count(QAccessible::Focus, Other->Edit()), 0);
 }
 
+// A renewed object is told with the focus at once, before the next check:
+// it tells the error its text has, none for a number in range, never the
+// one the last check found in the text before.
+TEST_F(NEditForm, ARenewedEditTellsTheErrorOfItsOwnText)
+{
+    Show();
+    auto *panel = new QGroupBox(QStringLiteral("<Error>"), &Window);
+    panel->setGeometry(10, 200, 300, 40);
+    panel->show();
+    new TMVNotification(panel);
+    Field->Set_AA_ErrMsgPanel(panel);
+    SetField(1e-15, 1e15, 3, ut_Distance);
+    Field->SetNumber(15.0);
+    AccessibleEvents events;
+    Field->setFocus();
+    QCoreApplication::processEvents();
+    const auto retype = [this](const char *aText) {
+        Field->Edit()->selectAll();
+        QTest::keyClick(Field->Edit(), Qt::Key_Delete);
+        QTest::keyClicks(Field->Edit(), QString::fromLatin1(aText));
+    };
+    const auto undo = [this](const char *) {
+        QTest::keyClick(Field->Edit(), Qt::Key_Z, Qt::ControlModifier);
+    };
+    const auto type = [this](const char *aText) {
+        QTest::keyClicks(Field->Edit(), QString::fromLatin1(aText));
+    };
+    const struct
+    {
+        std::function<void(const char *)> Act;
+        const char *Keys;
+        const char *Text;
+        // Told with the renewed object's focus; null: no renewal.
+        const char *Told;
+    } cases[] = {
+        {retype, "", "", "Entry is missing, m"},
+        {undo, "", "15", "m"},
+        {retype, "", "", "Entry is missing, m"},
+        {type, "-", "-", nullptr},
+        {type, "3", "-3", "Entered values are out of range, m"},
+        {retype, "", "", "Entry is missing, m"},
+        {type, "7", "7", "m"},
+        {retype, "m", "m", "Formatting error, m"},
+        {retype, "0.5", "0.5", "m"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string("'") + c.Text + "'");
+        const size_t told = events.Of(QAccessible::Focus, Field->Edit()).size();
+        c.Act(c.Keys);
+        ASSERT_EQ(Field->Text(), QString::fromLatin1(c.Text));
+        // The renewal is posted: once the posted events are done.
+        QCoreApplication::processEvents();
+        const auto focus = events.Of(QAccessible::Focus, Field->Edit());
+        ASSERT_EQ(focus.size(), told + (c.Told != nullptr ? 1 : 0));
+        if (c.Told != nullptr)
+            EXPECT_EQ(focus.back().Description, QString::fromLatin1(c.Told));
+        // The check, half a second after the key in the main form.
+        Field->CanClose(false);
+    }
+}
+
 // The pop-up of a failing field (F3) shows the error and clears the error
 // text, but the error still stands: closed, the pop-up leaves it in the
 // field's description, and a check that finds it again says nothing again.

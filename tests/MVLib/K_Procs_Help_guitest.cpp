@@ -6,6 +6,7 @@
 #include "MVLib/XI_EditProp_Form.h"
 #include "platform/P_Help.h"
 #include "platform/P_MessageBox.h"
+#include "support/KeyClock.h"
 #include "support/ModalAnswer.h"
 #include "support/RecordedHelp.h"
 
@@ -67,6 +68,8 @@ protected:
     QMessageBox::StandardButton Answer = QMessageBox::Ok;
     std::vector<TMessageBoxRequest> Boxes;
     std::vector<QUrl> Opened;
+    // Each press the user's, unless a test sets the time.
+    TKeyClockScope KeyClock;
 };
 
 // ---------------------------------------------------------------------------
@@ -241,6 +244,11 @@ public:
         QKeyEvent press(QEvent::KeyPress, aKey, aModifiers);
         QApplication::sendEvent(Edit, &press);
     }
+    void Release(int aKey)
+    {
+        QKeyEvent release(QEvent::KeyRelease, aKey, Qt::NoModifier);
+        QApplication::sendEvent(Edit, &release);
+    }
     // A key held down: the window system repeats it as pairs of a release
     // and a press, each marked as a repeat, until the real release.
     void Hold(int aKey, int aRepeats)
@@ -251,8 +259,7 @@ public:
                 QKeyEvent repeat(type, aKey, Qt::NoModifier, QString(), true);
                 QApplication::sendEvent(Edit, &repeat);
             }
-        QKeyEvent release(QEvent::KeyRelease, aKey, Qt::NoModifier);
-        QApplication::sendEvent(Edit, &release);
+        Release(aKey);
     }
     QLineEdit *Edit = nullptr;
 };
@@ -282,7 +289,10 @@ TEST_F(HelpAndMessages, F1OnAFormWithoutContextOpensTheContents)
     EXPECT_FALSE(Opened[0].hasFragment());
 }
 
-// Holding F1 for a second and a half repeats it some twenty times.
+// Holding F1 for a second and a half repeats it some twenty times. On X11
+// Qt marks only some of a held key's repeats: the others come as a release
+// and a press like the user's own, 30 ms apart. Either way a hold opens one
+// page, and a press after a pause the next.
 TEST_F(HelpAndMessages, HeldF1OpensOnePagePerPress)
 {
     Prg_HtmlHelpFile = Make_HelpFile(QStringLiteral("Oryx.html"));
@@ -290,10 +300,28 @@ TEST_F(HelpAndMessages, HeldF1OpensOnePagePerPress)
     form.Set_HelpContext(3520);
     form.show();
     form.Edit->setFocus();
+    KeyClock.Set(0);
     form.Hold(Qt::Key_F1, 22);
     EXPECT_EQ(Opened.size(), 1u);
+    KeyClock.Advance(500);
     form.Hold(Qt::Key_F1, 3);
     EXPECT_EQ(Opened.size(), 2u);
+
+    // Three seconds of unmarked repeats.
+    KeyClock.Advance(500);
+    form.Press(Qt::Key_F1);
+    for (int i = 0; i < 50; ++i) {
+        KeyClock.Advance(30);
+        form.Release(Qt::Key_F1);
+        KeyClock.Advance(30);
+        form.Press(Qt::Key_F1);
+    }
+    KeyClock.Advance(30);
+    form.Release(Qt::Key_F1);
+    EXPECT_EQ(Opened.size(), 3u);
+    KeyClock.Advance(300);
+    form.Press(Qt::Key_F1);
+    EXPECT_EQ(Opened.size(), 4u);
     EXPECT_TRUE(Boxes.empty());
 }
 

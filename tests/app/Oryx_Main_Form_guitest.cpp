@@ -44,6 +44,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -1163,6 +1164,63 @@ TEST_F(MainForm, AProjectWithARefusedValueTellsItsErrorOnce)
     EXPECT_EQ(Accessible_Description(horiz),
               QStringLiteral("Entered values are out of range, Units: Degree"));
     EXPECT_FALSE(form.Timer()->isActive()) << "no third check";
+}
+
+bool Is_TextEvent(QAccessible::Event aType)
+{
+    switch (aType) {
+    case QAccessible::TextCaretMoved:
+    case QAccessible::TextSelectionChanged:
+    case QAccessible::TextInserted:
+    case QAccessible::TextRemoved:
+    case QAccessible::TextUpdated:
+    case QAccessible::TextAttributeChanged:
+    case QAccessible::TextColumnChanged:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The open writes every field, and the check moves the focus into the one
+// that refuses its value: the object a reader is told has the focus is one
+// it meets new. Told of the written text by that object first, a reader
+// would take the focus for where it is already and say nothing of it.
+TEST_F(MainForm, TheFieldARefusedProjectFocusesIsNewToTheReader)
+{
+    TForm_Main &form = Start();
+    FAnswer = mrNo; // the focus moved out of the length field marks the project changed
+    const struct
+    {
+        const char *Field;
+        double Old, Refused;
+    } cases[] = {{"NEd_FOH_hcov", 90, 270}, {"NEd_SR_hcov", 120, 400}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Field);
+        const QString folder = FRoot + "/" + c.Field;
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString file = WithCoverage(folder, c.Old, c.Refused);
+        Find<TMVNEdit>("NEd_VenueLength")->Edit()->setFocus();
+        AccessibleEvents events;
+        ASSERT_TRUE(form.OpenDirect(file));
+        form.Timer_Timer();
+        QWidget *edit = Find<TMVNEdit>(c.Field)->Edit();
+        ASSERT_EQ(QApplication::focusWidget(), edit);
+        const auto &sent = events.Events;
+        const auto focus = std::find_if(sent.begin(), sent.end(), [edit](const auto &e) {
+            return e.Type == QAccessible::Focus && e.Object == edit;
+        });
+        ASSERT_NE(focus, sent.end());
+        EXPECT_EQ(focus->Description, QStringLiteral("Entered values are out of range, Units: Degree"));
+        int written = 0;
+        for (auto e = sent.begin(); e != focus; ++e) {
+            if (e->Object != edit || !Is_TextEvent(e->Type))
+                continue;
+            ++written;
+            EXPECT_NE(e->Id, focus->Id) << "event " << e->Type << " came from the focused object";
+        }
+        EXPECT_GT(written, 0) << "the open told of the text it wrote";
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "app/printing/PSToolbar.h"
 #include "platform/P_Help.h"
 #include "support/Eventually.h"
+#include "support/KeyClock.h"
 #include "support/MainFormFixture.h"
 #include "support/ModalAnswer.h"
 
@@ -66,6 +67,9 @@ std::set<QString> Ids_Of(const QString &aText)
 // and a viewer that keeps the addresses it is given.
 class HelpPages : public MainForm
 {
+    // Each F1 the user's own press.
+    TKeyClockScope FKeyClock;
+
 protected:
     void SetUp() override
     {

@@ -5,6 +5,7 @@
 #include "app/view3d/Oryx_DrawGL.h"
 #include "app/view3d/Oryx_DrawGL_Form.h"
 #include "platform/P_Help.h"
+#include "support/KeyClock.h"
 #include "support/MainFormFixture.h"
 
 #include <QDir>
@@ -19,6 +20,9 @@ namespace {
 
 class ViewHelp : public MainForm
 {
+    // Each F1 the user's own press.
+    TKeyClockScope FKeyClock;
+
 protected:
     void SetUp() override
     {

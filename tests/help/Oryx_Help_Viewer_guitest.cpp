@@ -6,6 +6,7 @@
 #include "MVLib/K_Procs_Help.h"
 #include "platform/P_Help.h"
 #include "support/EnvironmentScope.h"
+#include "support/KeyClock.h"
 #include "support/MainFormFixture.h"
 #include "support/OtherUser.h"
 
@@ -24,6 +25,9 @@ namespace {
 
 class DesktopHelp : public MainForm
 {
+    // Each F1 the user's own press.
+    TKeyClockScope FKeyClock;
+
 protected:
     void SetUp() override
     {

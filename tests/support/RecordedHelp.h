@@ -6,6 +6,7 @@
 
 #include "MVLib/K_Utils.h"
 #include "platform/P_Help.h"
+#include "support/KeyClock.h"
 
 #include <QApplication>
 #include <QFile>
@@ -63,6 +64,8 @@ public:
     }
 
     std::vector<QUrl> Opened;
+    // Each press the user's, unless a test sets the time.
+    TKeyClockScope KeyClock;
 
 private:
     static QWidget *First_Control(QWidget *aForm)

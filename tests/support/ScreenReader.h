@@ -70,6 +70,11 @@ public:
     {
         QAccessible::Event Type;
         QPointer<QObject> Object;
+        // The object the reader is told of: a new one when Qt renewed the
+        // object's interface.
+        QAccessible::Id Id;
+        // Its description as the event goes out.
+        QString Description;
     };
 
     AccessibleEvents()
@@ -97,6 +102,15 @@ public:
         return n;
     }
     void Clear() { Events.clear(); }
+    // The events of aType for aObject, in the order sent.
+    std::vector<Event> Of(QAccessible::Event aType, const QObject *aObject) const
+    {
+        std::vector<Event> found;
+        for (const Event &e : Events)
+            if (e.Type == aType && e.Object == aObject)
+                found.push_back(e);
+        return found;
+    }
 
     std::vector<Event> Events;
 
@@ -108,7 +122,12 @@ private:
     }
     static void Handler(QAccessibleEvent *aEvent)
     {
-        if (Current())
-            Current()->Events.push_back({aEvent->type(), aEvent->object()});
+        if (Current() == nullptr)
+            return;
+        QAccessibleInterface *iface = aEvent->accessibleInterface();
+        const bool valid = iface != nullptr && iface->isValid();
+        Current()->Events.push_back({aEvent->type(), aEvent->object(),
+                                     valid ? QAccessible::uniqueId(iface) : 0,
+                                     valid ? iface->text(QAccessible::Description) : QString()});
     }
 };

@@ -158,6 +158,17 @@ TEST(DrawGLForm, F1OverTheViewOpensItsOwnPage)
     QKeyEvent repeat(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier, QString(), true);
     QCoreApplication::sendEvent(form->Panel(), &repeat);
     EXPECT_EQ(help.Opened.size(), 1u);
+    // A repeat that X11 leaves unmarked: a release and a press together.
+    help.KeyClock.Set(0);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier);
+    QCoreApplication::sendEvent(form->Panel(), &release);
+    QCoreApplication::sendEvent(form->Panel(), &f1);
+    EXPECT_EQ(help.Opened.size(), 1u);
+    // Pressed again once it was let go.
+    QCoreApplication::sendEvent(form->Panel(), &release);
+    help.KeyClock.Advance(500);
+    QCoreApplication::sendEvent(form->Panel(), &f1);
+    EXPECT_EQ(help.Opened.size(), 2u);
     QKeyEvent a(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
     QCoreApplication::sendEvent(form->Panel(), &a);
     EXPECT_EQ(host.Keys, QList<int>{Qt::Key_A});
