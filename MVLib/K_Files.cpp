@@ -518,20 +518,19 @@ QString Time_Text(const QDateTime &aTime)
     return aTime.toLocalTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"));
 }
 
-// The copy of aFilename's old contents is not needed (aWhy): it goes where
-// it can, and is told so; else it stays told.
-void Drop_NeedlessCopy(const QString &aFilename, const QString &aCopy, const QString &aWhy,
-                       const QString &aCopyName)
+// The copy of aFilename's old contents is not needed: it goes where it can,
+// as aRemoved says (the file in %1); else it stays told, as aKept says (the
+// copy in %2).
+void Drop_NeedlessCopy(const QString &aFilename, const QString &aCopy, const QString &aRemoved,
+                       const QString &aKept)
 {
     const QString file = QDir::toNativeSeparators(aFilename);
     if (QFile::remove(aCopy)) {
-        Show_Info(QStringLiteral("A save of %1 did not end, but %2; %3 was removed.")
-                      .arg(file, aWhy, aCopyName));
+        Show_Info(aRemoved.arg(file));
         return;
     }
     Mark_KeptCopyTold(aCopy);
-    Show_Info(QStringLiteral("A save of %1 did not end, but %2; %3 %4 is not needed.")
-                  .arg(file, aWhy, aCopyName, QDir::toNativeSeparators(aCopy)));
+    Show_Info(aKept.arg(file, QDir::toNativeSeparators(aCopy)));
 }
 
 // What the box says of the file itself, which holds neither the old
@@ -573,14 +572,19 @@ bool Tell_KeptCopy(const QString &aFilename, const TKeptCopyNote &aNote,
                    const TWholeFileCheck &aIsWhole)
 {
     if (Holds_CutSave(aFilename, aNote)) {
-        Drop_NeedlessCopy(aFilename, aNote.Copy, QStringLiteral("it had written the whole file"),
-                          QStringLiteral("the copy of the old contents"));
+        Drop_NeedlessCopy(aFilename, aNote.Copy,
+                          QStringLiteral("A save of %1 did not end, but it had written the whole "
+                                         "file; the copy of the old contents was removed."),
+                          QStringLiteral("A save of %1 did not end, but it had written the whole "
+                                         "file; the copy of the old contents, %2, is not needed."));
         return false;
     }
     if (Same_Contents(aFilename, aNote.Copy)) {
         Drop_NeedlessCopy(aFilename, aNote.Copy,
-                          QStringLiteral("the file still holds all of its old contents"),
-                          QStringLiteral("their copy"));
+                          QStringLiteral("A save of %1 did not end, but the file still holds all "
+                                         "of its old contents; their copy was removed."),
+                          QStringLiteral("A save of %1 did not end, but the file still holds all "
+                                         "of its old contents; their copy %2 is not needed."));
         return false;
     }
     const QString told =
