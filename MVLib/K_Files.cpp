@@ -518,19 +518,26 @@ QString Time_Text(const QDateTime &aTime)
     return aTime.toLocalTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"));
 }
 
-// The copy of aFilename's old contents is not needed: it goes where it can,
-// as aRemoved says (the file in %1); else it stays told, as aKept says (the
-// copy in %2).
-void Drop_NeedlessCopy(const QString &aFilename, const QString &aCopy, const QString &aRemoved,
-                       const QString &aKept)
+// The file lost nothing: it holds all that the cut save was writing (aWrote),
+// or still all of its old contents. Their copy goes where it can, and stays
+// told where not; one line says which.
+void Drop_NeedlessCopy(const QString &aFilename, const QString &aCopy, bool aWrote)
 {
     const QString file = QDir::toNativeSeparators(aFilename);
     if (QFile::remove(aCopy)) {
-        Show_Info(aRemoved.arg(file));
+        Show_Info((aWrote ? QStringLiteral("A save of %1 did not end, but it had written the "
+                                           "whole file; the copy of the old contents was removed.")
+                          : QStringLiteral("A save of %1 did not end, but the file still holds "
+                                           "all of its old contents; their copy was removed."))
+                      .arg(file));
         return;
     }
     Mark_KeptCopyTold(aCopy);
-    Show_Info(aKept.arg(file, QDir::toNativeSeparators(aCopy)));
+    Show_Info((aWrote ? QStringLiteral("A save of %1 did not end, but it had written the whole "
+                                       "file; the copy of the old contents, %2, is not needed.")
+                      : QStringLiteral("A save of %1 did not end, but the file still holds all "
+                                       "of its old contents; their copy %2 is not needed."))
+                  .arg(file, QDir::toNativeSeparators(aCopy)));
 }
 
 // What the box says of the file itself, which holds neither the old
@@ -571,20 +578,9 @@ bool Ask_OpenOldContents(const QString &aFilename, const TKeptCopyNote &aNote, c
 bool Tell_KeptCopy(const QString &aFilename, const TKeptCopyNote &aNote,
                    const TWholeFileCheck &aIsWhole)
 {
-    if (Holds_CutSave(aFilename, aNote)) {
-        Drop_NeedlessCopy(aFilename, aNote.Copy,
-                          QStringLiteral("A save of %1 did not end, but it had written the whole "
-                                         "file; the copy of the old contents was removed."),
-                          QStringLiteral("A save of %1 did not end, but it had written the whole "
-                                         "file; the copy of the old contents, %2, is not needed."));
-        return false;
-    }
-    if (Same_Contents(aFilename, aNote.Copy)) {
-        Drop_NeedlessCopy(aFilename, aNote.Copy,
-                          QStringLiteral("A save of %1 did not end, but the file still holds all "
-                                         "of its old contents; their copy was removed."),
-                          QStringLiteral("A save of %1 did not end, but the file still holds all "
-                                         "of its old contents; their copy %2 is not needed."));
+    const bool wrote = Holds_CutSave(aFilename, aNote);
+    if (wrote || Same_Contents(aFilename, aNote.Copy)) {
+        Drop_NeedlessCopy(aFilename, aNote.Copy, wrote);
         return false;
     }
     const QString told =

@@ -13,12 +13,12 @@
 #include "platform/P_MessageBox.h"
 
 #include "MVLib/SettingsSandbox.h"
+#include "support/BindMount.h"
 #include "support/HeldSave.h"
 #include "support/LoopDisk.h"
 #include "support/ModalAnswer.h"
 #include "support/ModeBitsOnly.h"
 #include "support/OtherUser.h"
-#include "support/ReadOnlyFolder.h"
 #include "support/SmallDisk.h"
 #include "support/WatchedFifo.h"
 
@@ -471,29 +471,6 @@ TEST_F(MainFilerTest, AnOpenAfterAKilledSaveTellsOnceOfTheKeptCopy)
     EXPECT_EQ(FWarnings, QStringList{});
 }
 
-// A save killed once its whole new contents were in the file, before it
-// removed the copy of the old ones, lost nothing: the open asks nothing, one
-// line says so, the copy goes, and the file opens with the new contents.
-TEST_F(MainFilerTest, ASaveKilledAfterItsWholeWriteIsNotOfferedBackAndItsCopyGoes)
-{
-    Start();
-    QByteArray old;
-    const QString file = Killed_Project("Hall.oryn", "old value", "new value", old);
-    const QByteArray saved = FileBytes(file);
-    FAnswerYes = true;
-
-    EXPECT_TRUE(Filer().OpenProject(file));
-    EXPECT_EQ(FAsked, QStringList{});
-    EXPECT_EQ(FWarnings, QStringList{});
-    EXPECT_EQ(FInfos, QStringList{"A save of " + file +
-                                  " did not end, but it had written the whole file; the copy of "
-                                  "the old contents was removed."});
-    EXPECT_EQ(QDir(Get_KeptContentsFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{});
-    EXPECT_EQ(Value(), "new value");
-    EXPECT_FALSE(Filer().NeedsSaving());
-    EXPECT_TRUE(FileBytes(file) == saved);
-}
-
 // A save into the project file itself (it has two names) was killed once its
 // first chunk, which another program's header begins, was in: the file is
 // refused by its signature on each road before it is read. Each road tells
@@ -761,30 +738,54 @@ TEST_F(MainFilerTest, TheKeptCopyIsOfferedInAQuestionBox)
     Set_FileMessageHooks(Recording_Hooks());
 }
 
-// A kill that came before the save wrote into the file lost nothing: one line
-// says so, the copy goes, and nothing is asked.
-TEST_F(MainFilerTest, AFileThatStillHoldsItsOldContentsSaysSoAndLosesTheCopy)
+// A kill that came before the save wrote into the file, or after it had
+// written the whole file but before it removed the copy of the old contents,
+// lost nothing: the open asks nothing, one line says so, the copy goes, and
+// the file opens as it is.
+TEST_F(MainFilerTest, AFileThatLostNothingSaysSoAndLosesTheCopy)
 {
+    struct TCase
+    {
+        const char *name;
+        QString newValue;
+        bool holdsOld;
+        QString opened;
+        QString told;
+    };
+    const TCase cases[] = {
+        {"the file still holds its old contents", QString(200000, u'x'), true, "old value",
+         " did not end, but the file still holds all of its old contents; their copy was "
+         "removed."},
+        {"the save had written the whole file", "new value", false, "new value",
+         " did not end, but it had written the whole file; the copy of the old contents was "
+         "removed."},
+    };
     Start();
-    QByteArray old;
-    const QString file = Killed_Project("Hall.oryn", "old value", QString(200000, u'x'), old);
-    const QString copy = Get_KeptContentsFolder() + "/Hall.oryn.old";
-    // The file itself, as it was before the save.
-    QFile same(file);
-    ASSERT_TRUE(same.open(QIODevice::WriteOnly));
-    ASSERT_EQ(same.write(old), old.size());
-    same.close();
-    FAnswerYes = true;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray old;
+        const QString file = Killed_Project("Hall.oryn", "old value", c.newValue, old);
+        if (c.holdsOld) {
+            // The file itself, as it was before the save.
+            QFile same(file);
+            ASSERT_TRUE(same.open(QIODevice::WriteOnly));
+            ASSERT_EQ(same.write(old), old.size());
+        }
+        const QByteArray bytes = FileBytes(file);
+        FAnswerYes = true;
 
-    EXPECT_TRUE(Filer().OpenProject(file));
-    EXPECT_EQ(FAsked, QStringList{});
-    EXPECT_EQ(FWarnings, QStringList{});
-    EXPECT_EQ(FInfos, QStringList{"A save of " + file +
-                                  " did not end, but the file still holds all of its old "
-                                  "contents; their copy was removed."});
-    EXPECT_FALSE(QFileInfo::exists(copy));
-    EXPECT_EQ(Value(), "old value");
-    EXPECT_TRUE(FileBytes(Path("Copy of Hall.oryn")) == old);
+        EXPECT_TRUE(Filer().OpenProject(file));
+        EXPECT_EQ(FAsked, QStringList{});
+        EXPECT_EQ(FWarnings, QStringList{});
+        EXPECT_EQ(FInfos, QStringList{"A save of " + file + c.told});
+        EXPECT_EQ(QDir(Get_KeptContentsFolder()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{});
+        EXPECT_EQ(Value(), c.opened);
+        EXPECT_FALSE(Filer().NeedsSaving());
+        EXPECT_TRUE(FileBytes(Path("Copy of Hall.oryn")) == bytes);
+        ASSERT_TRUE(QFile::remove(file));
+        ASSERT_TRUE(QFile::remove(Path("Copy of Hall.oryn")));
+    }
 }
 
 // Where the copy cannot be marked as told (its folder is read-only), it is

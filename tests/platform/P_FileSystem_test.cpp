@@ -1,12 +1,12 @@
 #include "platform/P_FileSystem.h"
 
+#include "support/BindMount.h"
 #include "support/CacheHome.h"
 #include "support/HeldSave.h"
 #include "support/LinkedProject.h"
 #include "support/LoopDisk.h"
 #include "support/OtherUser.h"
 #include "support/QtPrinters.h"
-#include "support/ReadOnlyFolder.h"
 #include "support/SmallDisk.h"
 #include "support/TwiceMountedShare.h"
 
@@ -986,31 +986,6 @@ TEST(ReplacingFileKilled, ACopyKnowsWhetherTheFileHoldsAllThatItsSaveWrote)
 
 namespace {
 
-// Another disk mounted over aPlace, as a second stick is where the first was;
-// taken off again when the object goes.
-class TMountedOver
-{
-public:
-    TMountedOver(const QString &aDisk, const QString &aPlace) : FPlace(QFile::encodeName(aPlace))
-    {
-        FMounted = ::mount(QFile::encodeName(aDisk).constData(), FPlace.constData(), nullptr,
-                           MS_BIND, nullptr) == 0;
-    }
-    ~TMountedOver()
-    {
-        if (FMounted)
-            ::umount2(FPlace.constData(), 0);
-    }
-    TMountedOver(const TMountedOver &) = delete;
-    TMountedOver &operator=(const TMountedOver &) = delete;
-
-    bool Mounted() const { return FMounted; }
-
-private:
-    QByteArray FPlace;
-    bool FMounted = false;
-};
-
 ino_t Inode_Of(const QString &aPath)
 {
     struct stat st = {};
@@ -1038,7 +1013,7 @@ TEST(ReplacingFileKilled, ACopyIsNotToldOfForTheFileOfAnotherDiskInItsPlace)
     ASSERT_TRUE(Killed_WhileWriting(path, Patterned(300 << 10, 'n')));
     ASSERT_EQ(Untold_KeptCopies(path).size(), 1);
     {
-        TMountedOver over(second.Path(), first.Path());
+        TBindMount over(second.Path(), first.Path());
         ASSERT_TRUE(over.Mounted());
         EXPECT_EQ(Untold_KeptCopies(path).size(), 0);
     }
