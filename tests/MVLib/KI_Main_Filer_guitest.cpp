@@ -790,58 +790,45 @@ TEST_F(MainFilerTest, AFileThatLostNothingSaysSoAndLosesTheCopy)
 
 // Where the copy cannot be marked as told (its folder is read-only), it is
 // told once all the same: at the first open, which says that it cannot be
-// removed, not at the next, nor when the main window starts again.
+// removed, not at the next, nor when the main window starts again. Where its
+// old contents were opened and saved, the user is told where it lies.
 TEST_F(MainFilerTest, ACopyInAReadOnlyFolderIsToldOnce)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "mounting needs root";
     Start();
-    QByteArray old;
-    const QString file = Killed_Project("Hall.oryn", "old value", QString(200000, u'x'), old);
-    const QString copy = Get_KeptContentsFolder() + "/Hall.oryn.old";
-    {
-        TReadOnlyFolder readOnly(Get_KeptContentsFolder());
-        ASSERT_TRUE(readOnly.ReadOnly());
-        Filer().OpenProject(file);
-        ASSERT_EQ(FAsked.size(), 1);
-        EXPECT_TRUE(FAsked[0].contains("\r\nis kept in\r\n" + copy + "\r\n"));
-        EXPECT_TRUE(FAsked[0].contains(
-            "\r\nIts folder is read-only: the copy cannot be removed and stays there.\r\n"))
-            << FAsked[0].toStdString();
-        Filer().OpenProject(file);
-        Start({file});
-        EXPECT_EQ(FAsked.size(), 1);
-        EXPECT_TRUE(FileBytes(copy) == old);
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        QByteArray old;
+        const QString file = Killed_Project("Hall.oryn", "old value", QString(200000, u'x'), old);
+        const QString copy = Get_KeptContentsFolder() + "/Hall.oryn.old";
+        FAnswerYes = yes;
+        {
+            TReadOnlyFolder readOnly(Get_KeptContentsFolder());
+            ASSERT_TRUE(readOnly.ReadOnly());
+            Filer().OpenProject(file);
+            ASSERT_EQ(FAsked.size(), 1);
+            EXPECT_TRUE(FAsked[0].contains("\r\nis kept in\r\n" + copy + "\r\n"));
+            EXPECT_TRUE(FAsked[0].contains(
+                "\r\nIts folder is read-only: the copy cannot be removed and stays there.\r\n"))
+                << FAsked[0].toStdString();
+            if (yes) {
+                EXPECT_TRUE(Filer().Save());
+                EXPECT_TRUE(FileBytes(file).contains("old value"));
+                EXPECT_EQ(FWarnings,
+                          QStringList{"The old contents are saved in\r\n" + file +
+                                      "\r\nbut their copy cannot be removed; it lies in\r\n" +
+                                      copy});
+            }
+            Filer().OpenProject(file);
+            Start({file});
+            EXPECT_EQ(FAsked.size(), 1);
+            EXPECT_TRUE(FileBytes(copy) == old);
+        }
+        ASSERT_TRUE(QFile::remove(copy));
+        ASSERT_TRUE(QFile::remove(file));
+        ASSERT_TRUE(QFile::remove(Path("Copy of Hall.oryn")));
     }
-    ASSERT_TRUE(QFile::remove(copy));
-}
-
-// Where the copy whose old contents were opened cannot be removed once they
-// are saved (its folder became read-only), the user is told where it lies,
-// and it is not told of again.
-TEST_F(MainFilerTest, ACopyThatCannotGoAfterTheSaveSaysWhereItLies)
-{
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "mounting needs root";
-    Start();
-    QByteArray old;
-    const QString file = Killed_Project("Hall.oryn", "old value", QString(200000, u'x'), old);
-    const QString copy = Get_KeptContentsFolder() + "/Hall.oryn.old";
-    FAnswerYes = true;
-    Filer().OpenProject(file);
-    ASSERT_EQ(FAsked.size(), 1);
-    {
-        TReadOnlyFolder readOnly(Get_KeptContentsFolder());
-        ASSERT_TRUE(readOnly.ReadOnly());
-        EXPECT_TRUE(Filer().Save());
-        EXPECT_EQ(FWarnings,
-                  QStringList{"The old contents are saved in\r\n" + file +
-                              "\r\nbut their copy cannot be removed; it lies in\r\n" + copy});
-        Filer().OpenProject(file);
-        EXPECT_EQ(FAsked.size(), 1);
-    }
-    EXPECT_TRUE(FileBytes(file).contains("old value"));
-    ASSERT_TRUE(QFile::remove(copy));
 }
 
 // A copy opened by hand, through "All files (*)", is named as the copy it is
