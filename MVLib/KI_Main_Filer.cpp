@@ -133,6 +133,7 @@ struct TMainFiler::TProjectState
 {
     std::unique_ptr<TKStreamer> Content;
     QString Filename;
+    TOldContents OldContents;
     QString InitialDir;
     TDateTime TimeStamp = 0;
     TDateTime ReloadDeclined = 0;
@@ -248,23 +249,27 @@ void TMainFiler::Run_StartupCommandLine()
         return;
     const QString file = FCommandLine.front();
     // Before anything may refuse the file: a killed save may be why.
-    Tell_KeptCopies(file, Whole_ProjectCheck());
+    const TOldContents old = Tell_KeptCopiesOf(file);
+    const bool fromFile = old.Copy.isEmpty();
     QString reason;
-    if (FileMatchesApplication(file, FForm_Main->Get_PrgVersionStr(),
+    if (fromFile &&
+        FileMatchesApplication(file, FForm_Main->Get_PrgVersionStr(),
                                FForm_Main->Get_OldFileVersionStr(), reason) != fmt_Matches) {
         PostToForm(MVM_ForeignFile, 0);
         ShowOpenFileError(file, reason);
         return;
     }
     const QString folder = FProjectInitialDir;
-    if (FCommandLine.size() > 1 && FCommandLine[1] == cDeleteAfterOpen) {
+    // The file stays while the window holds old contents in its place.
+    if (fromFile && FCommandLine.size() > 1 && FCommandLine[1] == cDeleteAfterOpen) {
         // The file is a hand-over from another program: it goes only once it is ours.
         if (LoadAsTemplate(file))
             QFile::remove(file);
     } else {
-        OpenProject(file);
+        Load(file, false, old);
     }
-    Clear_Modified(false);
+    if (fromFile)
+        Clear_Modified(false);
     FProjectInitialDir = folder;
 }
 
@@ -318,6 +323,7 @@ void TMainFiler::StreamReader(TKStreamer &S)
 void TMainFiler::NewProject()
 {
     FLoading = false;
+    FOldContents = {};
     Project_TimeStamp_Reset();
     Release_ReadOnlyGuard();
     SetFilename(QString(), false);
@@ -328,6 +334,7 @@ void TMainFiler::NewProject()
 void TMainFiler::BeforeLoadProject()
 {
     FLoading = true;
+    FOldContents = {};
     Project_TimeStamp_Reset();
     Release_ReadOnlyGuard();
     SetFilename(QString(), false);
@@ -429,6 +436,7 @@ void TMainFiler::ShowReadOnlyDialog()
 bool TMainFiler::Keep_Project(TProjectState &aState)
 {
     aState.Filename = FProjectFilename;
+    aState.OldContents = FOldContents;
     aState.InitialDir = FProjectInitialDir;
     aState.TimeStamp = FProjectFile_TimeStamp;
     aState.ReloadDeclined = FReloadDeclined_TimeStamp;
@@ -461,6 +469,7 @@ bool TMainFiler::Restore_Project(TProjectState &aState)
         return false;
     }
     SetFilename(aState.Filename, false);
+    FOldContents = aState.OldContents;
     if (aState.Filename.isEmpty())
         PostToForm(MVM_Caption, 1);
     FProjectInitialDir = aState.InitialDir;
@@ -469,20 +478,27 @@ bool TMainFiler::Restore_Project(TProjectState &aState)
     FProjectReadOnly_SetByExternal = aState.ReadOnlyByExternal;
     if (aState.ReadOnlyBySelf)
         Set_ReadOnlyGuard();
-    if (aState.Modified) {
-        // After the form's own not-modified notices of the reload.
-        FModified = true;
-        PostToForm(MVM_Modified, MVM_ModifiedSet);
-    }
+    if (aState.Modified)
+        Mark_Modified();
     return true;
 }
 
-// By value: callers pass the project's own name, which the load empties.
-bool TMainFiler::Load(const QString aFilename, bool aAsTemplate)
+void TMainFiler::Mark_Modified()
 {
-    // Before the file is read, whatever the read then finds.
-    if (!aAsTemplate)
-        Tell_KeptCopies(aFilename, Whole_ProjectCheck());
+    // Posted after the form's own not-modified notices, which are posted too.
+    FModified = true;
+    PostToForm(MVM_Modified, MVM_ModifiedSet);
+}
+
+TOldContents TMainFiler::Tell_KeptCopiesOf(const QString &aFilename)
+{
+    return Tell_KeptCopies(aFilename, Whole_ProjectCheck());
+}
+
+// By value: callers pass the project's own name, which the load empties.
+bool TMainFiler::Load(const QString aFilename, bool aAsTemplate, const TOldContents aOld)
+{
+    const QString source = aOld.Copy.isEmpty() ? aFilename : aOld.Copy;
     TProjectState kept;
     if (!aAsTemplate)
         Keep_Project(kept);
@@ -494,9 +510,9 @@ bool TMainFiler::Load(const QString aFilename, bool aAsTemplate)
             throw EMVException(QStringLiteral("This filename should not be used (\"%1\")").arg(aFilename));
         BeforeLoadProject();
         if (FUseOtherStreamer) {
-            FForm_Main->LoadWithOtherStreamer(aFilename);
+            FForm_Main->LoadWithOtherStreamer(source);
         } else {
-            auto S = TKStreamer::Create_OpenFile(aFilename, true);
+            auto S = TKStreamer::Create_OpenFile(source, true);
             StreamReader(*S);
             newer = S->IsNewerStream();
             partial = S->IsErrorPartialRead();
@@ -511,7 +527,7 @@ bool TMainFiler::Load(const QString aFilename, bool aAsTemplate)
         const QString reason = ErrorText(E);
         Cursor_Default();
         FLoading = false;
-        ShowOpenFileError(aFilename, reason);
+        ShowOpenFileError(source, reason);
         if (!Restore_Project(kept))
             NewProject();
         if (!aAsTemplate)
@@ -524,18 +540,23 @@ bool TMainFiler::Load(const QString aFilename, bool aAsTemplate)
         if (partial)
             PostToForm(MVM_LoadNotice, 2);
     }
+    // The file does not hold them until they are saved.
+    FOldContents = aOld;
+    if (!aOld.Copy.isEmpty())
+        Mark_Modified();
     Cursor_Default();
     return true;
 }
 
 bool TMainFiler::OpenProject(const QString &aFilename)
 {
-    return Load(aFilename, false);
+    // Before the file is read, whatever the read then finds.
+    return Load(aFilename, false, Tell_KeptCopiesOf(aFilename));
 }
 
 bool TMainFiler::LoadAsTemplate(const QString &aFilename)
 {
-    return Load(aFilename, true);
+    return Load(aFilename, true, {});
 }
 
 TWholeFileCheck TMainFiler::Whole_ProjectCheck()
@@ -544,22 +565,24 @@ TWholeFileCheck TMainFiler::Whole_ProjectCheck()
         // The form's own format is the form's to judge.
         if (FUseOtherStreamer)
             return true;
-        // The head, and every block's end within the file: a copy cut short
-        // fails, whatever its content would read as.
+        // The head, and the end of the file where its block ends, in a
+        // trailer that repeats the block's header: a copy cut short, or a
+        // file written in part over its old bytes or the zeros reserved
+        // for the rest, fails, whatever its content would read as.
         try {
             auto S = TKStreamer::Create_OpenFile(aFilename, false);
             ReadProjectFile(*S, FForm_Main->Get_PrgVersionStr(),
                             FForm_Main->Get_OldFileVersionStr(), {});
-            return true;
+            return S->TrailersRepeatHeaders() && S->Eof();
         } catch (const std::exception &) {
             return false;
         }
     };
 }
 
-QString TMainFiler::Reason_NotOpened(const QString &aFilename)
+QString TMainFiler::Reason_NotOpened(const QString &aFilename, const TOldContents &aOld)
 {
-    if (FUseOtherStreamer)
+    if (FUseOtherStreamer || !aOld.Copy.isEmpty())
         return {};
     QString reason;
     if (FileMatchesApplication(aFilename, FForm_Main->Get_PrgVersionStr(),
@@ -581,18 +604,18 @@ bool TMainFiler::OpenDialog(const QString &aFilename)
         return false;
     g_OpenFilterIndex = dialog.FilterIndex();
     const QString file = dialog.FileName();
-    Tell_KeptCopies(file, Whole_ProjectCheck());
-    if (FForm_Main->IsForeignFile(file)) {
+    const TOldContents old = Tell_KeptCopiesOf(file);
+    if (old.Copy.isEmpty() && FForm_Main->IsForeignFile(file)) {
         FForm_Main->OpenForeignFile(file);
         return true;
     }
-    const QString reason = Reason_NotOpened(file);
+    const QString reason = Reason_NotOpened(file, old);
     if (!reason.isEmpty()) {
         ShowOpenFileError(file, reason);
         return true;
     }
     if (AskSaveChanges())
-        OpenProject(file);
+        Load(file, false, old);
     return true;
 }
 
@@ -600,12 +623,12 @@ bool TMainFiler::OpenDirect(const QString &aFilename)
 {
     if (aFilename.isEmpty() || !QFileInfo(aFilename).isFile())
         return false;
-    // Before the save question, as every other road: the answer may put
-    // the file's old contents back.
-    Tell_KeptCopies(aFilename, Whole_ProjectCheck());
+    // Before the save question, as every other road: the answer may open
+    // the file's old contents in its place.
+    const TOldContents old = Tell_KeptCopiesOf(aFilename);
     if (!AskSaveChanges())
         return false;
-    OpenProject(aFilename);
+    Load(aFilename, false, old);
     return true;
 }
 
@@ -618,15 +641,15 @@ bool TMainFiler::OpenDirectProc(TSender aSender, const QString &aOrgFilename, QS
         return confirmed;
     }
     aNewFilename = aOrgFilename;
-    Tell_KeptCopies(aOrgFilename, Whole_ProjectCheck());
-    const QString reason = Reason_NotOpened(aOrgFilename);
+    const TOldContents old = Tell_KeptCopiesOf(aOrgFilename);
+    const QString reason = Reason_NotOpened(aOrgFilename, old);
     if (!reason.isEmpty()) {
         ShowOpenFileError(aOrgFilename, reason);
         return true;
     }
     if (!AskSaveChanges())
         return false;
-    if (!OpenProject(aOrgFilename))
+    if (!Load(aOrgFilename, false, old))
         aNewFilename.clear();
     return true;
 }
@@ -842,6 +865,7 @@ bool TMainFiler::WriteProject()
     }
     Clear_Modified(false);
     Take_TimeStamp();
+    Drop_OldContentsSavedTo(FOldContents, FProjectFilename);
     FProjectReadOnly_SetBySelf = false;
     if (Prg_ProtectProjectFiles && IsLocalOrNetworkFile(FProjectFilename))
         Set_ReadOnlyGuard();
@@ -859,6 +883,7 @@ void TMainFiler::Save_Direct(const QString &aFilename)
         S->Close();
     }
     Clear_Modified(false);
+    Drop_OldContentsSavedTo(FOldContents, aFilename);
 }
 
 // ---------------------------------------------------------------------------

@@ -81,7 +81,10 @@ public:
     bool AskSaveChanges();
 
     // A file that cannot be read is reported and the project that was open
-    // stays as it was.
+    // stays as it was. Where the user chooses to open the old contents that
+    // a cut save kept of the file, they are read in its place: the project
+    // takes the file's name, is marked modified, and the file changes only
+    // when it is saved, which removes their copy.
     bool OpenProject(const QString &aFilename);
     // Loads the file as a new, unnamed project; a failure is reported.
     bool LoadAsTemplate(const QString &aFilename);
@@ -156,11 +159,20 @@ private:
     void Release_ReadOnlyGuard();
     void Set_ReadOnlyGuard();
     void Take_TimeStamp();
-    bool Load(QString aFilename, bool aAsTemplate);
+    // Reads aFilename, or the old contents aOld in its place.
+    bool Load(QString aFilename, bool aAsTemplate, TOldContents aOld);
+    // Tells of the copies that cut saves kept of aFilename's old contents;
+    // those the user chose to open in its place.
+    TOldContents Tell_KeptCopiesOf(const QString &aFilename);
+    // Why aFilename is not opened; nothing where the old contents aOld,
+    // whole, are read in its place.
+    QString Reason_NotOpened(const QString &aFilename, const TOldContents &aOld);
+    // After a load whose project differs from its file, and the form's own
+    // notices of the load.
+    void Mark_Modified();
     bool Keep_Project(TProjectState &aState);
     bool Restore_Project(TProjectState &aState);
     bool Ask_Replace(const QString &aFilename);
-    QString Reason_NotOpened(const QString &aFilename);
     // Whether a file reads as a whole project file of this program.
     TWholeFileCheck Whole_ProjectCheck();
     // The folder Save As starts in for a project saved as aSavedAs.
@@ -178,6 +190,9 @@ private:
     bool FInCheckReload = false;
     QString FProjectFilename;
     QString FKeptCopyOf;
+    // The old contents the project holds in place of its file's until a
+    // save writes them there.
+    TOldContents FOldContents;
     QString FProjectInitialDir;
     bool FChildsMaximized = false;
     QPointer<TKFileRecentMenu2> FFileRecentMenu;

@@ -5,12 +5,14 @@
 #include "platform/P_Folders.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtDebug>
 
 #include <atomic>
+#include <utility>
 
 namespace {
 
@@ -56,10 +58,10 @@ void Show_Warning(const QString &aMsg)
         qWarning().noquote() << aMsg;
 }
 
-bool Confirm_YesNo(const QString &aMsg)
+bool Confirm_YesNo(const QString &aMsg, bool aYesFirst)
 {
     if (Hooks().ConfirmYesNo)
-        return Hooks().ConfirmYesNo(aMsg);
+        return Hooks().ConfirmYesNo(aMsg, aYesFirst);
     qWarning().noquote() << aMsg;
     return false;
 }
@@ -159,12 +161,17 @@ QStringList Program_Arguments()
     return QCoreApplication::instance() ? QCoreApplication::arguments() : QStringList();
 }
 
-// The old contents of a file written in place wait in the user's cache, below
-// the company folder that the settings use too.
+// The old contents of a file written in place wait in the user's cache, and
+// the record of copies told of that could not be marked so in the user's
+// state folder, below the company folder that the settings use too.
+QString Company_Folder(const QString &aBase)
+{
+    return QDir::cleanPath(aBase + u'/' + Prg_CompanyFolder);
+}
+
 [[maybe_unused]] const bool gKeptContentsFolderSet =
-    (Set_KeptContentsFolder(
-         [] { return QDir::cleanPath(Get_CacheHome() + u'/' + Prg_CompanyFolder); }),
-     true);
+    (Set_KeptContentsFolder([] { return Company_Folder(Get_CacheHome()); }),
+     Set_ToldCopiesFolder([] { return Company_Folder(Get_StateHome()); }), true);
 
 } // namespace
 
@@ -183,7 +190,7 @@ QString Get_ProgramFolder()
 
 QString Get_UserDataFolder()
 {
-    const QString folder = QDir::cleanPath(Get_ConfigHome() + u'/' + Prg_CompanyFolder);
+    const QString folder = Company_Folder(Get_ConfigHome());
     if (Make_Folder(folder))
         return With_TrailingSlash(folder);
     if (!UserDataFolderNoticeGiven().exchange(true)) {
@@ -506,64 +513,120 @@ bool Same_Contents(const QString &aLeft, const QString &aRight)
     return right.atEnd();
 }
 
-// Writes the copy's contents into aFilename as a save writes a file, and
-// removes the copy once they are there; a refusal is told as a save's.
-void Put_CopyBack(const QString &aFilename, const QString &aCopy)
+QString Time_Text(const QDateTime &aTime)
 {
-    QFile copy(aCopy);
-    if (!copy.open(QIODevice::ReadOnly)) {
-        ShowOpenFileError(aCopy, copy.errorString());
-        return;
-    }
-    const QByteArray contents = copy.readAll();
-    QString error;
-    if (copy.error() != QFileDevice::NoError)
-        error = copy.errorString();
-    else if (Replace_FileContents(aFilename, contents, error))
-        QFile::remove(aCopy);
-    if (!error.isEmpty())
-        ShowSaveFileError(aFilename + QStringLiteral("\r\n") + error);
+    return aTime.toLocalTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"));
 }
 
-void Tell_KeptCopy(const QString &aFilename, const TKeptCopyNote &aNote,
-                   const TWholeFileCheck &aIsWhole)
+// The file lost nothing: it holds all that the cut save was writing (aWrote),
+// or still all of its old contents. Their copy goes where it can, and stays
+// told where not; one line says which.
+void Drop_NeedlessCopy(const QString &aFilename, const QString &aCopy, bool aWrote)
 {
     const QString file = QDir::toNativeSeparators(aFilename);
-    const QString copy = QDir::toNativeSeparators(aNote.Copy);
-    // Told once, whatever the answer.
-    Mark_KeptCopyTold(aNote.Copy);
-    if (Same_Contents(aFilename, aNote.Copy)) {
-        Show_Info(QFile::remove(aNote.Copy)
-                      ? QStringLiteral("A save of %1 did not end, but the file still holds all of "
-                                       "its old contents; their copy was removed.")
-                            .arg(file)
-                      : QStringLiteral("A save of %1 did not end, but the file still holds all of "
-                                       "its old contents; their copy %2 is not needed.")
-                            .arg(file, copy));
+    if (QFile::remove(aCopy)) {
+        Show_Info((aWrote ? QStringLiteral("A save of %1 did not end, but it had written the "
+                                           "whole file; the copy of the old contents was removed.")
+                          : QStringLiteral("A save of %1 did not end, but the file still holds "
+                                           "all of its old contents; their copy was removed."))
+                      .arg(file));
         return;
+    }
+    Mark_KeptCopyTold(aCopy);
+    Show_Info((aWrote ? QStringLiteral("A save of %1 did not end, but it had written the whole "
+                                       "file; the copy of the old contents, %2, is not needed.")
+                      : QStringLiteral("A save of %1 did not end, but the file still holds all "
+                                       "of its old contents; their copy %2 is not needed."))
+                  .arg(file, QDir::toNativeSeparators(aCopy)));
+}
+
+// What the box says of the file itself, which holds neither the old
+// contents nor all that the cut save was writing.
+QString File_State(const QString &aFilename, const TKeptCopyNote &aNote, bool aFileWhole)
+{
+    if (!aFileWhole)
+        return QStringLiteral("The file does not read as a whole file now.\r\n");
+    if (aNote.Writing.isEmpty())
+        return QStringLiteral("The file reads as a whole file: it may hold what that save wrote, "
+                              "or a later save.\r\n");
+    return QStringLiteral("The file was written on %1, after the save of %2 was cut off: it holds "
+                          "neither the old contents nor what that save wrote.\r\n")
+        .arg(Time_Text(QFileInfo(aFilename).lastModified()), Time_Text(aNote.Made));
+}
+
+// Asks whether to open the whole copy's old contents in place of the file's;
+// Return answers Yes only where the file is no whole file of its kind.
+bool Ask_OpenOldContents(const QString &aFilename, const TKeptCopyNote &aNote, const QString &aTold,
+                         bool aFileWhole)
+{
+    const QString stays =
+        KeptCopy_CanGo(aNote.Copy)
+            ? QString()
+            : QStringLiteral(
+                  "Its folder is read-only: the copy cannot be removed and stays there.\r\n");
+    return Confirm_YesNo(aTold + File_State(aFilename, aNote, aFileWhole) + stays +
+                             QStringLiteral("\r\nOpen the old contents? The file is changed only "
+                                            "when you save.\r\n\r\n"
+                                            "  YES: The old contents open in the window as the "
+                                            "file's; saving them into the file removes the "
+                                            "copy.\r\n"
+                                            "  NO:  The file opens as it is, and the copy stays."),
+                         !aFileWhole);
+}
+
+// Tells of one copy; true where the user chose to open its contents.
+bool Tell_KeptCopy(const QString &aFilename, const TKeptCopyNote &aNote,
+                   const TWholeFileCheck &aIsWhole)
+{
+    const bool wrote = Holds_CutSave(aFilename, aNote);
+    if (wrote || Same_Contents(aFilename, aNote.Copy)) {
+        Drop_NeedlessCopy(aFilename, aNote.Copy, wrote);
+        return false;
     }
     const QString told =
         QStringLiteral("A save of\r\n%1\r\ndid not end. A copy of its old contents from %2\r\n"
                        "is kept in\r\n%3\r\n")
-            .arg(file, aNote.Made.toLocalTime().toString(QStringLiteral("yyyy-MM-dd hh:mm")), copy);
+            .arg(QDir::toNativeSeparators(aFilename), Time_Text(aNote.Made),
+                 QDir::toNativeSeparators(aNote.Copy));
     if (!aIsWhole || !aIsWhole(aNote.Copy)) {
+        Mark_KeptCopyTold(aNote.Copy);
         Show_Warning(told + QStringLiteral("It does not hold a whole file and cannot be used to "
                                            "get them back; remove it."));
-        return;
+        return false;
     }
-    if (Confirm_YesNo(told + QStringLiteral("Put the old contents back into the file?\r\n\r\n"
-                                            "  YES: The file gets its old contents back, and the "
-                                            "copy is removed.\r\n"
-                                            "  NO:  The file and the copy stay as they are.")))
-        Put_CopyBack(aFilename, aNote.Copy);
+    if (Ask_OpenOldContents(aFilename, aNote, told, aIsWhole(aFilename)))
+        return true;
+    Mark_KeptCopyTold(aNote.Copy);
+    return false;
+}
+
+bool Same_File(const QString &aLeft, const QString &aRight)
+{
+    const QString left = QFileInfo(aLeft).canonicalFilePath();
+    return left.isEmpty() ? aLeft == aRight : left == QFileInfo(aRight).canonicalFilePath();
 }
 
 } // namespace
 
-void Tell_KeptCopies(const QString &aFilename, const TWholeFileCheck &aIsWhole)
+TOldContents Tell_KeptCopies(const QString &aFilename, const TWholeFileCheck &aIsWhole)
 {
     for (const TKeptCopyNote &note : Untold_KeptCopies(aFilename))
-        Tell_KeptCopy(aFilename, note, aIsWhole);
+        if (Tell_KeptCopy(aFilename, note, aIsWhole))
+            return {aFilename, note.Copy};
+    return {};
+}
+
+void Drop_OldContentsSavedTo(TOldContents &aOld, const QString &aSaved)
+{
+    if (aOld.Copy.isEmpty() || !Same_File(aOld.File, aSaved))
+        return;
+    const QString copy = std::exchange(aOld, {}).Copy;
+    if (!QFileInfo::exists(copy) || QFile::remove(copy))
+        return;
+    Mark_KeptCopyTold(copy);
+    Show_Warning(QStringLiteral("The old contents are saved in\r\n%1\r\nbut their copy cannot be "
+                                "removed; it lies in\r\n%2")
+                     .arg(QDir::toNativeSeparators(aSaved), QDir::toNativeSeparators(copy)));
 }
 
 void ShowOpenFileError(const QString &aFilename, const QString &aReason)

@@ -33,8 +33,9 @@ struct TFileMessageHooks
     std::function<void(const QString &aMsg)> ShowErrorMsg;
     // Warning box with OK.
     std::function<void(const QString &aMsg)> ShowWarningMsg;
-    // Question box with Yes and No; true for Yes.
-    std::function<bool(const QString &aMsg)> ConfirmYesNo;
+    // Question box with Yes and No; true for Yes. Return answers Yes where
+    // aYesFirst, else No.
+    std::function<bool(const QString &aMsg, bool aYesFirst)> ConfirmYesNo;
     // Information box with OK.
     std::function<void(const QString &aMsg)> ShowInfoMsg;
 };
@@ -67,15 +68,31 @@ void Explore_Folder(const QString &aFilename);
 // Whether a file holds a whole file of some kind, as its reader would take it.
 using TWholeFileCheck = std::function<bool(const QString &aFilename)>;
 
+// A copy of a file's old contents that the user chose to open in the file's
+// place: the window holds them as the file's until a save writes them there.
+struct TOldContents
+{
+    // The file they were kept for, and their copy; both empty for none.
+    QString File;
+    QString Copy;
+};
+
 // Tells once of each copy of aFilename's old contents that a save left (one
 // that was killed, or could not put the old contents back), where it is and
-// since when. Where the file still holds all of them, it says so and removes
-// the copy. Else, where aIsWhole takes the copy for a whole file of its kind,
-// it asks whether to put them back: Yes writes them into the file as a save
-// does (a refusal is told as a save's) and then removes the copy, No leaves
-// file and copy as they are. A copy that is not whole is told of as one that
-// cannot be used.
-void Tell_KeptCopies(const QString &aFilename, const TWholeFileCheck &aIsWhole);
+// since when; nothing of it writes into the file. Where the file holds all of
+// the old contents, or all that the cut save was writing, it says so in one
+// line and removes the copy. Else, where aIsWhole takes the copy for a whole
+// file of its kind, it asks whether to open the old contents: Yes returns
+// the copy, to be read in place of the file (and not yet told, so that it is
+// asked again until a save writes them); No keeps file and copy. Return
+// answers Yes only where the file itself is no whole file of its kind; where
+// it is, the box says when it was written. A copy that is not whole is told
+// of as one that cannot be used.
+TOldContents Tell_KeptCopies(const QString &aFilename, const TWholeFileCheck &aIsWhole);
+// After a save into aSaved ended whole: where that is the file aOld was
+// kept for, the copy goes and aOld is emptied. A copy that cannot go is told
+// of as told, and the user where it lies.
+void Drop_OldContentsSavedTo(TOldContents &aOld, const QString &aSaved);
 
 // Last write time of a file as local TDateTime; false when it does not exist.
 bool FileAge(const QString &aFilename, TDateTime &aDateTime);

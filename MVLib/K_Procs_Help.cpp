@@ -159,13 +159,15 @@ void Show_HelpTopic(int32_t aContext)
 // Message boxes
 
 TModalResult Show_MessageDlg(const QString &Msg, TMsgDlgType DlgType,
-                             QMessageBox::StandardButtons Buttons)
+                             QMessageBox::StandardButtons Buttons,
+                             QMessageBox::StandardButton aDefault)
 {
     TMessageBoxRequest request;
     request.Icon = Icon_Of(DlgType);
     request.Caption = Caption_Of(DlgType);
     request.Text = Msg;
     request.Buttons = Buttons;
+    request.Default = aDefault;
     return ModalResult_Of(Show_MessageBox(request));
 }
 
@@ -174,9 +176,10 @@ bool ConfirmOkCancel(const QString &Msg)
     return Show_MessageDlg(Msg, mtConfirmation, QMessageBox::Ok | QMessageBox::Cancel) == mrOk;
 }
 
-bool ConfirmYesNo(const QString &Msg)
+bool ConfirmYesNo(const QString &Msg, QMessageBox::StandardButton aDefault)
 {
-    return Show_MessageDlg(Msg, mtConfirmation, QMessageBox::Yes | QMessageBox::No) == mrYes;
+    return Show_MessageDlg(Msg, mtConfirmation, QMessageBox::Yes | QMessageBox::No, aDefault) ==
+           mrYes;
 }
 
 TModalResult AskYesNoCancel(const QString &Msg)
@@ -239,7 +242,9 @@ void Connect_FileMessageHooks()
     hooks.ShowWarningMsg = [](const QString &aMsg) {
         Show_MessageDlg(aMsg, mtWarning, QMessageBox::Ok);
     };
-    hooks.ConfirmYesNo = [](const QString &aMsg) { return ConfirmYesNo(aMsg); };
+    hooks.ConfirmYesNo = [](const QString &aMsg, bool aYesFirst) {
+        return ConfirmYesNo(aMsg, aYesFirst ? QMessageBox::Yes : QMessageBox::No);
+    };
     hooks.ShowInfoMsg = [](const QString &aMsg) { ShowInfoMsg(aMsg); };
     Set_FileMessageHooks(std::move(hooks));
 }

@@ -69,12 +69,15 @@ enum TMsgDlgType : int32_t
 // The standard message box of a type, with that type's caption ("Warning",
 // "Error", "Information", "Confirm"; the program title for mtCustom) and
 // icon, centred on the screen, without help. Closing the box counts as Cancel,
-// or as No when there is No but no Cancel.
+// or as No when there is No but no Cancel. Return presses aDefault, or the
+// box's own choice for NoButton.
 TModalResult Show_MessageDlg(const QString &Msg, TMsgDlgType DlgType,
-                             QMessageBox::StandardButtons Buttons);
+                             QMessageBox::StandardButtons Buttons,
+                             QMessageBox::StandardButton aDefault = QMessageBox::NoButton);
 
 bool ConfirmOkCancel(const QString &Msg);
-bool ConfirmYesNo(const QString &Msg);
+// Return answers Yes, or No where aDefault says so.
+bool ConfirmYesNo(const QString &Msg, QMessageBox::StandardButton aDefault = QMessageBox::Yes);
 // mrYes, mrNo or mrCancel.
 TModalResult AskYesNoCancel(const QString &Msg);
 void ShowInfoMsg(const QString &Msg);

@@ -330,6 +330,7 @@ void TKStreamer::CopyStateFrom(const TKStreamer &aSource)
     FCtrlType = aSource.FCtrlType;
     FIsNewerStream = aSource.FIsNewerStream;
     FIsErrorPartialRead = aSource.FIsErrorPartialRead;
+    FTrailersRepeatHeaders = aSource.FTrailersRepeatHeaders;
     FAllowPartialReading = aSource.FAllowPartialReading;
     FWarnings = aSource.FWarnings;
     FFilename = aSource.FFilename;
@@ -396,6 +397,7 @@ void TKStreamer::Reset()
     FVersionCtrl.clear();
     FBlockVersion = 0;
     FIsNewerStream = false;
+    FTrailersRepeatHeaders = true;
     FCheckIndex = 0;
     FCtrlType = sct_None;
 }
@@ -585,7 +587,9 @@ void TKStreamer::ReadEnd()
         if (Pos != End && !FStream->seek(End))
             throw EStreamReadError();
     }
-    ReadLE<int32_t>(); // the trailer repeats the header and is not compared
+    // The trailer repeats the header; reading goes on whatever it holds.
+    if (ReadLE<int32_t>() != Block.CurVersion)
+        FTrailersRepeatHeaders = false;
     PopBlock();
 }
 

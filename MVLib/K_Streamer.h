@@ -165,6 +165,11 @@ public:
     QIODevice *Stream() const { return FStream.get(); }
     bool IsNewerStream() const { return FIsNewerStream; }
     bool IsErrorPartialRead() const { return FIsErrorPartialRead; }
+    // Whether every block read so far ended in a trailer that repeats its
+    // header, as a whole block does: reading takes any trailer, but one that
+    // does not (a file written only in part, its rest zeros or older bytes)
+    // tells a cut write.
+    bool TrailersRepeatHeaders() const { return FTrailersRepeatHeaders; }
     const QStringList &Warnings() const { return FWarnings; }
     const QString &PrgVersionNumberStr() const { return FPrgVersionNumberStr; }
     const char *Memory() const;
@@ -336,6 +341,7 @@ private:
     int32_t FBlockVersion = 0;                  // version of the innermost block
     bool FIsNewerStream = false;
     bool FIsErrorPartialRead = false;
+    bool FTrailersRepeatHeaders = true;
     bool FAllowPartialReading = false;
     int32_t FCheckIndex = 0;
     int64_t FStreamPosTagOffset = 0;

@@ -2,11 +2,13 @@
 
 #include "platform/P_Folders.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -17,7 +19,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <optional>
 #include <vector>
 
 #include <fcntl.h>
@@ -405,8 +406,15 @@ constexpr int cMaxCopyNumber = 100;
 
 // What a copy records of itself, so that the file's next open can tell of it.
 constexpr char cKeptOf[] = "user.oryx.kept-of";
-// The file's device and inode, so that its other names find the copy too.
+// The file's device and inode, as earlier copies record the file alone.
 constexpr char cKeptId[] = "user.oryx.kept-id";
+// The file itself, by its file system, inode and birth: known so under any
+// name, and no other file, on another disk or given its inode later, is
+// taken for it.
+constexpr char cKeptFor[] = "user.oryx.kept-for";
+// The length and SHA-256 of the contents the save was writing: a file that
+// holds exactly those lost nothing.
+constexpr char cKeptNew[] = "user.oryx.kept-new";
 constexpr char cKeptAt[] = "user.oryx.kept-at";
 constexpr char cKeptTold[] = "user.oryx.kept-told";
 
@@ -417,23 +425,111 @@ QByteArray Identity_Record(const struct stat &aFile)
            QByteArray::number(static_cast<qulonglong>(aFile.st_ino));
 }
 
-// Records in the copy aFd which file's old contents it holds (its name
-// aOriginal and the file aTarget itself) and since when (aMade). A file
-// system without attributes records nothing.
-void Record_Origin(int aFd, const QByteArray &aOriginal, int aTarget, const QByteArray &aMade)
+// The file system's UUID as the system gives it (the kernel's own request,
+// which older headers lack).
+struct TFsUuid
 {
-    ::fsetxattr(aFd, cKeptOf, aOriginal.constData(), aOriginal.size(), 0);
-    ::fsetxattr(aFd, cKeptAt, aMade.constData(), aMade.size(), 0);
-    struct stat st = {};
-    if (::fstat(aTarget, &st) == 0) {
-        const QByteArray identity = Identity_Record(st);
-        ::fsetxattr(aFd, cKeptId, identity.constData(), identity.size(), 0);
-    }
+    uint8_t Length = 0;
+    uint8_t Uuid[16] = {};
+};
+constexpr unsigned long cGetFsUuid = _IOR(0x15, 0, TFsUuid);
+
+// The file system aFd lies on, as it names itself: its UUID where it gives
+// one, and its statfs id, which some derive from the device the disk got at
+// mounting, as "uuid/id" in hex; either is empty where it gives none (FUSE
+// gives neither).
+QByteArray FileSystem_Record(int aFd)
+{
+    const auto given = [](const QByteArray &aBytes) {
+        return aBytes.count('\0') == aBytes.size() ? QByteArray() : aBytes.toHex();
+    };
+    QByteArray uuid;
+    TFsUuid id;
+    if (::ioctl(aFd, cGetFsUuid, &id) == 0 && id.Length <= sizeof id.Uuid)
+        uuid = given(QByteArray(reinterpret_cast<const char *>(id.Uuid), id.Length));
+    struct statfs fs = {};
+    const QByteArray fsid =
+        ::fstatfs(aFd, &fs) == 0
+            ? given(QByteArray(reinterpret_cast<const char *>(&fs.f_fsid), sizeof fs.f_fsid))
+            : QByteArray();
+    return uuid + '/' + fsid;
 }
 
-// The user was told of the copy aPath: marked so in the copy, and kept in
-// mind for the run where the mark cannot be written.
-void Record_Told(const QByteArray &aPath);
+// The file aFd as a copy records it, "fs:inode:birth": its file system, its
+// inode and its birth time to the nanosecond, "-" where the file system keeps
+// none; empty where it cannot be looked at.
+QByteArray File_Record(int aFd)
+{
+    struct statx st = {};
+    if (::statx(aFd, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &st) != 0)
+        return {};
+    const QByteArray born = (st.stx_mask & STATX_BTIME) == 0
+                                ? QByteArray("-")
+                                : QByteArray::number(static_cast<qlonglong>(st.stx_btime.tv_sec)) +
+                                      '.' + QByteArray::number(st.stx_btime.tv_nsec);
+    return FileSystem_Record(aFd) + ':' + QByteArray::number(static_cast<qulonglong>(st.stx_ino)) +
+           ':' + born;
+}
+
+// The SHA-256 of aFd's first aSize bytes, in hex; empty where they cannot
+// all be read.
+QByteArray Contents_Digest(int aFd, int64_t aSize)
+{
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    std::vector<char> chunk(64 * 1024);
+    for (int64_t at = 0; at < aSize;) {
+        const auto wanted = static_cast<size_t>(std::min<int64_t>(chunk.size(), aSize - at));
+        const ssize_t got = ::pread(aFd, chunk.data(), wanted, at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return {};
+        digest.addData(QByteArrayView(chunk.data(), got));
+        at += got;
+    }
+    return digest.result().toHex();
+}
+
+// What a copy records of the contents its save was writing: the aSize bytes
+// of aSource, by their length and digest; empty where they cannot be read.
+QByteArray Contents_Record(int aSource, int64_t aSize)
+{
+    const QByteArray digest = Contents_Digest(aSource, aSize);
+    return digest.isEmpty() ? QByteArray() : QByteArray::number(aSize) + ':' + digest;
+}
+
+// The old contents a copy is made of: the file Target, named Original, and
+// its Size bytes; and what the save is about to write over them (Writing,
+// as Contents_Record gives it).
+struct TCopySource
+{
+    int Target = -1;
+    QByteArray Original;
+    int64_t Size = 0;
+    QByteArray Writing;
+};
+
+// Records in the copy aFd which file's old contents it holds, since when
+// (aMade) and what the save was writing. A file system without attributes
+// records nothing.
+void Record_Origin(int aFd, const TCopySource &aSource, const QByteArray &aMade)
+{
+    const auto record = [aFd](const char *aName, const QByteArray &aValue) {
+        if (!aValue.isEmpty())
+            ::fsetxattr(aFd, aName, aValue.constData(), aValue.size(), 0);
+    };
+    record(cKeptOf, aSource.Original);
+    record(cKeptAt, aMade);
+    struct stat st = {};
+    if (::fstat(aSource.Target, &st) == 0)
+        record(cKeptId, Identity_Record(st));
+    record(cKeptFor, File_Record(aSource.Target));
+    record(cKeptNew, aSource.Writing);
+}
+
+// The user was told of the copy aPath: marked so in the copy, and where the
+// mark cannot be written, recorded in the user's state folder; false then.
+bool Record_Told(const QByteArray &aPath);
 
 // The file's name with ".old" (and a number from the second on), the name
 // shortened where the ending would take it past the file system's limit.
@@ -448,11 +544,6 @@ QByteArray Copy_Name(const QString &aFileName, int aNumber)
     return QFile::encodeName(name) + ending;
 }
 
-// What marks a copy still being filled under a name of its own, where the
-// file system has no unnamed files: a kill leaves it, and whoever finds it
-// unlocked may remove it.
-constexpr char cKeptPart[] = "user.oryx.kept-part";
-
 // Hidden, of fixed length, and matching no copy's name: no open tells of it.
 QByteArray Part_Name(const QByteArray &aFolder)
 {
@@ -462,7 +553,8 @@ QByteArray Part_Name(const QByteArray &aFolder)
 }
 
 // Takes aFd for this process alone, without waiting: held while the copy is
-// filled, so that a part nobody holds is known to be left by a kill.
+// filled, so that a part nobody holds is known to be left by a kill, marked
+// or not.
 bool Hold_Part(int aFd)
 {
     struct flock lock = {};
@@ -471,12 +563,22 @@ bool Hold_Part(int aFd)
     return ::fcntl(aFd, F_OFD_SETLK, &lock) == 0;
 }
 
+// Whether the part aFd, held, still has the name aPart: another process's
+// look for left parts may have taken it before it was held.
+bool Holds_PartName(int aFd, const QByteArray &aPart)
+{
+    struct stat named = {};
+    struct stat held = {};
+    return ::lstat(aPart.constData(), &named) == 0 && ::fstat(aFd, &held) == 0 &&
+           named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+}
+
 // A file for the copy in aFolder, made when missing; -1, with errno set, when
 // the folder takes none. Private: it holds what only the file's readers read.
 // Unnamed where the file system allows; else a part under a name that no
-// open takes for a copy, aPart, marked and held while it is filled. Either
-// way it gets the copy's name only once it is whole, so that a kill while it
-// is filled leaves nothing that an open tells of.
+// open takes for a copy, aPart, held while it is filled. Either way it gets
+// the copy's name only once it is whole, so that a kill while it is filled
+// leaves nothing that an open tells of.
 int Create_CopyFile(const QString &aFolder, QByteArray &aPart)
 {
     if (!Make_Folder(aFolder)) {
@@ -493,9 +595,12 @@ int Create_CopyFile(const QString &aFolder, QByteArray &aPart)
         const int fd =
             ::open(aPart.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) {
-            ::fsetxattr(fd, cKeptPart, "1", 1, 0);
-            Hold_Part(fd);
-            return fd;
+            // Where the file system has no locks, no look takes the part.
+            const bool held = Hold_Part(fd);
+            if (held ? Holds_PartName(fd, aPart) : errno != EAGAIN && errno != EACCES)
+                return fd;
+            ::close(fd);
+            continue;
         }
         if (errno != EEXIST)
             break;
@@ -537,8 +642,6 @@ bool Name_Part(const QByteArray &aPart, const QByteArray &aPath)
 bool Name_Copy(int aFd, const QByteArray &aPart, const QString &aFolder, const QString &aFileName,
                QByteArray &aPath)
 {
-    if (!aPart.isEmpty())
-        ::fremovexattr(aFd, cKeptPart);
     const QByteArray folder = QFile::encodeName(aFolder);
     for (int number = 1; number <= cMaxCopyNumber; ++number) {
         aPath = Joined(folder, Copy_Name(aFileName, number));
@@ -550,14 +653,14 @@ bool Name_Copy(int aFd, const QByteArray &aPart, const QString &aFolder, const Q
     return false;
 }
 
-// A copy of aTarget's aSize bytes in aFolder: a clone of its blocks, or a
+// A copy of aSource's old contents in aFolder: a clone of its blocks, or a
 // plain copy; false, with errno set, when it cannot be made there, and
-// aCreated tells whether the folder took the copy's file. aOriginal is the
-// file's name, which the copy records once it is whole and on the disk.
-bool Make_Copy(const QString &aFolder, const QByteArray &aOriginal, int aTarget, int64_t aSize,
-               bool aClone, TKeptCopy &aCopy, bool &aCreated)
+// aCreated tells whether the folder took the copy's file. The copy records
+// its source once it is whole and on the disk.
+bool Make_Copy(const QString &aFolder, const TCopySource &aSource, bool aClone, TKeptCopy &aCopy,
+               bool &aCreated)
 {
-    const QString fileName = QFileInfo(QFile::decodeName(aOriginal)).fileName();
+    const QString fileName = QFileInfo(QFile::decodeName(aSource.Original)).fileName();
     const QByteArray madeAt =
         QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toLatin1();
     QByteArray part;
@@ -565,11 +668,12 @@ bool Make_Copy(const QString &aFolder, const QByteArray &aOriginal, int aTarget,
     aCreated = fd >= 0;
     if (fd < 0)
         return false;
-    const bool filled = (aClone ? ::ioctl(fd, FICLONE, aTarget) == 0
-                                : Copy_Range(aTarget, fd, 0, aSize, After_CopyChunkHook())) &&
-                        ::fsync(fd) == 0;
+    const bool filled =
+        (aClone ? ::ioctl(fd, FICLONE, aSource.Target) == 0
+                : Copy_Range(aSource.Target, fd, 0, aSource.Size, After_CopyChunkHook())) &&
+        ::fsync(fd) == 0;
     if (filled)
-        Record_Origin(fd, aOriginal, aTarget, madeAt);
+        Record_Origin(fd, aSource, madeAt);
     QByteArray path;
     const bool named = filled && ::fsync(fd) == 0 && Name_Copy(fd, part, aFolder, fileName, path);
     if (!named) {
@@ -586,23 +690,25 @@ bool Make_Copy(const QString &aFolder, const QByteArray &aOriginal, int aTarget,
     return true;
 }
 
-// Keeps aTarget's old contents (aSize bytes of the file aPath) in aCopy; the
-// reason when no copy can be made.
-QString Keep_OldContents(int aTarget, const QString &aPath, int64_t aSize, TKeptCopy &aCopy)
+// Keeps aTarget's old contents (aSize bytes of the file aPath) in aCopy,
+// which records what the save is about to write (aWriting); the reason when
+// no copy can be made.
+QString Keep_OldContents(int aTarget, const QString &aPath, int64_t aSize,
+                         const QByteArray &aWriting, TKeptCopy &aCopy)
 {
-    const QByteArray name = QFile::encodeName(aPath);
+    const TCopySource source{aTarget, QFile::encodeName(aPath), aSize, aWriting};
     const QString beside = QFileInfo(aPath).path();
     const QString cache = Kept_ContentsFolder();
     // A clone costs no room, and a failed write is undone by cloning it back.
     // The file system that cannot clone beside the file cannot elsewhere.
     bool created = false;
-    if (Make_Copy(beside, name, aTarget, aSize, true, aCopy, created) ||
-        (!created && Make_Copy(cache, name, aTarget, aSize, true, aCopy, created)))
+    if (Make_Copy(beside, source, true, aCopy, created) ||
+        (!created && Make_Copy(cache, source, true, aCopy, created)))
         return {};
     int cause = 0;
     // The temporary folder takes it from a user without a home of their own.
     for (const QString &folder : {cache, beside, QDir::tempPath()}) {
-        if (Make_Copy(folder, name, aTarget, aSize, false, aCopy, created))
+        if (Make_Copy(folder, source, false, aCopy, created))
             return {};
         if (cause == 0)
             cause = errno;
@@ -724,7 +830,8 @@ QString Write_InPlace(int aTarget, const QString &aPath, int aSource, int64_t aS
     const auto oldSize = static_cast<int64_t>(before.st_size);
     TKeptCopy copy;
     if (oldSize > 0) {
-        const QString refused = Keep_OldContents(aTarget, aPath, oldSize, copy);
+        const QString refused =
+            Keep_OldContents(aTarget, aPath, oldSize, Contents_Record(aSource, aSize), copy);
         if (!refused.isEmpty())
             return refused;
     }
@@ -967,64 +1074,185 @@ QByteArray Told_Key(const QByteArray &aCopy)
     return aCopy + '\n' + Identity_Record(st) + '\n' + made;
 }
 
+std::function<QString()> &Told_RecordFolderHook()
+{
+    static std::function<QString()> folder;
+    return folder;
+}
+
+// Where the copies that cannot be marked as told (their folder is
+// read-only) are recorded as told, one key a line, for every later run.
+QString Told_RecordFile()
+{
+    const auto &folder = Told_RecordFolderHook();
+    return (folder ? folder() : Get_StateHome()) + QStringLiteral("/told-copies");
+}
+
+bool Recorded_AsTold(const QByteArray &aKey)
+{
+    QFile record(Told_RecordFile());
+    if (!record.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = aKey.toPercentEncoding();
+    while (!record.atEnd())
+        if (record.readLine().trimmed() == line)
+            return true;
+    return false;
+}
+
+// One line, appended: a run killed meanwhile loses no other.
+void Record_AsTold(const QByteArray &aKey)
+{
+    const QString name = Told_RecordFile();
+    if (!Make_Folder(QFileInfo(name).path()))
+        return;
+    const int fd = ::open(QFile::encodeName(name).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    const QByteArray line = aKey.toPercentEncoding() + '\n';
+    if (::write(fd, line.constData(), static_cast<size_t>(line.size())) == line.size())
+        ::fsync(fd);
+    ::close(fd);
+}
+
 bool Told_Before(const QByteArray &aCopy)
 {
     QByteArray told;
     if (Attribute_OfFile(aCopy, cKeptTold, told))
         return true;
-    const QMutexLocker locked(&Told_Lock());
-    return Told_InThisRun().contains(Told_Key(aCopy));
+    const QByteArray key = Told_Key(aCopy);
+    {
+        const QMutexLocker locked(&Told_Lock());
+        if (Told_InThisRun().contains(key))
+            return true;
+    }
+    return Recorded_AsTold(key);
 }
 
-void Record_Told(const QByteArray &aPath)
+bool Record_Told(const QByteArray &aPath)
 {
-    ::setxattr(aPath.constData(), cKeptTold, "1", 1, 0);
+    const bool marked = ::setxattr(aPath.constData(), cKeptTold, "1", 1, 0) == 0;
     const QByteArray key = Told_Key(aPath);
     if (key.isEmpty())
-        return;
-    const QMutexLocker locked(&Told_Lock());
-    Told_InThisRun().insert(key);
+        return marked;
+    {
+        const QMutexLocker locked(&Told_Lock());
+        Told_InThisRun().insert(key);
+    }
+    if (!marked)
+        Record_AsTold(key);
+    return marked;
 }
 
-// When the file aName was made, where its file system keeps that.
-std::optional<QDateTime> Birth_Of(const QByteArray &aName)
+// A file as File_Record gives it.
+struct TFileRecord
 {
-    struct statx st = {};
-    if (::statx(AT_FDCWD, aName.constData(), 0, STATX_BTIME, &st) != 0 ||
-        (st.stx_mask & STATX_BTIME) == 0)
-        return std::nullopt;
-    return QDateTime::fromMSecsSinceEpoch(
-        static_cast<qint64>(st.stx_btime.tv_sec) * 1000 + st.stx_btime.tv_nsec / 1000000, Qt::UTC);
-}
+    QByteArray Uuid;
+    QByteArray FsId;
+    QByteArray Inode;
+    QByteArray Born;
 
-// Whether a copy made at aMade that records the identity of the file aFile
-// (aFile's own) is that file's. An inode freed with its file is soon given
-// to another, which must not hear of the old one's copy: the name the copy
-// recorded (aRecorded) must still be that file, or the file must have been
-// there before the copy was made, where its file system keeps its birth.
-bool Kept_ForFile(const QByteArray &aFile, const QByteArray &aRecorded, const QByteArray &aIdentity,
-                  const QDateTime &aMade)
+    static TFileRecord Of(const QByteArray &aRecord)
+    {
+        const QList<QByteArray> parts = aRecord.split(':');
+        if (parts.size() != 3)
+            return {};
+        const QList<QByteArray> fs = parts[0].split('/');
+        return {fs.value(0), fs.value(1), parts[1], parts[2]};
+    }
+
+    bool Valid() const { return !Inode.isEmpty(); }
+    bool WithoutBirth() const { return Born == "-"; }
+
+    // A system that gives the UUID where it gave only the statfs id before
+    // (a newer one booted after the kill) still finds the file.
+    bool operator==(const TFileRecord &aOther) const
+    {
+        const bool sameFs =
+            !Uuid.isEmpty() && !aOther.Uuid.isEmpty() ? Uuid == aOther.Uuid : FsId == aOther.FsId;
+        return Valid() && sameFs && Inode == aOther.Inode && Born == aOther.Born;
+    }
+};
+
+// The file whose copies an open looks for, as copies record files.
+struct TLookedAt
 {
+    // Its name, links resolved.
+    QByteArray Name;
+    // Its device and inode.
+    QByteArray Identity;
+    TFileRecord Record;
+};
+
+TLookedAt Looked_At(const QByteArray &aName)
+{
+    TLookedAt file{aName, {}, {}};
     struct stat st = {};
-    if (!aRecorded.isEmpty() && ::stat(aRecorded.constData(), &st) == 0 &&
-        Identity_Record(st) == aIdentity)
-        return true;
-    const std::optional<QDateTime> born = Birth_Of(aFile);
-    return born && aMade.isValid() && *born < aMade;
+    if (::stat(aName.constData(), &st) != 0)
+        return file;
+    file.Identity = Identity_Record(st);
+    // Read for the file system's UUID; a file that cannot be read is looked
+    // at by its statfs id alone.
+    int fd = ::open(aName.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        fd = ::open(aName.constData(), O_PATH | O_CLOEXEC);
+    if (fd >= 0) {
+        file.Record = TFileRecord::Of(File_Record(fd));
+        ::close(fd);
+    }
+    return file;
+}
+
+// Whether the name aRecorded still is the file aFile.
+bool Names_File(const QByteArray &aRecorded, const TLookedAt &aFile)
+{
+    if (aRecorded.isEmpty())
+        return false;
+    struct stat st = {};
+    return ::stat(aRecorded.constData(), &st) == 0 && Identity_Record(st) == aFile.Identity;
+}
+
+// Whether the copy aCopy was kept for the file aFile. A copy that records
+// the file itself goes to that file alone, under whatever name: the same
+// file system, inode and birth. Where the file system keeps no birth, an
+// inode that a later file got would pass, so the name the copy recorded
+// must still be the file too. A copy kept by an earlier version records the
+// device and inode alone, which another disk mounted in the same place may
+// give again: it goes only where its recorded name still is the file.
+bool Kept_ForFile(const QByteArray &aCopy, const TLookedAt &aFile)
+{
+    QByteArray of;
+    QByteArray record;
+    QByteArray identity;
+    Attribute_OfFile(aCopy, cKeptOf, of);
+    if (Attribute_OfFile(aCopy, cKeptFor, record)) {
+        const TFileRecord kept = TFileRecord::Of(record);
+        return kept == aFile.Record && (!kept.WithoutBirth() || Names_File(of, aFile));
+    }
+    return !aFile.Identity.isEmpty() && Attribute_OfFile(aCopy, cKeptId, identity) &&
+           identity == aFile.Identity && Names_File(of, aFile);
+}
+
+// A part's name as Part_Name gives it.
+bool Is_PartName(const QString &aName)
+{
+    static const QRegularExpression part(QStringLiteral("^\\.[0-9a-f]{8}\\.part$"));
+    return part.match(aName).hasMatch();
 }
 
 // Removes the parts in aFolder that a kill left while a copy was filled:
-// ours, marked as parts, and held by nobody.
+// ours, and held by nobody.
 void Drop_LeftParts(const QString &aFolder)
 {
     const QByteArray folder = QFile::encodeName(aFolder);
     for (const QString &name :
          QDir(aFolder).entryList({QStringLiteral(".????????.part")}, QDir::Files | QDir::Hidden)) {
+        if (!Is_PartName(name))
+            continue;
         const QByteArray part = Joined(folder, QFile::encodeName(name));
-        QByteArray mark;
         struct stat st = {};
-        if (::lstat(part.constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
-            st.st_uid != ::geteuid() || !Attribute_OfFile(part, cKeptPart, mark))
+        if (::lstat(part.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
             continue;
         const int fd = ::open(part.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
@@ -1032,6 +1260,38 @@ void Drop_LeftParts(const QString &aFolder)
         if (Hold_Part(fd))
             ::unlink(part.constData());
         ::close(fd);
+    }
+}
+
+// The folders where copies of the old contents of the file in aFolder lie.
+QStringList Copy_Folders(const QString &aFolder)
+{
+    QStringList folders;
+    for (const QString &folder : {aFolder, Kept_ContentsFolder(), QDir::tempPath()})
+        if (!folders.contains(QDir::cleanPath(folder)))
+            folders.append(QDir::cleanPath(folder));
+    return folders;
+}
+
+// The untold copies in aFolder that were kept for aFile.
+void Collect_Copies(const QString &aFolder, const TLookedAt &aFile, QList<TKeptCopyNote> &aNotes)
+{
+    // Any name: a copy made under another name of the same file counts.
+    const QStringList copyNames{QStringLiteral("*.old"), QStringLiteral("*.old-*")};
+    for (const QString &name :
+         QDir(aFolder).entryList(copyNames, QDir::Files | QDir::Hidden | QDir::System)) {
+        const QByteArray copy = Joined(QFile::encodeName(aFolder), QFile::encodeName(name));
+        // Ours alone: a shared folder may hold anybody's file of that name.
+        struct stat st = {};
+        if (::lstat(copy.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        QByteArray at;
+        if (!Attribute_OfFile(copy, cKeptAt, at) || Told_Before(copy) || !Kept_ForFile(copy, aFile))
+            continue;
+        QByteArray writing;
+        Attribute_OfFile(copy, cKeptNew, writing);
+        aNotes.append({QFile::decodeName(copy),
+                       QDateTime::fromString(QString::fromLatin1(at), Qt::ISODateWithMs), writing});
     }
 }
 
@@ -1043,39 +1303,10 @@ QList<TKeptCopyNote> Untold_KeptCopies(const QString &aPath)
     const QByteArray original = Resolve_Links(QFile::encodeName(aPath));
     if (original.isEmpty())
         return notes;
-    const QFileInfo file(QFile::decodeName(original));
-    struct stat target = {};
-    const QByteArray identity =
-        ::stat(original.constData(), &target) == 0 ? Identity_Record(target) : QByteArray();
-    QStringList folders;
-    for (const QString &folder : {file.path(), Kept_ContentsFolder(), QDir::tempPath()})
-        if (!folders.contains(QDir::cleanPath(folder)))
-            folders.append(QDir::cleanPath(folder));
-    // Any name: a copy made under another name of the same file counts.
-    const QStringList copyNames{QStringLiteral("*.old"), QStringLiteral("*.old-*")};
-    for (const QString &folder : folders) {
+    const TLookedAt file = Looked_At(original);
+    for (const QString &folder : Copy_Folders(QFileInfo(QFile::decodeName(original)).path())) {
         Drop_LeftParts(folder);
-        for (const QString &name :
-             QDir(folder).entryList(copyNames, QDir::Files | QDir::Hidden | QDir::System)) {
-            const QByteArray copy = Joined(QFile::encodeName(folder), QFile::encodeName(name));
-            // Ours alone: a shared folder may hold anybody's file of that name.
-            struct stat st = {};
-            if (::lstat(copy.constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
-                st.st_uid != ::geteuid())
-                continue;
-            QByteArray of;
-            QByteArray id;
-            QByteArray at;
-            if (!Attribute_OfFile(copy, cKeptAt, at) || Told_Before(copy))
-                continue;
-            const QDateTime made =
-                QDateTime::fromString(QString::fromLatin1(at), Qt::ISODateWithMs);
-            const bool ofFile = Attribute_OfFile(copy, cKeptOf, of) && of == original;
-            const bool ofIdentity = !identity.isEmpty() && Attribute_OfFile(copy, cKeptId, id) &&
-                                    id == identity && Kept_ForFile(original, of, identity, made);
-            if (ofFile || ofIdentity)
-                notes.append({QFile::decodeName(copy), made});
-        }
+        Collect_Copies(folder, file, notes);
     }
     std::sort(notes.begin(), notes.end(),
               [](const TKeptCopyNote &aLeft, const TKeptCopyNote &aRight) {
@@ -1084,9 +1315,35 @@ QList<TKeptCopyNote> Untold_KeptCopies(const QString &aPath)
     return notes;
 }
 
-void Mark_KeptCopyTold(const QString &aCopy)
+bool Holds_CutSave(const QString &aPath, const TKeptCopyNote &aNote)
 {
-    Record_Told(QFile::encodeName(aCopy));
+    const qsizetype colon = aNote.Writing.indexOf(':');
+    if (colon < 0)
+        return false;
+    const int fd =
+        ::open(QFile::encodeName(aPath).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const int64_t size = Size_Of(fd);
+    const bool holds = QByteArray::number(size) == aNote.Writing.left(colon) &&
+                       Contents_Record(fd, size) == aNote.Writing;
+    ::close(fd);
+    return holds;
+}
+
+bool Mark_KeptCopyTold(const QString &aCopy)
+{
+    return Record_Told(QFile::encodeName(aCopy));
+}
+
+bool KeptCopy_CanGo(const QString &aCopy)
+{
+    return ::access(QFile::encodeName(QFileInfo(aCopy).path()).constData(), W_OK | X_OK) == 0;
+}
+
+void Set_ToldCopiesFolder(std::function<QString()> aFolder)
+{
+    Told_RecordFolderHook() = std::move(aFolder);
 }
 
 QString KeptCopy_Origin(const QString &aCopy)

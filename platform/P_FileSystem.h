@@ -51,18 +51,33 @@ struct TKeptCopyNote
 {
     QString Copy;
     QDateTime Made;
+    // The length and SHA-256 of what the save was writing, as the copy
+    // records them; empty for a copy an earlier version kept.
+    QByteArray Writing;
 };
 
 // The copies that saves left of aPath's old contents and that nobody was told
-// of yet, oldest first. Each copy records the file it belongs to, by its name
-// and by its device and inode, so that another name of the file finds it too,
-// and so does the file under a new name or in a moved folder where the file
-// system keeps when the file was made (earlier than the copy). Parts of
-// copies that a kill left unfilled go on the way.
+// of yet, oldest first. Each copy records the file it belongs to: its name,
+// and the file itself by its file system, inode and birth time, so that
+// another name of the file finds it too, and so does the file under a new
+// name or in a moved folder where the file system keeps the birth time; no
+// file on another disk, nor one that got the file's inode later, does. A
+// copy kept by an earlier version, which records the device and inode alone,
+// is found only where the name it records still is the file. Parts of
+// copies that a kill left unfilled, held by nobody, go on the way.
 QList<TKeptCopyNote> Untold_KeptCopies(const QString &aPath);
-// The user was told of the copy: it is not mentioned again, in this run also
-// where the copy cannot be marked so (a read-only folder).
-void Mark_KeptCopyTold(const QString &aCopy);
+// Whether aPath holds exactly what the save that left aNote's copy was
+// writing: that save wrote the whole file before it was cut off.
+bool Holds_CutSave(const QString &aPath, const TKeptCopyNote &aNote);
+// The user was told of the copy: it is not mentioned again. Where the copy
+// cannot be marked so (a read-only folder), it is recorded as told in the
+// user's state folder, for every later run too; false then.
+bool Mark_KeptCopyTold(const QString &aCopy);
+// Whether the copy's folder lets it be removed: a read-only one does not.
+bool KeptCopy_CanGo(const QString &aCopy);
+// The folder for that record: by default $XDG_STATE_HOME (or ~/.local/state);
+// the program names its own below it. Made when needed.
+void Set_ToldCopiesFolder(std::function<QString()> aFolder);
 // The name of the file whose old contents aCopy holds, as the copy recorded
 // it; empty for a file that is no such copy.
 QString KeptCopy_Origin(const QString &aCopy);
@@ -99,15 +114,16 @@ void Set_KeptCopyChunkHook(std::function<void()> aHook);
 // in a file named after it with ".old" added: a clone of its blocks beside it
 // or in the kept-contents folder, where the file system clones files; else a
 // copy in that folder, beside it or in the temporary folder. The copy records
-// which file it belongs to, and takes its name only once it is whole and on
-// the disk. A failed write puts them back, and the copy goes
-// once the new contents are on the disk; a kill leaves it. Where no copy can
-// be made the target is not written. The room for the new contents is found
-// first (reserved, or, where overwriting needs new blocks, counted against
-// the free space and the blocks that emptying the file surely frees), so that
-// a full disk leaves the target as it was. A failure that leaves every old
-// byte in place says so, gives the file its times back and drops the copy;
-// only one that changed the file names the copy.
+// which file it belongs to and the length and digest of the contents about
+// to be written, and takes its name only once it is whole and on the disk.
+// A failed write puts them back, and the copy goes once the new contents are
+// on the disk; a kill leaves it. Where no copy can be made the target is not
+// written. The room for the new contents is found first (reserved, or,
+// where overwriting needs new blocks, counted against the free space and the
+// blocks that emptying the file surely frees), so that a full disk leaves
+// the target as it was. A failure that leaves every old byte in place says
+// so, gives the file its times back and drops the copy; only one that
+// changed the file names the copy.
 //
 // On a share whose locks hold for one mount alone (FUSE, NFS, SMB), the
 // written contents are read back from it: another machine's save may have

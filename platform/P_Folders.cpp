@@ -45,14 +45,15 @@ QStringList User_BaseFolders()
 }
 
 // Whether a folder made at aFolder is private: it lies at or below one of
-// the user's own base folders, or on the way to one.
+// the user's own base folders or the state folder, or on the way to one.
 bool Private_Folder(const QString &aFolder)
 {
     const auto within = [](const QString &aInner, const QString &aOuter) {
         return aInner == aOuter || aOuter == QLatin1String("/") ||
                aInner.startsWith(aOuter + QLatin1Char('/'));
     };
-    for (const QString &home : User_BaseFolders())
+    const QStringList homes = User_BaseFolders() << Get_StateHome();
+    for (const QString &home : homes)
         if (within(aFolder, home) || within(home, aFolder))
             return true;
     return false;
@@ -106,6 +107,11 @@ QString Get_ConfigHome()
 QString Get_CacheHome()
 {
     return Xdg_Home("XDG_CACHE_HOME", "/.cache");
+}
+
+QString Get_StateHome()
+{
+    return Xdg_Home("XDG_STATE_HOME", "/.local/state");
 }
 
 bool Make_Folder(const QString &aFolder)

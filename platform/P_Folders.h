@@ -42,10 +42,14 @@ QString Get_ConfigHome();
 // ~/.cache. No trailing "/".
 QString Get_CacheHome();
 
+// The per-user state base: $XDG_STATE_HOME when it is an absolute path, else
+// ~/.local/state. No trailing "/".
+QString Get_StateHome();
+
 // Makes aFolder and the folders above it that are missing; false when that
 // fails. Those made on the way to or below the user's own configuration,
-// cache and data folders are private to the user (0700), as the XDG rules
-// ask; others get the usual mode. Existing folders keep theirs.
+// cache, data and state folders are private to the user (0700), as the XDG
+// rules ask; others get the usual mode. Existing folders keep theirs.
 bool Make_Folder(const QString &aFolder);
 
 // Makes the user's own configuration, cache and data folders where they are

@@ -60,6 +60,8 @@ std::unique_ptr<QMessageBox> Create_MessageBox(const TMessageBoxRequest &aReques
                                              Text_WithLineFeeds(aRequest.Text), aRequest.Buttons);
     box->setWindowModality(Qt::ApplicationModal);
     box->setTextFormat(Qt::PlainText);
+    if (aRequest.Default != QMessageBox::NoButton)
+        box->setDefaultButton(aRequest.Default);
     return box;
 }
 

@@ -13,6 +13,8 @@ struct TMessageBoxRequest
     QString Caption;
     QString Text;
     QMessageBox::StandardButtons Buttons = QMessageBox::Ok;
+    // The button Return presses; NoButton leaves the choice to the box.
+    QMessageBox::StandardButton Default = QMessageBox::NoButton;
 };
 
 // Shows a box modally and answers the button pressed; closing the box

@@ -139,8 +139,11 @@ bool SaveGraphFile(TKGraph_Base &aGraph)
 {
     TMVSaveDialog Dialog(&aGraph);
     QString Filename;
-    return Ask_GraphFileName(Dialog, cSaveOptions, cGraphFileFilter, Filename) &&
-           SaveGraphFileTo(aGraph, Filename);
+    if (!Ask_GraphFileName(Dialog, cSaveOptions, cGraphFileFilter, Filename) ||
+        !SaveGraphFileTo(aGraph, Filename))
+        return false;
+    Drop_OldContentsSavedTo(aGraph.OldContents(), Filename);
+    return true;
 }
 
 bool SaveGraphFileTo(const TKGraph_Base &aGraph, const QString &aFilename)
@@ -169,29 +172,34 @@ bool OpenGraphFile(TKGraph_Base &aGraph)
     if (!Ask_GraphFileName(Dialog, cOpenOptions, cGraphOpenFilter, Filename))
         return false;
     // Before the file is read, whatever the read then finds.
-    Tell_KeptCopies(Filename, [&aGraph](const QString &aCopy) {
+    const TOldContents Old = Tell_KeptCopies(Filename, [&aGraph](const QString &aFile) {
         // Read in full into a graph of its own: whole or not, the graph stays.
+        // A file written only in part reads too, but ends elsewhere or in
+        // trailers that do not repeat their headers.
         try {
-            const std::unique_ptr<TKStreamer> S = TKStreamer::Create_OpenFile(aCopy, false);
+            const std::unique_ptr<TKStreamer> S = TKStreamer::Create_OpenFile(aFile, false);
             ReadGraphFileHead(aGraph, *S);
             const std::unique_ptr<TKGraph_Base> Fresh(aGraph.Create_SameKind(nullptr));
             ReadGraphFileBody(*Fresh, *S);
-            return true;
+            return S->TrailersRepeatHeaders() && S->Eof();
         } catch (const std::exception &) {
             return false;
         }
     });
+    // The old contents the user chose stand for the file's, which stays.
+    const QString Source = Old.Copy.isEmpty() ? Filename : Old.Copy;
     bool Newer = false;
     bool Partial = false;
     try {
-        const std::unique_ptr<TKStreamer> S = TKStreamer::Create_OpenFile(Filename, true);
+        const std::unique_ptr<TKStreamer> S = TKStreamer::Create_OpenFile(Source, true);
         ReadGraphFile(aGraph, *S);
         Newer = S->IsNewerStream();
         Partial = S->IsErrorPartialRead();
     } catch (const std::exception &E) {
-        ShowOpenFileError(Filename, ErrorText(E, "Stream read error"));
+        ShowOpenFileError(Source, ErrorText(E, "Stream read error"));
         return false;
     }
+    aGraph.OldContents() = Old;
     if (Newer)
         ShowInfoMsg(Get_NewerFileText());
     if (Partial)

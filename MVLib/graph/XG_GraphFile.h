@@ -46,6 +46,9 @@ void ReadGraphFile(TKGraph_Base &aGraph, TKStreamer &S);
 // or when the file could not be written or read (after the error box). A
 // failed save leaves the old file as it was; an open that read the file only
 // partly, or a file of a newer version, is reported after it succeeded.
+// Where the user chooses to open the old contents that a cut save kept of
+// the file, the graph reads them from their copy and the file stays as it
+// is; the graph's save into that file then removes the copy.
 bool SaveGraphFile(TKGraph_Base &aGraph);
 // The writing part of the save, without the dialog.
 bool SaveGraphFileTo(const TKGraph_Base &aGraph, const QString &aFilename);

@@ -6,6 +6,7 @@
 // process-wide graph registry. The base draws no data; its hooks are filled by
 // the marker layer and the curve and contour graphs.
 
+#include "MVLib/K_Files.h"
 #include "MVLib/graph/XG_CurveDataGraph.h"
 #include "MVLib/graph/XG_Graph_Axis.h"
 #include "MVLib/graph/XG_Grid_Drawing.h"
@@ -317,6 +318,10 @@ public:
     // modified only after a successful read.
     bool Execute_Save();
     bool Execute_Open();
+    // The old contents of a graph file that the graph holds in place of the
+    // file's, opened from the copy a cut save kept, until a save writes them
+    // there; empty for none.
+    TOldContents &OldContents() { return FOldContents; }
 
     // --- life cycle, modification
     void Set_Modified();
@@ -590,6 +595,7 @@ private:
     void Post_MainFormRequest(int32_t aMsg, bool aWantsHere, const TPoint &aPopupPoint);
 
     QPainter *FCanvas = nullptr;
+    TOldContents FOldContents;
     int32_t FPendingResizes = 0;
     int32_t FSizeAllCount = 0;
     bool FFocusRectShown = false;

@@ -13,6 +13,7 @@
 #include "platform/P_MessageBox.h"
 
 #include "MVLib/SettingsSandbox.h"
+#include "support/BindMount.h"
 #include "support/HeldSave.h"
 #include "support/LoopDisk.h"
 #include "support/ModalAnswer.h"
@@ -252,6 +253,17 @@ protected:
         return file;
     }
 
+    // Another program writes a whole project holding aValue into aFile, the
+    // same file, as cp does.
+    void Written_ByAnotherProgram(const QString &aFile, const QString &aValue)
+    {
+        const QByteArray bytes = FileBytes(Project("scratch.oryn", aValue));
+        ASSERT_TRUE(QFile::remove(Path("scratch.oryn")));
+        QFile into(aFile);
+        ASSERT_TRUE(into.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(into.write(bytes), bytes.size());
+    }
+
     void Type(const QString &aText)
     {
         auto *Edit = Form->findChild<QLineEdit *>(QStringLiteral("Edit_Value"));
@@ -380,10 +392,19 @@ TEST_F(MainFilerTest, SaveAsOpenAndNewRoundTrip)
     EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join("|").toStdString();
 }
 
+const QString cOpenOldContents =
+    "\r\nOpen the old contents? The file is changed only when you save.\r\n\r\n"
+    "  YES: The old contents open in the window as the file's; saving them into the file "
+    "removes the copy.\r\n"
+    "  NO:  The file opens as it is, and the copy stays.";
+
 // A save into the project file itself (it has two names) was killed and left
-// a copy of the old contents. The next open of the project asks once whether
-// to put them back from that copy, named, whether the file opens or not; on
-// No the copy opens as the old project, and a later save keeps it.
+// a copy of the old contents; afterwards another program wrote a whole
+// project into the file, or the kill left it torn. The next open asks once
+// whether to open the old contents from that copy, named, whether the file
+// opens or not: Return answers No where the file is whole, whose time the box
+// gives, and Yes where it is torn. On No the copy opens as the old project,
+// and a later save keeps it.
 TEST_F(MainFilerTest, AnOpenAfterAKilledSaveTellsOnceOfTheKeptCopy)
 {
     struct TCase
@@ -391,14 +412,14 @@ TEST_F(MainFilerTest, AnOpenAfterAKilledSaveTellsOnceOfTheKeptCopy)
         const char *file;
         QString newValue;
         QString ident;
-        bool opens;
+        bool rewritten;
+        const char *state;
     };
-    // A kill after the first chunk leaves shorter contents whole; the first
-    // chunk of longer ones from another program makes a file that no longer
-    // opens.
-    const TCase cases[] = {
-        {"Hall.oryn", "new value", OwnIdent, true},
-        {"Foyer.oryn", QString(200000, u'x'), "Lindqvist Planner 000 1.000", false}};
+    // The first chunk of another program's longer contents makes a file that
+    // no longer opens.
+    const TCase cases[] = {{"Hall.oryn", "new value", OwnIdent, true, "The file was written on "},
+                           {"Foyer.oryn", QString(200000, u'x'), "Lindqvist Planner 000 1.000",
+                            false, "The file does not read as a whole file now.\r\n"}};
     Start();
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.file);
@@ -409,27 +430,29 @@ TEST_F(MainFilerTest, AnOpenAfterAKilledSaveTellsOnceOfTheKeptCopy)
         const QByteArray fresh = FileBytes(Project("scratch.oryn", c.newValue, c.ident));
         ASSERT_TRUE(QFile::remove(Path("scratch.oryn")));
         ASSERT_TRUE(Killed_WhileWriting(file, fresh));
+        if (c.rewritten)
+            Written_ByAnotherProgram(file, "other value");
         FWarnings.clear();
         FErrors.clear();
         FAsked.clear();
+        FYesFirst.clear();
 
-        EXPECT_EQ(Filer().OpenProject(file), c.opens);
-        EXPECT_EQ(FErrors.size(), c.opens ? 0 : 1);
-        if (c.opens) {
-            EXPECT_EQ(Value(), c.newValue);
+        EXPECT_EQ(Filer().OpenProject(file), c.rewritten);
+        EXPECT_EQ(FErrors.size(), c.rewritten ? 0 : 1);
+        if (c.rewritten) {
+            EXPECT_EQ(Value(), "other value");
         }
         EXPECT_EQ(FWarnings, QStringList{});
         ASSERT_EQ(FAsked.size(), 1);
+        EXPECT_EQ(FYesFirst, QList<bool>{!c.rewritten});
         const QString copy = Get_KeptContentsFolder() + u'/' + c.file + ".old";
         EXPECT_TRUE(FAsked[0].startsWith("A save of\r\n" + file +
                                          "\r\ndid not end. A copy of its old contents from "))
             << FAsked[0].toStdString();
-        EXPECT_TRUE(FAsked[0].endsWith("\r\nis kept in\r\n" + copy +
-                                       "\r\nPut the old contents back into the file?\r\n\r\n"
-                                       "  YES: The file gets its old contents back, and the "
-                                       "copy is removed.\r\n"
-                                       "  NO:  The file and the copy stay as they are."))
+        EXPECT_TRUE(FAsked[0].contains("\r\nis kept in\r\n" + copy + "\r\n" + c.state))
             << FAsked[0].toStdString();
+        EXPECT_EQ(FAsked[0].contains(", after the save of "), c.rewritten);
+        EXPECT_TRUE(FAsked[0].endsWith(cOpenOldContents)) << FAsked[0].toStdString();
 
         // Once only.
         Filer().OpenProject(file);
@@ -514,20 +537,23 @@ TEST_F(MainFilerTest, ADropTellsOfTheKeptCopyBeforeItAsksToSaveTheProject)
     Type("not saved");
     QByteArray old;
     const QString file = Killed_Project("Dropped.oryn", "old value", "new value", old);
+    Written_ByAnotherProgram(file, "newer value");
     FAnswer = mrNo;
     EXPECT_TRUE(Form->OpenDirect(file));
     ASSERT_EQ(FAsked.size(), 2);
     EXPECT_TRUE(FAsked[0].startsWith("A save of\r\n" + file + "\r\ndid not end."))
         << FAsked[0].toStdString();
     EXPECT_EQ(FAsked[1], Get_SaveProjectPrompt(QString()));
-    EXPECT_EQ(Value(), "new value");
+    EXPECT_EQ(Value(), "newer value");
 }
 
-// The question's Yes writes the copy's bytes into the file (both of its names)
-// and removes the copy, leaving nothing else behind, and the project opens
-// with its old contents; No leaves file and copy as they are, opens the file
-// as it is, and is not asked again.
-TEST_F(MainFilerTest, YesPutsTheOldContentsBackAndRemovesTheCopyNoLeavesBoth)
+// The question's Yes opens the copy's old contents in the window as the
+// project of that file, modified, and leaves the file's bytes as they are:
+// closing asks to save it, and Save, asking nothing about the file having
+// changed, writes them into the file (both of its names) and removes the
+// copy, leaving nothing else behind. No opens the file as it is, keeps the
+// copy, and is not asked again.
+TEST_F(MainFilerTest, YesOpensTheOldContentsWhichOnlyTheSaveWritesIntoTheFile)
 {
     Start();
     for (const bool yes : {true, false}) {
@@ -540,17 +566,32 @@ TEST_F(MainFilerTest, YesPutsTheOldContentsBackAndRemovesTheCopyNoLeavesBoth)
         FAnswerYes = yes;
 
         Filer().OpenProject(file);
+        Pump();
         EXPECT_EQ(FAsked.size(), 1);
+        EXPECT_EQ(FYesFirst, QList<bool>{true});
+        FYesFirst.clear();
+        EXPECT_TRUE(FileBytes(file) == torn);
+        EXPECT_TRUE(FileBytes(copy) == old);
         if (yes) {
             EXPECT_EQ(Value(), "old value");
-            EXPECT_TRUE(FileBytes(file) == old);
-            EXPECT_TRUE(FileBytes(Path("Copy of Hall.oryn")) == old);
+            EXPECT_EQ(Filer().ProjectFilename(), file);
+            EXPECT_EQ(Form->windowTitle(), "Oryx Layout Advisor - Hall");
+            EXPECT_TRUE(Filer().NeedsSaving());
+            FAnswer = mrCancel;
+            EXPECT_FALSE(Filer().AskSaveChanges());
+            EXPECT_EQ(FAsked.back(), Get_SaveProjectPrompt(file));
+            FAsked.clear();
+
+            EXPECT_TRUE(Filer().Save());
+            EXPECT_EQ(FAsked, QStringList{});
+            EXPECT_TRUE(FileBytes(file).contains("old value"));
+            EXPECT_TRUE(FileBytes(Path("Copy of Hall.oryn")) == FileBytes(file));
+            EXPECT_FALSE(Filer().NeedsSaving());
             EXPECT_EQ(QDir(Get_KeptContentsFolder()).entryList(QDir::Files | QDir::Hidden),
                       QStringList{});
             EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join('|').toStdString();
+            EXPECT_TRUE(FWarnings.isEmpty()) << FWarnings.join('|').toStdString();
         } else {
-            EXPECT_TRUE(FileBytes(file) == torn);
-            EXPECT_TRUE(FileBytes(copy) == old);
             Filer().OpenProject(file);
             EXPECT_EQ(FAsked.size(), 1);
             EXPECT_TRUE(FileBytes(file) == torn);
@@ -558,13 +599,15 @@ TEST_F(MainFilerTest, YesPutsTheOldContentsBackAndRemovesTheCopyNoLeavesBoth)
         }
         ASSERT_TRUE(QFile::remove(file));
         ASSERT_TRUE(QFile::remove(Path("Copy of Hall.oryn")));
+        Filer().NewProject();
     }
 }
 
-// Putting the old contents back is a save: one the system refuses (here past
-// a file size limit, before the save could keep what the file holds now) is
-// told as a save's refusal, and file and copy stay as they were.
-TEST_F(MainFilerTest, APutBackThatIsRefusedIsToldAsASaveAndKeepsTheCopy)
+// A save of the old contents that the system refuses (here past a file size
+// limit, before the save could keep what the file holds now) is told as a
+// save's refusal, and file and copy stay as they were, the project modified;
+// the copy goes with the next save, which ends whole.
+TEST_F(MainFilerTest, ASaveOfTheOldContentsThatIsRefusedKeepsTheirCopy)
 {
     Start();
     QByteArray old;
@@ -572,6 +615,8 @@ TEST_F(MainFilerTest, APutBackThatIsRefusedIsToldAsASaveAndKeepsTheCopy)
     const QString copy = Get_KeptContentsFolder() + "/Hall.oryn.old";
     const QByteArray torn = FileBytes(file);
     FAnswerYes = true;
+    Filer().OpenProject(file);
+    Pump();
     {
         const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
         rlimit kept{};
@@ -579,20 +624,22 @@ TEST_F(MainFilerTest, APutBackThatIsRefusedIsToldAsASaveAndKeepsTheCopy)
         rlimit small = kept;
         small.rlim_cur = 16 << 10;
         setrlimit(RLIMIT_FSIZE, &small);
-        Filer().OpenProject(file);
+        EXPECT_FALSE(Filer().Save());
         setrlimit(RLIMIT_FSIZE, &kept);
         std::signal(SIGXFSZ, oldHandler);
     }
     EXPECT_EQ(FAsked.size(), 1);
-    ASSERT_FALSE(FErrors.isEmpty());
+    ASSERT_EQ(FErrors.size(), 1);
     EXPECT_TRUE(FErrors[0].startsWith("Unable to save file \r\n" + file + "\r\n"))
         << FErrors[0].toStdString();
     EXPECT_TRUE(FErrors[0].endsWith("it was left as it was")) << FErrors[0].toStdString();
     EXPECT_TRUE(FileBytes(file) == torn);
     EXPECT_TRUE(FileBytes(copy) == old);
-    Filer().OpenProject(file);
-    EXPECT_EQ(FAsked.size(), 1);
-    ASSERT_TRUE(QFile::remove(copy));
+    EXPECT_TRUE(Filer().NeedsSaving());
+
+    EXPECT_TRUE(Filer().Save());
+    EXPECT_TRUE(FileBytes(file).contains("old value"));
+    EXPECT_FALSE(QFileInfo::exists(copy));
 }
 
 // A copy that does not read as a whole project file of this program (one cut
@@ -662,9 +709,21 @@ TEST_F(MainFilerTest, TheKeptCopyIsOfferedInAQuestionBox)
     ASSERT_FALSE(Boxes.empty());
     EXPECT_EQ(Boxes[0].Icon, QMessageBox::Question);
     EXPECT_EQ(Boxes[0].Buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(Boxes[0].Default, QMessageBox::Yes);
     EXPECT_TRUE(Boxes[0].Text.startsWith("A save of\r\n" + file)) << Boxes[0].Text.toStdString();
 
+    // A whole file: Return answers No.
     ASSERT_TRUE(QFile::remove(Get_KeptContentsFolder() + "/Hall.oryn.old"));
+    const QString whole = Killed_Project("Stage.oryn", "value", QString(200000, u'x'), old);
+    Written_ByAnotherProgram(whole, "other value");
+    Boxes.clear();
+    BoxAnswers = {QMessageBox::No};
+    Filer().OpenProject(whole);
+    ASSERT_FALSE(Boxes.empty());
+    EXPECT_EQ(Boxes[0].Buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(Boxes[0].Default, QMessageBox::No);
+
+    ASSERT_TRUE(QFile::remove(Get_KeptContentsFolder() + "/Stage.oryn.old"));
     const QString second = Killed_Project("Foyer.oryn", "value", QString(200000, u'x'), old);
     // The file as it was before the save.
     QFile same(second);
@@ -679,86 +738,97 @@ TEST_F(MainFilerTest, TheKeptCopyIsOfferedInAQuestionBox)
     Set_FileMessageHooks(Recording_Hooks());
 }
 
-// A kill that came before the save wrote into the file lost nothing: one line
-// says so, the copy goes, and nothing is asked.
-TEST_F(MainFilerTest, AFileThatStillHoldsItsOldContentsSaysSoAndLosesTheCopy)
+// A kill that came before the save wrote into the file, or after it had
+// written the whole file but before it removed the copy of the old contents,
+// lost nothing: the open asks nothing, one line says so, the copy goes, and
+// the file opens as it is.
+TEST_F(MainFilerTest, AFileThatLostNothingSaysSoAndLosesTheCopy)
 {
+    struct TCase
+    {
+        const char *name;
+        QString newValue;
+        bool holdsOld;
+        QString opened;
+        QString told;
+    };
+    const TCase cases[] = {
+        {"the file still holds its old contents", QString(200000, u'x'), true, "old value",
+         " did not end, but the file still holds all of its old contents; their copy was "
+         "removed."},
+        {"the save had written the whole file", "new value", false, "new value",
+         " did not end, but it had written the whole file; the copy of the old contents was "
+         "removed."},
+    };
     Start();
-    QByteArray old;
-    const QString file = Killed_Project("Hall.oryn", "old value", QString(200000, u'x'), old);
-    const QString copy = Get_KeptContentsFolder() + "/Hall.oryn.old";
-    // The file itself, as it was before the save.
-    QFile same(file);
-    ASSERT_TRUE(same.open(QIODevice::WriteOnly));
-    ASSERT_EQ(same.write(old), old.size());
-    same.close();
-    FAnswerYes = true;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray old;
+        const QString file = Killed_Project("Hall.oryn", "old value", c.newValue, old);
+        if (c.holdsOld) {
+            // The file itself, as it was before the save.
+            QFile same(file);
+            ASSERT_TRUE(same.open(QIODevice::WriteOnly));
+            ASSERT_EQ(same.write(old), old.size());
+        }
+        const QByteArray bytes = FileBytes(file);
+        FAnswerYes = true;
 
-    EXPECT_TRUE(Filer().OpenProject(file));
-    EXPECT_EQ(FAsked, QStringList{});
-    EXPECT_EQ(FWarnings, QStringList{});
-    EXPECT_EQ(FInfos, QStringList{"A save of " + file +
-                                  " did not end, but the file still holds all of its old "
-                                  "contents; their copy was removed."});
-    EXPECT_FALSE(QFileInfo::exists(copy));
-    EXPECT_EQ(Value(), "old value");
-    EXPECT_TRUE(FileBytes(Path("Copy of Hall.oryn")) == old);
+        EXPECT_TRUE(Filer().OpenProject(file));
+        EXPECT_EQ(FAsked, QStringList{});
+        EXPECT_EQ(FWarnings, QStringList{});
+        EXPECT_EQ(FInfos, QStringList{"A save of " + file + c.told});
+        EXPECT_EQ(QDir(Get_KeptContentsFolder()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{});
+        EXPECT_EQ(Value(), c.opened);
+        EXPECT_FALSE(Filer().NeedsSaving());
+        EXPECT_TRUE(FileBytes(Path("Copy of Hall.oryn")) == bytes);
+        ASSERT_TRUE(QFile::remove(file));
+        ASSERT_TRUE(QFile::remove(Path("Copy of Hall.oryn")));
+    }
 }
 
-namespace {
-
-// A folder mounted read-only over itself, as a home that the system
-// remounted so after disk errors; needs root. Put back when the object goes.
-class TReadOnlyFolder
-{
-public:
-    explicit TReadOnlyFolder(const QString &aFolder) : FFolder(QFile::encodeName(aFolder))
-    {
-        FMounted =
-            ::mount(FFolder.constData(), FFolder.constData(), nullptr, MS_BIND, nullptr) == 0;
-        FReadOnly = FMounted && ::mount(nullptr, FFolder.constData(), nullptr,
-                                        MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-    }
-    ~TReadOnlyFolder()
-    {
-        if (FMounted)
-            ::umount2(FFolder.constData(), MNT_DETACH);
-    }
-    TReadOnlyFolder(const TReadOnlyFolder &) = delete;
-    TReadOnlyFolder &operator=(const TReadOnlyFolder &) = delete;
-
-    bool ReadOnly() const { return FReadOnly; }
-
-private:
-    QByteArray FFolder;
-    bool FMounted = false;
-    bool FReadOnly = false;
-};
-
-} // namespace
-
 // Where the copy cannot be marked as told (its folder is read-only), it is
-// told once in a run all the same: at the first open, not at the next, nor
-// when the main window starts again.
-TEST_F(MainFilerTest, ACopyInAReadOnlyFolderIsToldOncePerRun)
+// told once all the same: at the first open, which says that it cannot be
+// removed, not at the next, nor when the main window starts again. Where its
+// old contents were opened and saved, the user is told where it lies.
+TEST_F(MainFilerTest, ACopyInAReadOnlyFolderIsToldOnce)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "mounting needs root";
     Start();
-    QByteArray old;
-    const QString file = Killed_Project("Hall.oryn", "old value", QString(200000, u'x'), old);
-    const QString copy = Get_KeptContentsFolder() + "/Hall.oryn.old";
-    {
-        TReadOnlyFolder readOnly(Get_KeptContentsFolder());
-        ASSERT_TRUE(readOnly.ReadOnly());
-        Filer().OpenProject(file);
-        EXPECT_EQ(FAsked.size(), 1);
-        Filer().OpenProject(file);
-        Start({file});
-        EXPECT_EQ(FAsked.size(), 1);
-        EXPECT_TRUE(FileBytes(copy) == old);
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        QByteArray old;
+        const QString file = Killed_Project("Hall.oryn", "old value", QString(200000, u'x'), old);
+        const QString copy = Get_KeptContentsFolder() + "/Hall.oryn.old";
+        FAnswerYes = yes;
+        {
+            TReadOnlyFolder readOnly(Get_KeptContentsFolder());
+            ASSERT_TRUE(readOnly.ReadOnly());
+            Filer().OpenProject(file);
+            ASSERT_EQ(FAsked.size(), 1);
+            EXPECT_TRUE(FAsked[0].contains("\r\nis kept in\r\n" + copy + "\r\n"));
+            EXPECT_TRUE(FAsked[0].contains(
+                "\r\nIts folder is read-only: the copy cannot be removed and stays there.\r\n"))
+                << FAsked[0].toStdString();
+            if (yes) {
+                EXPECT_TRUE(Filer().Save());
+                EXPECT_TRUE(FileBytes(file).contains("old value"));
+                EXPECT_EQ(FWarnings,
+                          QStringList{"The old contents are saved in\r\n" + file +
+                                      "\r\nbut their copy cannot be removed; it lies in\r\n" +
+                                      copy});
+            }
+            Filer().OpenProject(file);
+            Start({file});
+            EXPECT_EQ(FAsked.size(), 1);
+            EXPECT_TRUE(FileBytes(copy) == old);
+        }
+        ASSERT_TRUE(QFile::remove(copy));
+        ASSERT_TRUE(QFile::remove(file));
+        ASSERT_TRUE(QFile::remove(Path("Copy of Hall.oryn")));
     }
-    ASSERT_TRUE(QFile::remove(copy));
 }
 
 // A copy opened by hand, through "All files (*)", is named as the copy it is

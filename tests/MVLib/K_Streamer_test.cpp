@@ -854,6 +854,38 @@ TEST(KStreamerState, SecondSectionCountsEndPositionsFromItsStart)
     EXPECT_TRUE(S->Eof());
 }
 
+// A file written only in part keeps its first block's header and end
+// position, and zeros (the room reserved for the rest) or older bytes where
+// its trailer belongs: it reads, but its trailer does not repeat the header.
+TEST(KStreamerState, ATrailerThatDoesNotRepeatItsHeaderIsNoted)
+{
+    struct TCase
+    {
+        const char *name;
+        QByteArray trailer;
+        bool repeats;
+    };
+    const TCase cases[] = {
+        {"whole", Int32Bytes(101), true},
+        {"zeros", Int32Bytes(0), false},
+        {"older bytes", Int32Bytes(102), false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = Block(1, Int32Bytes(7));
+        bytes.replace(bytes.size() - 4, 4, c.trailer);
+        auto S = Reader(bytes);
+        S->ReadBegin(1);
+        int32_t Value = 0;
+        S->ReadInt(Value, 0, 0);
+        S->ReadEnd();
+        EXPECT_EQ(Value, 7);
+        EXPECT_EQ(S->TrailersRepeatHeaders(), c.repeats);
+        S->Reset();
+        EXPECT_TRUE(S->TrailersRepeatHeaders());
+    }
+}
+
 TEST(KStreamerState, ResetClearsNewerFlagButNotPartialFlag)
 {
     auto S = Reader(Block(2, QByteArray()));

@@ -83,8 +83,9 @@ protected:
         };
         hooks.ShowErrorMsg = [this](const QString &aMsg) { FErrors.append(aMsg); };
         hooks.ShowWarningMsg = [this](const QString &aMsg) { FWarnings.append(aMsg); };
-        hooks.ConfirmYesNo = [this](const QString &aMsg) {
+        hooks.ConfirmYesNo = [this](const QString &aMsg, bool aYesFirst) {
             FAsked.append(aMsg);
+            FYesFirst.append(aYesFirst);
             return FAnswerYes;
         };
         hooks.ShowInfoMsg = [this](const QString &aMsg) { FInfos.append(aMsg); };
@@ -95,6 +96,8 @@ protected:
     QString FRoot;
     // The questions in the order they were asked, whatever their buttons.
     QStringList FAsked, FErrors, FWarnings, FInfos;
+    // For each Yes and No question: whether Return answered Yes.
+    QList<bool> FYesFirst;
     bool FAnswerOk = true;
     // Yes and No questions: No changes nothing.
     bool FAnswerYes = false;

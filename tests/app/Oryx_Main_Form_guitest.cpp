@@ -574,9 +574,10 @@ TEST_F(MainForm, DroppedDamagedFileAsksOnceAndKeepsTheProject)
     EXPECT_TRUE(form.MainFiler().NeedsSaving());
 }
 
-// A project dropped on the window whose last save was killed: the question
-// whether to put its old contents back comes before the one whether to save
-// the open project, and Yes opens the project as it was before that save.
+// A project dropped on the window whose last save was killed while it wrote:
+// the question whether to open its old contents comes before the one whether
+// to save the open project, and Yes opens the project as it was before that
+// save, to be saved, while the file stays as the kill left it.
 TEST_F(MainForm, ADroppedProjectOffersItsKeptCopyBeforeTheSaveQuestion)
 {
     TForm_Main &form = Start();
@@ -590,11 +591,13 @@ TEST_F(MainForm, ADroppedProjectOffersItsKeptCopyBeforeTheSaveQuestion)
         QFile file(aName);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
-    const QByteArray old = bytes(hall);
     Type("NEd_VenueLength", "44");
     form.Timer_Timer();
     form.MainFiler().Save_Direct(FRoot + "/scratch.oryn");
     ASSERT_TRUE(Killed_WhileWriting(hall, bytes(FRoot + "/scratch.oryn")));
+    // Cut off before its end, as a longer project's save is.
+    ASSERT_TRUE(QFile::resize(hall, bytes(hall).size() / 2));
+    const QByteArray torn = bytes(hall);
     Type("NEd_VenueLength", "45");
     form.Timer_Timer();
     ASSERT_TRUE(form.MainFiler().NeedsSaving());
@@ -608,9 +611,11 @@ TEST_F(MainForm, ADroppedProjectOffersItsKeptCopyBeforeTheSaveQuestion)
         << FAsked[0].toStdString();
     EXPECT_EQ(FAsked[1], Get_SaveProjectPrompt(QString()));
     EXPECT_EQ(form.Get_JustFilename(), QStringLiteral("Hall"));
-    EXPECT_TRUE(bytes(hall) == old);
+    EXPECT_TRUE(bytes(hall) == torn);
     EXPECT_NE(form.VenueDim().Length, 44);
     EXPECT_NE(form.VenueDim().Length, 45);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(form.MainFiler().NeedsSaving());
 }
 
 // A project dropped on a field opens as on any other place of the window; the

@@ -1,5 +1,6 @@
 #include "platform/P_FileSystem.h"
 
+#include "support/BindMount.h"
 #include "support/CacheHome.h"
 #include "support/HeldSave.h"
 #include "support/LinkedProject.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -22,8 +24,9 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <functional>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -943,6 +946,168 @@ TEST(ReplacingFileKilled, ACopyFilledWhereNoFileIsUnnamedIsToldOfOnlyWhenWhole)
         }
         EXPECT_EQ(Entries(Canonical_Root(dir)), (QStringList{"hall.oryn", "plan.oryn"}));
     }
+}
+
+// A save killed once all of its new contents were in the file, before it
+// removed the copy, lost nothing: the copy records what the save was writing,
+// and the file holds exactly that. One killed in the middle holds less, and
+// one that another program wrote afterwards holds something else.
+TEST(ReplacingFileKilled, ACopyKnowsWhetherTheFileHoldsAllThatItsSaveWrote)
+{
+    struct TCase
+    {
+        const char *name;
+        qsizetype oldSize, newSize;
+        bool rewritten;
+        bool holds;
+    };
+    // The new contents grow the file, and fit in one chunk or not.
+    const TCase cases[] = {
+        {"killed after the whole write", 20 << 10, 60 << 10, false, true},
+        {"killed in the middle", 200 << 10, 300 << 10, false, false},
+        {"written by another program after the kill", 20 << 10, 60 << 10, true, false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = Canonical_Root(dir) + "/plan.oryn";
+        ASSERT_TRUE(Put_File(path, Patterned(c.oldSize, 'o')));
+        ASSERT_TRUE(Make_HardLink(path, Canonical_Root(dir) + "/hall.oryn"));
+        ASSERT_TRUE(Killed_WhileWriting(path, Patterned(c.newSize, 'n')));
+        if (c.rewritten) {
+            ASSERT_TRUE(Put_File(path, Patterned(c.newSize, 'r')));
+        }
+        const QList<TKeptCopyNote> notes = Untold_KeptCopies(path);
+        ASSERT_EQ(notes.size(), 1);
+        EXPECT_EQ(Holds_CutSave(path, notes[0]), c.holds);
+        ASSERT_TRUE(QFile::remove(notes[0].Copy));
+    }
+}
+
+namespace {
+
+ino_t Inode_Of(const QString &aPath)
+{
+    struct stat st = {};
+    return ::stat(QFile::encodeName(aPath).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+} // namespace
+
+// Two disks mounted in turn at one place, made alike, so that the file of
+// the same name on each has the same inode: the copy that a killed save left
+// of the first one's file is told of for it alone.
+TEST(ReplacingFileKilled, ACopyIsNotToldOfForTheFileOfAnotherDiskInItsPlace)
+{
+    TLoopDisk first("mkfs.ext4", {"-q", "-F"}, 4);
+    if (!first.Mounted())
+        GTEST_SKIP() << first.Why().toStdString();
+    TLoopDisk second("mkfs.ext4", {"-q", "-F"}, 4);
+    ASSERT_TRUE(second.Mounted()) << second.Why().toStdString();
+    for (const TLoopDisk *disk : {&first, &second}) {
+        ASSERT_TRUE(Put_File(disk->File("plan.oryn"), Patterned(200 << 10, 'o')));
+        ASSERT_TRUE(Make_HardLink(disk->File("plan.oryn"), disk->File("hall.oryn")));
+    }
+    ASSERT_EQ(Inode_Of(first.File("plan.oryn")), Inode_Of(second.File("plan.oryn")));
+    const QString path = first.File("plan.oryn");
+    ASSERT_TRUE(Killed_WhileWriting(path, Patterned(300 << 10, 'n')));
+    ASSERT_EQ(Untold_KeptCopies(path).size(), 1);
+    {
+        TBindMount over(second.Path(), first.Path());
+        ASSERT_TRUE(over.Mounted());
+        EXPECT_EQ(Untold_KeptCopies(path).size(), 0);
+    }
+    const QList<TKeptCopyNote> notes = Untold_KeptCopies(path);
+    ASSERT_EQ(notes.size(), 1);
+    ASSERT_TRUE(QFile::remove(notes[0].Copy));
+}
+
+namespace {
+
+// How many untold copies of aPath a new run of the program finds: this test
+// program, run again for the probe below alone, with this run's folders.
+int Untold_InNewRun(const QString &aPath)
+{
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("ORYX_PROBE_FILE", aPath);
+    environment.insert("ORYX_PROBE_CACHE", qEnvironmentVariable("XDG_CACHE_HOME"));
+    environment.insert("ORYX_PROBE_STATE", qEnvironmentVariable("XDG_STATE_HOME"));
+    run.setProcessEnvironment(environment);
+    run.start(
+        QFile::symLinkTarget("/proc/self/exe"),
+        {"--gtest_also_run_disabled_tests", "--gtest_filter=NewRun.DISABLED_CountsUntoldCopies"});
+    if (!run.waitForFinished() || run.exitCode() != 0)
+        return -1;
+    const QByteArray said = run.readAllStandardOutput();
+    const qsizetype at = said.indexOf("untold=");
+    return at < 0 ? -1 : said.mid(at + 7).split('\n').front().toInt();
+}
+
+} // namespace
+
+// The probe that Untold_InNewRun runs.
+TEST(NewRun, DISABLED_CountsUntoldCopies)
+{
+    qputenv("XDG_CACHE_HOME", qgetenv("ORYX_PROBE_CACHE"));
+    qputenv("XDG_STATE_HOME", qgetenv("ORYX_PROBE_STATE"));
+    std::printf(
+        "untold=%d\n",
+        static_cast<int>(Untold_KeptCopies(qEnvironmentVariable("ORYX_PROBE_FILE")).size()));
+}
+
+// Where the folder of the copies is read-only, a copy told of cannot be
+// marked so: it is recorded as told in the user's state folder, and no later
+// run tells of it again, while one that was not told of is found there.
+TEST(ReplacingFileKilled, ACopyInAReadOnlyFolderToldOfIsNotToldToALaterRun)
+{
+    if (!Running_AsRoot())
+        GTEST_SKIP() << "mounting needs root";
+    QTemporaryDir dir;
+    const QString path = Canonical_Root(dir) + "/plan.oryn";
+    ASSERT_TRUE(Put_File(path, Patterned(200 << 10, 'o')));
+    ASSERT_TRUE(Make_HardLink(path, Canonical_Root(dir) + "/hall.oryn"));
+    ASSERT_TRUE(Killed_WhileWriting(path, Patterned(300 << 10, 'n')));
+    const QList<TKeptCopyNote> notes = Untold_KeptCopies(path);
+    ASSERT_EQ(notes.size(), 1);
+    {
+        TReadOnlyFolder readOnly(QFileInfo(notes[0].Copy).path());
+        ASSERT_TRUE(readOnly.ReadOnly());
+        EXPECT_FALSE(KeptCopy_CanGo(notes[0].Copy));
+        EXPECT_EQ(Untold_InNewRun(path), 1);
+        EXPECT_FALSE(Mark_KeptCopyTold(notes[0].Copy));
+        EXPECT_EQ(Untold_KeptCopies(path).size(), 0);
+        EXPECT_EQ(Untold_InNewRun(path), 0);
+    }
+    EXPECT_TRUE(KeptCopy_CanGo(notes[0].Copy));
+    ASSERT_TRUE(QFile::remove(notes[0].Copy));
+}
+
+// A kill while a copy was filled under a name of its own leaves a hidden
+// part, marked by an earlier version or not: the next look removes it where
+// nobody holds it, and leaves one that a save still fills.
+TEST(ReplacingFileKilled, APartThatNobodyHoldsGoesAtTheNextLook)
+{
+    const QString folder = Get_KeptContentsFolder();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString left = folder + "/.0badcafe.part";
+    const QString filled = folder + "/.0feedbee.part";
+    ASSERT_TRUE(Put_File(left, "left by a kill"));
+    ASSERT_TRUE(Put_File(filled, "being filled"));
+    const int held = ::open(QFile::encodeName(filled).constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(held, F_OFD_SETLK, &lock), 0);
+    QTemporaryDir dir;
+    ASSERT_TRUE(Put_File(dir.path() + "/plan.oryn", "plan"));
+
+    EXPECT_EQ(Untold_KeptCopies(dir.path() + "/plan.oryn").size(), 0);
+    EXPECT_FALSE(QFileInfo::exists(left));
+    EXPECT_TRUE(QFileInfo::exists(filled));
+    ::close(held);
+    ASSERT_TRUE(QFile::remove(filled));
 }
 
 // A write into the file itself meets a file size limit (as a disk can fill)

@@ -128,7 +128,7 @@ protected:
     }
 
     static constexpr const char *cVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
-                                                 "XDG_DATA_HOME"};
+                                                 "XDG_DATA_HOME", "XDG_STATE_HOME"};
     QTemporaryDir FDir;
     QString FHome;
 
@@ -145,11 +145,12 @@ TEST_F(FreshHome, FoldersMadeForTheUsersOwnFilesAreTheirsAlone)
     ASSERT_TRUE(Make_Folder(FHome + "/.cache/VELMAR"));
     EXPECT_EQ(Get_KnownFolder(CSIDL_LOCAL_APPDATA, true), FHome + "/.config");
     ASSERT_TRUE(Make_Folder(FHome + "/.local/share/VELMAR"));
+    ASSERT_TRUE(Make_Folder(FHome + "/.local/state/VELMAR"));
     qputenv("XDG_CACHE_HOME", QFile::encodeName(FDir.path() + "/caches/user"));
     ASSERT_TRUE(Make_Folder(FDir.path() + "/caches/user/VELMAR"));
-    for (const char *made :
-         {"/.cache", "/.cache/VELMAR", "/.config", "/.local", "/.local/share",
-          "/.local/share/VELMAR", "/../caches", "/../caches/user", "/../caches/user/VELMAR"}) {
+    for (const char *made : {"/.cache", "/.cache/VELMAR", "/.config", "/.local", "/.local/share",
+                             "/.local/share/VELMAR", "/.local/state", "/.local/state/VELMAR",
+                             "/../caches", "/../caches/user", "/../caches/user/VELMAR"}) {
         SCOPED_TRACE(made);
         EXPECT_EQ(Mode(QDir::cleanPath(FHome + made)), 0700u);
     }

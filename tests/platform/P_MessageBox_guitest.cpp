@@ -3,7 +3,9 @@
 #include "support/ModalAnswer.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <gtest/gtest.h>
 
@@ -79,6 +81,21 @@ TEST_F(MessageBoxTest, ClosingTheRealBoxAnswersItsEscapeButton)
     yesNo.Buttons = QMessageBox::Yes | QMessageBox::No;
     Answer_NextModal<QMessageBox>([](QMessageBox *aBox) { aBox->close(); });
     EXPECT_EQ(Show_MessageBox(yesNo), QMessageBox::No);
+}
+
+// Return presses the button the request names, whichever comes first.
+TEST_F(MessageBoxTest, ReturnPressesTheDefaultTheRequestNames)
+{
+    for (const QMessageBox::StandardButton wanted : {QMessageBox::Yes, QMessageBox::No}) {
+        TMessageBoxRequest yesNo = Question(QStringLiteral("Open the old contents?"));
+        yesNo.Buttons = QMessageBox::Yes | QMessageBox::No;
+        yesNo.Default = wanted;
+        Answer_NextModal<QMessageBox>([](QMessageBox *aBox) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(aBox, &press);
+        });
+        EXPECT_EQ(Show_MessageBox(yesNo), wanted);
+    }
 }
 
 TEST_F(MessageBoxTest, RealBoxIsApplicationModalWithoutParent)

@@ -223,19 +223,25 @@ TEST_F(GraphFileTest, SaveOpenSaveGivesTheSameBytesForEveryType)
     EXPECT_TRUE(Infos.isEmpty());
 }
 
-// A save into a graph file itself (it has two names) was killed: the next
-// open asks once whether to put the old contents back from their copy. No
-// leaves the copy, which opens as the old graph; Yes gives the file its old
-// bytes and removes the copy. A graph file cut short is not offered.
+// A save into a graph file itself (it has two names) was killed. Where it had
+// written the whole file, the next open says so once and removes the copy of
+// the old contents. Else it asks once whether to open them from their copy,
+// Return answering Yes where the file was left torn and No where another
+// program wrote it since, and writes nothing: No opens the file and keeps
+// the copy, which opens as the old graph by hand; Yes reads the old graph
+// from the copy, and the graph's save into the file writes it there and
+// removes the copy. A graph file cut short is not offered.
 TEST_F(GraphFileTest, AnOpenAfterAKilledSaveOffersOnceTheKeptCopy)
 {
     enum TCopy
     {
+        Whole,
         Kept,
-        PutBack,
+        Opened,
+        Rewritten,
         Cut
     };
-    for (const TCopy c : {Kept, PutBack, Cut}) {
+    for (const TCopy c : {Whole, Kept, Opened, Rewritten, Cut}) {
         SCOPED_TRACE(c);
         const QString Name = Save(*Sample_Graph(gt_Cartesian, "Old hall"), "hall.grf");
         const QByteArray Old = Read_All(Name);
@@ -244,30 +250,48 @@ TEST_F(GraphFileTest, AnOpenAfterAKilledSaveOffersOnceTheKeptCopy)
                   0);
         ASSERT_TRUE(Killed_WhileWriting(Name, FileBytes(*Sample_Graph(gt_Cartesian, "New hall"))));
         const QString Copy = Get_KeptContentsFolder() + "/hall.grf.old";
+        if (c == Rewritten)
+            Write_All(Name, FileBytes(*Sample_Graph(gt_Cartesian, "Other hall")));
+        else if (c != Whole)
+            ASSERT_TRUE(QFile::resize(Name, Read_All(Name).size() / 2));
         if (c == Cut)
             ASSERT_TRUE(QFile::resize(Copy, Old.size() / 2));
+        const QByteArray Before = Read_All(Name);
         FAsked.clear();
+        FYesFirst.clear();
         FWarnings.clear();
-        FAnswerYes = c == PutBack;
+        FInfos.clear();
+        FAnswerYes = c == Opened;
 
         auto G = Sample_Graph(gt_Cartesian, "Open");
         Answer = Name;
         OpenGraphFile(*G);
-        QStringList Told = c == Cut ? FWarnings : FAsked;
-        EXPECT_EQ((c == Cut ? FAsked : FWarnings), QStringList{});
+        EXPECT_TRUE(Read_All(Name) == Before);
+        const QStringList Told = c == Whole ? FInfos : c == Cut ? FWarnings : FAsked;
         ASSERT_EQ(Told.size(), 1);
-        EXPECT_TRUE(Told[0].startsWith("A save of\r\n" + Name + "\r\ndid not end."));
-        EXPECT_TRUE(Told[0].contains("\r\n" + Copy + "\r\n")) << Told[0].toStdString();
-        EXPECT_EQ(Told[0].contains("Put the old contents back into the file?"), c != Cut);
-        OpenGraphFile(*G);
-        EXPECT_EQ(FAsked.size() + FWarnings.size(), 1);
-        if (c == PutBack) {
+        EXPECT_EQ(FAsked.size() + FWarnings.size() + FInfos.size(), 1);
+        EXPECT_TRUE(Told[0].startsWith(c == Whole ? "A save of " + Name + " did not end"
+                                                  : "A save of\r\n" + Name + "\r\ndid not end."))
+            << Told[0].toStdString();
+        EXPECT_EQ(
+            Told[0].contains("Open the old contents? The file is changed only when you save."),
+            c != Cut && c != Whole);
+        if (c == Whole) {
+            EXPECT_EQ(G->InfoStr(), "New hall");
+            EXPECT_FALSE(QFileInfo::exists(Copy));
+        } else if (c == Opened) {
+            EXPECT_EQ(FYesFirst, QList<bool>{true});
             EXPECT_EQ(G->InfoStr(), "Old hall");
+            EXPECT_TRUE(Read_All(Copy) == Old);
+            ASSERT_TRUE(SaveGraphFile(*G));
             EXPECT_TRUE(Read_All(Path("stage.grf")) == Old);
             EXPECT_FALSE(QFileInfo::exists(Copy));
         } else {
-            EXPECT_TRUE(Read_All(Path("stage.grf")) != Old);
-            if (c == Kept) {
+            EXPECT_EQ(FYesFirst.size(), c == Cut ? 0 : 1);
+            EXPECT_EQ(FYesFirst.value(0), c == Kept);
+            OpenGraphFile(*G);
+            EXPECT_EQ(FAsked.size() + FWarnings.size(), 1);
+            if (c != Cut) {
                 Answer = Copy;
                 EXPECT_TRUE(OpenGraphFile(*G));
                 EXPECT_EQ(G->InfoStr(), "Old hall");
