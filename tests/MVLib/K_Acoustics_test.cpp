@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 void ExpectComplex(const Complex &z, double x, double y, double tol = 1e-15)
 {

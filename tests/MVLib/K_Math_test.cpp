@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 TEST(Parity, EvenOddAndOverflow)
 {

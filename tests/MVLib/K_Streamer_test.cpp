@@ -26,13 +26,13 @@ QByteArray StreamHex(const char *aHex)
     return QByteArray::fromHex(aHex);
 }
 
-QByteArray Bytes(const TKStreamer &S)
+QByteArray StreamerBytes(const TKStreamer &S)
 {
     return QByteArray(S.Memory(), static_cast<qsizetype>(S.Size()));
 }
 
 // A memory streamer holding the given bytes, rewound for reading.
-std::unique_ptr<TKStreamer> Reader(const QByteArray &aBytes, bool aAllowPartialReading = false)
+std::unique_ptr<TKStreamer> StreamerReader(const QByteArray &aBytes, bool aAllowPartialReading = false)
 {
     QBuffer Source;
     Source.setData(aBytes);
@@ -49,7 +49,7 @@ std::unique_ptr<TKStreamer> Written(const std::function<void(TKStreamer &)> &aWr
 
 QByteArray WrittenBytes(const std::function<void(TKStreamer &)> &aWrite)
 {
-    return Bytes(*Written(aWrite));
+    return StreamerBytes(*Written(aWrite));
 }
 
 // Block around the given payload, as the current layout stores it.
@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "02000000c3a4"},
         GoldenField{"DummyString", [](TKStreamer &S) { S.WriteDummyString(); }, "00000000"},
         GoldenField{"DummyBytes", [](TKStreamer &S) { S.WriteDummyBytes(3); }, "000000"},
-        GoldenField{"Bytes", [](TKStreamer &S) { S.WriteBytes("xy", 2); }, "7879"},
+        GoldenField{"StreamerBytes", [](TKStreamer &S) { S.WriteBytes("xy", 2); }, "7879"},
         GoldenField{"IntegerVector",
                     [](TKStreamer &S) {
                         S.WriteIntegerVector({1, -1});
@@ -446,7 +446,7 @@ TEST(KStreamerGate, BoundsAreInclusiveAndZeroMaxMeansOpen)
 
 TEST(KStreamerGate, ReadOutsideAnyBlockIsSystemError243)
 {
-    auto S = Reader(Int32Bytes(1));
+    auto S = StreamerReader(Int32Bytes(1));
     int32_t V = 0;
     try {
         S->ReadInt(V, 0, 0);
@@ -462,7 +462,7 @@ TEST(KStreamerOlderLayout, HeaderBelowHundredIsTheVersionWithoutEndPosition)
 {
     // version 2, payload Int 5, trailer 2; then an Int after the block
     const QByteArray Old = Int32Bytes(2) + Int32Bytes(5) + Int32Bytes(2) + Int32Bytes(9);
-    auto S = Reader(Old);
+    auto S = StreamerReader(Old);
     int32_t A = 0, Gated = -1;
     EXPECT_EQ(S->ReadBegin(3), 2);
     S->ReadInt(A, 0, 0);
@@ -474,7 +474,7 @@ TEST(KStreamerOlderLayout, HeaderBelowHundredIsTheVersionWithoutEndPosition)
     EXPECT_FALSE(S->IsNewerStream());
 
     // version -1 is still a valid old header
-    auto M = Reader(Int32Bytes(-1) + Int32Bytes(-1));
+    auto M = StreamerReader(Int32Bytes(-1) + Int32Bytes(-1));
     EXPECT_EQ(M->ReadBegin(0), -1);
     M->ReadEnd();
     EXPECT_TRUE(M->Eof());
@@ -483,7 +483,7 @@ TEST(KStreamerOlderLayout, HeaderBelowHundredIsTheVersionWithoutEndPosition)
 TEST(KStreamerOlderLayout, OldBlockInsideCurrentOne)
 {
     const QByteArray Inner = Int32Bytes(1) + Int32Bytes(42) + Int32Bytes(1);
-    auto S = Reader(Block(4, Inner + Int32Bytes(7)));
+    auto S = StreamerReader(Block(4, Inner + Int32Bytes(7)));
     int32_t A = 0, B = 0;
     S->ReadBegin(4);
     EXPECT_EQ(S->ReadBegin(1), 1);
@@ -500,10 +500,10 @@ TEST(KStreamerOlderLayout, HeadersOutsideTheVersionRangeAreBroken)
 {
     for (int32_t Header : {-2, -100, 1101, 5000, std::numeric_limits<int32_t>::min()}) {
         QByteArray B = Int32Bytes(Header) + QByteArray(16, '\0');
-        auto S = Reader(B);
+        auto S = StreamerReader(B);
         EXPECT_THROW(S->ReadBegin(1), EBrokenStream) << Header;
     }
-    auto Top = Reader(Block(1000, QByteArray()));
+    auto Top = StreamerReader(Block(1000, QByteArray()));
     EXPECT_EQ(Top->ReadBegin(1), 1000);
 }
 
@@ -532,13 +532,13 @@ void ReadOverrun(TKStreamer &S)
 
 TEST(KStreamerPartial, OverrunWithoutPartialReadingIsBroken)
 {
-    auto S = Reader(OverrunStream());
+    auto S = StreamerReader(OverrunStream());
     EXPECT_THROW(ReadOverrun(*S), EBrokenStream);
 }
 
 TEST(KStreamerPartial, OverrunWithPartialReadingSeeksBackToTheStoredEnd)
 {
-    auto S = Reader(OverrunStream(), true);
+    auto S = StreamerReader(OverrunStream(), true);
     ReadOverrun(*S);
     EXPECT_TRUE(S->IsErrorPartialRead());
     int32_t Sibling = 0;
@@ -554,7 +554,7 @@ TEST(KStreamerPartial, BlocksAfterThePartialErrorStillEndAtTheirStoredEnds)
     // outer { A { Int 1 }, B version 5 { Int 3, Int 4 }, Int 77 }
     const QByteArray A = Block(1, Int32Bytes(1), 12);
     const QByteArray B = Block(5, Int32Bytes(3) + Int32Bytes(4), 12 + A.size());
-    auto S = Reader(Block(1, A + B + Int32Bytes(77)), true);
+    auto S = StreamerReader(Block(1, A + B + Int32Bytes(77)), true);
     ReadOverrun(*S);
     ASSERT_TRUE(S->IsErrorPartialRead());
     int32_t First = 0, Tail = 0;
@@ -582,7 +582,7 @@ class KStreamerDamaged : public testing::TestWithParam<DamagedCase>
 
 TEST_P(KStreamerDamaged, RaisesBrokenStream)
 {
-    auto S = Reader(Block(1, GetParam().Payload));
+    auto S = StreamerReader(Block(1, GetParam().Payload));
     S->ReadBegin(1);
     EXPECT_THROW(GetParam().Read(*S), EBrokenStream);
 }
@@ -672,7 +672,7 @@ TEST(KStreamerDamaged, EndPositionOutsideTheStreamIsBrokenEvenWithPartialReading
         QByteArray B = Block(1, Int32Bytes(1));
         std::memcpy(B.data() + 4, &End, 8);
         for (bool Partial : {false, true}) {
-            auto S = Reader(B, Partial);
+            auto S = StreamerReader(B, Partial);
             S->ReadBegin(1);
             EXPECT_THROW(S->ReadEnd(), EBrokenStream) << End << " " << Partial;
         }
@@ -681,7 +681,7 @@ TEST(KStreamerDamaged, EndPositionOutsideTheStreamIsBrokenEvenWithPartialReading
     QByteArray B = Int32Bytes(0) + Block(1, QByteArray());
     const int64_t End = std::numeric_limits<int64_t>::max();
     std::memcpy(B.data() + 8, &End, 8);
-    auto S = Reader(B);
+    auto S = StreamerReader(B);
     S->ReadBegin(0);
     S->Setup_SecondStream();
     S->ReadBegin(1);
@@ -690,11 +690,11 @@ TEST(KStreamerDamaged, EndPositionOutsideTheStreamIsBrokenEvenWithPartialReading
 
 TEST(KStreamerDamaged, TruncatedFieldIsAReadError)
 {
-    auto S = Reader(Block(1, QByteArray()).left(12) + "abc");
+    auto S = StreamerReader(Block(1, QByteArray()).left(12) + "abc");
     double Z = 0;
     S->ReadBegin(1);
     EXPECT_THROW(S->ReadZahl(Z, 0, 0), EStreamReadError);
-    EXPECT_THROW(Reader(QByteArray("ab"))->ReadBegin(1), EStreamReadError);
+    EXPECT_THROW(StreamerReader(QByteArray("ab"))->ReadBegin(1), EStreamReadError);
 }
 
 TEST(KStreamerDamaged, BrokenStreamMessageHasTwoLines)
@@ -711,16 +711,16 @@ TEST(KStreamerStrings, LimitsFollowMaxLen)
 {
     const QByteArray Long = Int32Bytes(1000001) + QByteArray(1000001, 'a');
     QString V;
-    auto Unbounded = Reader(Block(1, Long));
+    auto Unbounded = StreamerReader(Block(1, Long));
     Unbounded->ReadBegin(1);
     Unbounded->ReadString(V, 0, 0, -1);
     EXPECT_EQ(V.size(), 1000001);
 
-    auto AtMax = Reader(Block(1, Int32Bytes(3) + "abc"));
+    auto AtMax = StreamerReader(Block(1, Int32Bytes(3) + "abc"));
     AtMax->ReadBegin(1);
     EXPECT_EQ(AtMax->ReadString(0, 0, 3), QStringLiteral("abc"));
 
-    auto NonPositive = Reader(Block(1, Int32Bytes(-7) + Int32Bytes(0)));
+    auto NonPositive = StreamerReader(Block(1, Int32Bytes(-7) + Int32Bytes(0)));
     NonPositive->ReadBegin(1);
     V = QStringLiteral("x");
     NonPositive->ReadString(V, 0, 0, 0);
@@ -751,7 +751,7 @@ TEST(KStreamerStrings, ShortStringNeverRaisesAndCutsTo255)
     EXPECT_EQ(After, 7);
 
     // An unacceptable count leaves the position right after it.
-    auto Bad = Reader(Block(1, Int32Bytes(300) + Int32Bytes(5)));
+    auto Bad = StreamerReader(Block(1, Int32Bytes(300) + Int32Bytes(5)));
     Bad->ReadBegin(1);
     Bad->ReadShortString(V, 0, 0, 0);
     Bad->ReadInt(After, 0, 0);
@@ -761,7 +761,7 @@ TEST(KStreamerStrings, ShortStringNeverRaisesAndCutsTo255)
 
 TEST(KStreamerStrings, DummyStringSkipsItsBytes)
 {
-    auto S = Reader(Block(1, Int32Bytes(3) + "abc" + Int32Bytes(0) + Int32Bytes(8)));
+    auto S = StreamerReader(Block(1, Int32Bytes(3) + "abc" + Int32Bytes(0) + Int32Bytes(8)));
     int32_t After = 0;
     S->ReadBegin(1);
     S->ReadDummyString(0, 0);
@@ -779,7 +779,7 @@ TEST(KStreamerVectors, LargerStoredElementIsReadUpToOurSize)
     Payload += Int32Bytes(1) + Int32Bytes(-1) + Int32Bytes(-1);
     Payload += Int32Bytes(2) + Int32Bytes(-1) + Int32Bytes(-1);
     Payload += Int32Bytes(33);
-    auto S = Reader(Block(1, Payload));
+    auto S = StreamerReader(Block(1, Payload));
     TIntegerVector V;
     int32_t After = 0;
     S->ReadBegin(1);
@@ -791,7 +791,7 @@ TEST(KStreamerVectors, LargerStoredElementIsReadUpToOurSize)
 
 TEST(KStreamerVectors, EmptyVectorIgnoresElementSize)
 {
-    auto S = Reader(Block(1, VectorHead(0, 0)));
+    auto S = StreamerReader(Block(1, VectorHead(0, 0)));
     TZahlVector V{1.0};
     S->ReadBegin(1);
     S->ReadZahlVector(V, 0, 0);
@@ -844,7 +844,7 @@ TEST(KStreamerState, SecondSectionCountsEndPositionsFromItsStart)
 {
     // 500 bytes of a first section, then a block whose stored end is 40.
     const QByteArray Second = Block(1, QByteArray(28, 'p'));
-    auto S = Reader(QByteArray(500, 'f') + Second);
+    auto S = StreamerReader(QByteArray(500, 'f') + Second);
     S->Stream()->seek(500);
     S->Setup_SecondStream();
     S->ReadBegin(1);
@@ -874,7 +874,7 @@ TEST(KStreamerState, ATrailerThatDoesNotRepeatItsHeaderIsNoted)
         SCOPED_TRACE(c.name);
         QByteArray bytes = Block(1, Int32Bytes(7));
         bytes.replace(bytes.size() - 4, 4, c.trailer);
-        auto S = Reader(bytes);
+        auto S = StreamerReader(bytes);
         S->ReadBegin(1);
         int32_t Value = 0;
         S->ReadInt(Value, 0, 0);
@@ -888,7 +888,7 @@ TEST(KStreamerState, ATrailerThatDoesNotRepeatItsHeaderIsNoted)
 
 TEST(KStreamerState, ResetClearsNewerFlagButNotPartialFlag)
 {
-    auto S = Reader(Block(2, QByteArray()));
+    auto S = StreamerReader(Block(2, QByteArray()));
     S->ReadBegin(1);
     S->Set_IsErrorPartialRead();
     EXPECT_TRUE(S->IsNewerStream());
@@ -922,7 +922,7 @@ TEST(KStreamerState, CreateMemoryCopiesFromTheSourcePosition)
     Source.open(QIODevice::ReadOnly);
     Source.seek(2);
     auto S = TKStreamer::Create_Memory(&Source, false);
-    EXPECT_EQ(Bytes(*S), QByteArray("abcd"));
+    EXPECT_EQ(StreamerBytes(*S), QByteArray("abcd"));
     EXPECT_EQ(S->Stream()->pos(), 0);
 }
 
@@ -958,7 +958,7 @@ TEST(KStreamerState, AssignAppendsTheWholeSourceStream)
     });
     auto File = Written([](TKStreamer &W) { W.WriteDummyBytes(10); });
     File->Assign(*Section);
-    EXPECT_EQ(Bytes(*File), QByteArray(10, '\0') + Bytes(*Section));
+    EXPECT_EQ(StreamerBytes(*File), QByteArray(10, '\0') + StreamerBytes(*Section));
     File->Reset();
     File->Stream()->seek(10);
     File->Setup_SecondStream();
@@ -987,7 +987,7 @@ TEST(KStreamerState, EmbeddedStreamerRoundTrip)
     Outer->ReadBegin(1);
     Outer->ReadStreamer(*Back, 0, 0);
     Outer->ReadEnd();
-    EXPECT_EQ(Bytes(*Back), Bytes(*Inner));
+    EXPECT_EQ(StreamerBytes(*Back), StreamerBytes(*Inner));
     Back->Reset();
     Back->ReadBegin(1);
     EXPECT_EQ(Back->ReadString(0, 0, 0), QStringLiteral("inner"));
@@ -1029,9 +1029,9 @@ TEST(KStreamerState, ShrinkingMovesThePositionAndGrowingAddsZeros)
     S->Set_Size(2);
     EXPECT_EQ(S->Stream()->pos(), 2);
     S->WriteChar('x');
-    EXPECT_EQ(Bytes(*S).toHex(), QByteArray("ffff78"));
+    EXPECT_EQ(StreamerBytes(*S).toHex(), QByteArray("ffff78"));
     S->Set_Size(6);
-    EXPECT_EQ(Bytes(*S).toHex(), QByteArray("ffff78000000"));
+    EXPECT_EQ(StreamerBytes(*S).toHex(), QByteArray("ffff78000000"));
     EXPECT_EQ(S->Stream()->pos(), 3);
 }
 
@@ -1085,7 +1085,7 @@ TEST_F(KStreamerFile, SavedFileHoldsTheSameBytesAsMemory)
         WriteItems(*File, 20000);
         File->Close();
     }
-    EXPECT_EQ(Content(Path("a.oryn")), Bytes(*Mem));
+    EXPECT_EQ(Content(Path("a.oryn")), StreamerBytes(*Mem));
 
     auto Read = TKStreamer::Create_OpenFile(Path("a.oryn"), false);
     int32_t Count = 0;
@@ -1133,7 +1133,7 @@ TEST_F(KStreamerFile, AFileWithTheLongestNameIsSavedAgainAndAgain)
         S->Close();
         auto Mem = TKStreamer::Create_Memory();
         WriteItems(*Mem, Count);
-        EXPECT_EQ(Content(Name), Bytes(*Mem)) << Count;
+        EXPECT_EQ(Content(Name), StreamerBytes(*Mem)) << Count;
     }
     EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
@@ -1197,7 +1197,7 @@ QByteArray Items_Bytes(int aCount)
 {
     auto Mem = TKStreamer::Create_Memory();
     WriteItems(*Mem, aCount);
-    return Bytes(*Mem);
+    return StreamerBytes(*Mem);
 }
 
 } // namespace

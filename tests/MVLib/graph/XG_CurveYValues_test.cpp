@@ -43,17 +43,17 @@ bool OrderDecides(const std::vector<double> &aYs)
 }
 
 // A step adds a value at the end (add) or takes out the value at an index.
-struct TStep
+struct TYValuesStep
 {
     bool Add;
     double y;
     std::size_t Index;
 };
-TStep Add(double y)
+TYValuesStep Add(double y)
 {
     return {true, y, 0};
 }
-TStep Take(std::size_t aIndex)
+TYValuesStep Take(std::size_t aIndex)
 {
     return {false, 0, aIndex};
 }
@@ -62,7 +62,7 @@ TStep Take(std::size_t aIndex)
 
 TEST(CurveYValues, GiveTheRangeAWalkOverTheValuesInOrderGivesAfterEveryStep)
 {
-    const TStepSequence<TStep> cases[] = {
+    const TStepSequence<TYValuesStep> cases[] = {
         {"the ends taken out, with equal values left",
          {Add(3), Add(-2), Add(8), Add(-2), Add(8), Add(5), Take(2), Take(1), Take(2), Take(1),
           Take(0)}},
@@ -82,7 +82,7 @@ TEST(CurveYValues, GiveTheRangeAWalkOverTheValuesInOrderGivesAfterEveryStep)
         TCurveYValues counts;
         std::vector<double> ys;
         for (std::size_t i = 0; i < c.Steps.size(); ++i) {
-            const TStep &s = c.Steps[i];
+            const TYValuesStep &s = c.Steps[i];
             if (s.Add) {
                 ys.push_back(s.y);
                 counts.Add(s.y);

@@ -13,13 +13,6 @@
 
 namespace {
 
-QByteArray Written(const std::function<void(TKStreamer &)> &aWrite)
-{
-    auto S = TKStreamer::Create_Memory();
-    aWrite(*S);
-    return streambytes::BytesOf(*S);
-}
-
 // A record read back from bytes; the array belongs to the caller.
 TCurvePointsRec ReadPoints(const QByteArray &aBytes)
 {
@@ -44,7 +37,7 @@ TEST(CurveRecordStream, PointsRecordGoldenBytes)
     TCurvePointsRec P;
     P.N = 2;
     P.R = x;
-    EXPECT_EQ(Written([&](TKStreamer &S) { StreamWriter_CurvePointsRec(P, S); }).toHex(),
+    EXPECT_EQ(streambytes::Written([&](TKStreamer &S) { StreamWriter_CurvePointsRec(P, S); }).toHex(),
               QByteArray("66000000"
                          "2300000000000000"
                          "02000000"
@@ -60,7 +53,7 @@ TEST(CurveRecordStream, PointsRecordGoldenBytes)
     Q.IsVector = true;
     Q.IsContPhase = true;
     Q.R = c;
-    EXPECT_EQ(Written([&](TKStreamer &S) { StreamWriter_CurvePointsRec(Q, S); }).toHex(),
+    EXPECT_EQ(streambytes::Written([&](TKStreamer &S) { StreamWriter_CurvePointsRec(Q, S); }).toHex(),
               QByteArray("66000000"
                          "2300000000000000"
                          "01000000"
@@ -89,7 +82,7 @@ TEST(CurveRecordStream, PointsRecordReadsBackEveryKind)
     shared.R = x;
     for (const TCurvePointsRec *in : {&real, &cplx, &shared}) {
         const QByteArray bytes =
-            Written([&](TKStreamer &S) { StreamWriter_CurvePointsRec(*in, S); });
+            streambytes::Written([&](TKStreamer &S) { StreamWriter_CurvePointsRec(*in, S); });
         OwnedPoints out(ReadPoints(bytes));
         EXPECT_EQ(out.P.N, in->N);
         EXPECT_EQ(out.P.IsShared, in->IsShared);
@@ -170,7 +163,7 @@ TEST(CurveRecordStream, PaintStyleGoldenBytesAndRoundTrip)
     P.ForceSolid = true;
     P.Symbol = TCurveSymbolTypes(2);
     P.Hide = true;
-    const QByteArray bytes = Written([&](TKStreamer &S) { StreamWriter_CurvePaintStyleRec(P, S); });
+    const QByteArray bytes = streambytes::Written([&](TKStreamer &S) { StreamWriter_CurvePaintStyleRec(P, S); });
     EXPECT_EQ(bytes.toHex(), QByteArray("65000000"
                                         "1a00000000000000"
                                         "00000000"
@@ -284,7 +277,7 @@ TEST(AxisRecordStream, RangeArrayGoldenBytesInCurrentOrder)
         for (size_t i = 0; i < 10; ++i)
             b.F64(1 + double(i)).F64(101 + double(i));
     });
-    const QByteArray bytes = Written([&](TKStreamer &S) { StreamWriter_AxisRangeArr(A, S); });
+    const QByteArray bytes = streambytes::Written([&](TKStreamer &S) { StreamWriter_AxisRangeArr(A, S); });
     EXPECT_EQ(streambytes::Hex(bytes), streambytes::Hex(b.B));
     EXPECT_EQ(ReadThenMarker(bytes, StreamReader_AxisRangeArr, TAxisRangeArr{}), A);
 }
@@ -345,7 +338,7 @@ TEST(AxisRecordStream, HistoryGoldenBytes)
         for (size_t i = 0; i < 10; ++i)
             b.F64(-double(i)).F64(double(i) * 2);
     });
-    const QByteArray bytes = Written([&](TKStreamer &S) { StreamWriter_AxisPrevRangeArr(A, S); });
+    const QByteArray bytes = streambytes::Written([&](TKStreamer &S) { StreamWriter_AxisPrevRangeArr(A, S); });
     EXPECT_EQ(streambytes::Hex(bytes), streambytes::Hex(b.B));
     EXPECT_EQ(ReadThenMarker(bytes, StreamReader_AxisPrevRangeArr, TAxisPrevRangeArr{}), A);
 }
@@ -407,7 +400,7 @@ TEST(AxisRecordStream, HistoryMatrixGoldenBytesAndClampedCount)
         for (size_t i = 0; i < 10; ++i)
             AppendRanges(b, NumberedRanges(double(i) * 1000));
     });
-    const QByteArray bytes = Written([&](TKStreamer &S) { StreamWriter_AxisPrevRangeMat(M, S); });
+    const QByteArray bytes = streambytes::Written([&](TKStreamer &S) { StreamWriter_AxisPrevRangeMat(M, S); });
     EXPECT_EQ(streambytes::Hex(bytes), streambytes::Hex(b.B));
     EXPECT_EQ(ReadThenMarker(bytes, StreamReader_AxisPrevRangeMat, TAxisPrevRangeMat{}), M);
 
@@ -431,7 +424,7 @@ TEST(AxisRecordStream, HistoryMatrixGoldenBytesAndClampedCount)
 TEST(AxisRecordStream, StepRecordGoldenBytesAndOlderVersion)
 {
     const TGraphStepRec R = Step(2.5, gsl_Dec0125, gsl_oct3, rmt_Exact, 1.5);
-    const QByteArray bytes = Written([&](TKStreamer &S) { StreamWriter_GraphStepRec(R, S); });
+    const QByteArray bytes = streambytes::Written([&](TKStreamer &S) { StreamWriter_GraphStepRec(R, S); });
     EXPECT_EQ(bytes.toHex(), QByteArray("66000000"
                                         "2c00000000000000"
                                         "0000000000000440"
@@ -505,7 +498,7 @@ TEST(AxisRecordStream, StepArrayGoldenBytesInTheOlderOrder)
         for (TBodeTypes v : cStoredViews)
             e.F64(double(v) * 10.0);
     });
-    const QByteArray bytes = Written([&](TKStreamer &S) { StreamWriter_AxisStepArr(A, S); });
+    const QByteArray bytes = streambytes::Written([&](TKStreamer &S) { StreamWriter_AxisStepArr(A, S); });
     EXPECT_EQ(streambytes::Hex(bytes), streambytes::Hex(e.B));
 
     // The magnitude views' rounding modes are not stored: they stay.
@@ -575,10 +568,10 @@ TEST(AxisRecordStream, TypeArrayIsoGridsAndRenderLevelsInTheOlderOrder)
         for (TBodeTypes v : cStoredViews)
             l.Block(1, [&] { l.I32(v % 3).F64(double(v) * 1.5); });
     });
-    const QByteArray tb = Written([&](TKStreamer &S) { StreamWriter_AxisTypeArr(types, S); });
-    const QByteArray ib = Written([&](TKStreamer &S) { StreamWriter_IsoGridArr(isos, S); });
+    const QByteArray tb = streambytes::Written([&](TKStreamer &S) { StreamWriter_AxisTypeArr(types, S); });
+    const QByteArray ib = streambytes::Written([&](TKStreamer &S) { StreamWriter_IsoGridArr(isos, S); });
     const QByteArray lb =
-        Written([&](TKStreamer &S) { StreamWriter_ContourRenderLevelArr(levels, S); });
+        streambytes::Written([&](TKStreamer &S) { StreamWriter_ContourRenderLevelArr(levels, S); });
     EXPECT_EQ(streambytes::Hex(tb), streambytes::Hex(t.B));
     EXPECT_EQ(streambytes::Hex(ib), streambytes::Hex(i.B));
     EXPECT_EQ(streambytes::Hex(lb), streambytes::Hex(l.B));
@@ -591,7 +584,7 @@ TEST(AxisRecordStream, TypeArrayIsoGridsAndRenderLevelsInTheOlderOrder)
 TEST(AxisRecordStream, IsoGridRecordGoldenBytes)
 {
     const TIsoGridRec R = Iso(ism_center, 1);
-    EXPECT_EQ(Written([&](TKStreamer &S) { StreamWriter_IsoGridRec(R, S); }).toHex(),
+    EXPECT_EQ(streambytes::Written([&](TKStreamer &S) { StreamWriter_IsoGridRec(R, S); }).toHex(),
               QByteArray("65000000"
                          "3100000000000000"
                          "00"
@@ -887,7 +880,7 @@ TEST(LayoutRecordStream, GridStyleGoldenBytes)
     const TStyleGridStyleRec R = SampleGrid();
     TBytes e;
     AppendGrid(e, 7, R, gsb_Grid);
-    const QByteArray bytes = Written([&](TKStreamer &S) { StreamWriter_StyleGridStyleRec(R, S); });
+    const QByteArray bytes = streambytes::Written([&](TKStreamer &S) { StreamWriter_StyleGridStyleRec(R, S); });
     EXPECT_EQ(streambytes::Hex(bytes), streambytes::Hex(e.B));
 
     // The balloon grid style is not stored: the reader keeps its own.
@@ -958,7 +951,7 @@ TEST(LayoutRecordStream, LegacyLayoutGoldenBytes)
 {
     // A value-initialised record is what a first layout started from.
     EXPECT_EQ(
-        Written([](TKStreamer &S) { StreamWriter_OldLayoutRec(TStyleOldLayoutRec{}, S); }).toHex(),
+        streambytes::Written([](TKStreamer &S) { StreamWriter_OldLayoutRec(TStyleOldLayoutRec{}, S); }).toHex(),
         QByteArray("65000000"
                    "5000000000000000"
                    "65000000"
@@ -992,7 +985,7 @@ TEST(LayoutRecordStream, LegacyLayoutGoldenBytes)
         e.I32(gla_oct_3).I32(glo_LinBinary).Bool(false).Bool(true).Bool(false).Bool(false);
         e.I32(1).I32(2).I32(4);
     });
-    const QByteArray bytes = Written([&](TKStreamer &S) { StreamWriter_OldLayoutRec(R, S); });
+    const QByteArray bytes = streambytes::Written([&](TKStreamer &S) { StreamWriter_OldLayoutRec(R, S); });
     EXPECT_EQ(streambytes::Hex(bytes), streambytes::Hex(e.B));
     EXPECT_EQ(ReadThenMarker(bytes, StreamReader_OldLayoutRec, TStyleOldLayoutRec{}), R);
 }
@@ -1011,7 +1004,7 @@ TEST(LayoutRecordStream, LegacyLayoutKeepsTheFixedLevelAndTheDecades)
     GridStyle_ToOldLayout(grid, out);
     EXPECT_EQ(out.FixeddB, 60);
     EXPECT_EQ(out.DecadesdB, 50);
-    const QByteArray bytes = Written([&](TKStreamer &S) { StreamWriter_OldLayoutRec(out, S); });
+    const QByteArray bytes = streambytes::Written([&](TKStreamer &S) { StreamWriter_OldLayoutRec(out, S); });
     EXPECT_EQ(bytes.mid(12 + 12 + 12, 16).toHex(), QByteArray("0000000000004e40"    // 60
                                                               "0000000000004940")); // 50
 
@@ -1081,7 +1074,7 @@ TEST(LayoutRecordStream, LegacyLayoutCarriesTheLegendDecimals)
 TEST(LayoutRecordStream, LegendFormatsGoldenBytesAndOlderVersions)
 {
     const TGraphLegendFormatRec F = Legend(TUnitTypes(3), 2, "Hz", true);
-    EXPECT_EQ(Written([&](TKStreamer &S) { StreamWriter_GraphLegendFormatRec(F, S); }).toHex(),
+    EXPECT_EQ(streambytes::Written([&](TKStreamer &S) { StreamWriter_GraphLegendFormatRec(F, S); }).toHex(),
               QByteArray("65000000"
                          "1b00000000000000"
                          "03000000"
@@ -1111,7 +1104,7 @@ TEST(LayoutRecordStream, LegendFormatsGoldenBytesAndOlderVersions)
     };
     TBytes e;
     Stored(e, 5);
-    const QByteArray bytes = Written([&](TKStreamer &S) { StreamWriter_StyleLegendsRec(R, S); });
+    const QByteArray bytes = streambytes::Written([&](TKStreamer &S) { StreamWriter_StyleLegendsRec(R, S); });
     EXPECT_EQ(streambytes::Hex(bytes), streambytes::Hex(e.B));
 
     TStyleLegendsRec start;
@@ -1134,25 +1127,25 @@ TEST(LayoutRecordStream, LegendFormatsGoldenBytesAndOlderVersions)
 TEST(LayoutRecordStream, FlagSetsGoldenBytes)
 {
     const TGraphDefRangeSet ranges{gdr_AxisType, gdr_Max, gdr_PolarRange};
-    EXPECT_EQ(Written([&](TKStreamer &S) { StreamWriter_GraphDefRangeSet(ranges, S); }).toHex(),
+    EXPECT_EQ(streambytes::Written([&](TKStreamer &S) { StreamWriter_GraphDefRangeSet(ranges, S); }).toHex(),
               QByteArray("65000000"
                          "1600000000000000"
                          "06000000"
                          "010000010001"
                          "65000000"));
     const TGraphDoExtPaintSet items{dxp_Annots, dxp_UserIcon, dxp_Projection};
-    EXPECT_EQ(Written([&](TKStreamer &S) { StreamWriter_GraphDoExtPaintSet(items, S); }).toHex(),
+    EXPECT_EQ(streambytes::Written([&](TKStreamer &S) { StreamWriter_GraphDoExtPaintSet(items, S); }).toHex(),
               QByteArray("65000000"
                          "1b00000000000000"
                          "0b000000"
                          "0100000000000100000001"
                          "65000000"));
     EXPECT_EQ(
-        ReadThenMarker(Written([&](TKStreamer &S) { StreamWriter_GraphDefRangeSet(ranges, S); }),
+        ReadThenMarker(streambytes::Written([&](TKStreamer &S) { StreamWriter_GraphDefRangeSet(ranges, S); }),
                        StreamReader_GraphDefRangeSet, TGraphDefRangeSet{}),
         ranges);
     EXPECT_EQ(
-        ReadThenMarker(Written([&](TKStreamer &S) { StreamWriter_GraphDoExtPaintSet(items, S); }),
+        ReadThenMarker(streambytes::Written([&](TKStreamer &S) { StreamWriter_GraphDoExtPaintSet(items, S); }),
                        StreamReader_GraphDoExtPaintSet, TGraphDoExtPaintSet{}),
         items);
 }
@@ -1202,7 +1195,7 @@ TEST(LayoutRecordStream, RangeRecordsGoldenBytesAndOlderVersions)
     const TStyleRangeRec R = SampleRange(45);
     TBytes e;
     AppendRange(e, 3, R);
-    const QByteArray bytes = Written([&](TKStreamer &S) { StreamWriter_StyleRangeRec(R, S); });
+    const QByteArray bytes = streambytes::Written([&](TKStreamer &S) { StreamWriter_StyleRangeRec(R, S); });
     EXPECT_EQ(streambytes::Hex(bytes), streambytes::Hex(e.B));
     EXPECT_EQ(ReadThenMarker(bytes, StreamReader_StyleRangeRec, TStyleRangeRec{}), R);
 
@@ -1244,7 +1237,7 @@ TEST(LayoutRecordStream, DefaultRangesGoldenBytesAndOlderVersions)
     const TStyleDefRangeRec R = SampleDefRange();
     TBytes e;
     AppendDefRange(e, 7, R);
-    const QByteArray bytes = Written([&](TKStreamer &S) { StreamWriter_StyleDefRangeRec(R, S); });
+    const QByteArray bytes = streambytes::Written([&](TKStreamer &S) { StreamWriter_StyleDefRangeRec(R, S); });
     EXPECT_EQ(streambytes::Hex(bytes), streambytes::Hex(e.B));
 
     TStyleDefRangeRec start;
@@ -1273,7 +1266,7 @@ TEST(LayoutRecordStream, RangeLevelAndSpacingGoldenBytes)
     level.FixeddB = 40;
     level.FixedDecades = 3;
     const QByteArray lb =
-        Written([&](TKStreamer &S) { StreamWriter_StyleRangeLevelRec(level, S); });
+        streambytes::Written([&](TKStreamer &S) { StreamWriter_StyleRangeLevelRec(level, S); });
     EXPECT_EQ(lb.toHex(), QByteArray("65000000"
                                      "1c00000000000000"
                                      "0000000000004440"
@@ -1299,7 +1292,7 @@ TEST(LayoutRecordStream, RangeLevelAndSpacingGoldenBytes)
     };
     TBytes e;
     Stored(e, 2);
-    const QByteArray sb = Written([&](TKStreamer &S) { StreamWriter_StyleSpacingRec(sp, S); });
+    const QByteArray sb = streambytes::Written([&](TKStreamer &S) { StreamWriter_StyleSpacingRec(sp, S); });
     EXPECT_EQ(streambytes::Hex(sb), streambytes::Hex(e.B));
     EXPECT_EQ(ReadThenMarker(sb, StreamReader_StyleSpacingRec, TStyleSpacingRec{}), sp);
 
@@ -1315,7 +1308,7 @@ TEST(LayoutRecordStream, RangeLevelAndSpacingGoldenBytes)
 TEST(LayoutRecordStream, FontRecordsGoldenBytes)
 {
     const TStyleGraphFontSubRec sub = FontSub(2, {gfsBold, gfsStrikeOut}, 0x00a0b0c0, true);
-    EXPECT_EQ(Written([&](TKStreamer &S) { StreamWriter_StyleGraphFontSubRec(sub, S); }).toHex(),
+    EXPECT_EQ(streambytes::Written([&](TKStreamer &S) { StreamWriter_StyleGraphFontSubRec(sub, S); }).toHex(),
               QByteArray("65000000"
                          "2d00000000000000"
                          "02000000"
@@ -1335,7 +1328,7 @@ TEST(LayoutRecordStream, FontRecordsGoldenBytes)
         for (const TStyleGraphFontSubRec &F : R.Fonts)
             AppendFontSub(e, F);
     });
-    const QByteArray bytes = Written([&](TKStreamer &S) { StreamWriter_StyleGraphFontRec(R, S); });
+    const QByteArray bytes = streambytes::Written([&](TKStreamer &S) { StreamWriter_StyleGraphFontRec(R, S); });
     EXPECT_EQ(streambytes::Hex(bytes), streambytes::Hex(e.B));
     EXPECT_EQ(ReadThenMarker(bytes, StreamReader_StyleGraphFontRec, TStyleGraphFontRec{}), R);
 }
@@ -1372,7 +1365,7 @@ TEST(LayoutRecordStream, ReservedBlocksGoldenBytes)
     const QByteArray pair = QByteArray("65000000"
                                        "2c00000000000000") +
                             QByteArray(64, '0') + QByteArray("65000000");
-    EXPECT_EQ(Written([](TKStreamer &S) { StreamWriter_ReservedPair(S); }).toHex(), pair);
+    EXPECT_EQ(streambytes::Written([](TKStreamer &S) { StreamWriter_ReservedPair(S); }).toHex(), pair);
     TBytes e;
     e.Block(1, [&] {
         e.Zeros(4);
@@ -1380,12 +1373,12 @@ TEST(LayoutRecordStream, ReservedBlocksGoldenBytes)
         e.Zeros(4);
         e.Block(1, [&] { e.Zeros(32); });
     });
-    const QByteArray layout = Written([](TKStreamer &S) { StreamWriter_ReservedLayout(S); });
+    const QByteArray layout = streambytes::Written([](TKStreamer &S) { StreamWriter_ReservedLayout(S); });
     EXPECT_EQ(streambytes::Hex(layout), streambytes::Hex(e.B));
     EXPECT_EQ(layout.size(), 12 + 4 + 48 + 4 + 48 + 4);
 
     const QByteArray ballon =
-        Written([](TKStreamer &S) { StreamWriter_ReservedBallon(TStyleBallonRec{}, S); });
+        streambytes::Written([](TKStreamer &S) { StreamWriter_ReservedBallon(TStyleBallonRec{}, S); });
     EXPECT_EQ(ballon.toHex(), QByteArray("65000000"
                                          "1400000000000000"
                                          "0000000000000000"
@@ -1413,7 +1406,7 @@ TEST(LayoutRecordStream, CurveStyleGoldenBytesAndOlderVersions)
     R.NumColumns = 3;
     TBytes e;
     AppendCurve(e, 5, R);
-    const QByteArray bytes = Written([&](TKStreamer &S) { StreamWriter_StyleCurveRec(R, S); });
+    const QByteArray bytes = streambytes::Written([&](TKStreamer &S) { StreamWriter_StyleCurveRec(R, S); });
     EXPECT_EQ(streambytes::Hex(bytes), streambytes::Hex(e.B));
     EXPECT_EQ(ReadThenMarker(bytes, StreamReader_StyleCurveRec, TStyleCurveRec{}), R);
 
@@ -1475,7 +1468,7 @@ TEST(LayoutRecordStream, PictureStyleGoldenBytesAndFirstVersion)
     };
     TBytes e;
     Stored(e, 2);
-    const QByteArray bytes = Written([&](TKStreamer &S) { StreamWriter_GraphCopyPicRec(R, S); });
+    const QByteArray bytes = streambytes::Written([&](TKStreamer &S) { StreamWriter_GraphCopyPicRec(R, S); });
     EXPECT_EQ(streambytes::Hex(bytes), streambytes::Hex(e.B));
 
     // The graph type and the control flags are not stored.
@@ -1496,7 +1489,7 @@ TEST(LayoutRecordStream, PictureStyleGoldenBytesAndFirstVersion)
 TEST(LayoutRecordStream, UserIconsGoldenBytes)
 {
     const TGraphUserIconsRec R = SampleIcons();
-    EXPECT_EQ(Written([&](TKStreamer &S) { StreamWriter_GraphUserIconsRec(R, S); }).toHex(),
+    EXPECT_EQ(streambytes::Written([&](TKStreamer &S) { StreamWriter_GraphUserIconsRec(R, S); }).toHex(),
               QByteArray("65000000"
                          "3800000000000000"
                          "01"
@@ -1513,7 +1506,7 @@ TEST(LayoutRecordStream, UserIconsGoldenBytes)
                          "65000000"));
     TGraphUserIconsRec start;
     start.Stream2 = QByteArray("old");
-    EXPECT_EQ(ReadThenMarker(Written([&](TKStreamer &S) { StreamWriter_GraphUserIconsRec(R, S); }),
+    EXPECT_EQ(ReadThenMarker(streambytes::Written([&](TKStreamer &S) { StreamWriter_GraphUserIconsRec(R, S); }),
                              StreamReader_GraphUserIconsRec, start),
               R);
 }
@@ -1558,7 +1551,7 @@ template <typename Rec>
 bool Takes(const Rec &aRec, void (*aWrite)(const Rec &, TKStreamer &),
            void (*aRead)(TKStreamer &, Rec &))
 {
-    auto S = streambytes::Reader(Written([&](TKStreamer &W) { aWrite(aRec, W); }));
+    auto S = streambytes::Reader(streambytes::Written([&](TKStreamer &W) { aWrite(aRec, W); }));
     Rec R{};
     try {
         aRead(*S, R);

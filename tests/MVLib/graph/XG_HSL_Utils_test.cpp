@@ -7,7 +7,6 @@
 using streambytes::Hex;
 using streambytes::Reader;
 using streambytes::TBytes;
-using streambytes::Written;
 
 namespace {
 
@@ -264,7 +263,7 @@ TEST(HSLStreams, BackgroundBlock)
     for (int i = 0; i < 6; ++i)
         P.I32(i % 2).HSL(i, 10 + i, 20 + i);
     const QByteArray Golden = TBytes::Block(2, P.B);
-    EXPECT_EQ(Hex(Written([&](TKStreamer &S) { Write_BkGroundHSLs(S, A); })), Hex(Golden));
+    EXPECT_EQ(Hex(streambytes::Written([&](TKStreamer &S) { Write_BkGroundHSLs(S, A); })), Hex(Golden));
 
     TBkGroundHSLArr B;
     Read_BkGroundHSLs(*Reader(Golden), B);
@@ -293,7 +292,7 @@ TEST(HSLStreams, GridLineBlock)
     for (int i = 0; i < 11; ++i)
         P.I32(i + 1);
     const QByteArray Golden = TBytes::Block(3, P.B);
-    EXPECT_EQ(Hex(Written([&](TKStreamer &S) { Write_GridLineHSLs(S, A); })), Hex(Golden));
+    EXPECT_EQ(Hex(streambytes::Written([&](TKStreamer &S) { Write_GridLineHSLs(S, A); })), Hex(Golden));
     TGridLineHSLArr B;
     Read_GridLineHSLs(*Reader(Golden), B);
     EXPECT_EQ(B, A);
@@ -340,7 +339,7 @@ TEST(HSLStreams, GridItemBlock)
     for (int i = 0; i < 7; ++i)
         P.HSL(i, 100 + i, 200 + i);
     const QByteArray Golden = TBytes::Block(2, P.B);
-    EXPECT_EQ(Hex(Written([&](TKStreamer &S) { Write_GridItemHSLs(S, A); })), Hex(Golden));
+    EXPECT_EQ(Hex(streambytes::Written([&](TKStreamer &S) { Write_GridItemHSLs(S, A); })), Hex(Golden));
     TGridItemHSLArr B;
     Read_GridItemHSLs(*Reader(Golden), B);
     EXPECT_EQ(B, A);
@@ -373,7 +372,7 @@ TEST(HSLStreams, ContourOutlineBlock)
     TBytes P;
     P.I32(2).I32(0).I32(1).HSL(1, 2, 3).I32(3).I32(1).I32(0).HSL(4, 5, 6).I32(4);
     const QByteArray Golden = TBytes::Block(2, P.B);
-    EXPECT_EQ(Hex(Written([&](TKStreamer &S) { Write_ContourOutlineHSLs(S, A); })), Hex(Golden));
+    EXPECT_EQ(Hex(streambytes::Written([&](TKStreamer &S) { Write_ContourOutlineHSLs(S, A); })), Hex(Golden));
     TContourOutlineHSLArr B;
     Read_ContourOutlineHSLs(*Reader(Golden), B);
     EXPECT_EQ(B, A);
@@ -407,7 +406,7 @@ TEST(HSLStreams, CurveBlock)
     for (const SchemeEntry &e : cDefaultScheme)
         P.I32(e.symbol).HSL(e.h, e.s, e.l);
     const QByteArray Golden = TBytes::Block(1, P.B);
-    EXPECT_EQ(Hex(Written([&](TKStreamer &S) { Write_CurveHSLs(S, A); })), Hex(Golden));
+    EXPECT_EQ(Hex(streambytes::Written([&](TKStreamer &S) { Write_CurveHSLs(S, A); })), Hex(Golden));
     TCurveHSLArr B = FilledArr();
     Read_CurveHSLs(*Reader(Golden), B);
     EXPECT_EQ(B, A);

@@ -42,7 +42,7 @@ namespace {
 
 using TContourRangeForm = TForm_ContourRange;
 
-QStringList Items(const QComboBox &aCombo)
+QStringList RangeItems(const QComboBox &aCombo)
 {
     QStringList texts;
     for (int i = 0; i < aCombo.count(); ++i)
@@ -166,30 +166,30 @@ TEST_F(ContourRange, TheAxisPicksTheFirstPageAndItsEdit)
 TEST_F(ContourRange, ListsHoldTheirTypesInOrder)
 {
     auto form = Open();
-    EXPECT_EQ(Items(*form->Combo_XAxisType),
+    EXPECT_EQ(RangeItems(*form->Combo_XAxisType),
               (QStringList{"Linear", "Linear binary", "ArSinh (lin-log)", "Logarithmic (+)",
                            "Log const ratio (+)", "Log iso bands (+)", "Logarithmic (-)",
                            "Log const ratio (-)", "Log iso bands (-)", "Distortion begin",
                            "Distortion end"}));
-    EXPECT_EQ(Items(*form->Combo_yAxisType),
+    EXPECT_EQ(RangeItems(*form->Combo_yAxisType),
               (QStringList{"Linear", "Linear binary", "ArSinh (lin-log)", "Logarithmic (+)",
                            "Log const ratio (+)", "Logarithmic (-)", "Log const ratio (-)",
                            "Distortion begin", "Distortion end", "Date"}));
-    EXPECT_EQ(Items(*form->Combo_zAxisType),
+    EXPECT_EQ(RangeItems(*form->Combo_zAxisType),
               (QStringList{"Linear", "Linear zero", "Linear binary"}));
-    EXPECT_EQ(Items(*form->Combo_zBodeType),
+    EXPECT_EQ(RangeItems(*form->Combo_zBodeType),
               (QStringList{"Real", "Amplitude", "Level dB", "Imaginary", "Phase"}));
-    EXPECT_EQ(Items(*form->Combo_yIsoMode),
+    EXPECT_EQ(RangeItems(*form->Combo_yIsoMode),
               (QStringList{"Off", "Max anchored", "Min anchored", "Centered"}));
-    EXPECT_EQ(Items(*form->Combo_RenderLevelType),
+    EXPECT_EQ(RangeItems(*form->Combo_RenderLevelType),
               (QStringList{"Show all levels", "Below value", "Below difference to max"}));
     for (QComboBox *c :
          {form->Combo_xRoundingMode, form->Combo_yRoundingMode, form->Combo_zRoundingMode})
-        EXPECT_EQ(Items(*c), (QStringList{"Auto", "Headroom", "On value"}));
+        EXPECT_EQ(RangeItems(*c), (QStringList{"Auto", "Headroom", "On value"}));
     // A negative logarithmic y axis anchors at Min first.
     G->Set_yAxisType(dat_lon);
     G->Set_yRange({-100, -1});
-    EXPECT_EQ(Items(*Open()->Combo_yIsoMode),
+    EXPECT_EQ(RangeItems(*Open()->Combo_yIsoMode),
               (QStringList{"Off", "Min anchored", "Max anchored", "Centered"}));
 }
 

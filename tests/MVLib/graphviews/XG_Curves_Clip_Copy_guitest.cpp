@@ -14,6 +14,7 @@
 #include "support/GraphFormsScope.h"
 #include "support/ModalAnswer.h"
 #include "support/StreamBytes.h"
+#include "support/GraphFileFixture.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -62,11 +63,6 @@ std::vector<TCurveDataGraph *> Curves(const TKGraph_Curves &G)
         for (int32_t i = 0; i < L->Get_NumCurves(); ++i)
             All.push_back(L->Get_Curve(i));
     return All;
-}
-
-QByteArray OwnStream(const TKGraph_Base &G)
-{
-    return Written([&](TKStreamer &S) { G.StreamWriter(S); });
 }
 
 QByteArray GraphProps(const TKGraph_Base &G)
@@ -475,10 +471,10 @@ TEST_F(ClipCurvesTest, CancelRaisesTheSilentAbortAndPastesNothing)
     auto G = Make_Graph(1, 0);
     Copy_ToClipboard(*G, Curves(*G));
     auto Target = Make_Graph(0, 0);
-    const QByteArray Before = OwnStream(*Target);
+    const QByteArray Before = graphfile::OwnStream(*Target);
     Answer_NextModal<TForm_PasteCurves>([](TForm_PasteCurves *F) { F->reject(); });
     EXPECT_THROW(PasteCurves(Target.get(), true, nullptr, gar_DontCare), EAbort);
-    EXPECT_EQ(OwnStream(*Target), Before);
+    EXPECT_EQ(graphfile::OwnStream(*Target), Before);
 }
 
 TEST_F(ClipCurvesTest, HelpButtonOnlyWhereTheGraphAllowsDialogs)
@@ -498,9 +494,9 @@ TEST_F(ClipCurvesTest, FormatWithoutCurvesPastesNothingButCounts)
     auto G = Make_Graph(1, 0);
     Copy_ToClipboard(*G, {});
     auto Target = Make_Graph(0, 0);
-    const QByteArray Before = OwnStream(*Target);
+    const QByteArray Before = graphfile::OwnStream(*Target);
     EXPECT_TRUE(PasteCurves(Target.get(), true, nullptr, gar_DontCare));
-    EXPECT_EQ(OwnStream(*Target), Before);
+    EXPECT_EQ(graphfile::OwnStream(*Target), Before);
     QGuiApplication::clipboard()->setText("plain");
     EXPECT_FALSE(PasteCurves(Target.get(), true, nullptr, gar_DontCare));
 }
@@ -517,7 +513,7 @@ void Expect_Refused(const QByteArray &aPayload, const char *aWhat)
     SCOPED_TRACE(aWhat);
     for (const int Left : {0, 2}) {
         auto Target = Make_Graph(Left, 0);
-        const QByteArray Before = OwnStream(*Target);
+        const QByteArray Before = graphfile::OwnStream(*Target);
         TClipCurvesPaste P;
         P.Set_CurvesStream(aPayload);
         EXPECT_THROW(
@@ -527,7 +523,7 @@ void Expect_Refused(const QByteArray &aPayload, const char *aWhat)
             },
             EMVException);
         EXPECT_EQ(P.Get_NumCurves(), 0);
-        EXPECT_EQ(OwnStream(*Target), Before);
+        EXPECT_EQ(graphfile::OwnStream(*Target), Before);
     }
 }
 
@@ -577,14 +573,14 @@ TEST_F(ClipCurvesTest, EveryTruncationIsRefused)
     auto G = Make_Graph(1, 1);
     const QByteArray Good = CopyStream(*G, Curves(*G));
     auto Target = Make_Graph(1, 0);
-    const QByteArray Before = OwnStream(*Target);
+    const QByteArray Before = graphfile::OwnStream(*Target);
     for (qsizetype Size = 0; Size < Good.size(); ++Size) {
         TClipCurvesPaste P;
         P.Set_CurvesStream(Good.left(Size));
         EXPECT_THROW(P.CurveStreamToCDs(*Target), EMVException) << Size;
         ASSERT_EQ(P.Get_NumCurves(), 0) << Size;
     }
-    EXPECT_EQ(OwnStream(*Target), Before);
+    EXPECT_EQ(graphfile::OwnStream(*Target), Before);
 }
 
 // The curves read well but the graph properties do not: the properties
@@ -601,13 +597,13 @@ TEST_F(ClipCurvesTest, DamagedGraphPropertiesLeaveAnEmptyTargetAsItWas)
     for (const int64_t End : {cCurvesClipGraphPropsPos + 12, Outer - 20}) {
         SCOPED_TRACE(End);
         auto Target = Make_Graph(0, 0);
-        const QByteArray Before = OwnStream(*Target);
+        const QByteArray Before = graphfile::OwnStream(*Target);
         TClipCurvesPaste P;
         P.Set_CurvesStream(Patched64(Good, EndAt, End));
         P.CurveStreamToCDs(*Target);
         ASSERT_EQ(P.Get_NumCurves(), 1);
         EXPECT_THROW(PasteCurves(Target.get(), false, &P, gar_DontCare), EBrokenStream);
-        EXPECT_EQ(Hex(OwnStream(*Target)), Hex(Before));
+        EXPECT_EQ(Hex(graphfile::OwnStream(*Target)), Hex(Before));
         EXPECT_EQ(P.Get_NumCurves(), 0);
     }
 }
@@ -701,11 +697,11 @@ TEST_F(ClipCurvesTest, CancelledPasteCommandChangesNothingAndPastesNoItems)
     auto G = Make_Graph(1, 0);
     Copy_ToClipboard(*G, Curves(*G));
     auto Target = Make_Graph(1, 0);
-    const QByteArray Before = OwnStream(*Target);
+    const QByteArray Before = graphfile::OwnStream(*Target);
     TEventCount Events(*Target);
     Answer_NextModal<TForm_PasteCurves>([](TForm_PasteCurves *F) { F->reject(); });
     Target->Execute_Paste(false, TPoint{0, 0});
-    EXPECT_EQ(OwnStream(*Target), Before);
+    EXPECT_EQ(graphfile::OwnStream(*Target), Before);
     EXPECT_EQ(Events.Pasted + Events.Modified, 0);
 }
 
@@ -744,7 +740,7 @@ TEST_F(ClipCurvesTest, PasteOntoASharedFamilyIsRefusedWholeAndBesideItLands)
                 Family.Get_Curve(k)->Point_Add(100.0 * (i + 1), 1.0 + k + i, 0);
         Family.Check_Curves();
         TFakeLegendLink Legend(*Target);
-        const QByteArray Before = OwnStream(*Target);
+        const QByteArray Before = graphfile::OwnStream(*Target);
         TEventCount Events(*Target);
         if (C.Answer != olt_Both)
             Answer_NextModal<TForm_PasteCurves>([&C](TForm_PasteCurves *F) {
@@ -766,7 +762,7 @@ TEST_F(ClipCurvesTest, PasteOntoASharedFamilyIsRefusedWholeAndBesideItLands)
             EXPECT_GE(Events.Modified, 1);
         } else {
             EXPECT_EQ(Code, 359);
-            EXPECT_TRUE(OwnStream(*Target) == Before) << "the target changed";
+            EXPECT_TRUE(graphfile::OwnStream(*Target) == Before) << "the target changed";
             EXPECT_EQ(Events.Pasted + Events.SelChanged + Events.Modified, 0);
         }
     }
@@ -850,16 +846,16 @@ TEST_F(ClipCurvesTest, CancelledOrBrokenDropsChangeNothingAndRaiseNothing)
     auto Source = Make_Graph(1, 0);
     std::unique_ptr<QMimeData> Data = Create_CurvesDragData(*Source, Curves(*Source));
     auto Target = Make_Graph(1, 0);
-    const QByteArray Before = OwnStream(*Target);
+    const QByteArray Before = graphfile::OwnStream(*Target);
     Answer_NextModal<TForm_PasteCurves>([](TForm_PasteCurves *F) { F->reject(); });
     Drop_On(*Target, *Data, QPoint(5, 5));
-    EXPECT_EQ(OwnStream(*Target), Before);
+    EXPECT_EQ(graphfile::OwnStream(*Target), Before);
     EXPECT_TRUE(Boxes.isEmpty());
 
     QMimeData Broken;
     Broken.setData(ClipCurves_MimeType(), Data->data(ClipCurves_MimeType()).left(60));
     Drop_On(*Target, Broken, QPoint(5, 5));
-    EXPECT_EQ(OwnStream(*Target), Before);
+    EXPECT_EQ(graphfile::OwnStream(*Target), Before);
     EXPECT_EQ(Boxes, QStringList{EBrokenStream().message()});
 
     QMimeData Text;

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // A marker-layer graph whose processing window has fixed bounds and a weight
 // per abscissa.

@@ -97,7 +97,7 @@ bool IsBrokenStream(const std::function<void()> &f)
     return false;
 }
 
-uint32_t Rgb(TColor c)
+uint32_t ContourRgb(TColor c)
 {
     return Color_ToQColor(ColorToRGB(c)).rgb() & 0xFFFFFF;
 }
@@ -439,13 +439,13 @@ TEST_F(ContourGraph, AFamilyIsRenderedWithItsLegendAndLevelIsoLines)
     // z = x + y rises to the top right: the bottom-left corner of the plot
     // shows the first band, the top-right the last.
     const QImage &img = G.Grid().Image();
-    EXPECT_EQ(img.pixel(3, img.height() - 4) & 0xFFFFFF, Rgb(L.Cs[0]));
-    EXPECT_EQ(img.pixel(img.width() - 4, 3) & 0xFFFFFF, Rgb(L.Cs[9]));
+    EXPECT_EQ(img.pixel(3, img.height() - 4) & 0xFFFFFF, ContourRgb(L.Cs[0]));
+    EXPECT_EQ(img.pixel(img.width() - 4, 3) & 0xFFFFFF, ContourRgb(L.Cs[9]));
 
     const QImage shot = Picture(G);
     Save_Shot(shot, "contour_graph_plane");
     const TRect &GR = G.GraphRect();
-    EXPECT_EQ(shot.pixel(GR.Left + 3, GR.Bottom - 3) & 0xFFFFFF, Rgb(L.Cs[0]));
+    EXPECT_EQ(shot.pixel(GR.Left + 3, GR.Bottom - 3) & 0xFFFFFF, ContourRgb(L.Cs[0]));
 
     // A level marker gets its iso-line once the read-out line is rebuilt.
     const int before = G.OutlineChanges;

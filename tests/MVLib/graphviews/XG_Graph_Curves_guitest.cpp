@@ -120,7 +120,7 @@ public:
     int Columns = -1;
 };
 
-class TCtrlKeys : public TKeySource
+class TCurvesCtrlKeys : public TKeySource
 {
 public:
     bool IsKeyDown(int Key) const override { return Ctrl && Key == Qt::Key_Control; }
@@ -208,7 +208,7 @@ protected:
         return Written([&](TKStreamer &S) { g.StreamWriter(S); });
     }
 
-    TCtrlKeys Keys;
+    TCurvesCtrlKeys Keys;
     TCounts N;
     std::unique_ptr<TKGraph_Curves> G;
     TCurveClipboardHooks FClipboardHooks;
