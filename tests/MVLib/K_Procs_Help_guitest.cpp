@@ -239,14 +239,17 @@ public:
         connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     }
-    void Press(int aKey, Qt::KeyboardModifiers aModifiers = Qt::NoModifier)
+    // aStamp is the window system's time of the event; 0 where it gives none.
+    void Press(int aKey, Qt::KeyboardModifiers aModifiers = Qt::NoModifier, quint64 aStamp = 0)
     {
         QKeyEvent press(QEvent::KeyPress, aKey, aModifiers);
+        press.setTimestamp(aStamp);
         QApplication::sendEvent(Edit, &press);
     }
-    void Release(int aKey)
+    void Release(int aKey, quint64 aStamp = 0)
     {
         QKeyEvent release(QEvent::KeyRelease, aKey, Qt::NoModifier);
+        release.setTimestamp(aStamp);
         QApplication::sendEvent(Edit, &release);
     }
     // A key held down: the window system repeats it as pairs of a release
@@ -322,6 +325,35 @@ TEST_F(HelpAndMessages, HeldF1OpensOnePagePerPress)
     KeyClock.Advance(300);
     form.Press(Qt::Key_F1);
     EXPECT_EQ(Opened.size(), 4u);
+    EXPECT_TRUE(Boxes.empty());
+}
+
+// On a busy machine the program gets to a held key's unmarked repeats late:
+// each release and its press carry one time from the window system, but are
+// handled 120 ms apart. Still one page for the hold, and a press after a
+// pause opens the next.
+TEST_F(HelpAndMessages, HeldF1OnABusyMachineOpensOnePage)
+{
+    Prg_HtmlHelpFile = Make_HelpFile(QStringLiteral("Oryx.html"));
+    TForm_Sample form;
+    form.Set_HelpContext(3520);
+    form.show();
+    form.Edit->setFocus();
+    KeyClock.Set(0);
+    quint64 stamp = 5000000;
+    form.Press(Qt::Key_F1, Qt::NoModifier, stamp);
+    for (int i = 0; i < 25; ++i) {
+        stamp += 33;
+        form.Release(Qt::Key_F1, stamp);
+        KeyClock.Advance(120);
+        form.Press(Qt::Key_F1, Qt::NoModifier, stamp);
+    }
+    stamp += 33;
+    form.Release(Qt::Key_F1, stamp);
+    EXPECT_EQ(Opened.size(), 1u);
+    // Up for 300 ms by the window system's times, handled at once.
+    form.Press(Qt::Key_F1, Qt::NoModifier, stamp + 300);
+    EXPECT_EQ(Opened.size(), 2u);
     EXPECT_TRUE(Boxes.empty());
 }
 
