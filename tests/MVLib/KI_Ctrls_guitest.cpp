@@ -1968,6 +1968,63 @@ TEST_F(NEditForm, AfterThePopUpTheErrorStillDescribesTheField)
     EXPECT_EQ(Accessible_Description(Field->Edit()), QStringLiteral("m"));
 }
 
+// A text changed since the last check has its own error, or none: F3
+// before the next check tells that, not the check's. Unchanged, the pop-up
+// tells the check's error as ever.
+TEST_F(NEditForm, ThePopUpTellsTheErrorOfTheTextAsItStands)
+{
+    Show();
+    auto *panel = new QGroupBox(QStringLiteral("<Error>"), &Window);
+    panel->setGeometry(10, 200, 300, 40);
+    panel->show();
+    Field->Set_AA_ErrMsgPanel(panel);
+    SetField(0.1, 10, 3, ut_Distance);
+    Field->setFocus();
+    const auto retype = [this](const char *aText) {
+        Field->Edit()->selectAll();
+        QTest::keyClick(Field->Edit(), Qt::Key_Delete);
+        QTest::keyClicks(Field->Edit(), QString::fromLatin1(aText));
+    };
+    const auto undo = [this](const char *) {
+        QTest::keyClick(Field->Edit(), Qt::Key_Z, Qt::ControlModifier);
+    };
+    const auto none = [](const char *) {};
+    const QStringList errors{"Entry is missing ", "Formatting error ",
+                             "Entered values are out of range "};
+    const struct
+    {
+        const char *Checked;
+        std::function<void(const char *)> Act;
+        const char *Keys;
+        const char *Text;
+        // The message the pop-up tells; empty: none.
+        const char *Told;
+    } cases[] = {
+        {"", undo, "", "0.5", ""},
+        {"", retype, "m", "m", "Formatting error "},
+        {"", retype, "20", "20", "Entered values are out of range "},
+        {"0.5", retype, "", "", "Entry is missing "},
+        {"", none, "", "", "Entry is missing "},
+        {"20", retype, "7", "7", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string("'") + c.Checked + "' then '" + c.Text + "'");
+        Field->SetNumber(0.5);
+        retype(c.Checked);
+        Field->CanClose(false);
+        c.Act(c.Keys);
+        ASSERT_EQ(Field->Text(), QString::fromLatin1(c.Text));
+        std::optional<QStringList> lines;
+        Answer_PopUp(lines);
+        QTest::keyClick(Field->Edit(), Qt::Key_F3);
+        QTRY_VERIFY_WITH_TIMEOUT(lines.has_value(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeModalWidget(), nullptr, 5000);
+        for (const QString &error : errors)
+            EXPECT_EQ(lines->contains(error), error == QLatin1String(c.Told))
+                << error.toStdString() << " in " << lines->join(u'|').toStdString();
+    }
+}
+
 // The focused edit is labelled by the field's label and takes the label's
 // access key as the key of its action, as a spin box of the desktop's own with
 // a buddy label: each caption is heard alike in both. A key that a menu of
