@@ -100,6 +100,17 @@ protected:
         Field->setFocus();
         QTest::keyClicks(Field->Edit(), aText);
     }
+    // The focused field's text replaced by aText as typed, or undone by key.
+    void Retype(const char *aText)
+    {
+        Field->Edit()->selectAll();
+        QTest::keyClick(Field->Edit(), Qt::Key_Delete);
+        QTest::keyClicks(Field->Edit(), QString::fromLatin1(aText));
+    }
+    void Undo_ByKey(const char *)
+    {
+        QTest::keyClick(Field->Edit(), Qt::Key_Z, Qt::ControlModifier);
+    }
 
     QWidget Window;
     QLabel *Header = nullptr;
@@ -1884,14 +1895,8 @@ TEST_F(NEditForm, ARenewedEditTellsTheErrorOfItsOwnText)
     AccessibleEvents events;
     Field->setFocus();
     QCoreApplication::processEvents();
-    const auto retype = [this](const char *aText) {
-        Field->Edit()->selectAll();
-        QTest::keyClick(Field->Edit(), Qt::Key_Delete);
-        QTest::keyClicks(Field->Edit(), QString::fromLatin1(aText));
-    };
-    const auto undo = [this](const char *) {
-        QTest::keyClick(Field->Edit(), Qt::Key_Z, Qt::ControlModifier);
-    };
+    const auto retype = [this](const char *aText) { Retype(aText); };
+    const auto undo = [this](const char *aText) { Undo_ByKey(aText); };
     const auto type = [this](const char *aText) {
         QTest::keyClicks(Field->Edit(), QString::fromLatin1(aText));
     };
@@ -1980,14 +1985,8 @@ TEST_F(NEditForm, ThePopUpTellsTheErrorOfTheTextAsItStands)
     Field->Set_AA_ErrMsgPanel(panel);
     SetField(0.1, 10, 3, ut_Distance);
     Field->setFocus();
-    const auto retype = [this](const char *aText) {
-        Field->Edit()->selectAll();
-        QTest::keyClick(Field->Edit(), Qt::Key_Delete);
-        QTest::keyClicks(Field->Edit(), QString::fromLatin1(aText));
-    };
-    const auto undo = [this](const char *) {
-        QTest::keyClick(Field->Edit(), Qt::Key_Z, Qt::ControlModifier);
-    };
+    const auto retype = [this](const char *aText) { Retype(aText); };
+    const auto undo = [this](const char *aText) { Undo_ByKey(aText); };
     const auto none = [](const char *) {};
     const QStringList errors{"Entry is missing ", "Formatting error ",
                              "Entered values are out of range "};

@@ -294,8 +294,8 @@ TEST_F(HelpAndMessages, F1OnAFormWithoutContextOpensTheContents)
 
 // Holding F1 for a second and a half repeats it some twenty times. On X11
 // Qt marks only some of a held key's repeats: the others come as a release
-// and a press like the user's own, 30 ms apart. Either way a hold opens one
-// page, and a press after a pause the next.
+// and a press like the user's own, 30 ms apart, or later on a busy machine.
+// Either way a hold opens one page, and a press after a pause the next.
 TEST_F(HelpAndMessages, HeldF1OpensOnePagePerPress)
 {
     Prg_HtmlHelpFile = Make_HelpFile(QStringLiteral("Oryx.html"));
@@ -325,21 +325,13 @@ TEST_F(HelpAndMessages, HeldF1OpensOnePagePerPress)
     KeyClock.Advance(300);
     form.Press(Qt::Key_F1);
     EXPECT_EQ(Opened.size(), 4u);
-    EXPECT_TRUE(Boxes.empty());
-}
 
-// On a busy machine the program gets to a held key's unmarked repeats late:
-// each release and its press carry one time from the window system, but are
-// handled 120 ms apart. Still one page for the hold, and a press after a
-// pause opens the next.
-TEST_F(HelpAndMessages, HeldF1OnABusyMachineOpensOnePage)
-{
-    Prg_HtmlHelpFile = Make_HelpFile(QStringLiteral("Oryx.html"));
-    TForm_Sample form;
-    form.Set_HelpContext(3520);
-    form.show();
-    form.Edit->setFocus();
-    KeyClock.Set(0);
+    // On a busy machine the program gets to the unmarked repeats late: each
+    // release and its press carry one time from the window system, but are
+    // handled 120 ms apart.
+    KeyClock.Advance(30);
+    form.Release(Qt::Key_F1);
+    KeyClock.Advance(500);
     quint64 stamp = 5000000;
     form.Press(Qt::Key_F1, Qt::NoModifier, stamp);
     for (int i = 0; i < 25; ++i) {
@@ -350,10 +342,10 @@ TEST_F(HelpAndMessages, HeldF1OnABusyMachineOpensOnePage)
     }
     stamp += 33;
     form.Release(Qt::Key_F1, stamp);
-    EXPECT_EQ(Opened.size(), 1u);
+    EXPECT_EQ(Opened.size(), 5u);
     // Up for 300 ms by the window system's times, handled at once.
     form.Press(Qt::Key_F1, Qt::NoModifier, stamp + 300);
-    EXPECT_EQ(Opened.size(), 2u);
+    EXPECT_EQ(Opened.size(), 6u);
     EXPECT_TRUE(Boxes.empty());
 }
 

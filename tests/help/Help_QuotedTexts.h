@@ -171,8 +171,8 @@ private:
             if (!FText[i].isSpace())
                 before.prepend(FText[i]);
         for (const char *call : {"setObjectName(", "setProperty(", "property("})
-            for (const char *wrap : {"", "QStringLiteral(", "QString::fromLatin1(", "u",
-                                     "QByteArrayLiteral("})
+            for (const char *wrap :
+                 {"", "QStringLiteral(", "QString::fromLatin1(", "u", "QByteArrayLiteral("})
                 if (before.endsWith(QLatin1String(call) + QLatin1String(wrap)))
                     return true;
         return false;
