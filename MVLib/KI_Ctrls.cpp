@@ -565,8 +565,9 @@ QString TMVCustomEdit::PropertyFormMessage(const QString &Msg) const
 {
     if (!Msg.isEmpty())
         return Msg;
-    if (!FErrorStr.isEmpty())
-        return FErrorStr;
+    const QString error = PropertyFormError();
+    if (!error.isEmpty())
+        return error;
     return FWasInitiallyAmbiguous ? cAmbiguousFieldMsg : QString();
 }
 
@@ -1145,6 +1146,7 @@ bool TMVNEdit::SetNumber(double x)
     } else {
         Set_Text(Zahl_ToUnitStr(x, FNProp.Deci, FNProp.UnitType, false, false, true));
     }
+    FErrorTextOf = Text();
     Set_Modified(false);
     return emptied || (FNProp.MM.min <= x && x <= FNProp.MM.max);
 }
@@ -1157,6 +1159,7 @@ bool TMVNEdit::SetNumber(const QString &aText)
         FUndoStr = aText;
         Set_Modified(false);
     }
+    FErrorTextOf = Text();
     return Ambiguous();
 }
 
@@ -1207,12 +1210,31 @@ TInputFieldTypes TMVNEdit::TextState(double &aValue) const
     return state;
 }
 
+QString TMVNEdit::TextError() const
+{
+    double value = 0;
+    return Get_InputFieldStatusText(TextState(value));
+}
+
 void TMVNEdit::Describe_TextError()
 {
-    if (Ambiguous())
-        return;
-    double value = 0;
-    Describe_Error(Get_InputFieldStatusText(TextState(value)));
+    if (!Ambiguous())
+        Describe_Error(TextError());
+}
+
+QString TMVNEdit::PropertyFormError() const
+{
+    if (Ambiguous() || !FErrorTextOf || *FErrorTextOf == Text())
+        return TMVCustomEdit::PropertyFormError();
+    return TextError();
+}
+
+bool TMVNEdit::HandleError(TInputFieldTypes Error, const QString &InfoStr, bool aHideErrForm)
+{
+    // Before the base reports: without a panel it opens the pop-up.
+    if (!Ambiguous())
+        FErrorTextOf = Text();
+    return TMVCustomEdit::HandleError(Error, InfoStr, aHideErrForm);
 }
 
 bool TMVNEdit::InterpretRealNumber(const QString &aString, bool aHideErrForm, double &aValue)
@@ -1642,7 +1664,10 @@ void TMVNEdit::ShowPropertyForm(const QString &Msg, int32_t Screen_X, int32_t Sc
     else
         Show_EditProp_NumAt(Point_Make(Screen_X, Screen_Y), this, FIsInteger, FNProp, QString(),
                             PropertyFormTitle(), Hint(), msg);
-    // As the common edit's: the error still describes the field.
-    if (self)
+    // As the common edit's: the error still describes the field. The text's
+    // own error, told now, is cleared with it.
+    if (self) {
         Clear_ErrorText();
+        FErrorTextOf = Text();
+    }
 }

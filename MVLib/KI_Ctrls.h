@@ -26,6 +26,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 class QEnterEvent;
@@ -220,6 +221,8 @@ protected:
     // The title of the pop-up: header and caption joined by " - ".
     QString PropertyFormTitle() const;
     QString PropertyFormMessage(const QString &Msg) const;
+    // The error the pop-up tells when given no message: the last check's.
+    virtual QString PropertyFormError() const { return FErrorStr; }
     bool CanTakeFocus() const;
     // The focus moves into the field to show an error.
     void Take_Focus();
@@ -344,6 +347,8 @@ public:
     TNotifyBooleanEvent AA_OnChangeEx; // B: the change came from a spin
     TOnSpinValueEvent AA_OnSpinValue;  // the new value after a spin
 
+    bool HandleError(TInputFieldTypes Error, const QString &InfoStr, bool aHideErrForm) override;
+
     bool UseIECLog() const { return FUseIECLog; }
     void Set_UseIECLog(bool aValue) { FUseIECLog = aValue; }
     const TKNPropRec &NumProp() const { return FNProp; }
@@ -423,6 +428,9 @@ protected:
     QString UnitText() const override;
     // The spin buttons are named after what they do to the field.
     void Update_Accessible() override;
+    // The error of the text as it stands where it changed since the last
+    // check: Ctrl+Z, typing or a paste make the check's error stale.
+    QString PropertyFormError() const override;
 
 private:
     void Refresh_UnitLabel();
@@ -430,6 +438,7 @@ private:
     bool Read_Integer(int32_t &n, bool aHideErrForm);
     TInputFieldTypes Real_State(const QString &aText, double &aValue) const;
     TInputFieldTypes Integer_State(const QString &aText, int32_t &n) const;
+    QString TextError() const;
 
     TKNPropRec FNProp;
     QPointer<QLabel> FUnitLabel;
@@ -438,6 +447,8 @@ private:
     bool FModifiedBySpin = false;
     bool FUseIECLog = false;
     QString FUndoStr;
+    // The text the error text was found for; none before the first check.
+    std::optional<QString> FErrorTextOf;
     bool FEditorEnabled = true;
     bool FIsInteger = false;
     bool FButtonShow = true;

@@ -27,6 +27,14 @@ int64_t Now()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+// A key's last release: when the application saw it, and the window
+// system's time of it (0 where the platform gives none).
+struct TRelease
+{
+    int64_t Seen = 0;
+    quint64 Stamp = 0;
+};
+
 // When each key was last seen going up, of the releases that pass through
 // the application (a release that a control takes passes too).
 class TReleaseWatch : public QObject
@@ -34,7 +42,7 @@ class TReleaseWatch : public QObject
 public:
     explicit TReleaseWatch(QCoreApplication *aApp) : QObject(aApp) { aApp->installEventFilter(this); }
 
-    QHash<int, int64_t> UpSince;
+    QHash<int, TRelease> UpSince;
 
 protected:
     bool eventFilter(QObject *aWatched, QEvent *aEvent) override
@@ -43,7 +51,7 @@ protected:
         if (aEvent->type() == QEvent::KeyRelease) {
             const auto *key = static_cast<const QKeyEvent *>(aEvent);
             if (!key->isAutoRepeat())
-                UpSince.insert(key->key(), Now());
+                UpSince.insert(key->key(), {Now(), key->timestamp()});
         }
         return QObject::eventFilter(aWatched, aEvent);
     }
@@ -94,5 +102,13 @@ bool KeyPress_IsRepeat(const QKeyEvent &aPress)
     if (watch == nullptr)
         return false;
     const auto up = watch->UpSince.constFind(aPress.key());
-    return up != watch->UpSince.cend() && Now() - *up <= Key_RepeatInterval();
+    if (up == watch->UpSince.cend())
+        return false;
+    // The window system's times say how long the key was up, however late a
+    // busy program gets to the events; a repeat's release and press share
+    // one. Times that run backwards (a server clock come round) say nothing.
+    const quint64 pressed = aPress.timestamp();
+    if (up->Stamp != 0 && pressed >= up->Stamp)
+        return pressed - up->Stamp <= static_cast<quint64>(Key_RepeatInterval());
+    return Now() - up->Seen <= Key_RepeatInterval();
 }

@@ -22,6 +22,8 @@ TKeyClock Set_KeyClock(TKeyClock aClock);
 int64_t Key_RepeatInterval();
 
 // True when aPress is a repeat: marked as one, or made before its key had
-// stayed up for the repeat interval since the application saw it released.
+// stayed up for the repeat interval since it was released. How long it was
+// up is told by the window system's times of the release and the press;
+// where either has none (0), by when the application saw each.
 // The first call starts watching the releases.
 bool KeyPress_IsRepeat(const QKeyEvent &aPress);

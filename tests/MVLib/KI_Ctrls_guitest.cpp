@@ -100,6 +100,17 @@ protected:
         Field->setFocus();
         QTest::keyClicks(Field->Edit(), aText);
     }
+    // The focused field's text replaced by aText as typed, or undone by key.
+    void Retype(const char *aText)
+    {
+        Field->Edit()->selectAll();
+        QTest::keyClick(Field->Edit(), Qt::Key_Delete);
+        QTest::keyClicks(Field->Edit(), QString::fromLatin1(aText));
+    }
+    void Undo_ByKey(const char *)
+    {
+        QTest::keyClick(Field->Edit(), Qt::Key_Z, Qt::ControlModifier);
+    }
 
     QWidget Window;
     QLabel *Header = nullptr;
@@ -1884,14 +1895,8 @@ TEST_F(NEditForm, ARenewedEditTellsTheErrorOfItsOwnText)
     AccessibleEvents events;
     Field->setFocus();
     QCoreApplication::processEvents();
-    const auto retype = [this](const char *aText) {
-        Field->Edit()->selectAll();
-        QTest::keyClick(Field->Edit(), Qt::Key_Delete);
-        QTest::keyClicks(Field->Edit(), QString::fromLatin1(aText));
-    };
-    const auto undo = [this](const char *) {
-        QTest::keyClick(Field->Edit(), Qt::Key_Z, Qt::ControlModifier);
-    };
+    const auto retype = [this](const char *aText) { Retype(aText); };
+    const auto undo = [this](const char *aText) { Undo_ByKey(aText); };
     const auto type = [this](const char *aText) {
         QTest::keyClicks(Field->Edit(), QString::fromLatin1(aText));
     };
@@ -1966,6 +1971,57 @@ TEST_F(NEditForm, AfterThePopUpTheErrorStillDescribesTheField)
     EXPECT_EQ(events.Count(QAccessible::Alert, Field->Edit()), 1);
     Field->SetNumber(5.0);
     EXPECT_EQ(Accessible_Description(Field->Edit()), QStringLiteral("m"));
+}
+
+// A text changed since the last check has its own error, or none: F3
+// before the next check tells that, not the check's. Unchanged, the pop-up
+// tells the check's error as ever.
+TEST_F(NEditForm, ThePopUpTellsTheErrorOfTheTextAsItStands)
+{
+    Show();
+    auto *panel = new QGroupBox(QStringLiteral("<Error>"), &Window);
+    panel->setGeometry(10, 200, 300, 40);
+    panel->show();
+    Field->Set_AA_ErrMsgPanel(panel);
+    SetField(0.1, 10, 3, ut_Distance);
+    Field->setFocus();
+    const auto retype = [this](const char *aText) { Retype(aText); };
+    const auto undo = [this](const char *aText) { Undo_ByKey(aText); };
+    const auto none = [](const char *) {};
+    const QStringList errors{"Entry is missing ", "Formatting error ",
+                             "Entered values are out of range "};
+    const struct
+    {
+        const char *Checked;
+        std::function<void(const char *)> Act;
+        const char *Keys;
+        const char *Text;
+        // The message the pop-up tells; empty: none.
+        const char *Told;
+    } cases[] = {
+        {"", undo, "", "0.5", ""},
+        {"", retype, "m", "m", "Formatting error "},
+        {"", retype, "20", "20", "Entered values are out of range "},
+        {"0.5", retype, "", "", "Entry is missing "},
+        {"", none, "", "", "Entry is missing "},
+        {"20", retype, "7", "7", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string("'") + c.Checked + "' then '" + c.Text + "'");
+        Field->SetNumber(0.5);
+        retype(c.Checked);
+        Field->CanClose(false);
+        c.Act(c.Keys);
+        ASSERT_EQ(Field->Text(), QString::fromLatin1(c.Text));
+        std::optional<QStringList> lines;
+        Answer_PopUp(lines);
+        QTest::keyClick(Field->Edit(), Qt::Key_F3);
+        QTRY_VERIFY_WITH_TIMEOUT(lines.has_value(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeModalWidget(), nullptr, 5000);
+        for (const QString &error : errors)
+            EXPECT_EQ(lines->contains(error), error == QLatin1String(c.Told))
+                << error.toStdString() << " in " << lines->join(u'|').toStdString();
+    }
 }
 
 // The focused edit is labelled by the field's label and takes the label's

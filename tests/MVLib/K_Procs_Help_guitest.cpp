@@ -239,14 +239,17 @@ public:
         connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     }
-    void Press(int aKey, Qt::KeyboardModifiers aModifiers = Qt::NoModifier)
+    // aStamp is the window system's time of the event; 0 where it gives none.
+    void Press(int aKey, Qt::KeyboardModifiers aModifiers = Qt::NoModifier, quint64 aStamp = 0)
     {
         QKeyEvent press(QEvent::KeyPress, aKey, aModifiers);
+        press.setTimestamp(aStamp);
         QApplication::sendEvent(Edit, &press);
     }
-    void Release(int aKey)
+    void Release(int aKey, quint64 aStamp = 0)
     {
         QKeyEvent release(QEvent::KeyRelease, aKey, Qt::NoModifier);
+        release.setTimestamp(aStamp);
         QApplication::sendEvent(Edit, &release);
     }
     // A key held down: the window system repeats it as pairs of a release
@@ -291,8 +294,8 @@ TEST_F(HelpAndMessages, F1OnAFormWithoutContextOpensTheContents)
 
 // Holding F1 for a second and a half repeats it some twenty times. On X11
 // Qt marks only some of a held key's repeats: the others come as a release
-// and a press like the user's own, 30 ms apart. Either way a hold opens one
-// page, and a press after a pause the next.
+// and a press like the user's own, 30 ms apart, or later on a busy machine.
+// Either way a hold opens one page, and a press after a pause the next.
 TEST_F(HelpAndMessages, HeldF1OpensOnePagePerPress)
 {
     Prg_HtmlHelpFile = Make_HelpFile(QStringLiteral("Oryx.html"));
@@ -322,6 +325,27 @@ TEST_F(HelpAndMessages, HeldF1OpensOnePagePerPress)
     KeyClock.Advance(300);
     form.Press(Qt::Key_F1);
     EXPECT_EQ(Opened.size(), 4u);
+
+    // On a busy machine the program gets to the unmarked repeats late: each
+    // release and its press carry one time from the window system, but are
+    // handled 120 ms apart.
+    KeyClock.Advance(30);
+    form.Release(Qt::Key_F1);
+    KeyClock.Advance(500);
+    quint64 stamp = 5000000;
+    form.Press(Qt::Key_F1, Qt::NoModifier, stamp);
+    for (int i = 0; i < 25; ++i) {
+        stamp += 33;
+        form.Release(Qt::Key_F1, stamp);
+        KeyClock.Advance(120);
+        form.Press(Qt::Key_F1, Qt::NoModifier, stamp);
+    }
+    stamp += 33;
+    form.Release(Qt::Key_F1, stamp);
+    EXPECT_EQ(Opened.size(), 5u);
+    // Up for 300 ms by the window system's times, handled at once.
+    form.Press(Qt::Key_F1, Qt::NoModifier, stamp + 300);
+    EXPECT_EQ(Opened.size(), 6u);
     EXPECT_TRUE(Boxes.empty());
 }
 

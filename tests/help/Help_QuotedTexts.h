@@ -99,7 +99,8 @@ inline QChar Escaped(QChar aCode)
 
 // The string literals of a C++ source, adjacent ones joined as the compiler
 // joins them. Comments, character literals, the names of included headers and
-// the names given to objects are passed over: none is a text the user meets.
+// the names given to objects and properties are passed over: none is a text
+// the user meets. The names are kept apart (Names).
 class TLiteralReader
 {
 public:
@@ -112,7 +113,9 @@ public:
         bool joining = false;
         bool isName = false;
         const auto flush = [&] {
-            if (joining && !isName)
+            if (joining && isName)
+                FNames << pending;
+            else if (joining)
                 literals << pending;
             pending.clear();
             joining = false;
@@ -125,7 +128,7 @@ public:
                 Skip_Past(u"*/");
             } else if (c == u'"') {
                 if (!joining)
-                    isName = Names_AnObject();
+                    isName = Is_Name();
                 pending += Read_Quoted(c);
                 joining = true;
             } else if (QChar::isSpace(c)) {
@@ -142,6 +145,9 @@ public:
         return literals;
     }
 
+    // The names of objects and properties that Read passed over.
+    const QSet<QString> &Names() const { return FNames; }
+
 private:
     char16_t At(qsizetype aIndex) const
     {
@@ -156,17 +162,19 @@ private:
         return QStringView(FText).mid(lineStart, FAt - lineStart).trimmed().isEmpty() &&
                QStringView(FText).mid(FAt + 1).trimmed().startsWith(u"include");
     }
-    // The literal is the argument of setObjectName, bare or wrapped.
-    bool Names_AnObject() const
+    // The literal is the argument of setObjectName or the first of
+    // setProperty or property, bare or wrapped.
+    bool Is_Name() const
     {
         QString before;
         for (qsizetype i = FAt - 1; i >= 0 && before.size() < 48; --i)
             if (!FText[i].isSpace())
                 before.prepend(FText[i]);
-        for (const char *call : {"setObjectName(", "setObjectName(QStringLiteral(",
-                                 "setObjectName(QString::fromLatin1(", "setObjectName(u"})
-            if (before.endsWith(QLatin1String(call)))
-                return true;
+        for (const char *call : {"setObjectName(", "setProperty(", "property("})
+            for (const char *wrap :
+                 {"", "QStringLiteral(", "QString::fromLatin1(", "u", "QByteArrayLiteral("})
+                if (before.endsWith(QLatin1String(call) + QLatin1String(wrap)))
+                    return true;
         return false;
     }
     // A digit separator (1'000) is no character literal; u'x' is one.
@@ -191,6 +199,7 @@ private:
 
     const QString &FText;
     qsizetype FAt = 0;
+    QSet<QString> FNames;
 };
 
 // The literals of each source file by its path.
@@ -202,6 +211,18 @@ inline TLiterals Read_Literals(const TFiles &aSources)
     for (const auto &[path, text] : aSources)
         literals[path] = TLiteralReader(text).Read();
     return literals;
+}
+
+// The names the sources give objects and properties, in any window.
+inline QSet<QString> Read_Names(const TFiles &aSources)
+{
+    QSet<QString> names;
+    for (const auto &[path, text] : aSources) {
+        TLiteralReader reader(text);
+        reader.Read();
+        names += reader.Names();
+    }
+    return names;
 }
 
 // Every caption and message of the program as the user reads it: each
@@ -273,11 +294,13 @@ private:
 
 // The names the running objects under aRoots were given, of themselves and
 // of their own properties, and those properties' texts (an action's
-// category), less every text an object shows: literals the code passes to
-// helpers that the user never meets.
-inline QSet<QString> Names_Of(const QList<const QObject *> &aRoots)
+// category), with aGiven (the names the sources give), less every text an
+// object shows: literals the code passes to helpers that the user never
+// meets, as a button's name passed to the helper that makes it.
+inline QSet<QString> Names_Of(const QList<const QObject *> &aRoots,
+                              const QSet<QString> &aGiven = {})
 {
-    QSet<QString> names, shown;
+    QSet<QString> names = aGiven, shown;
     const auto add = [&](const QObject *aObject) {
         names << aObject->objectName();
         for (const QByteArray &property : aObject->dynamicPropertyNames()) {

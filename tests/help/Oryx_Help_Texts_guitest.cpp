@@ -1,10 +1,15 @@
 // Every text the help pages quote is one of the program's: a menu path is a
 // command of the menus as the main window builds them, anything else a whole
 // caption or message of its sources or a button of its message boxes, never a
-// name the code gives the window's objects. A renamed command, and a page
-// that quotes a command the menus lack or a name, fail.
+// name the code gives any window's objects or properties. A renamed command,
+// and a page that quotes a command the menus lack or a name, fail.
 
 #include "Help_QuotedTexts.h"
+#include "MVLib/KI_Main_Filer_ReadOnly_Form.h"
+#include "MVLib/XI_EditProp_Form.h"
+#include "app/Oryx_About_Form.h"
+#include "app/Oryx_Units_Form.h"
+#include "app/printing/Oryx_Print_Form.h"
 #include "support/MainFormFixture.h"
 
 #include <QAction>
@@ -74,16 +79,40 @@ protected:
         return Menu_Paths(bar);
     }
 
-    TProgramTexts Texts_Of(const TLiterals &aLiterals) const
+    // The main window and the program's other windows, made apart.
+    QList<const QObject *> Windows()
+    {
+        if (FWindows.empty()) {
+            FWindows.emplace_back(std::make_unique<TForm_Units>(nullptr));
+            FWindows.emplace_back(std::make_unique<TForm_Print>(nullptr));
+            FWindows.emplace_back(std::make_unique<TForm_OryxAbout>(nullptr));
+            FWindows.emplace_back(std::make_unique<TForm_EditProp>(nullptr));
+            FWindows.emplace_back(std::make_unique<TForm_ReadOnly_Form>(nullptr));
+        }
+        QList<const QObject *> windows{FForm.get()};
+        for (const auto &window : FWindows)
+            windows << window.get();
+        return windows;
+    }
+
+    TProgramTexts Texts_Of(const TLiterals &aLiterals)
     {
         TProgramTexts texts;
         texts.Add_Literals(aLiterals);
-        texts.Set_Names(Names_Of({FForm.get()}));
+        texts.Set_Names(Names_Of(Windows(), Read_Names(Program_Sources())));
         texts.Add_Text(QStringLiteral(ORYX_PROGRAM_NAME));
         for (const QString &button : MessageBox_Buttons())
             texts.Add_Text(button);
         return texts;
     }
+    void TearDown() override
+    {
+        FWindows.clear();
+        MainForm::TearDown();
+    }
+
+private:
+    std::vector<std::unique_ptr<QWidget>> FWindows;
 };
 
 TEST_F(QuotedTexts, EveryQuotedTextIsOneOfTheProgram)
@@ -172,6 +201,18 @@ TEST_F(QuotedTexts, QuoteOfACommandTheMenusLackOrOfANameFails)
         {"<span class=\"ui\">Category</span>", false},
         {"<span class=\"ui\">Action_Project_Open</span>", false},
         {"<span class=\"ui\">Menu_Project</span>", false},
+        // Names given in other windows: the print window's buttons through
+        // the helper that makes them, the properties of the graph views'
+        // menu entries, a list's and a colour button's.
+        {"<span class=\"ui\">Button_Esc</span>", false},
+        {"<span class=\"ui\">Label_Info</span>", false},
+        {"<span class=\"ui\">OwnCaption</span>", false},
+        {"<span class=\"ui\">OwnHint</span>", false},
+        {"<span class=\"ui\">ShowShortcut</span>", false},
+        {"<span class=\"ui\">Tag</span>", false},
+        {"<span class=\"ui\">TColor</span>", false},
+        // The caption of the print window's button of that name.
+        {"<span class=\"ui\">Cancel</span>", true},
     };
     for (const TCase &c : cases) {
         const TFiles pages = {{QStringLiteral("help/sample.html"),

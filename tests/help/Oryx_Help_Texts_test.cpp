@@ -161,6 +161,37 @@ TEST(HelpTexts, NamesTheObjectsWereGivenAreNoTexts)
     Expect_Quotes(texts, cases);
 }
 
+// A name of an object or a property is no text wherever the sources give it,
+// also where a helper is passed the name or a constant holds it; the
+// caption passed beside it is one.
+TEST(HelpTexts, NamesGivenAnywhereInTheSourcesAreNoTexts)
+{
+    const QString source = QStringLiteral(
+        "b->setProperty(\"TColor\", quint32(c));\n"
+        "if (item->property( \"OwnCaption\" ).toString().isEmpty()) {}\n"
+        "const char *const cTag = \"Tag\";\n"
+        "w->setProperty(\"Tag\", 1);\n"
+        "Button_Esc = Make_Button(QStringLiteral(\"Button_Esc\"), QStringLiteral(\"Cancel\"), p);\n"
+        "e->setObjectName(QStringLiteral(\"Button_Esc\"));\n");
+    TLiteralReader reader(source);
+    EXPECT_EQ(reader.Read(), QStringList({QStringLiteral("Tag"), QStringLiteral("Button_Esc"),
+                                          QStringLiteral("Cancel")}));
+    EXPECT_EQ(reader.Names(), QSet<QString>({QStringLiteral("TColor"), QStringLiteral("OwnCaption"),
+                                             QStringLiteral("Tag"), QStringLiteral("Button_Esc")}));
+    const TFiles sources = {{QStringLiteral("sample.cpp"), source}};
+    TProgramTexts texts;
+    texts.Add_Literals(Read_Literals(sources));
+    texts.Set_Names(Names_Of({}, Read_Names(sources)));
+    const TQuoteCase cases[] = {
+        {"Cancel", true},
+        {"Tag", false},
+        {"Button_Esc", false},
+        {"TColor", false},
+        {"OwnCaption", false},
+    };
+    Expect_Quotes(texts, cases);
+}
+
 // The pages' quotes of captions, against the program's sources with one of
 // them renamed: each rename fails the check at the quotes that name it.
 TEST(HelpTexts, RenamedCaptionFailsTheQuotesOfIt)
