@@ -18,13 +18,13 @@
 // the same turned to look along its rows, and after ten Page Up presses. The
 // edged dense front row, in metres and in feet, and the front row of a 1 m
 // stage are also seen along the row after ten Page Ups onto its middle, and
-// 2 degrees to its side; the 1 m stage's row also side on. Each case with
-// edges also times its frame without them. A layout that is refused is timed
-// to its refusal. BM_ExitWithView times
+// 2 degrees to its side; the edged dense row in metres and the 1 m stage's
+// row also side on. Each case with edges also times its frame without them.
+// A layout that is refused is timed to its refusal. BM_ExitWithView times
 // File > Exit, given while a frame is drawn, to the question "Save
 // project?" shown, and the answer "No" to the end of the process. Run a
-// Release build under an X server,
-// on two cores as a desktop without a GPU driver draws (the environment
+// Release build under an X server, on two cores as a desktop without a GPU
+// driver draws (the environment
 // LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2, then):
 //   taskset -c 0,1 xvfb-run -a -s "-screen 0 1920x1080x24" build-rel/bench/bench_main_form
 
@@ -196,8 +196,7 @@ constexpr double cTopCoverages[] = {100, 1.9};
 struct TFramedForm
 {
     explicit TFramedForm(TZTUnitTypes aUnit = ztu_Meter) : UnitSet((DefaultUnitType = aUnit, true))
-    {
-    }
+    {}
 
     bool Start(double aCoverage)
     {
@@ -310,17 +309,17 @@ BENCHMARK(BM_FrameOfLayout)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kM
 
 enum TLayoutSize : int
 {
-    ls_Arena = 0,          // 300 x 200 m, 40 m high, the default coverages
-    ls_ArenaNarrow = 1,    // the same with the narrowest coverages a speaker has
-    ls_ArenaTop = 2,       // the same, the default coverages but 2.8 degrees at the top
-    ls_DenseTopRow = 3,    // the default hall, its top surrounds one row 0.7 mm apart
-    ls_DenseFOHRow = 4,    // the default hall, its front of house 0.4 mm apart
-    ls_ClosestTop = 5,     // the default hall, its top row as close as the boxes stand
-    ls_ClosestSides = 6,   // the default hall, its side walls' rows as close
-    ls_BoundHall = 7,      // the default hall made long, as many speakers as the view holds
-    ls_ClosestWideFOH = 8, // a hall 60 m wide, its front of house as close as the boxes stand
-    ls_HomeCinema = 9,     // 3 x 3 x 2.4 m, the audience against the rear wall
-    ls_DenseEdgedFOH = 10, // the default hall, its front of house 5 mm apart with edges
+    ls_Arena = 0,              // 300 x 200 m, 40 m high, the default coverages
+    ls_ArenaNarrow = 1,        // the same with the narrowest coverages a speaker has
+    ls_ArenaTop = 2,           // the same, the default coverages but 2.8 degrees at the top
+    ls_DenseTopRow = 3,        // the default hall, its top surrounds one row 0.7 mm apart
+    ls_DenseFOHRow = 4,        // the default hall, its front of house 0.4 mm apart
+    ls_ClosestTop = 5,         // the default hall, its top row as close as the boxes stand
+    ls_ClosestSides = 6,       // the default hall, its side walls' rows as close
+    ls_BoundHall = 7,          // the default hall made long, as many speakers as the view holds
+    ls_ClosestWideFOH = 8,     // a hall 60 m wide, its front of house as close as the boxes stand
+    ls_HomeCinema = 9,         // 3 x 3 x 2.4 m, the audience against the rear wall
+    ls_DenseEdgedFOH = 10,     // the default hall, its front of house 5 mm apart with edges
     ls_DenseEdgedFOHFeet = 11, // the same in feet
     ls_NarrowStageFOH = 12     // the default hall on a 1 m stage, its front of house edged
 };
@@ -615,6 +614,7 @@ BENCHMARK(BM_EditAndFrame)
                    benchmark::CreateDenseRange(vc_Start, vc_TenPageUps, 1)})
     ->Args({ls_DenseEdgedFOH, vc_AlongTenPageUps})
     ->Args({ls_DenseEdgedFOH, vc_BesideTenPageUps})
+    ->Args({ls_DenseEdgedFOH, vc_SideOnTenPageUps})
     ->Args({ls_DenseEdgedFOHFeet, vc_AlongTenPageUps})
     ->Args({ls_DenseEdgedFOHFeet, vc_BesideTenPageUps})
     ->Args({ls_NarrowStageFOH, vc_AlongTenPageUps})

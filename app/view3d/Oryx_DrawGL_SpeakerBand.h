@@ -46,11 +46,11 @@ TSpeakerBand Get_SpeakerBand(const TSpeakerBoxQuads &aShape, const TSpeakerRowAx
 // The spacings between boxes whose edges are drawn along a direction whose
 // band draws every aBandStride-th box, neighbours standing aPixels apart on
 // the screen. A box's edges across the band lie where it begins and ends.
-// Drawn nearest first, edges less than Oryx_DistinctEdgePixels apart hide
-// each other behind the soft rims that smoothing gives them (a rim writes
-// its depth as the line does), so that of every box's edges little more
-// shows than the band's own boxes' do; farther apart each shows, and every
-// box's are drawn.
+// Drawn nearest first, edges less than Oryx_DistinctEdgePixels apart
+// mostly hide each other behind the soft rims that smoothing gives them (a
+// rim writes its depth as the line does): there the edges of the band's own
+// boxes stand for them, the band's outline and where its boxes meet.
+// Farther apart each shows, and every box's are drawn.
 constexpr double Oryx_DistinctEdgePixels = 0.75;
 int32_t Get_EdgeStride(int32_t aBandStride, double aPixels);
 

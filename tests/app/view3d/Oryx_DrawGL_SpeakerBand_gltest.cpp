@@ -127,9 +127,9 @@ TEST_F(CrowdedRow, BandCoversThePixelsOfItsBoxesDrawnOneByOne)
               TTurn{"oblique", {-90, 0, 30}, true}, TTurn{"above", {0, 0, 20}, true}}) {
             SCOPED_TRACE(turn.Name);
             SCOPED_TRACE(edged ? "edged" : "faces alone");
-            const QString name = QStringLiteral("crowded_row_%1%2")
-                                     .arg(QLatin1String(edged ? "edged_" : ""),
-                                          QLatin1String(turn.Name));
+            const QString name =
+                QStringLiteral("crowded_row_%1%2")
+                    .arg(QLatin1String(edged ? "edged_" : ""), QLatin1String(turn.Name));
             const QImage band = Picture(FBand, turn.Angles, qPrintable(name + "_band.png"));
             const QImage boxes = Picture(boxByBox, turn.Angles, qPrintable(name + "_boxes.png"));
             const double boxesShare = DrawnShare(boxes);
@@ -180,8 +180,8 @@ TEST(CrowdedRowEdges, AreBoundedByTheRowsLength)
     const double alongTheRow = std::atan2(along.y, along.x) * 180 / M_PI;
     for (const double beside : {0.0, 2.0, 90.0})
         for (const int pageUps : {0, 10}) {
-            SCOPED_TRACE(testing::Message() << beside << " degrees beside, " << pageUps
-                                            << " Page Ups");
+            SCOPED_TRACE(testing::Message()
+                         << beside << " degrees beside, " << pageUps << " Page Ups");
             view.DrawGLRot().Set_RotAngles({-90, 0, -90 - alongTheRow + beside});
             view.Reset_ZoomAndShift();
             for (int i = 0; i < pageUps; ++i)
@@ -200,9 +200,9 @@ TEST(CrowdedRowEdges, AreBoundedByTheRowsLength)
             QImage picture(cSide, cSide, QImage::Format_RGB32);
             picture.fill(Qt::white);
             view.DrawForPrinting(picture);
-            Keep_Picture(picture, QStringLiteral("crowded_row_edges_%1deg_%2pageups.png")
-                                      .arg(beside)
-                                      .arg(pageUps));
+            Keep_Picture(
+                picture,
+                QStringLiteral("crowded_row_edges_%1deg_%2pageups.png").arg(beside).arg(pageUps));
             const T3Vector turned = ViewOnGroup::Turned(view.DrawGLRot(), along);
             const double rowPixels = std::hypot(turned.x, turned.y) / perPixel;
             const double screenPixels = std::min(rowPixels, cSide * M_SQRT2);
