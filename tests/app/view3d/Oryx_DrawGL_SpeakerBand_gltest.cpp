@@ -151,8 +151,8 @@ T3Vector Difference(const T3Vector &a, const T3Vector &b)
 // speakers, drawn with edges as the view draws it, maximized: seen along the
 // row, beside it and side on, as the view starts and after ten Page Ups onto
 // the row's middle, the boxes whose edges a frame draws are the band's, or
-// at most as many as the row's length on the screen holds pixels, never
-// every box of the row.
+// at most one for each distinct place on the row's length within the
+// picture, never every box of the row.
 TEST(CrowdedRowEdges, AreBoundedByTheRowsLength)
 {
     ASSERT_TRUE(GL_LoadLibraries());
