@@ -15,12 +15,16 @@
 // boxes and made as long as the view's bound allows, and for a home cinema
 // whose rear wall's surrounds stand closer than their boxes; each as the view
 // starts, zoomed in as far as it goes onto the middle of the largest group,
-// the same turned to look along its rows, and after ten Page Up presses. A
-// layout that is refused is timed to its refusal. BM_ExitWithView times
+// the same turned to look along its rows, and after ten Page Up presses. The
+// edged dense front row, in metres and in feet, and the front row of a 1 m
+// stage are also seen along the row after ten Page Ups onto its middle, and
+// 2 degrees to its side; the edged dense row in metres and the 1 m stage's
+// row also side on. Each case with edges also times its frame without them.
+// A layout that is refused is timed to its refusal. BM_ExitWithView times
 // File > Exit, given while a frame is drawn, to the question "Save
 // project?" shown, and the answer "No" to the end of the process. Run a
-// Release build under an X server,
-// on two cores as a desktop without a GPU driver draws (the environment
+// Release build under an X server, on two cores as a desktop without a GPU
+// driver draws (the environment
 // LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2, then):
 //   taskset -c 0,1 xvfb-run -a -s "-screen 0 1920x1080x24" build-rel/bench/bench_main_form
 
@@ -30,6 +34,7 @@
 #include "MVLib/graph/XG_Graph_Base.h"
 #include "app/Oryx_Main_Actions.h"
 #include "app/Oryx_Main_Form.h"
+#include "app/ZT_Common.h"
 #include "app/view3d/Oryx_DrawGL.h"
 #include "app/view3d/Oryx_DrawGL_Form.h"
 #include "app/view3d/Oryx_DrawGL_Speaker.h"
@@ -60,6 +65,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -189,6 +195,9 @@ constexpr double cTopCoverages[] = {100, 1.9};
 // every frame from then on.
 struct TFramedForm
 {
+    explicit TFramedForm(TZTUnitTypes aUnit = ztu_Meter) : UnitSet((DefaultUnitType = aUnit, true))
+    {}
+
     bool Start(double aCoverage)
     {
         return Start([aCoverage](TForm_Main &aForm) {
@@ -230,6 +239,8 @@ struct TFramedForm
     bool GLLoaded = GL_LoadLibraries();
     QTemporaryDir Home;
     bool HomeSet = qputenv("XDG_CONFIG_HOME", Home.path().toUtf8());
+    // The unit a new project starts in, which the form takes at its making.
+    bool UnitSet;
     TForm_Main Form;
     bool Framed = false;
 };
@@ -298,28 +309,35 @@ BENCHMARK(BM_FrameOfLayout)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kM
 
 enum TLayoutSize : int
 {
-    ls_Arena = 0,          // 300 x 200 m, 40 m high, the default coverages
-    ls_ArenaNarrow = 1,    // the same with the narrowest coverages a speaker has
-    ls_ArenaTop = 2,       // the same, the default coverages but 2.8 degrees at the top
-    ls_DenseTopRow = 3,    // the default hall, its top surrounds one row 0.7 mm apart
-    ls_DenseFOHRow = 4,    // the default hall, its front of house 0.4 mm apart
-    ls_ClosestTop = 5,     // the default hall, its top row as close as the boxes stand
-    ls_ClosestSides = 6,   // the default hall, its side walls' rows as close
-    ls_BoundHall = 7,      // the default hall made long, as many speakers as the view holds
-    ls_ClosestWideFOH = 8, // a hall 60 m wide, its front of house as close as the boxes stand
-    ls_HomeCinema = 9,     // 3 x 3 x 2.4 m, the audience against the rear wall
-    ls_DenseEdgedFOH = 10  // the default hall, its front of house 5 mm apart with edges
+    ls_Arena = 0,              // 300 x 200 m, 40 m high, the default coverages
+    ls_ArenaNarrow = 1,        // the same with the narrowest coverages a speaker has
+    ls_ArenaTop = 2,           // the same, the default coverages but 2.8 degrees at the top
+    ls_DenseTopRow = 3,        // the default hall, its top surrounds one row 0.7 mm apart
+    ls_DenseFOHRow = 4,        // the default hall, its front of house 0.4 mm apart
+    ls_ClosestTop = 5,         // the default hall, its top row as close as the boxes stand
+    ls_ClosestSides = 6,       // the default hall, its side walls' rows as close
+    ls_BoundHall = 7,          // the default hall made long, as many speakers as the view holds
+    ls_ClosestWideFOH = 8,     // a hall 60 m wide, its front of house as close as the boxes stand
+    ls_HomeCinema = 9,         // 3 x 3 x 2.4 m, the audience against the rear wall
+    ls_DenseEdgedFOH = 10,     // the default hall, its front of house 5 mm apart with edges
+    ls_DenseEdgedFOHFeet = 11, // the same in feet
+    ls_NarrowStageFOH = 12     // the default hall on a 1 m stage, its front of house edged
 };
 
 // How the view looks at the layout: as it starts, zoomed in as far as it
 // goes onto the middle of the largest group of speakers, the same turned to
-// look along that group's rows, or after ten Page Up presses.
+// look along that group's rows, or after ten Page Up presses; or turned along
+// the row, 2 degrees to its side or side on, and ten Page Ups onto the
+// group's middle.
 enum TViewCase : int
 {
     vc_Start = 0,
     vc_SmallestZoom = 1,
     vc_AlongTheRow = 2,
-    vc_TenPageUps = 3
+    vc_TenPageUps = 3,
+    vc_AlongTenPageUps = 4,
+    vc_BesideTenPageUps = 5,
+    vc_SideOnTenPageUps = 6
 };
 
 int64_t Speakers_Of(const TOryxVenueDimRec &V, const TOryxSpeakerRec &S)
@@ -425,6 +443,13 @@ void Fill_Layout(TForm_Main &aForm, TLayoutSize aSize)
         // 2,438 speakers, the scene 2,486: edged, the boxes 0.4 m wide.
         aForm.NEd_FOH_hcov->SetNumber(QStringLiteral("0.133"));
         break;
+    case ls_DenseEdgedFOHFeet:
+        aForm.NEd_FOH_hcov->SetNumber(QStringLiteral("0.125"));
+        break;
+    case ls_NarrowStageFOH:
+        aForm.NEd_StageWidth->SetNumber(1);
+        aForm.NEd_FOH_hcov->SetNumber(QStringLiteral("0.0113"));
+        break;
     case ls_BoundHall:
         aForm.NEd_VenueLength->SetNumber(Shown_Below(Largest_AtMost(
             Oryx_MaxViewSpeakers, 20, 1e7, [](auto &V, auto &, double x) { V.Length = x; })));
@@ -442,8 +467,32 @@ const char *const cLayoutSizeLabels[] = {"arena 300 x 200 x 40 m",
                                          "bound: long hall",
                                          "closest front row, 60 m wide",
                                          "home cinema",
-                                         "dense front row with edges"};
-const char *const cViewCaseLabels[] = {"start", "smallest zoom", "along the row", "ten Page Up"};
+                                         "dense front row with edges",
+                                         "dense front row with edges, feet",
+                                         "front row of a 1 m stage"};
+const char *const cViewCaseLabels[] = {"start",
+                                       "smallest zoom",
+                                       "along the row",
+                                       "ten Page Up",
+                                       "along the row, ten Page Up",
+                                       "2 deg beside the row, ten Page Up",
+                                       "side on, ten Page Up"};
+
+TZTUnitTypes Unit_Of(TLayoutSize aSize)
+{
+    return aSize == ls_DenseEdgedFOHFeet ? ztu_Feet : ztu_Meter;
+}
+
+// Turned along the largest group's row as Turn_AlongTheRow does, then by
+// aDegrees more about the vertical.
+void Turn_FromTheRow(TForm_Main &aForm, double aDegrees)
+{
+    ViewOnGroup::Turn_AlongTheRow(aForm);
+    TKMouseRot &rot = aForm.Form_DrawGL()->DrawGLControl()->DrawGLRot();
+    T3Vector angles = rot.Get_RotAngles();
+    angles.z += aDegrees;
+    rot.Set_RotAngles(angles);
+}
 
 // The view brought to aView as a user brings it there.
 void Set_View(TForm_Main &aForm, TViewCase aView)
@@ -460,6 +509,15 @@ void Set_View(TForm_Main &aForm, TViewCase aView)
     case vc_SmallestZoom:
         ViewOnGroup::Centre_OnTheGroup(aForm);
         ViewOnGroup::Zoom_In(aForm);
+        break;
+    case vc_AlongTenPageUps:
+    case vc_BesideTenPageUps:
+    case vc_SideOnTenPageUps:
+        Turn_FromTheRow(aForm, aView == vc_AlongTenPageUps    ? 0
+                               : aView == vc_BesideTenPageUps ? 2
+                                                              : 90);
+        ViewOnGroup::Centre_OnTheGroup(aForm);
+        ViewOnGroup::Zoom_In(aForm, 10);
         break;
     }
 }
@@ -487,7 +545,7 @@ void BM_EditAndFrame(benchmark::State &state)
 {
     const auto size = TLayoutSize(state.range(0));
     const auto view = TViewCase(state.range(1));
-    TFramedForm started;
+    TFramedForm started(Unit_Of(size));
     started.Form.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     if (!started.Start([size](TForm_Main &aForm) { Fill_Layout(aForm, size); })) {
         state.SkipWithError("no start-up");
@@ -531,10 +589,37 @@ void BM_EditAndFrame(benchmark::State &state)
     state.counters["edit_frame_s"] = edits / n;
     // The share of the second that the goal allows, for the slower of both.
     state.counters["of_goal"] = std::max(frames, edits) / n / cGoalSeconds;
+    // With edges, the same frame without them, which the edges' frame should
+    // take at most about twice of.
+    std::vector<TOryxDrawSpeaker *> edged;
+    for (int32_t i = 0; i < form.DrawElements().Count(); ++i)
+        if (auto *speaker = form.DrawElements().ItemAs<TOryxDrawSpeaker>(i))
+            if (speaker->EdgesShown())
+                edged.push_back(speaker);
+    if (edged.empty())
+        return;
+    for (TOryxDrawSpeaker *speaker : edged)
+        speaker->Set_EdgesShown(false);
+    double faces = 0;
+    const bool framed = Timed_Frame(started, faces);
+    for (TOryxDrawSpeaker *speaker : edged)
+        speaker->Set_EdgesShown(true);
+    if (framed && faces > 0) {
+        state.counters["faces_frame_s"] = faces;
+        state.counters["edges_over_faces"] = frames / n / faces;
+    }
 }
 BENCHMARK(BM_EditAndFrame)
     ->ArgsProduct({benchmark::CreateDenseRange(ls_Arena, ls_DenseEdgedFOH, 1),
                    benchmark::CreateDenseRange(vc_Start, vc_TenPageUps, 1)})
+    ->Args({ls_DenseEdgedFOH, vc_AlongTenPageUps})
+    ->Args({ls_DenseEdgedFOH, vc_BesideTenPageUps})
+    ->Args({ls_DenseEdgedFOH, vc_SideOnTenPageUps})
+    ->Args({ls_DenseEdgedFOHFeet, vc_AlongTenPageUps})
+    ->Args({ls_DenseEdgedFOHFeet, vc_BesideTenPageUps})
+    ->Args({ls_NarrowStageFOH, vc_AlongTenPageUps})
+    ->Args({ls_NarrowStageFOH, vc_BesideTenPageUps})
+    ->Args({ls_NarrowStageFOH, vc_SideOnTenPageUps})
     ->Iterations(2)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -72,6 +73,9 @@ void TOryxDrawSpeaker::Set_Positions(TOryxPosArr aPositions, const TSpeakerRowAx
 {
     FPositions = std::move(aPositions);
     FBand = {};
+    FEdgeBoxes.clear();
+    FEdgeCandidates.clear();
+    FEdgeStrides = {};
     if (FPositions.empty())
         return;
     Get_SpeakerBoxQuads({{}, FPositions.front().A}, FShape, BoxScale());
@@ -201,6 +205,76 @@ void TOryxDrawSpeaker::Draw_Runs(TGLQuadBatch &aRun, size_t aCount, PositionOf a
     }
 }
 
+namespace {
+
+// The current projection and viewport, for where positions land on the
+// screen. The scene is drawn through the projection alone.
+struct TScreenMap
+{
+    TScreenMap()
+    {
+        glGetDoublev(GL_PROJECTION_MATRIX, M);
+        glGetIntegerv(GL_VIEWPORT, Viewport);
+    }
+
+    // The clip coordinates x and y of the scene offset aV.
+    double X(const T3Vector &aV) const { return M[0] * aV.x + M[4] * aV.y + M[8] * aV.z; }
+    double Y(const T3Vector &aV) const { return M[1] * aV.x + M[5] * aV.y + M[9] * aV.z; }
+
+    // How many pixels apart two points aStep apart in the scene stand.
+    double PixelsApart(const T3Vector &aStep) const
+    {
+        return std::hypot(X(aStep) * Viewport[2] / 2, Y(aStep) * Viewport[3] / 2);
+    }
+
+    GLdouble M[16] = {};
+    GLint Viewport[4] = {};
+};
+
+} // namespace
+
+void TOryxDrawSpeaker::Update_EdgeBoxes()
+{
+    if (FPositions.empty())
+        return;
+    // Rows whose boxes stand apart: every box, as ever.
+    if (FBand.OuterStride == 1 && FBand.InnerStride == 1) {
+        if (FEdgeBoxes.size() != FPositions.size()) {
+            FEdgeBoxes.resize(FPositions.size());
+            for (size_t i = 0; i < FEdgeBoxes.size(); ++i)
+                FEdgeBoxes[i] = uint32_t(i);
+        }
+        return;
+    }
+    const TScreenMap screen;
+    const std::array<int32_t, 2> strides = {
+        Get_EdgeStride(FBand.OuterStride, screen.PixelsApart(FBand.Outer.Step)),
+        Get_EdgeStride(FBand.InnerStride, screen.PixelsApart(FBand.Inner.Step))};
+    if (strides != FEdgeStrides) {
+        FEdgeStrides = strides;
+        FEdgeCandidates = Get_BandEdgeBoxes(FBand, strides[0], strides[1]);
+    }
+    // Zoomed in, most of a crowded row lies off the screen, and each of its
+    // edges still costs the driver as much to clip as a short one to draw:
+    // only boxes that reach the viewport, with a rim for the lines' width.
+    double reachX = 0, reachY = 0;
+    for (const TQuadRec &quad : FShape)
+        for (int corner = 0; corner < 4; ++corner) {
+            reachX = std::max(reachX, std::fabs(screen.X(quad[corner])));
+            reachY = std::max(reachY, std::fabs(screen.Y(quad[corner])));
+        }
+    constexpr double cRimPixels = 4;
+    const double limitX = 1 + reachX + 2 * cRimPixels / std::max(screen.Viewport[2], 1);
+    const double limitY = 1 + reachY + 2 * cRimPixels / std::max(screen.Viewport[3], 1);
+    FEdgeBoxes.clear();
+    for (const uint32_t i : FEdgeCandidates) {
+        const T3Vector &p = FPositions[i].P;
+        if (std::fabs(screen.X(p) + screen.M[12]) <= limitX &&
+            std::fabs(screen.Y(p) + screen.M[13]) <= limitY)
+            FEdgeBoxes.push_back(i);
+    }
+}
+
 void TOryxDrawSpeaker::GlDraw(uint32_t, TOryxShowSet, bool aSimple)
 {
     if (!FIsVisible)
@@ -217,8 +291,10 @@ void TOryxDrawSpeaker::GlDraw(uint32_t, TOryxShowSet, bool aSimple)
     FDrawnReversed = LastIsNearer();
     // The element keeps its positions alone; the corners of its boxes are
     // made for each frame, one bounded run at a time. The faces are the
-    // band's, the edges every box's: they cross the band where each box
-    // ends, and there are few enough of them to draw.
+    // band's, and so are the edges of a crowded row unless its boxes' edges
+    // stand apart on the screen; then those of every box on the screen, so
+    // that the edges drawn are bounded by the row's length on the screen as
+    // the faces are by its length in boxes.
     TGLQuadBatch run;
     const std::vector<uint32_t> &band = FBand.Boxes;
     run.Reserve(std::min(band.size(), cBoxesPerRun) * FShape.size());
@@ -228,8 +304,10 @@ void TOryxDrawSpeaker::GlDraw(uint32_t, TOryxShowSet, bool aSimple)
     if (!FEdgesShown)
         return;
     GL_SetSpeakerEdgeStyle(selected);
+    Update_EdgeBoxes();
+    const std::vector<uint32_t> &edged = FEdgeBoxes;
     Draw_Runs(
-        run, FPositions.size(), [](size_t i) { return i; }, [&] { run.Draw_Edges(); });
+        run, edged.size(), [&edged](size_t i) { return edged[i]; }, [&] { run.Draw_Edges(); });
 }
 
 void TOryxDrawSpeaker::Position_Shift(const T3Vector &aValue)

@@ -61,8 +61,12 @@ public:
     void Set_EdgesShown(bool aValue) { FEdgesShown = aValue; }
 
     // The positions whose boxes' faces a frame draws: a crowded row as the
-    // band its boxes make. Every box's edges are drawn, while shown.
+    // band its boxes make.
     const std::vector<uint32_t> &BandBoxes() const { return FBand.Boxes; }
+    // The positions whose boxes' edges the last frame drew: of a crowded
+    // row on the screen, the band's boxes, or every box where their edges
+    // stand apart.
+    const std::vector<uint32_t> &EdgeBoxes() const { return FEdgeBoxes; }
 
 private:
     template <typename Measure>
@@ -75,6 +79,8 @@ private:
     bool LastIsNearer() const;
     template <typename PositionOf, typename Draw>
     void Draw_Runs(TGLQuadBatch &aRun, size_t aCount, PositionOf aPositionOf, Draw aDraw) const;
+    // FEdgeBoxes for the current projection and viewport.
+    void Update_EdgeBoxes();
 
     TOryxSpeakerTypes FType;
     TOryxPosArr FPositions;
@@ -85,6 +91,11 @@ private:
     TSpeakerBand FBand;
     // The colour of each face of the shape, as the band shows it.
     std::array<TOpenGLColorRec, 6> FFaceColors{};
+    std::vector<uint32_t> FEdgeBoxes;
+    // The boxes whose edges the spacings along the outer and the inner
+    // direction give, on the screen or not; no spacings yet.
+    std::vector<uint32_t> FEdgeCandidates;
+    std::array<int32_t, 2> FEdgeStrides{};
     bool FEdgesShown = true;
     // The boxes of this frame go from the last position to the first.
     bool FDrawnReversed = false;

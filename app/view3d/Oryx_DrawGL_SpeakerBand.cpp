@@ -2,6 +2,7 @@
 
 #include "MVLib/K_Vectors.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -69,6 +70,19 @@ double LayersAlong(const T3Vector &aNormal, const TSpeakerRowAxis &aAxis, int32_
     return std::fabs(Dot(aNormal, Unit(aAxis.Step))) < cInPlane ? aStride : 1;
 }
 
+// Every aOuterStride-th of aOuter.Qty rows, in each every aInnerStride-th
+// of aInner.Qty positions.
+std::vector<uint32_t> GridIndices(const TSpeakerRowAxis &aOuter, int32_t aOuterStride,
+                                  const TSpeakerRowAxis &aInner, int32_t aInnerStride)
+{
+    std::vector<uint32_t> result;
+    const std::vector<int32_t> inner = BandIndices(aInner.Qty, aInnerStride);
+    for (const int32_t b : BandIndices(aOuter.Qty, aOuterStride))
+        for (const int32_t k : inner)
+            result.push_back(uint32_t(int64_t(b) * aInner.Qty + k));
+    return result;
+}
+
 } // namespace
 
 int32_t Get_BandStride(const TSpeakerBoxQuads &aShape, const TSpeakerRowAxis &aAxis)
@@ -90,12 +104,11 @@ TSpeakerBand Get_SpeakerBand(const TSpeakerBoxQuads &aShape, const TSpeakerRowAx
                              const TSpeakerRowAxis &aInner)
 {
     TSpeakerBand band;
-    const int32_t outerStride = Get_BandStride(aShape, aOuter);
-    const int32_t innerStride = Get_BandStride(aShape, aInner);
-    const std::vector<int32_t> inner = BandIndices(aInner.Qty, innerStride);
-    for (const int32_t b : BandIndices(aOuter.Qty, outerStride))
-        for (const int32_t k : inner)
-            band.Boxes.push_back(uint32_t(int64_t(b) * aInner.Qty + k));
+    band.Outer = aOuter;
+    band.Inner = aInner;
+    const int32_t outerStride = band.OuterStride = Get_BandStride(aShape, aOuter);
+    const int32_t innerStride = band.InnerStride = Get_BandStride(aShape, aInner);
+    band.Boxes = GridIndices(aOuter, outerStride, aInner, innerStride);
     for (size_t face = 0; face < aShape.size(); ++face) {
         const TQuadRec &q = aShape[face];
         const T3Vector normal = Unit(Cross(Difference(q.P2, q.P1), Difference(q.P4, q.P1)));
@@ -108,4 +121,15 @@ TSpeakerBand Get_SpeakerBand(const TSpeakerBoxQuads &aShape, const TSpeakerRowAx
 TOpenGLColorRec Get_LayeredColor(const TOpenGLColorRec &aColor, double aLayers)
 {
     return {aColor.C, 1 - std::pow(1 - aColor.Alpha, aLayers)};
+}
+
+int32_t Get_EdgeStride(int32_t aBandStride, double aPixels)
+{
+    return aPixels >= Oryx_DistinctEdgePixels ? 1 : std::max(aBandStride, 1);
+}
+
+std::vector<uint32_t> Get_BandEdgeBoxes(const TSpeakerBand &aBand, int32_t aOuterStride,
+                                        int32_t aInnerStride)
+{
+    return GridIndices(aBand.Outer, aOuterStride, aBand.Inner, aInnerStride);
 }

@@ -29,6 +29,9 @@ struct TSpeakerBand
     std::vector<uint32_t> Boxes;
     // For each face of the box, how many boxes lie over each other in it.
     std::array<double, 6> FaceLayers{};
+    // Both directions and the spacings between the boxes drawn along each.
+    TSpeakerRowAxis Outer, Inner;
+    int32_t OuterStride = 1, InnerStride = 1;
 };
 
 // The spacings between boxes drawn along one direction: the most that fit
@@ -39,6 +42,23 @@ int32_t Get_BandStride(const TSpeakerBoxQuads &aShape, const TSpeakerRowAxis &aA
 // The band of aOuter.Qty rows of aInner.Qty boxes shaped as aShape.
 TSpeakerBand Get_SpeakerBand(const TSpeakerBoxQuads &aShape, const TSpeakerRowAxis &aOuter,
                              const TSpeakerRowAxis &aInner);
+
+// The spacings between boxes whose edges are drawn along a direction whose
+// band draws every aBandStride-th box, neighbours standing aPixels apart on
+// the screen. A box's edges across the band lie where it begins and ends.
+// Drawn nearest first, edges less than Oryx_DistinctEdgePixels apart
+// mostly hide each other behind the soft rims that smoothing gives them (a
+// rim writes its depth as the line does): there the edges of the band's own
+// boxes stand for them, the band's outline and where its boxes meet.
+// Farther apart each shows, and every box's are drawn.
+constexpr double Oryx_DistinctEdgePixels = 0.75;
+int32_t Get_EdgeStride(int32_t aBandStride, double aPixels);
+
+// The boxes of aBand whose edges are drawn with the given spacings along
+// each direction: every so many, always with the first and the last, in
+// the order of the positions.
+std::vector<uint32_t> Get_BandEdgeBoxes(const TSpeakerBand &aBand, int32_t aOuterStride,
+                                        int32_t aInnerStride);
 
 // aColor laid aLayers times over itself, as blending draws it.
 TOpenGLColorRec Get_LayeredColor(const TOpenGLColorRec &aColor, double aLayers);

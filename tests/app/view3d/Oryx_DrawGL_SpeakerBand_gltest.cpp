@@ -8,12 +8,15 @@
 #include "MVLib/K_Vectors.h"
 #include "app/view3d/Oryx_DrawGL.h"
 #include "tests/support/Eventually.h"
+#include "tests/support/VenueScene.h"
+#include "tests/support/ViewOnGroup.h"
 #include "tests/support/WindowShots.h"
 
 #include <QImage>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -23,6 +26,35 @@ namespace {
 // into the room and tilted down as the scene hangs them.
 const T3Vector cFirst{-2, 0, 2.5}, cLast{2, 0, 2.5};
 constexpr int32_t cQty = 200;
+
+// The edges of one surround's box at aAt as its element draws them, and
+// nothing else: drawn after the faces of every box, the boxes one by one
+// show what one element of them all shows, its faces first, its edges over
+// them.
+class TBoxEdges : public TOryxDrawElement
+{
+public:
+    explicit TBoxEdges(const T3Vector &aAt) : TOryxDrawElement(oet_Speaker)
+    {
+        TOryxPosRec pos;
+        pos.P = aAt;
+        pos.A.a = 10;
+        pos.A.b = 90;
+        TSpeakerBoxQuads quads;
+        Get_SpeakerBoxQuads(pos, quads, 1);
+        for (const TQuadRec &quad : quads)
+            FEdges.Add_Quad(quad, {});
+    }
+
+    void GlDraw(uint32_t, TOryxShowSet, bool) override
+    {
+        GL_SetSpeakerEdgeStyle(false);
+        FEdges.Draw_Edges();
+    }
+
+private:
+    TGLQuadBatch FEdges;
+};
 
 class CrowdedRow : public testing::Test
 {
@@ -40,8 +72,12 @@ protected:
             box->Set_Speaker_Point(p, 90, 10);
             box->Set_EdgesShown(false);
             FBoxByBox.Add(box.get());
+            FEdgedBoxByBox.Add(box.get());
             FBoxes.push_back(std::move(box));
+            FEdges.push_back(std::make_unique<TBoxEdges>(p));
         }
+        for (const auto &edges : FEdges)
+            FEdgedBoxByBox.Add(edges.get());
         FBand.Add(&FRow);
     }
 
@@ -61,13 +97,17 @@ protected:
 
     TOryxDrawSpeaker FRow{ost_SR};
     std::vector<std::unique_ptr<TOryxDrawSpeaker>> FBoxes;
-    TMyList FBand, FBoxByBox;
+    std::vector<std::unique_ptr<TBoxEdges>> FEdges;
+    // The boxes' faces one by one, and the same followed by their edges.
+    TMyList FBand, FBoxByBox, FEdgedBoxByBox;
 };
 
 // The band covers the pixels its boxes cover one by one, seen as the view
-// starts, along the row from either end, side on and from above, though a
-// frame draws fewer than one box in six; where the boxes lie over each other
-// in a face seen from the side or from above, it shows their colour there.
+// starts, along the row from either end and 10 degrees beside it, side on and
+// from above, though a frame draws fewer than one box in six; where the boxes
+// lie over each other in a face seen from the side or from above, it shows
+// their colour there. The same with the boxes' edges, which cross the band
+// from less than a pixel apart to more.
 TEST_F(CrowdedRow, BandCoversThePixelsOfItsBoxesDrawnOneByOne)
 {
     EXPECT_LT(FRow.BandBoxes().size(), FRow.Positions().size() / 6);
@@ -77,21 +117,101 @@ TEST_F(CrowdedRow, BandCoversThePixelsOfItsBoxesDrawnOneByOne)
         T3Vector Angles;
         bool FacesAlongTheRow;
     };
-    for (const TTurn &turn :
-         {TTurn{"start", {-240, 180, 65}, false}, TTurn{"along", {-90, 0, 90}, false},
-          TTurn{"along_back", {-90, 0, -90}, false}, TTurn{"side", {-90, 0, 0}, true},
-          TTurn{"oblique", {-90, 0, 30}, true}, TTurn{"above", {0, 0, 20}, true}}) {
-        SCOPED_TRACE(turn.Name);
-        const QString name = QStringLiteral("crowded_row_%1_").arg(QLatin1String(turn.Name));
-        const QImage band = Picture(FBand, turn.Angles, qPrintable(name + "band.png"));
-        const QImage boxes = Picture(FBoxByBox, turn.Angles, qPrintable(name + "boxes.png"));
-        const double boxesShare = DrawnShare(boxes);
-        EXPECT_GT(boxesShare, 0.001);
-        EXPECT_NEAR(DrawnShare(band), boxesShare, 0.01 * boxesShare);
-        if (turn.FacesAlongTheRow) {
-            EXPECT_EQ(MostShownColour(band) & 0xFFFFFF, MostShownColour(boxes) & 0xFFFFFF);
+    for (const bool edged : {false, true}) {
+        FRow.Set_EdgesShown(edged);
+        TMyList &boxByBox = edged ? FEdgedBoxByBox : FBoxByBox;
+        for (const TTurn &turn :
+             {TTurn{"start", {-240, 180, 65}, false}, TTurn{"along", {-90, 0, 90}, false},
+              TTurn{"along_back", {-90, 0, -90}, false},
+              TTurn{"beside_10deg", {-90, 0, 100}, false}, TTurn{"side", {-90, 0, 0}, true},
+              TTurn{"oblique", {-90, 0, 30}, true}, TTurn{"above", {0, 0, 20}, true}}) {
+            SCOPED_TRACE(turn.Name);
+            SCOPED_TRACE(edged ? "edged" : "faces alone");
+            const QString name =
+                QStringLiteral("crowded_row_%1%2")
+                    .arg(QLatin1String(edged ? "edged_" : ""), QLatin1String(turn.Name));
+            const QImage band = Picture(FBand, turn.Angles, qPrintable(name + "_band.png"));
+            const QImage boxes = Picture(boxByBox, turn.Angles, qPrintable(name + "_boxes.png"));
+            const double boxesShare = DrawnShare(boxes);
+            EXPECT_GT(boxesShare, 0.001);
+            EXPECT_NEAR(DrawnShare(band), boxesShare, 0.01 * boxesShare);
+            if (turn.FacesAlongTheRow) {
+                EXPECT_EQ(MostShownColour(band) & 0xFFFFFF, MostShownColour(boxes) & 0xFFFFFF);
+            }
         }
     }
+}
+
+T3Vector Difference(const T3Vector &a, const T3Vector &b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+
+// The default hall's front of house 5 mm apart, 2,438 of the scene's 2,485
+// speakers, drawn with edges as the view draws it, maximized: seen along the
+// row, beside it and side on, as the view starts and after ten Page Ups onto
+// the row's middle, the boxes whose edges a frame draws are the band's, or
+// at most one for each distinct place on the row's length within the
+// picture, never every box of the row.
+TEST(CrowdedRowEdges, AreBoundedByTheRowsLength)
+{
+    ASSERT_TRUE(GL_LoadLibraries());
+    TOryxVenueDimRec venue;
+    TOryxSpeakerRec speaker;
+    Init_VenueDim(venue);
+    Init_Speaker(speaker);
+    speaker.FOH_hcov = 0.133;
+    TVenueScene scene;
+    Build_VenueScene(scene, venue, speaker);
+    ASSERT_EQ(scene.SpeakerCount(), 2485);
+    Set_SpeakerEdgesBySceneSize(scene.Elements);
+    TOryxDrawSpeaker &row = *scene.Speakers.front();
+    ASSERT_EQ(row.SpeakerType(), ost_FOH);
+    ASSERT_TRUE(row.EdgesShown());
+    const TOryxPosArr &at = row.Positions();
+    const T3Vector along = Difference(at.back().P, at.front().P);
+    const size_t band = row.BandBoxes().size();
+    ASSERT_LE(double(band), 2 * Vec3_Length(along) / 0.4 + 2);
+
+    TOryxDrawGLControl view(nullptr, false);
+    view.HideCoordSystem();
+    view.Setup_DrawElements(&scene.Elements);
+    constexpr int cSide = 1920;
+    const double alongTheRow = std::atan2(along.y, along.x) * 180 / M_PI;
+    for (const double beside : {0.0, 2.0, 90.0})
+        for (const int pageUps : {0, 10}) {
+            SCOPED_TRACE(testing::Message()
+                         << beside << " degrees beside, " << pageUps << " Page Ups");
+            view.DrawGLRot().Set_RotAngles({-90, 0, -90 - alongTheRow + beside});
+            view.Reset_ZoomAndShift();
+            for (int i = 0; i < pageUps; ++i)
+                ViewOnGroup::Send_Key(&view, Qt::Key_PageUp);
+            // Dragged with Shift held until the row's middle lies in the
+            // middle of the picture: a drag adds its pixels times the zoom to
+            // the shift, whose pixels are the picture's.
+            const double perPixel = view.MaxDim() / cSide * view.ViewPort_Zoom();
+            const T3Vector middle = ViewOnGroup::Turned(view.DrawGLRot(), row.Get_CenterPoint());
+            const QPointF shift(middle.x * cSide / view.MaxDim() - view.ViewPort_Offset().x,
+                                -middle.y * cSide / view.MaxDim() - view.ViewPort_Offset().y);
+            const QPointF from(10, 10), to = from - shift / view.ViewPort_Zoom();
+            ViewOnGroup::Send_ShiftMouse(&view, QEvent::MouseButtonPress, from, Qt::LeftButton);
+            ViewOnGroup::Send_ShiftMouse(&view, QEvent::MouseMove, to, Qt::LeftButton);
+            ViewOnGroup::Send_ShiftMouse(&view, QEvent::MouseButtonRelease, to, Qt::NoButton);
+            QImage picture(cSide, cSide, QImage::Format_RGB32);
+            picture.fill(Qt::white);
+            view.DrawForPrinting(picture);
+            Keep_Picture(
+                picture,
+                QStringLiteral("crowded_row_edges_%1deg_%2pageups.png").arg(beside).arg(pageUps));
+            const T3Vector turned = ViewOnGroup::Turned(view.DrawGLRot(), along);
+            const double rowPixels = std::hypot(turned.x, turned.y) / perPixel;
+            const double screenPixels = std::min(rowPixels, cSide * M_SQRT2);
+            const size_t edged = row.EdgeBoxes().size();
+            EXPECT_GE(edged, 1u);
+            EXPECT_LE(double(edged),
+                      std::max(double(band), screenPixels / Oryx_DistinctEdgePixels + 2));
+            EXPECT_LT(edged, at.size() / 2);
+        }
 }
 
 // A click anywhere on the band, between the boxes drawn, picks the row.
