@@ -843,6 +843,7 @@ TEST_F(MainFilerTest, ACopyCutInsideABlockIsNotOfferedInAnyForm)
          }},
         {"zeros from its trailer on",
          [](const QByteArray &b) { return b.chopped(4) + QByteArray(4, '\0'); }},
+        {"an old tail after it", [](const QByteArray &b) { return b + b.mid(7, 40); }},
     };
     Start();
     for (const TProjectForm &form : Project_Forms("old value")) {
