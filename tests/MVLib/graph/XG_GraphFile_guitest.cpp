@@ -441,7 +441,8 @@ TEST_F(GraphFileTest, ACopyCutInsideABlockIsNotOfferedInAnyForm)
 // leaving the copy, which a contour graph's window then opens.
 TEST_F(GraphFileTest, ACopyOfTheOtherKindIsLeftForAWindowOfItsKind)
 {
-    const QString Name = Killed_Over("hall.grf", FileBytes(*Sample_Graph(gt_Contour, "Old map")), true);
+    const QString Name =
+        Killed_Over("hall.grf", FileBytes(*Sample_Graph(gt_Contour, "Old map")), true);
     const QString Copy = Get_KeptContentsFolder() + "/hall.grf.old";
     const QByteArray Kept = Read_All(Copy);
     FAnswerYes = true;
