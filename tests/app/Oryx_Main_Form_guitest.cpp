@@ -618,6 +618,50 @@ TEST_F(MainForm, ADroppedProjectOffersItsKeptCopyBeforeTheSaveQuestion)
     EXPECT_TRUE(form.MainFiler().NeedsSaving());
 }
 
+// The question about a dropped project's kept copy reads the copy as the
+// open would, and the open project stays as it was: where the user then
+// keeps it, its venue, its fields and its view are those it had, unsaved.
+TEST_F(MainForm, AskingAboutAKeptCopyLeavesTheOpenProjectAsItWas)
+{
+    TForm_Main &form = Start();
+    const QString hall = FRoot + "/Hall.oryn";
+    ASSERT_TRUE(QFile::copy(Fixture("Default.oryn"), hall));
+    ASSERT_TRUE(QFile::setPermissions(hall, QFile::ReadOwner | QFile::WriteOwner));
+    ASSERT_EQ(::link(QFile::encodeName(hall).constData(),
+                     QFile::encodeName(FRoot + "/Hall for the tour.oryn").constData()),
+              0);
+    Type("NEd_VenueLength", "45");
+    form.Timer_Timer();
+    form.MainFiler().Save_Direct(FRoot + "/scratch.oryn");
+    QFile scratch(FRoot + "/scratch.oryn");
+    ASSERT_TRUE(scratch.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(Killed_WhileWriting(hall, scratch.readAll()));
+    ASSERT_TRUE(QFile::resize(hall, 0));
+    Type("NEd_VenueLength", "44");
+    form.Timer_Timer();
+    // Turned away from the file's view.
+    QTest::keyClick(form.Form_DrawGL()->DrawGLControl(), Qt::Key_Left);
+    const auto view = [&] {
+        auto S = TKStreamer::Create_Memory();
+        form.Form_DrawGL()->StreamWriter(*S);
+        return QByteArray(S->Memory(), qsizetype(S->Size()));
+    };
+    const QByteArray viewBefore = view();
+    FAsked.clear();
+    FAnswerYes = false;
+    FAnswer = mrCancel;
+
+    Drop(form, {hall});
+    ASSERT_EQ(FAsked.size(), 2);
+    EXPECT_TRUE(FAsked[0].startsWith("A save of\r\n" + hall + "\r\ndid not end."))
+        << FAsked[0].toStdString();
+    EXPECT_EQ(form.VenueDim().Length, 44);
+    EXPECT_EQ(Find<TMVNEdit>("NEd_VenueLength")->Text(), QStringLiteral("44"));
+    EXPECT_TRUE(view() == viewBefore);
+    EXPECT_TRUE(form.MainFiler().NeedsSaving());
+    EXPECT_EQ(form.MainFiler().ProjectFilename(), QString());
+}
+
 // A project dropped on a field opens as on any other place of the window; the
 // field takes nothing of the drop, also not its path as text.
 TEST_F(MainForm, ProjectDroppedOnAFieldOpens)
