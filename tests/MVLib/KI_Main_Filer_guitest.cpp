@@ -164,6 +164,10 @@ std::vector<TProjectForm> Project_Forms(const QString &aValue)
     // version itself, with no end position.
     TBytes older;
     older.Str(OwnIdent).I32(2).Str("1.4.2 b9").I32(1).Str(aValue).I32(1).I32(2);
+    // The older signature before blocks that say where they end.
+    TBytes olderHead;
+    olderHead.Str(OwnIdent).Block(
+        2, [&] { olderHead.Str("1.9.0 b31").Block(1, [&] { olderHead.Str(aValue); }); });
     // A newer version's: its content block is of a version this one does
     // not know, with a field after the value that the reader skips.
     TBytes newer;
@@ -174,6 +178,7 @@ std::vector<TProjectForm> Project_Forms(const QString &aValue)
     });
     return {{"the program's own save", Section(OwnIdent, aValue)},
             {"the older layout", older.B},
+            {"the older signature", olderHead.B},
             {"a second section after ours", Section(OwnIdent, aValue) + Section(other, "theirs")},
             {"a second section before ours", Section(other, "theirs") + Section(OwnIdent, aValue)},
             {"a newer version's", newer.B}};
