@@ -561,23 +561,47 @@ bool TMainFiler::LoadAsTemplate(const QString &aFilename)
 
 TWholeFileCheck TMainFiler::Whole_ProjectCheck()
 {
-    return [this](const QString &aFilename) {
-        // The form's own format is the form's to judge.
-        if (FUseOtherStreamer)
-            return true;
-        // The head, and the end of the file where its block ends, in a
-        // trailer that repeats the block's header: a copy cut short, or a
-        // file written in part over its old bytes or the zeros reserved
-        // for the rest, fails, whatever its content would read as.
-        try {
-            auto S = TKStreamer::Create_OpenFile(aFilename, false);
+    // The form's own format is the form's to judge.
+    return [this](const QString &aFilename) { return FUseOtherStreamer || Reads_Whole(aFilename); };
+}
+
+bool TMainFiler::Reads_Whole(const QString &aFilename)
+{
+    // The form reads into itself: its content is kept aside and read back, so
+    // that the open project is as it was whatever the file holds. Where it
+    // cannot be kept, the content is not read, and a block of the older
+    // layout, which does not say where it ends, does not read whole.
+    std::unique_ptr<TKStreamer> kept = TKStreamer::Create_Memory();
+    try {
+        StreamWriter(*kept);
+    } catch (const std::exception &) {
+        kept.reset();
+    }
+    bool whole = false;
+    try {
+        // Read in full as the open reads, so that blocks of the older layout,
+        // which do not say where they end, end where the content does; then
+        // every trailer must repeat its header and nothing but whole sections
+        // may follow: a copy cut short, or a file written in part over its
+        // old bytes or the zeros reserved for the rest, fails.
+        auto S = TKStreamer::Create_OpenFile(aFilename, false);
+        if (kept)
+            StreamReader(*S);
+        else
             ReadProjectFile(*S, FForm_Main->Get_PrgVersionStr(),
                             FForm_Main->Get_OldFileVersionStr(), {});
-            return S->TrailersRepeatHeaders() && S->Eof();
+        whole = S->TrailersRepeatHeaders() && Rest_IsWholeSections(*S);
+    } catch (const std::exception &) {
+        whole = false;
+    }
+    if (kept) {
+        try {
+            kept->Reset();
+            StreamReader(*kept);
         } catch (const std::exception &) {
-            return false;
         }
-    };
+    }
+    return whole;
 }
 
 QString TMainFiler::Reason_NotOpened(const QString &aFilename, const TOldContents &aOld)

@@ -350,6 +350,24 @@ void ReadProjectFile(TKStreamer &S, const QString &PrgVersionStr, const QString 
     }
 }
 
+bool Rest_IsWholeSections(TKStreamer &S)
+{
+    try {
+        while (!S.Eof()) {
+            S.Setup_SecondStream();
+            if (!S.ReadPrincipalFileVersion(false))
+                return false;
+            S.ReadBegin(1);
+            S.ReadEnd();
+            if (!S.TrailersRepeatHeaders())
+                return false;
+        }
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Texts shown after loading
 

@@ -74,6 +74,11 @@ void WriteProjectFile(TKStreamer &S, const QString &PrgVersionStr,
                       const TProjectContentWriter &aWriter);
 void ReadProjectFile(TKStreamer &S, const QString &PrgVersionStr, const QString &OldFileVersionStr,
                      const TProjectContentReader &aReader);
+// Whether S, from its position to its end, holds only whole sections of any
+// program, as a file may after the section it was read from: each the
+// principal signature and a block that ends where it says, in a trailer that
+// repeats its header. Nothing left is whole too. Never raises.
+bool Rest_IsWholeSections(TKStreamer &S);
 
 // Shown after loading: a file of a newer version, a file read only partly, a
 // project that changed the unit setting of the inputs.

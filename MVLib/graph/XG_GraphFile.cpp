@@ -68,6 +68,31 @@ void Restore_Graph(TKGraph_Base &aGraph, TKStreamer &aKept)
     }
 }
 
+// Whether aFile reads whole as a graph file: read in full into a graph of
+// aGraph's kind, so that whole or not, aGraph stays. A file written only in
+// part reads too, but ends elsewhere or in trailers that do not repeat their
+// headers.
+bool Reads_Whole(const TKGraph_Base &aGraph, const QString &aFile)
+{
+    try {
+        const std::unique_ptr<TKStreamer> S = TKStreamer::Create_OpenFile(aFile, false);
+        try {
+            ReadGraphFileHead(aGraph, *S);
+        } catch (const EGraphTypeOpen &) {
+            // A file of the other kind opens whole in a window of its kind,
+            // and this one refuses it by name: its graph is not read here,
+            // so its block is judged by where it ends.
+            S->ReadEnd();
+            return S->TrailersRepeatHeaders() && S->Eof();
+        }
+        const std::unique_ptr<TKGraph_Base> Fresh(aGraph.Create_SameKind(nullptr));
+        ReadGraphFileBody(*Fresh, *S);
+        return !OtherKind(Fresh->IsContour(), aGraph) && S->TrailersRepeatHeaders() && S->Eof();
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
 QString ErrorText(const std::exception &aError, const char *aFallback)
 {
     const QString Text = QString::fromUtf8(aError.what());
@@ -172,20 +197,8 @@ bool OpenGraphFile(TKGraph_Base &aGraph)
     if (!Ask_GraphFileName(Dialog, cOpenOptions, cGraphOpenFilter, Filename))
         return false;
     // Before the file is read, whatever the read then finds.
-    const TOldContents Old = Tell_KeptCopies(Filename, [&aGraph](const QString &aFile) {
-        // Read in full into a graph of its own: whole or not, the graph stays.
-        // A file written only in part reads too, but ends elsewhere or in
-        // trailers that do not repeat their headers.
-        try {
-            const std::unique_ptr<TKStreamer> S = TKStreamer::Create_OpenFile(aFile, false);
-            ReadGraphFileHead(aGraph, *S);
-            const std::unique_ptr<TKGraph_Base> Fresh(aGraph.Create_SameKind(nullptr));
-            ReadGraphFileBody(*Fresh, *S);
-            return S->TrailersRepeatHeaders() && S->Eof();
-        } catch (const std::exception &) {
-            return false;
-        }
-    });
+    const TOldContents Old = Tell_KeptCopies(
+        Filename, [&aGraph](const QString &aFile) { return Reads_Whole(aGraph, aFile); });
     // The old contents the user chose stand for the file's, which stays.
     const QString Source = Old.Copy.isEmpty() ? Filename : Old.Copy;
     bool Newer = false;

@@ -20,6 +20,7 @@
 #include "support/ModeBitsOnly.h"
 #include "support/OtherUser.h"
 #include "support/SmallDisk.h"
+#include "support/StreamBytes.h"
 #include "support/WatchedFifo.h"
 
 #include <QAction>
@@ -136,6 +137,53 @@ protected:
     }
 };
 
+// A project holding aValue in each form the program opens, as bytes.
+struct TProjectForm
+{
+    const char *name;
+    QByteArray bytes;
+};
+
+// One section written by the program aIdent, holding aValue.
+QByteArray Section(const QString &aIdent, const QString &aValue)
+{
+    return streambytes::Written([&](TKStreamer &S) {
+        WriteProjectFile(S, aIdent, [&](TKStreamer &W) {
+            W.WriteBegin(1);
+            W.WriteString(aValue);
+            W.WriteEnd();
+        });
+    });
+}
+
+std::vector<TProjectForm> Project_Forms(const QString &aValue)
+{
+    using streambytes::TBytes;
+    const QString other = QStringLiteral("Lindqvist Planner 000 1.000");
+    // The older layout: the old signature, then blocks whose header is the
+    // version itself, with no end position.
+    TBytes older;
+    older.Str(OwnIdent).I32(2).Str("1.4.2 b9").I32(1).Str(aValue).I32(1).I32(2);
+    // The older signature before blocks that say where they end.
+    TBytes olderHead;
+    olderHead.Str(OwnIdent).Block(
+        2, [&] { olderHead.Str("1.9.0 b31").Block(1, [&] { olderHead.Str(aValue); }); });
+    // A newer version's: its content block is of a version this one does
+    // not know, with a field after the value that the reader skips.
+    TBytes newer;
+    newer.Str("Morvik File 000 1.000").Block(1, [&] {
+        newer.Str("2.4.0 b80").Str("Velmar Tidesoft 000 2.004").Block(2, [&] {
+            newer.Str(aValue).I32(77);
+        });
+    });
+    return {{"the program's own save", Section(OwnIdent, aValue)},
+            {"the older layout", older.B},
+            {"the older signature", olderHead.B},
+            {"a second section after ours", Section(OwnIdent, aValue) + Section(other, "theirs")},
+            {"a second section before ours", Section(other, "theirs") + Section(OwnIdent, aValue)},
+            {"a newer version's", newer.B}};
+}
+
 void Pump()
 {
     for (int i = 0; i < 3; ++i) {
@@ -247,6 +295,36 @@ protected:
         EXPECT_TRUE(QFile::remove(Path("scratch.oryn")));
         EXPECT_TRUE(Killed_WhileWriting(file, fresh));
         FAsked.clear();
+        FWarnings.clear();
+        FInfos.clear();
+        FErrors.clear();
+        return file;
+    }
+
+    // The project aName, of the bytes aOld, with a second name beside it,
+    // whose save of a longer project into the file itself was killed after
+    // its first chunk; the disk then shows the file emptied, or as zeros.
+    QString Killed_Over(const QString &aName, const QByteArray &aOld, bool aZeros)
+    {
+        const QString file = Path(aName);
+        {
+            QFile into(file);
+            EXPECT_TRUE(into.open(QIODevice::WriteOnly));
+            EXPECT_EQ(into.write(aOld), aOld.size());
+        }
+        const QString second = Path("Copy of " + aName);
+        EXPECT_EQ(
+            ::link(QFile::encodeName(file).constData(), QFile::encodeName(second).constData()), 0);
+        const QByteArray fresh = FileBytes(Project("scratch.oryn", QString(200000, u'x')));
+        EXPECT_TRUE(QFile::remove(Path("scratch.oryn")));
+        EXPECT_TRUE(Killed_WhileWriting(file, fresh));
+        const qint64 size = QFileInfo(file).size();
+        QFile lost(file);
+        EXPECT_TRUE(lost.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        if (aZeros)
+            EXPECT_EQ(lost.write(QByteArray(size, '\0')), size);
+        FAsked.clear();
+        FYesFirst.clear();
         FWarnings.clear();
         FInfos.clear();
         FErrors.clear();
@@ -692,6 +770,110 @@ TEST_F(MainFilerTest, ACopyThatIsNoWholeProjectFileIsNotOffered)
         ASSERT_TRUE(QFile::remove(copy));
         ASSERT_TRUE(QFile::remove(file));
         ASSERT_TRUE(QFile::remove(Path("Copy of Hall.oryn")));
+    }
+}
+
+// Every form of project that the program opens is whole as the copy of the
+// old contents of a save that was killed, and the disk left the file emptied
+// or as zeros: it is offered, Yes first, and Yes opens its value in the
+// window, which the next save writes into the file.
+TEST_F(MainFilerTest, EveryFormTheProgramOpensIsOfferedBackOverALostFile)
+{
+    Start();
+    for (const TProjectForm &form : Project_Forms("old value")) {
+        for (const bool zeros : {false, true}) {
+            SCOPED_TRACE(std::string(form.name) + (zeros ? ", zeros" : ", emptied"));
+            const QString file = Killed_Over("Hall.oryn", form.bytes, zeros);
+            const QString copy = Get_KeptContentsFolder() + "/Hall.oryn.old";
+            ASSERT_TRUE(FileBytes(copy) == form.bytes);
+            const QByteArray lost = FileBytes(file);
+            FAnswerYes = true;
+
+            EXPECT_TRUE(Filer().OpenProject(file));
+            EXPECT_EQ(FWarnings, QStringList{});
+            EXPECT_EQ(FErrors, QStringList{});
+            ASSERT_EQ(FAsked.size(), 1);
+            EXPECT_TRUE(FAsked[0].contains("The file does not read as a whole file now.\r\n"))
+                << FAsked[0].toStdString();
+            EXPECT_EQ(FYesFirst, QList<bool>{true});
+            EXPECT_EQ(Value(), "old value");
+            EXPECT_EQ(Filer().ProjectFilename(), file);
+            EXPECT_TRUE(Filer().NeedsSaving());
+            EXPECT_TRUE(FileBytes(file) == lost);
+
+            EXPECT_TRUE(Filer().Save());
+            EXPECT_TRUE(FileBytes(Path("Copy of Hall.oryn")).contains("old value"));
+            EXPECT_FALSE(QFileInfo::exists(copy));
+            ASSERT_TRUE(QFile::remove(file));
+            ASSERT_TRUE(QFile::remove(Path("Copy of Hall.oryn")));
+            Filer().NewProject();
+        }
+    }
+}
+
+// The check reads a copy as the open would and leaves the open project as it
+// was: its value, unsaved, stays in the window when the user answers No.
+TEST_F(MainFilerTest, JudgingACopyLeavesTheOpenProjectAsItWas)
+{
+    Start();
+    Type("typed value");
+    const QString file = Killed_Over("Hall.oryn", Project_Forms("old value")[1].bytes, true);
+    FAnswerYes = false;
+    FAnswer = mrCancel;
+    EXPECT_FALSE(Form->OpenDirect(file));
+    ASSERT_EQ(FAsked.size(), 2);
+    EXPECT_EQ(FYesFirst, QList<bool>{true});
+    EXPECT_EQ(Value(), "typed value");
+    EXPECT_TRUE(Filer().NeedsSaving());
+    EXPECT_EQ(Filer().ProjectFilename(), QString());
+}
+
+// A copy cut inside any of its blocks, or whose bytes from some point on are
+// zeros, is not offered in any of the forms, even where the section the open
+// reads is whole and the cut lies in the section after it.
+TEST_F(MainFilerTest, ACopyCutInsideABlockIsNotOfferedInAnyForm)
+{
+    struct TSpoil
+    {
+        const char *name;
+        std::function<QByteArray(const QByteArray &)> spoil;
+    };
+    const TSpoil spoils[] = {
+        {"its last byte gone", [](const QByteArray &b) { return b.chopped(1); }},
+        {"its trailer gone", [](const QByteArray &b) { return b.chopped(4); }},
+        {"cut in half", [](const QByteArray &b) { return b.left(b.size() / 2); }},
+        {"zeros from the middle on",
+         [](const QByteArray &b) {
+             return b.left(b.size() / 2) + QByteArray(b.size() - b.size() / 2, '\0');
+         }},
+        {"zeros from its trailer on",
+         [](const QByteArray &b) { return b.chopped(4) + QByteArray(4, '\0'); }},
+        {"an old tail after it", [](const QByteArray &b) { return b + b.mid(7, 40); }},
+    };
+    Start();
+    for (const TProjectForm &form : Project_Forms("old value")) {
+        for (const TSpoil &c : spoils) {
+            SCOPED_TRACE(std::string(form.name) + ", " + c.name);
+            const QString file = Killed_Over("Hall.oryn", form.bytes, true);
+            const QString copy = Get_KeptContentsFolder() + "/Hall.oryn.old";
+            {
+                QFile into(copy);
+                ASSERT_TRUE(into.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                const QByteArray spoilt = c.spoil(form.bytes);
+                ASSERT_EQ(into.write(spoilt), spoilt.size());
+            }
+            FAnswerYes = true;
+
+            Filer().OpenProject(file);
+            EXPECT_EQ(FAsked, QStringList{});
+            ASSERT_EQ(FWarnings.size(), 1);
+            EXPECT_TRUE(FWarnings[0].endsWith("It does not hold a whole file and cannot be used "
+                                              "to get them back; remove it."))
+                << FWarnings[0].toStdString();
+            ASSERT_TRUE(QFile::remove(copy));
+            ASSERT_TRUE(QFile::remove(file));
+            ASSERT_TRUE(QFile::remove(Path("Copy of Hall.oryn")));
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <exception>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -260,6 +261,43 @@ TEST_F(FileVersionTest, DamagedHeadsAreBrokenStreams)
     QByteArray Bad = Section(OwnIdent, 5);
     Bad.replace(29, 8, QByteArray::fromHex("ff00000000000000"));
     EXPECT_THROW(ReadProject(Bad), EBrokenStream);
+}
+
+// What may follow the section a file was read from: nothing, or whole
+// sections of any program, each cut anywhere, with zeros or an old tail
+// where its end belongs, is not.
+TEST_F(FileVersionTest, OnlyWholeSectionsFollowAWholeFile)
+{
+    const QByteArray Theirs = Section(QStringLiteral("Lindqvist Planner 000 1.000"), 9);
+    struct TCase
+    {
+        const char *Name;
+        QByteArray Rest;
+        bool Whole;
+    };
+    std::vector<TCase> Cases = {
+        {"nothing", {}, true},
+        {"another program's section", Theirs, true},
+        {"two sections", Theirs + Section(OwnIdent, 6), true},
+        {"zeros", QByteArray(Theirs.size(), '\0'), false},
+        {"its trailer as zeros", Theirs.chopped(4) + QByteArray(4, '\0'), false},
+        {"an old tail", Theirs.mid(9), false},
+        {"a section and a byte", Theirs + QByteArray(1, '\x65'), false},
+    };
+    for (qsizetype Cut = 1; Cut < Theirs.size(); ++Cut)
+        Cases.push_back({"a cut section", Theirs.left(Cut), false});
+    for (const TCase &C : Cases) {
+        SCOPED_TRACE(testing::Message() << C.Name << ", " << C.Rest.size() << " bytes");
+        const QByteArray Ours = Section(OwnIdent, 5);
+        auto S = Reader(Ours + C.Rest);
+        ReadProjectFile(*S, OwnIdent, OwnIdent, [](TKStreamer &R, const TFileVersionRec &) {
+            int32_t Value = 0;
+            R.ReadInt(Value, 0, 0);
+            EXPECT_EQ(Value, 5);
+        });
+        ASSERT_EQ(S->Stream()->pos(), Ours.size());
+        EXPECT_EQ(Rest_IsWholeSections(*S), C.Whole);
+    }
 }
 
 TEST(LoadTexts, AreTheProgramsTexts)

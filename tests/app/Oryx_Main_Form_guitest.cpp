@@ -329,6 +329,22 @@ QByteArray Bytes_Of(const QString &aFile)
     return f.readAll();
 }
 
+// The default project as Hall.oryn in aFolder, with a second name beside it,
+// whose save of aForm's project into the file itself was killed after its
+// first chunk.
+QString Killed_DefaultHall(TForm_Main &aForm, const QString &aFolder)
+{
+    const QString hall = aFolder + "/Hall.oryn";
+    EXPECT_TRUE(QFile::copy(Fixture("Default.oryn"), hall));
+    EXPECT_TRUE(QFile::setPermissions(hall, QFile::ReadOwner | QFile::WriteOwner));
+    EXPECT_EQ(::link(QFile::encodeName(hall).constData(),
+                     QFile::encodeName(aFolder + "/Hall for the tour.oryn").constData()),
+              0);
+    aForm.MainFiler().Save_Direct(aFolder + "/scratch.oryn");
+    EXPECT_TRUE(Killed_WhileWriting(hall, Bytes_Of(aFolder + "/scratch.oryn")));
+    return hall;
+}
+
 TEST_F(MainForm, SavedDefaultProjectEqualsTheGoldenFile)
 {
     TForm_Main &form = Start();
@@ -581,20 +597,13 @@ TEST_F(MainForm, DroppedDamagedFileAsksOnceAndKeepsTheProject)
 TEST_F(MainForm, ADroppedProjectOffersItsKeptCopyBeforeTheSaveQuestion)
 {
     TForm_Main &form = Start();
-    const QString hall = FRoot + "/Hall.oryn";
-    ASSERT_TRUE(QFile::copy(Fixture("Default.oryn"), hall));
-    ASSERT_TRUE(QFile::setPermissions(hall, QFile::ReadOwner | QFile::WriteOwner));
-    ASSERT_EQ(::link(QFile::encodeName(hall).constData(),
-                     QFile::encodeName(FRoot + "/Hall for the tour.oryn").constData()),
-              0);
     const auto bytes = [](const QString &aName) {
         QFile file(aName);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
     Type("NEd_VenueLength", "44");
     form.Timer_Timer();
-    form.MainFiler().Save_Direct(FRoot + "/scratch.oryn");
-    ASSERT_TRUE(Killed_WhileWriting(hall, bytes(FRoot + "/scratch.oryn")));
+    const QString hall = Killed_DefaultHall(form, FRoot);
     // Cut off before its end, as a longer project's save is.
     ASSERT_TRUE(QFile::resize(hall, bytes(hall).size() / 2));
     const QByteArray torn = bytes(hall);
@@ -616,6 +625,41 @@ TEST_F(MainForm, ADroppedProjectOffersItsKeptCopyBeforeTheSaveQuestion)
     EXPECT_NE(form.VenueDim().Length, 45);
     QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(form.MainFiler().NeedsSaving());
+}
+
+// The question about a dropped project's kept copy reads the copy as the
+// open would, and the open project stays as it was: where the user then
+// keeps it, its venue, its fields and its view are those it had, unsaved.
+TEST_F(MainForm, AskingAboutAKeptCopyLeavesTheOpenProjectAsItWas)
+{
+    TForm_Main &form = Start();
+    Type("NEd_VenueLength", "45");
+    form.Timer_Timer();
+    const QString hall = Killed_DefaultHall(form, FRoot);
+    ASSERT_TRUE(QFile::resize(hall, 0));
+    Type("NEd_VenueLength", "44");
+    form.Timer_Timer();
+    // Turned away from the file's view.
+    QTest::keyClick(form.Form_DrawGL()->DrawGLControl(), Qt::Key_Left);
+    const auto view = [&] {
+        auto S = TKStreamer::Create_Memory();
+        form.Form_DrawGL()->StreamWriter(*S);
+        return QByteArray(S->Memory(), qsizetype(S->Size()));
+    };
+    const QByteArray viewBefore = view();
+    FAsked.clear();
+    FAnswerYes = false;
+    FAnswer = mrCancel;
+
+    Drop(form, {hall});
+    ASSERT_EQ(FAsked.size(), 2);
+    EXPECT_TRUE(FAsked[0].startsWith("A save of\r\n" + hall + "\r\ndid not end."))
+        << FAsked[0].toStdString();
+    EXPECT_EQ(form.VenueDim().Length, 44);
+    EXPECT_EQ(Find<TMVNEdit>("NEd_VenueLength")->Text(), QStringLiteral("44"));
+    EXPECT_TRUE(view() == viewBefore);
+    EXPECT_TRUE(form.MainFiler().NeedsSaving());
+    EXPECT_EQ(form.MainFiler().ProjectFilename(), QString());
 }
 
 // A project dropped on a field opens as on any other place of the window; the

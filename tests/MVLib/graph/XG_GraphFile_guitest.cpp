@@ -103,6 +103,38 @@ public:
     bool FailNext = false;
 };
 
+// A graph file holding aGraph in each form the open reads, as bytes.
+struct TGraphForm
+{
+    const char *Name;
+    QByteArray Bytes;
+};
+
+std::vector<TGraphForm> Graph_Forms(const TKGraph_Base &aGraph)
+{
+    const QByteArray Own = FileBytes(aGraph);
+    // The older layout: the file's block has the version itself as its
+    // header and no end position; the graph's own blocks, written in place,
+    // end where they say.
+    auto Older = TKStreamer::Create_Memory();
+    Older->WriteFileVersion(QString::fromLatin1(cGraphFileVersionStr));
+    Older->WriteInt(cGraphFileBlockVersion);
+    Older->WriteType(aGraph.Get_GraphType());
+    aGraph.StreamWriter(*Older);
+    Older->WriteInt(cGraphFileBlockVersion);
+    // A newer version's: its block is of a version this one does not know,
+    // with a field after the graph that the reader skips.
+    TBytes Newer;
+    Newer.Str(cGraphFileVersionStr);
+    Newer.Block(2, [&] {
+        Newer.Append(Own.mid(38, Own.size() - 38 - 4));
+        Newer.I32(77);
+    });
+    return {{"the program's own save", Own},
+            {"the older layout", BytesOf(*Older)},
+            {"a newer version's", Newer.B}};
+}
+
 class GraphFileTest : public TGraphFileTest
 {
 protected:
@@ -128,6 +160,28 @@ protected:
         QString Folder = QStringLiteral("-");
         ReadIniFile_GraphInitialDir(Folder);
         return Folder;
+    }
+
+    // The graph file aName, of the bytes aOld, with a second name beside it,
+    // whose save of another graph into the file itself was killed after its
+    // first chunk; the disk then shows the file emptied, or as zeros.
+    QString Killed_Over(const QString &aName, const QByteArray &aOld, bool aZeros)
+    {
+        const QString Name = Path(aName);
+        Write_All(Name, aOld);
+        EXPECT_EQ(::link(QFile::encodeName(Name).constData(),
+                         QFile::encodeName(Path("stage.grf")).constData()),
+                  0);
+        auto New = Sample_Graph(gt_Cartesian, QString(200000, u'x'));
+        EXPECT_TRUE(Killed_WhileWriting(Name, FileBytes(*New)));
+        const qint64 Size = QFileInfo(Name).size();
+        Write_All(Name, aZeros ? QByteArray(Size, '\0') : QByteArray());
+        FAsked.clear();
+        FYesFirst.clear();
+        FWarnings.clear();
+        FInfos.clear();
+        FErrors.clear();
+        return Name;
     }
 
     QString Save(const TKGraph_Base &aGraph, const QString &aName)
@@ -301,6 +355,111 @@ TEST_F(GraphFileTest, AnOpenAfterAKilledSaveOffersOnceTheKeptCopy)
         ASSERT_TRUE(QFile::remove(Name));
         ASSERT_TRUE(QFile::remove(Path("stage.grf")));
     }
+}
+
+// Every form of graph file that the open reads is whole as the copy of the
+// old contents of a save that was killed, and the disk left the file emptied
+// or as zeros: it is offered, Yes first, and Yes opens the old graph, which
+// the graph's save writes into the file.
+TEST_F(GraphFileTest, EveryFormTheOpenReadsIsOfferedBackOverALostFile)
+{
+    for (const TGraphForm &Form : Graph_Forms(*Sample_Graph(gt_Polar, "Old hall"))) {
+        for (const bool Zeros : {false, true}) {
+            SCOPED_TRACE(std::string(Form.Name) + (Zeros ? ", zeros" : ", emptied"));
+            const QString Name = Killed_Over("hall.grf", Form.Bytes, Zeros);
+            const QString Copy = Get_KeptContentsFolder() + "/hall.grf.old";
+            ASSERT_TRUE(Read_All(Copy) == Form.Bytes);
+            const QByteArray Lost = Read_All(Name);
+            FAnswerYes = true;
+
+            auto G = Sample_Graph(gt_Cartesian, "Open");
+            Answer = Name;
+            EXPECT_TRUE(OpenGraphFile(*G));
+            EXPECT_EQ(FWarnings, QStringList{});
+            EXPECT_EQ(FErrors, QStringList{});
+            ASSERT_EQ(FAsked.size(), 1);
+            EXPECT_EQ(FYesFirst, QList<bool>{true});
+            EXPECT_EQ(G->InfoStr(), "Old hall");
+            EXPECT_EQ(G->Get_GraphType(), gt_Polar);
+            EXPECT_TRUE(Read_All(Name) == Lost);
+            ASSERT_TRUE(SaveGraphFile(*G));
+            EXPECT_TRUE(Read_All(Path("stage.grf")) == FileBytes(*G));
+            EXPECT_FALSE(QFileInfo::exists(Copy));
+            ASSERT_TRUE(QFile::remove(Name));
+            ASSERT_TRUE(QFile::remove(Path("stage.grf")));
+        }
+    }
+}
+
+// A copy cut inside any of its blocks, or whose bytes from some point on are
+// zeros, or with bytes after its block, is not offered in any of the forms.
+TEST_F(GraphFileTest, ACopyCutInsideABlockIsNotOfferedInAnyForm)
+{
+    struct TSpoil
+    {
+        const char *Name;
+        std::function<QByteArray(const QByteArray &)> Spoil;
+    };
+    const TSpoil Spoils[] = {
+        {"its last byte gone", [](const QByteArray &B) { return B.chopped(1); }},
+        {"its trailer gone", [](const QByteArray &B) { return B.chopped(4); }},
+        {"cut in half", [](const QByteArray &B) { return B.left(B.size() / 2); }},
+        {"zeros from the middle on",
+         [](const QByteArray &B) {
+             return B.left(B.size() / 2) + QByteArray(B.size() - B.size() / 2, '\0');
+         }},
+        {"zeros from its trailer on",
+         [](const QByteArray &B) { return B.chopped(4) + QByteArray(4, '\0'); }},
+        {"an old tail after it", [](const QByteArray &B) { return B + B.mid(7, 40); }},
+    };
+    for (const TGraphForm &Form : Graph_Forms(*Sample_Graph(gt_Polar, "Old hall"))) {
+        for (const TSpoil &C : Spoils) {
+            SCOPED_TRACE(std::string(Form.Name) + ", " + C.Name);
+            const QString Name = Killed_Over("hall.grf", Form.Bytes, true);
+            const QString Copy = Get_KeptContentsFolder() + "/hall.grf.old";
+            Write_All(Copy, C.Spoil(Form.Bytes));
+            FAnswerYes = true;
+
+            auto G = Sample_Graph(gt_Cartesian, "Open");
+            Answer = Name;
+            OpenGraphFile(*G);
+            EXPECT_EQ(FAsked, QStringList{});
+            ASSERT_EQ(FWarnings.size(), 1);
+            EXPECT_TRUE(FWarnings[0].endsWith("It does not hold a whole file and cannot be used "
+                                              "to get them back; remove it."))
+                << FWarnings[0].toStdString();
+            EXPECT_EQ(G->InfoStr(), "Open");
+            ASSERT_TRUE(QFile::remove(Copy));
+            ASSERT_TRUE(QFile::remove(Name));
+            ASSERT_TRUE(QFile::remove(Path("stage.grf")));
+        }
+    }
+}
+
+// The copy of a contour graph's file is whole, though a curve graph's window
+// cannot open it: there it is offered and its Yes names the other kind,
+// leaving the copy, which a contour graph's window then opens.
+TEST_F(GraphFileTest, ACopyOfTheOtherKindIsLeftForAWindowOfItsKind)
+{
+    const QString Name =
+        Killed_Over("hall.grf", FileBytes(*Sample_Graph(gt_Contour, "Old map")), true);
+    const QString Copy = Get_KeptContentsFolder() + "/hall.grf.old";
+    const QByteArray Kept = Read_All(Copy);
+    FAnswerYes = true;
+
+    auto Curves = Sample_Graph(gt_Cartesian, "Open");
+    Answer = Name;
+    EXPECT_FALSE(OpenGraphFile(*Curves));
+    EXPECT_EQ(FWarnings, QStringList{});
+    EXPECT_EQ(FAsked.size(), 1);
+    EXPECT_EQ(FErrors, QStringList{OpenError(Copy, cKindText)});
+    EXPECT_EQ(Curves->InfoStr(), "Open");
+    EXPECT_TRUE(Read_All(Copy) == Kept);
+
+    auto Contours = Sample_Graph(gt_Contour, "Open");
+    EXPECT_TRUE(OpenGraphFile(*Contours));
+    EXPECT_EQ(FAsked.size(), 2);
+    EXPECT_EQ(Contours->InfoStr(), "Old map");
 }
 
 // ---------------------------------------------------------------------------
