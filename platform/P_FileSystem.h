@@ -66,9 +66,15 @@ struct TKeptCopyNote
 // is found only where the name it records still is the file. Parts of
 // copies that a kill left unfilled, held by nobody, go on the way.
 QList<TKeptCopyNote> Untold_KeptCopies(const QString &aPath);
-// Whether aPath holds exactly what the save that left aNote's copy was
-// writing: that save wrote the whole file before it was cut off.
+// Whether aPath begins with exactly what the save that left aNote's copy was
+// writing: that save wrote all of it before it was cut off, perhaps before
+// it cut a longer file to the new length, which leaves old bytes behind.
 bool Holds_CutSave(const QString &aPath, const TKeptCopyNote &aNote);
+// Finishes that save where it had yet to cut the file: old bytes behind all
+// of the new ones go, unless a save is writing the file now. True where the
+// file then holds exactly the new contents; false where it cannot be
+// written, and the old bytes stay behind them until the next save.
+bool Finish_CutSave(const QString &aPath, const TKeptCopyNote &aNote);
 // The user was told of the copy: it is not mentioned again. Where the copy
 // cannot be marked so (a read-only folder), it is recorded as told in the
 // user's state folder, for every later run too; false then.
