@@ -1143,12 +1143,17 @@ std::function<QString()> &Told_RecordFolderHook()
     return folder;
 }
 
+QString Told_RecordFolder()
+{
+    const auto &folder = Told_RecordFolderHook();
+    return folder ? folder() : Get_StateHome();
+}
+
 // Where the copies that cannot be marked as told (their folder is
 // read-only) are recorded as told, one key a line, for every later run.
 QString Told_RecordFile()
 {
-    const auto &folder = Told_RecordFolderHook();
-    return (folder ? folder() : Get_StateHome()) + QStringLiteral("/told-copies");
+    return Told_RecordFolder() + QStringLiteral("/told-copies");
 }
 
 bool Recorded_AsTold(const QByteArray &aKey)
@@ -1499,9 +1504,28 @@ bool KeptCopy_CanGo(const QString &aCopy)
     return ::access(QFile::encodeName(QFileInfo(aCopy).path()).constData(), W_OK | X_OK) == 0;
 }
 
+bool KeptCopy_ToldIsKept(const QString &aCopy)
+{
+    if (::access(QFile::encodeName(aCopy).constData(), W_OK) == 0)
+        return true;
+    const QString record = Told_RecordFile();
+    if (QFileInfo::exists(record))
+        return ::access(QFile::encodeName(record).constData(), W_OK) == 0;
+    // The folders on the way to it are made when it is written.
+    QString folder = QFileInfo(record).path();
+    while (!QFileInfo::exists(folder) && folder != QFileInfo(folder).path())
+        folder = QFileInfo(folder).path();
+    return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
+}
+
 void Set_ToldCopiesFolder(std::function<QString()> aFolder)
 {
     Told_RecordFolderHook() = std::move(aFolder);
+}
+
+QString Get_ToldCopiesFolder()
+{
+    return Told_RecordFolder();
 }
 
 QString KeptCopy_Origin(const QString &aCopy)

@@ -81,9 +81,13 @@ bool Finish_CutSave(const QString &aPath, const TKeptCopyNote &aNote);
 bool Mark_KeptCopyTold(const QString &aCopy);
 // Whether the copy's folder lets it be removed: a read-only one does not.
 bool KeptCopy_CanGo(const QString &aCopy);
+// Whether marking the copy as told holds for later runs: the copy takes the
+// mark, or the state folder the record.
+bool KeptCopy_ToldIsKept(const QString &aCopy);
 // The folder for that record: by default $XDG_STATE_HOME (or ~/.local/state);
 // the program names its own below it. Made when needed.
 void Set_ToldCopiesFolder(std::function<QString()> aFolder);
+QString Get_ToldCopiesFolder();
 // The name of the file whose old contents aCopy holds, as the copy recorded
 // it; empty for a file that is no such copy.
 QString KeptCopy_Origin(const QString &aCopy);
