@@ -593,11 +593,14 @@ bool Ask_OpenOldContents(const QString &aFilename, const TKeptCopyNote &aNote, c
 bool Tell_KeptCopy(const QString &aFilename, const TKeptCopyNote &aNote,
                    const TWholeFileCheck &aIsWhole)
 {
-    const bool wrote = Holds_CutSave(aFilename, aNote);
+    // A file that still holds its old contents is left as it is, even where
+    // the save was to cut it short.
+    const bool same = Same_Contents(aFilename, aNote.Copy);
+    const bool wrote = !same && Holds_CutSave(aFilename, aNote);
     // Old bytes that the save had yet to cut away go before the file is read.
     if (wrote)
         Finish_CutSave(aFilename, aNote);
-    if (wrote || Same_Contents(aFilename, aNote.Copy)) {
+    if (wrote || same) {
         Drop_NeedlessCopy(aFilename, aNote.Copy, wrote);
         return false;
     }

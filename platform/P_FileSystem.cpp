@@ -513,11 +513,13 @@ int64_t Recorded_Length(const QByteArray &aWriting)
 // Whether aFd begins with exactly the contents aWriting records, as
 // Contents_Record gives it: a save that wrote all of its bytes over a longer
 // file and was cut off before it cut the file to their length left the old
-// tail behind them.
+// tail behind them. Every file begins with an empty save.
 bool Begins_WithSave(int aFd, const QByteArray &aWriting)
 {
     const int64_t length = Recorded_Length(aWriting);
-    return length >= 0 && Size_Of(aFd) >= length && Contents_Record(aFd, length) == aWriting;
+    const int64_t size = Size_Of(aFd);
+    return length >= 0 && (size == length || (length > 0 && size > length)) &&
+           Contents_Record(aFd, length) == aWriting;
 }
 
 // The old contents a copy is made of: the file Target, named Original, and

@@ -1837,3 +1837,36 @@ TEST_F(MainFilerTest, TheBoxOverACopyInAReadOnlyFolderSaysWhatYesDoesThere)
         FWarnings.clear();
     }
 }
+
+// A save of a project with a second section after ours, which writes ours
+// alone, unchanged, was killed once it had written it: the file still holds
+// all of its old contents, second section and all. That is what the line
+// says, and the file is left whole as it was.
+TEST_F(MainFilerTest, AFileThatStillHoldsItsOldContentsIsNotCutToTheSaveThatBeginsIt)
+{
+    Start();
+    const QString file = Path("Hall.oryn");
+    const QByteArray ours = FileBytes(Project("Hall.oryn", "value"));
+    const QByteArray old =
+        ours + FileBytes(Project("other.oryn", QString(100000, u's'), "Lindqvist Planner 000 1.000"));
+    {
+        QFile into(file);
+        ASSERT_TRUE(into.open(QIODevice::WriteOnly));
+        ASSERT_EQ(into.write(old), old.size());
+    }
+    const QString second = Path("Copy of Hall.oryn");
+    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(second).constData()), 0);
+    ASSERT_TRUE(Killed_WhileWriting(file, ours));
+    ASSERT_TRUE(FileBytes(file) == old);
+    FAsked.clear();
+    FInfos.clear();
+
+    EXPECT_TRUE(Filer().OpenProject(file));
+    EXPECT_EQ(FAsked, QStringList{});
+    EXPECT_EQ(FInfos, QStringList{"A save of " + file +
+                                  " did not end, but the file still holds all of its old "
+                                  "contents; their copy was removed."});
+    EXPECT_TRUE(FileBytes(second) == old);
+    EXPECT_EQ(Value(), "value");
+    EXPECT_EQ(QDir(Get_KeptContentsFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+}

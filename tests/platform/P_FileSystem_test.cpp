@@ -10,6 +10,7 @@
 #include "support/SmallDisk.h"
 #include "support/TwiceMountedShare.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -1091,6 +1092,23 @@ TEST(ReplacingFileKilled, ASaveCutOffBeforeItCutTheFileToLengthIsFinishedWhereTh
         EXPECT_TRUE(Read_All(notes[0].Copy) == old);
         ASSERT_TRUE(QFile::remove(notes[0].Copy));
     }
+}
+
+// A copy that records an empty save: every file begins with that, but only
+// an empty one holds it.
+TEST(ReplacingFileKilled, AnEmptySaveIsNotTakenForTheBeginningOfEveryFile)
+{
+    QTemporaryDir dir;
+    const QString path = Canonical_Root(dir) + "/plan.oryn";
+    const QByteArray old = Patterned(20 << 10, 'o');
+    ASSERT_TRUE(Put_File(path, old));
+    const TKeptCopyNote empty{dir.path() + "/plan.oryn.old", QDateTime::currentDateTimeUtc(),
+                              "0:" + QCryptographicHash::hash({}, QCryptographicHash::Sha256).toHex()};
+    EXPECT_FALSE(Holds_CutSave(path, empty));
+    EXPECT_FALSE(Finish_CutSave(path, empty));
+    EXPECT_TRUE(Read_All(path) == old);
+    ASSERT_TRUE(Put_File(path, {}));
+    EXPECT_TRUE(Holds_CutSave(path, empty));
 }
 
 namespace {
