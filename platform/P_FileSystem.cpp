@@ -576,14 +576,18 @@ QByteArray Part_Name(const QByteArray &aFolder, const char *aEnding = ".part")
            aEnding;
 }
 
+bool All_Hex(QStringView aText)
+{
+    return std::all_of(aText.begin(), aText.end(), [](QChar aChar) {
+        return (aChar >= u'0' && aChar <= u'9') || (aChar >= u'a' && aChar <= u'f');
+    });
+}
+
 // Whether aName is one that Part_Name gives with aEnding.
 bool Is_PartName(const QString &aName, const char *aEnding = ".part")
 {
     return aName.size() == 9 + qsizetype(std::strlen(aEnding)) && aName.startsWith(u'.') &&
-           aName.endsWith(QLatin1String(aEnding)) &&
-           std::all_of(aName.begin() + 1, aName.begin() + 9, [](QChar aChar) {
-               return (aChar >= u'0' && aChar <= u'9') || (aChar >= u'a' && aChar <= u'f');
-           });
+           aName.endsWith(QLatin1String(aEnding)) && All_Hex(QStringView(aName).mid(1, 8));
 }
 
 // Takes aFd for this process alone, without waiting: held while the copy is
@@ -724,21 +728,38 @@ bool Make_Copy(const QString &aFolder, const TCopySource &aSource, bool aClone, 
     return true;
 }
 
+// The disk that aFd lies on, as eight hex digits of its statfs id; "00000000"
+// where it gives none.
+QByteArray Disk_Tag(int aFd)
+{
+    struct statfs fs = {};
+    const QByteArray id =
+        ::fstatfs(aFd, &fs) == 0
+            ? QByteArray(reinterpret_cast<const char *>(&fs.f_fsid), sizeof fs.f_fsid)
+            : QByteArray();
+    if (id.count('\0') == id.size())
+        return QByteArray(8, '0');
+    return QCryptographicHash::hash(id, QCryptographicHash::Sha256).toHex().left(8);
+}
+
+// A note's name ends in the tag of the clone's disk and this.
 constexpr char cNoteEnding[] = ".clone";
 
 // Notes in aFolder where the clone aCopy lies beside its file: a file moved
 // to another folder of its disk leaves the clone behind, in a folder that
 // its next open does not look in. The note is a link to the clone, on the
-// disk before the file is written. Without a note (the folder takes none)
-// the clone is found from the file's own folder alone.
+// disk before the file is written, and its name gives the clone's disk.
+// Without a note (the folder takes none) the clone is found from the file's
+// own folder alone.
 void Note_Clone(const QString &aFolder, TKeptCopy &aCopy)
 {
     if (QDir::cleanPath(aFolder) == QDir::cleanPath(QFileInfo(QFile::decodeName(aCopy.Path)).path()) ||
         !Make_Folder(aFolder))
         return;
     const QByteArray folder = QFile::encodeName(aFolder);
+    const QByteArray ending = '-' + Disk_Tag(aCopy.Fd) + cNoteEnding;
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const QByteArray note = Part_Name(folder, cNoteEnding);
+        const QByteArray note = Part_Name(folder, ending.constData());
         if (::symlink(aCopy.Path.constData(), note.constData()) == 0) {
             aCopy.Note = note;
             Sync_Folder(aFolder);
@@ -1407,16 +1428,49 @@ void Collect_Copies(const QString &aFolder, const TLookedAt &aFile, QList<TKeptC
         Collect_Copy(Joined(QFile::encodeName(aFolder), QFile::encodeName(name)), aFile, aNotes);
 }
 
+// The tag of the clone's disk that a note's name gives; empty for a name
+// that is no note's.
+QByteArray Note_DiskTag(const QString &aName)
+{
+    const qsizetype tagAt = 10;
+    const bool note = aName.size() == tagAt + 8 + qsizetype(std::strlen(cNoteEnding)) &&
+                      aName.startsWith(u'.') && All_Hex(QStringView(aName).mid(1, 8)) &&
+                      aName.at(tagAt - 1) == u'-' && All_Hex(QStringView(aName).mid(tagAt, 8)) &&
+                      aName.endsWith(QLatin1String(cNoteEnding));
+    return note ? aName.mid(tagAt, 8).toLatin1() : QByteArray();
+}
+
+// Whether the disk of the clone aCopy, which is gone, is here: the nearest
+// folder on its way that is there lies on the disk that aTag names.
+bool Disk_Here(const QByteArray &aCopy, const QByteArray &aTag)
+{
+    if (aTag == QByteArray(8, '0'))
+        return false;
+    QByteArray folder = aCopy;
+    struct stat st = {};
+    do {
+        const qsizetype slash = folder.lastIndexOf('/');
+        folder = Folder_Of(folder, slash);
+    } while (folder != "/" && folder != "." && ::stat(folder.constData(), &st) != 0);
+    const int fd = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool here = Disk_Tag(fd) == aTag;
+    ::close(fd);
+    return here;
+}
+
 // The untold copies kept for aFile that the notes in aFolder lead to, beside
-// files that may have moved since. A note whose clone is gone goes too; one
-// whose clone's folder is not there stays, for a disk that is not mounted now.
+// files that may have moved since. A note whose clone is gone from a disk
+// that is here goes too; one whose disk is not mounted now stays.
 void Collect_Noted(const QString &aFolder, const TLookedAt &aFile, QList<TKeptCopyNote> &aNotes)
 {
     const QByteArray folder = QFile::encodeName(aFolder);
-    for (const QString &name : QDir(aFolder).entryList({QStringLiteral(".????????.clone")},
-                                                       QDir::AllEntries | QDir::Hidden |
-                                                           QDir::System)) {
-        if (!Is_PartName(name, cNoteEnding))
+    for (const QString &name :
+         QDir(aFolder).entryList({QStringLiteral(".*") + QLatin1String(cNoteEnding)},
+                                 QDir::AllEntries | QDir::Hidden | QDir::System)) {
+        const QByteArray tag = Note_DiskTag(name);
+        if (tag.isEmpty())
             continue;
         const QByteArray note = Joined(folder, QFile::encodeName(name));
         struct stat st = {};
@@ -1425,12 +1479,12 @@ void Collect_Noted(const QString &aFolder, const TLookedAt &aFile, QList<TKeptCo
         if (length <= 0 || ::lstat(note.constData(), &st) != 0 || st.st_uid != ::geteuid())
             continue;
         const QByteArray copy(text, length);
-        const qsizetype slash = copy.lastIndexOf('/');
-        if (::lstat(copy.constData(), &st) != 0 && errno == ENOENT && slash > 0 &&
-            ::stat(copy.left(slash).constData(), &st) == 0)
-            ::unlink(note.constData());
-        else
+        if (::lstat(copy.constData(), &st) != 0 && errno == ENOENT) {
+            if (Disk_Here(copy, tag))
+                ::unlink(note.constData());
+        } else {
             Collect_Copy(copy, aFile, aNotes);
+        }
     }
 }
 

@@ -860,8 +860,10 @@ TEST(ReplacingFileKilled, ACopyIsNotToldOfToAFileThatOnlyGotItsOldInode)
 
 // A save killed while it wrote into the file left a copy of the old
 // contents; then the file was renamed, or its folder was, or the folder was
-// moved into another on the same disk. The file, made before the copy, still
-// finds it under its new name.
+// moved into another on the same disk, or the file was. The file, made before
+// the copy, still finds it under its new name: in the cache, or, on a disk
+// that clones, beside the file, which the file may have left, and which a
+// look while the disk was away did not forget.
 TEST(ReplacingFileKilled, AFileRenamedOrMovedAfterAKilledSaveStillFindsItsCopy)
 {
     struct TCase
@@ -869,35 +871,60 @@ TEST(ReplacingFileKilled, AFileRenamedOrMovedAfterAKilledSaveStillFindsItsCopy)
         const char *name;
         const char *from;
         const char *to;
-        const char *file; // the project's name afterwards
+        const char *file;  // the project's name afterwards
+        const char *clone; // the folder of a clone beside it afterwards
     };
     const TCase cases[] = {
         {"the file renamed", "venues/main hall/plan.oryn", "venues/main hall/plan 2026.oryn",
-         "venues/main hall/plan 2026.oryn"},
-        {"its folder renamed", "venues/main hall", "venues/big hall", "venues/big hall/plan.oryn"},
+         "venues/main hall/plan 2026.oryn", "venues/main hall"},
+        {"its folder renamed", "venues/main hall", "venues/big hall", "venues/big hall/plan.oryn",
+         "venues/big hall"},
         {"its folder moved", "venues/main hall", "archive/main hall",
-         "archive/main hall/plan.oryn"},
+         "archive/main hall/plan.oryn", "archive/main hall"},
+        {"the file moved into another folder", "venues/main hall/plan.oryn",
+         "archive/2026/plan.oryn", "archive/2026/plan.oryn", "venues/main hall"},
     };
-    for (const TCase &c : cases) {
-        SCOPED_TRACE(c.name);
-        QTemporaryDir dir;
-        const QString root = Canonical_Root(dir);
-        ASSERT_TRUE(QDir().mkpath(root + "/venues/main hall"));
-        ASSERT_TRUE(QDir().mkpath(root + "/archive"));
-        const QString path = root + "/venues/main hall/plan.oryn";
-        const QByteArray old = Patterned(200 << 10, 'o');
-        ASSERT_TRUE(Put_File(path, old));
-        // Its second name makes the save write into the file itself.
-        ASSERT_TRUE(Make_HardLink(path, root + "/hall.oryn"));
-        ASSERT_TRUE(Killed_WhileWriting(path, Patterned(300 << 10, 'n')));
-        ASSERT_TRUE(QFile::remove(root + "/hall.oryn"));
-        ASSERT_TRUE(QDir().rename(root + '/' + c.from, root + '/' + c.to));
+    std::unique_ptr<TLoopDisk> btrfs;
+    if (Running_AsRoot())
+        btrfs = std::make_unique<TLoopDisk>("mkfs.btrfs", QStringList{"--mixed", "-q", "-f"}, 16);
+    for (const bool cloned : {false, true}) {
+        SCOPED_TRACE(cloned ? "on btrfs" : "where files are not cloned");
+        if (cloned && !(btrfs && btrfs->Mounted()))
+            continue;
+        int round = 0;
+        for (const TCase &c : cases) {
+            SCOPED_TRACE(c.name);
+            QTemporaryDir dir;
+            const QString root =
+                cloned ? btrfs->Path() + "/" + QString::number(++round) : Canonical_Root(dir);
+            ASSERT_TRUE(QDir().mkpath(root + "/venues/main hall"));
+            ASSERT_TRUE(QDir().mkpath(root + "/archive/2026"));
+            const QString path = root + "/venues/main hall/plan.oryn";
+            const QByteArray old = Patterned(200 << 10, 'o');
+            ASSERT_TRUE(Put_File(path, old));
+            // Its second name makes the save write into the file itself.
+            ASSERT_TRUE(Make_HardLink(path, root + "/hall.oryn"));
+            ASSERT_TRUE(Killed_WhileWriting(path, Patterned(300 << 10, 'n')));
+            ASSERT_TRUE(QFile::remove(root + "/hall.oryn"));
+            ASSERT_TRUE(QDir().rename(root + '/' + c.from, root + '/' + c.to));
+            if (cloned) {
+                // A look while the disk is away, as a stick is, keeps the note.
+                const QByteArray place = QFile::encodeName(btrfs->Path());
+                ASSERT_EQ(::mount("tmpfs", place.constData(), "tmpfs", 0, nullptr), 0);
+                EXPECT_EQ(Untold_KeptCopies(root + '/' + c.file).size(), 0);
+                ASSERT_EQ(::umount2(place.constData(), 0), 0);
+            }
 
-        const QList<TKeptCopyNote> notes = Untold_KeptCopies(root + '/' + c.file);
-        ASSERT_EQ(notes.size(), 1);
-        EXPECT_EQ(notes[0].Copy, Get_KeptContentsFolder() + "/plan.oryn.old");
-        EXPECT_TRUE(Read_All(notes[0].Copy) == old);
-        ASSERT_TRUE(QFile::remove(notes[0].Copy));
+            const QList<TKeptCopyNote> notes = Untold_KeptCopies(root + '/' + c.file);
+            ASSERT_EQ(notes.size(), 1);
+            EXPECT_EQ(notes[0].Copy, (cloned ? root + '/' + c.clone : Get_KeptContentsFolder()) +
+                                         "/plan.oryn.old");
+            EXPECT_TRUE(Read_All(notes[0].Copy) == old);
+            ASSERT_TRUE(QFile::remove(notes[0].Copy));
+            // The note of where the clone lay goes with it.
+            EXPECT_EQ(Untold_KeptCopies(root + '/' + c.file).size(), 0);
+            EXPECT_EQ(Entries(Get_KeptContentsFolder()), QStringList{});
+        }
     }
 }
 
@@ -1199,39 +1226,6 @@ TEST(ReplacingFileKilled, ACopyIsNotToldOfForAnotherDisksFileExposedInItsPlaceTh
         EXPECT_EQ(notes[0].Copy, copy);
     }
     ASSERT_TRUE(QFile::remove(copy));
-}
-
-// On a disk that clones files, the copy that a killed save left is a clone
-// beside the file. Moved into another folder of that disk, the file finds
-// it there all the same; once the clone is gone, so is the note of it.
-TEST(ReplacingFileKilled, AProjectMovedOnItsDiskFindsTheCloneItsKilledSaveLeftBesideIt)
-{
-    if (!Running_AsRoot())
-        GTEST_SKIP() << "mounting needs root";
-    TLoopDisk btrfs("mkfs.btrfs", {"--mixed", "-q", "-f"}, 16);
-    if (!btrfs.Mounted())
-        GTEST_SKIP() << btrfs.Why().toStdString();
-    const QString root = btrfs.Path();
-    ASSERT_TRUE(QDir().mkpath(root + "/venues"));
-    ASSERT_TRUE(QDir().mkpath(root + "/archive/2026"));
-    const QString path = root + "/venues/plan.oryn";
-    const QByteArray old = Patterned(200 << 10, 'o');
-    ASSERT_TRUE(Put_File(path, old));
-    ASSERT_TRUE(Make_HardLink(path, root + "/hall.oryn"));
-    ASSERT_TRUE(Killed_WhileWriting(path, Patterned(300 << 10, 'n')));
-    const QString copy = root + "/venues/plan.oryn.old";
-    ASSERT_TRUE(Read_All(copy) == old);
-    ASSERT_TRUE(QFile::remove(root + "/hall.oryn"));
-    const QString moved = root + "/archive/2026/plan.oryn";
-    ASSERT_TRUE(QDir().rename(path, moved));
-
-    const QList<TKeptCopyNote> notes = Untold_KeptCopies(moved);
-    ASSERT_EQ(notes.size(), 1);
-    EXPECT_EQ(notes[0].Copy, copy);
-    EXPECT_EQ(Untold_KeptCopies(root + "/venues/plan.oryn").size(), 0);
-    ASSERT_TRUE(QFile::remove(copy));
-    EXPECT_EQ(Untold_KeptCopies(moved).size(), 0);
-    EXPECT_EQ(Entries(Get_KeptContentsFolder()), QStringList{});
 }
 
 namespace {
