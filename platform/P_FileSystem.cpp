@@ -753,7 +753,8 @@ constexpr char cNoteEnding[] = ".clone";
 // own folder alone.
 void Note_Clone(const QString &aFolder, TKeptCopy &aCopy)
 {
-    if (QDir::cleanPath(aFolder) == QDir::cleanPath(QFileInfo(QFile::decodeName(aCopy.Path)).path()) ||
+    if (QDir::cleanPath(aFolder) ==
+            QDir::cleanPath(QFileInfo(QFile::decodeName(aCopy.Path)).path()) ||
         !Make_Folder(aFolder))
         return;
     const QByteArray folder = QFile::encodeName(aFolder);

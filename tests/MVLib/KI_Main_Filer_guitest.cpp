@@ -1729,8 +1729,8 @@ TEST_F(MainFilerTest, ASaveKilledBeforeItCutALongerFileToLengthOpensItsNewValues
         }
         ASSERT_TRUE(Filer().OpenProject(file));
         const QString second = Path("Copy of Hall.oryn");
-        ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(second).constData()),
-                  0);
+        ASSERT_EQ(
+            ::link(QFile::encodeName(file).constData(), QFile::encodeName(second).constData()), 0);
         const QByteArray fresh = FileBytes(Project("scratch.oryn", "new value"));
         ASSERT_TRUE(QFile::remove(Path("scratch.oryn")));
         ASSERT_TRUE(Killed_WhileWriting(file, fresh));
@@ -1797,7 +1797,8 @@ TEST_F(MainFilerTest, TheBoxOverACopyInAReadOnlyFolderSaysWhatYesDoesThere)
                                "is asked again at the next start.\r\n";
     Start();
     for (const bool stateReadOnly : {false, true}) {
-        SCOPED_TRACE(stateReadOnly ? "the state folder read-only too" : "the state folder writable");
+        SCOPED_TRACE(stateReadOnly ? "the state folder read-only too"
+                                   : "the state folder writable");
         QByteArray old;
         const QString file = Killed_Project("Hall.oryn", "old value", QString(200000, u'x'), old);
         const QString copy = Get_KeptContentsFolder() + "/Hall.oryn.old";
@@ -1818,11 +1819,12 @@ TEST_F(MainFilerTest, TheBoxOverACopyInAReadOnlyFolderSaysWhatYesDoesThere)
                 "file leaves the copy where it is.\r\n"
                 "  NO:  The file opens as it is, and the copy stays."))
                 << FAsked[0].toStdString();
-            EXPECT_EQ(FAsked[0].count(cannotKeep), stateReadOnly ? 1 : 0) << FAsked[0].toStdString();
+            EXPECT_EQ(FAsked[0].count(cannotKeep), stateReadOnly ? 1 : 0)
+                << FAsked[0].toStdString();
             if (stateReadOnly) {
-                EXPECT_TRUE(FAsked[0].contains(
-                    "stays there.\r\nThe folder " +
-                    QDir::toNativeSeparators(Get_ToldCopiesFolder()) + cannotKeep))
+                EXPECT_TRUE(FAsked[0].contains("stays there.\r\nThe folder " +
+                                               QDir::toNativeSeparators(Get_ToldCopiesFolder()) +
+                                               cannotKeep))
                     << FAsked[0].toStdString();
             }
             EXPECT_TRUE(Filer().Save());
@@ -1847,15 +1849,16 @@ TEST_F(MainFilerTest, AFileThatStillHoldsItsOldContentsIsNotCutToTheSaveThatBegi
     Start();
     const QString file = Path("Hall.oryn");
     const QByteArray ours = FileBytes(Project("Hall.oryn", "value"));
-    const QByteArray old =
-        ours + FileBytes(Project("other.oryn", QString(100000, u's'), "Lindqvist Planner 000 1.000"));
+    const QByteArray old = ours + FileBytes(Project("other.oryn", QString(100000, u's'),
+                                                    "Lindqvist Planner 000 1.000"));
     {
         QFile into(file);
         ASSERT_TRUE(into.open(QIODevice::WriteOnly));
         ASSERT_EQ(into.write(old), old.size());
     }
     const QString second = Path("Copy of Hall.oryn");
-    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(second).constData()), 0);
+    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(second).constData()),
+              0);
     ASSERT_TRUE(Killed_WhileWriting(file, ours));
     ASSERT_TRUE(FileBytes(file) == old);
     FAsked.clear();

@@ -862,7 +862,7 @@ TEST(ReplacingFileKilled, ACopyIsNotToldOfToAFileThatOnlyGotItsOldInode)
 // contents; then the file was renamed, or its folder was, or the folder was
 // moved into another on the same disk, or the file was. The file, made before
 // the copy, still finds it under its new name: in the cache, or, on a disk
-// that clones, beside the file, which the file may have left, and which a
+// that clones (btrfs, XFS), beside the file, which the file may have left, and which a
 // look while the disk was away did not forget.
 TEST(ReplacingFileKilled, AFileRenamedOrMovedAfterAKilledSaveStillFindsItsCopy)
 {
@@ -879,24 +879,33 @@ TEST(ReplacingFileKilled, AFileRenamedOrMovedAfterAKilledSaveStillFindsItsCopy)
          "venues/main hall/plan 2026.oryn", "venues/main hall"},
         {"its folder renamed", "venues/main hall", "venues/big hall", "venues/big hall/plan.oryn",
          "venues/big hall"},
-        {"its folder moved", "venues/main hall", "archive/main hall",
-         "archive/main hall/plan.oryn", "archive/main hall"},
+        {"its folder moved", "venues/main hall", "archive/main hall", "archive/main hall/plan.oryn",
+         "archive/main hall"},
         {"the file moved into another folder", "venues/main hall/plan.oryn",
          "archive/2026/plan.oryn", "archive/2026/plan.oryn", "venues/main hall"},
     };
-    std::unique_ptr<TLoopDisk> btrfs;
-    if (Running_AsRoot())
-        btrfs = std::make_unique<TLoopDisk>("mkfs.btrfs", QStringList{"--mixed", "-q", "-f"}, 16);
-    for (const bool cloned : {false, true}) {
-        SCOPED_TRACE(cloned ? "on btrfs" : "where files are not cloned");
-        if (cloned && !(btrfs && btrfs->Mounted()))
+    // Disks that clone files; the smallest XFS there is stays a sparse image.
+    std::unique_ptr<TLoopDisk> cloning[2];
+    if (Running_AsRoot()) {
+        cloning[0] =
+            std::make_unique<TLoopDisk>("mkfs.btrfs", QStringList{"--mixed", "-q", "-f"}, 16);
+        cloning[1] = std::make_unique<TLoopDisk>("mkfs.xfs",
+                                                 QStringList{"-q", "-f", "-m", "reflink=1"}, 300);
+    }
+    const TLoopDisk *const disks[] = {nullptr, cloning[0].get(), cloning[1].get()};
+    for (const TLoopDisk *disk : disks) {
+        const bool cloned = disk != nullptr;
+        SCOPED_TRACE(disk == nullptr            ? "where files are not cloned"
+                     : disk == cloning[0].get() ? "on btrfs"
+                                                : "on XFS");
+        if (cloned && !disk->Mounted())
             continue;
         int round = 0;
         for (const TCase &c : cases) {
             SCOPED_TRACE(c.name);
             QTemporaryDir dir;
             const QString root =
-                cloned ? btrfs->Path() + "/" + QString::number(++round) : Canonical_Root(dir);
+                cloned ? disk->Path() + "/" + QString::number(++round) : Canonical_Root(dir);
             ASSERT_TRUE(QDir().mkpath(root + "/venues/main hall"));
             ASSERT_TRUE(QDir().mkpath(root + "/archive/2026"));
             const QString path = root + "/venues/main hall/plan.oryn";
@@ -909,7 +918,7 @@ TEST(ReplacingFileKilled, AFileRenamedOrMovedAfterAKilledSaveStillFindsItsCopy)
             ASSERT_TRUE(QDir().rename(root + '/' + c.from, root + '/' + c.to));
             if (cloned) {
                 // A look while the disk is away, as a stick is, keeps the note.
-                const QByteArray place = QFile::encodeName(btrfs->Path());
+                const QByteArray place = QFile::encodeName(disk->Path());
                 ASSERT_EQ(::mount("tmpfs", place.constData(), "tmpfs", 0, nullptr), 0);
                 EXPECT_EQ(Untold_KeptCopies(root + '/' + c.file).size(), 0);
                 ASSERT_EQ(::umount2(place.constData(), 0), 0);
@@ -1130,7 +1139,8 @@ TEST(ReplacingFileKilled, AnEmptySaveIsNotTakenForTheBeginningOfEveryFile)
     const QByteArray old = Patterned(20 << 10, 'o');
     ASSERT_TRUE(Put_File(path, old));
     const TKeptCopyNote empty{dir.path() + "/plan.oryn.old", QDateTime::currentDateTimeUtc(),
-                              "0:" + QCryptographicHash::hash({}, QCryptographicHash::Sha256).toHex()};
+                              "0:" +
+                                  QCryptographicHash::hash({}, QCryptographicHash::Sha256).toHex()};
     EXPECT_FALSE(Holds_CutSave(path, empty));
     EXPECT_FALSE(Finish_CutSave(path, empty));
     EXPECT_TRUE(Read_All(path) == old);
@@ -1191,7 +1201,8 @@ TEST(ReplacingFileKilled, ACopyIsNotToldOfForAnotherDisksFileExposedInItsPlaceTh
     TLoopDisk second("mkfs.ext4", {"-q", "-F"}, 4);
     ASSERT_TRUE(second.Mounted()) << second.Why().toStdString();
     for (const TLoopDisk *disk : {&first, &second}) {
-        ASSERT_TRUE(Put_File(disk->File("plan.oryn"), Patterned(200 << 10, disk == &first ? 'o' : 's')));
+        ASSERT_TRUE(
+            Put_File(disk->File("plan.oryn"), Patterned(200 << 10, disk == &first ? 'o' : 's')));
         ASSERT_TRUE(Make_HardLink(disk->File("plan.oryn"), disk->File("hall.oryn")));
         ASSERT_TRUE(Dated_Back(disk->File("plan.oryn"), 2));
     }
