@@ -541,7 +541,9 @@ void Drop_NeedlessCopy(const QString &aFilename, const QString &aCopy, bool aWro
 }
 
 // What the box says of the file itself, which holds neither the old
-// contents nor all that the cut save was writing.
+// contents nor all that the cut save was writing. Its time says when it was
+// written only where that is after the save: a file put back with its old
+// time kept bears an earlier one.
 QString File_State(const QString &aFilename, const TKeptCopyNote &aNote, bool aFileWhole)
 {
     if (!aFileWhole)
@@ -549,9 +551,14 @@ QString File_State(const QString &aFilename, const TKeptCopyNote &aNote, bool aF
     if (aNote.Writing.isEmpty())
         return QStringLiteral("The file reads as a whole file: it may hold what that save wrote, "
                               "or a later save.\r\n");
+    const QDateTime written = QFileInfo(aFilename).lastModified();
+    if (written <= aNote.Made)
+        return QStringLiteral("The file reads as a whole file dated %1, before the save of %2: it "
+                              "holds neither the old contents nor what that save wrote.\r\n")
+            .arg(Time_Text(written), Time_Text(aNote.Made));
     return QStringLiteral("The file was written on %1, after the save of %2 was cut off: it holds "
                           "neither the old contents nor what that save wrote.\r\n")
-        .arg(Time_Text(QFileInfo(aFilename).lastModified()), Time_Text(aNote.Made));
+        .arg(Time_Text(written), Time_Text(aNote.Made));
 }
 
 // Asks whether to open the whole copy's old contents in place of the file's;
@@ -559,17 +566,25 @@ QString File_State(const QString &aFilename, const TKeptCopyNote &aNote, bool aF
 bool Ask_OpenOldContents(const QString &aFilename, const TKeptCopyNote &aNote, const QString &aTold,
                          bool aFileWhole)
 {
-    const QString stays =
-        KeptCopy_CanGo(aNote.Copy)
-            ? QString()
-            : QStringLiteral(
-                  "Its folder is read-only: the copy cannot be removed and stays there.\r\n");
+    const bool canGo = KeptCopy_CanGo(aNote.Copy);
+    QString stays;
+    if (!canGo)
+        stays = QStringLiteral(
+            "Its folder is read-only: the copy cannot be removed and stays there.\r\n");
+    if (!KeptCopy_ToldIsKept(aNote.Copy))
+        stays += QStringLiteral("The folder %1 cannot be written either: your answer cannot be "
+                                "kept, and this is asked again at the next start.\r\n")
+                     .arg(QDir::toNativeSeparators(Get_ToldCopiesFolder()));
+    const QString saving = canGo ? QStringLiteral("saving them into the file removes the copy.")
+                                 : QStringLiteral("saving them into the file leaves the copy "
+                                                  "where it is.");
     return Confirm_YesNo(aTold + File_State(aFilename, aNote, aFileWhole) + stays +
                              QStringLiteral("\r\nOpen the old contents? The file is changed only "
                                             "when you save.\r\n\r\n"
                                             "  YES: The old contents open in the window as the "
-                                            "file's; saving them into the file removes the "
-                                            "copy.\r\n"
+                                            "file's; ") +
+                             saving +
+                             QStringLiteral("\r\n"
                                             "  NO:  The file opens as it is, and the copy stays."),
                          !aFileWhole);
 }
@@ -578,8 +593,14 @@ bool Ask_OpenOldContents(const QString &aFilename, const TKeptCopyNote &aNote, c
 bool Tell_KeptCopy(const QString &aFilename, const TKeptCopyNote &aNote,
                    const TWholeFileCheck &aIsWhole)
 {
-    const bool wrote = Holds_CutSave(aFilename, aNote);
-    if (wrote || Same_Contents(aFilename, aNote.Copy)) {
+    // A file that still holds its old contents is left as it is, even where
+    // the save was to cut it short.
+    const bool same = Same_Contents(aFilename, aNote.Copy);
+    const bool wrote = !same && Holds_CutSave(aFilename, aNote);
+    // Old bytes that the save had yet to cut away go before the file is read.
+    if (wrote)
+        Finish_CutSave(aFilename, aNote);
+    if (wrote || same) {
         Drop_NeedlessCopy(aFilename, aNote.Copy, wrote);
         return false;
     }

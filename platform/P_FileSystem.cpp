@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -400,6 +399,9 @@ struct TKeptCopy
     QByteArray Path;
     // Shares the file's blocks rather than holding bytes of its own.
     bool Cloned = false;
+    // The note in the kept-contents folder of where a clone beside the file
+    // lies; empty for none.
+    QByteArray Note;
 };
 
 constexpr int cMaxCopyNumber = 100;
@@ -498,6 +500,28 @@ QByteArray Contents_Record(int aSource, int64_t aSize)
     return digest.isEmpty() ? QByteArray() : QByteArray::number(aSize) + ':' + digest;
 }
 
+// The length a copy records of what its save was writing; -1 where it
+// records none.
+int64_t Recorded_Length(const QByteArray &aWriting)
+{
+    const qsizetype colon = aWriting.indexOf(':');
+    bool number = false;
+    const qlonglong length = colon < 0 ? -1 : aWriting.left(colon).toLongLong(&number);
+    return number && length >= 0 ? length : -1;
+}
+
+// Whether aFd begins with exactly the contents aWriting records, as
+// Contents_Record gives it: a save that wrote all of its bytes over a longer
+// file and was cut off before it cut the file to their length left the old
+// tail behind them. Every file begins with an empty save.
+bool Begins_WithSave(int aFd, const QByteArray &aWriting)
+{
+    const int64_t length = Recorded_Length(aWriting);
+    const int64_t size = Size_Of(aFd);
+    return length >= 0 && (size == length || (length > 0 && size > length)) &&
+           Contents_Record(aFd, length) == aWriting;
+}
+
 // The old contents a copy is made of: the file Target, named Original, and
 // its Size bytes; and what the save is about to write over them (Writing,
 // as Contents_Record gives it).
@@ -545,11 +569,25 @@ QByteArray Copy_Name(const QString &aFileName, int aNumber)
 }
 
 // Hidden, of fixed length, and matching no copy's name: no open tells of it.
-QByteArray Part_Name(const QByteArray &aFolder)
+QByteArray Part_Name(const QByteArray &aFolder, const char *aEnding = ".part")
 {
     return Joined(aFolder, ".") +
            QByteArray::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, '0') +
-           ".part";
+           aEnding;
+}
+
+bool All_Hex(QStringView aText)
+{
+    return std::all_of(aText.begin(), aText.end(), [](QChar aChar) {
+        return (aChar >= u'0' && aChar <= u'9') || (aChar >= u'a' && aChar <= u'f');
+    });
+}
+
+// Whether aName is one that Part_Name gives with aEnding.
+bool Is_PartName(const QString &aName, const char *aEnding = ".part")
+{
+    return aName.size() == 9 + qsizetype(std::strlen(aEnding)) && aName.startsWith(u'.') &&
+           aName.endsWith(QLatin1String(aEnding)) && All_Hex(QStringView(aName).mid(1, 8));
 }
 
 // Takes aFd for this process alone, without waiting: held while the copy is
@@ -686,8 +724,51 @@ bool Make_Copy(const QString &aFolder, const TCopySource &aSource, bool aClone, 
     }
     // Found again after a crash as well as after a kill.
     Sync_Folder(aFolder);
-    aCopy = {fd, path, aClone};
+    aCopy = {fd, path, aClone, {}};
     return true;
+}
+
+// The disk that aFd lies on, as eight hex digits of its statfs id; "00000000"
+// where it gives none.
+QByteArray Disk_Tag(int aFd)
+{
+    struct statfs fs = {};
+    const QByteArray id =
+        ::fstatfs(aFd, &fs) == 0
+            ? QByteArray(reinterpret_cast<const char *>(&fs.f_fsid), sizeof fs.f_fsid)
+            : QByteArray();
+    if (id.count('\0') == id.size())
+        return QByteArray(8, '0');
+    return QCryptographicHash::hash(id, QCryptographicHash::Sha256).toHex().left(8);
+}
+
+// A note's name ends in the tag of the clone's disk and this.
+constexpr char cNoteEnding[] = ".clone";
+
+// Notes in aFolder where the clone aCopy lies beside its file: a file moved
+// to another folder of its disk leaves the clone behind, in a folder that
+// its next open does not look in. The note is a link to the clone, on the
+// disk before the file is written, and its name gives the clone's disk.
+// Without a note (the folder takes none) the clone is found from the file's
+// own folder alone.
+void Note_Clone(const QString &aFolder, TKeptCopy &aCopy)
+{
+    if (QDir::cleanPath(aFolder) ==
+            QDir::cleanPath(QFileInfo(QFile::decodeName(aCopy.Path)).path()) ||
+        !Make_Folder(aFolder))
+        return;
+    const QByteArray folder = QFile::encodeName(aFolder);
+    const QByteArray ending = '-' + Disk_Tag(aCopy.Fd) + cNoteEnding;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QByteArray note = Part_Name(folder, ending.constData());
+        if (::symlink(aCopy.Path.constData(), note.constData()) == 0) {
+            aCopy.Note = note;
+            Sync_Folder(aFolder);
+            return;
+        }
+        if (errno != EEXIST)
+            return;
+    }
 }
 
 // Keeps aTarget's old contents (aSize bytes of the file aPath) in aCopy,
@@ -702,8 +783,11 @@ QString Keep_OldContents(int aTarget, const QString &aPath, int64_t aSize,
     // A clone costs no room, and a failed write is undone by cloning it back.
     // The file system that cannot clone beside the file cannot elsewhere.
     bool created = false;
-    if (Make_Copy(beside, source, true, aCopy, created) ||
-        (!created && Make_Copy(cache, source, true, aCopy, created)))
+    if (Make_Copy(beside, source, true, aCopy, created)) {
+        Note_Clone(cache, aCopy);
+        return {};
+    }
+    if (!created && Make_Copy(cache, source, true, aCopy, created))
         return {};
     int cause = 0;
     // The temporary folder takes it from a user without a home of their own.
@@ -737,7 +821,8 @@ bool Put_Back(int aTarget, const TKeptCopy &aCopy, int64_t aSize, bool aCopyOnWr
            ::fsync(aTarget) == 0;
 }
 
-// Closes the copy; aDrop removes it too.
+// Closes the copy; aDrop removes it too. Its note goes either way: a copy
+// that stays was told of, and is not looked for again.
 void Close_Copy(TKeptCopy &aCopy, bool aDrop)
 {
     if (aCopy.Fd < 0)
@@ -745,6 +830,8 @@ void Close_Copy(TKeptCopy &aCopy, bool aDrop)
     ::close(aCopy.Fd);
     if (aDrop)
         ::unlink(aCopy.Path.constData());
+    if (!aCopy.Note.isEmpty())
+        ::unlink(aCopy.Note.constData());
     aCopy = {};
 }
 
@@ -1080,12 +1167,17 @@ std::function<QString()> &Told_RecordFolderHook()
     return folder;
 }
 
+QString Told_RecordFolder()
+{
+    const auto &folder = Told_RecordFolderHook();
+    return folder ? folder() : Get_StateHome();
+}
+
 // Where the copies that cannot be marked as told (their folder is
 // read-only) are recorded as told, one key a line, for every later run.
 QString Told_RecordFile()
 {
-    const auto &folder = Told_RecordFolderHook();
-    return (folder ? folder() : Get_StateHome()) + QStringLiteral("/told-copies");
+    return Told_RecordFolder() + QStringLiteral("/told-copies");
 }
 
 bool Recorded_AsTold(const QByteArray &aKey)
@@ -1164,6 +1256,9 @@ struct TFileRecord
 
     bool Valid() const { return !Inode.isEmpty(); }
     bool WithoutBirth() const { return Born == "-"; }
+    // FUSE names no file system: another disk exposed at the same place
+    // gives the same record for a file of the same inode.
+    bool WithoutFileSystem() const { return Uuid.isEmpty() && FsId.isEmpty(); }
 
     // A system that gives the UUID where it gave only the statfs id before
     // (a newer one booted after the kill) still finds the file.
@@ -1183,6 +1278,8 @@ struct TLookedAt
     // Its device and inode.
     QByteArray Identity;
     TFileRecord Record;
+    // When it was last written.
+    int64_t ModifiedNs = 0;
 };
 
 TLookedAt Looked_At(const QByteArray &aName)
@@ -1192,6 +1289,7 @@ TLookedAt Looked_At(const QByteArray &aName)
     if (::stat(aName.constData(), &st) != 0)
         return file;
     file.Identity = Identity_Record(st);
+    file.ModifiedNs = To_Ns(st.st_mtim);
     // Read for the file system's UUID; a file that cannot be read is looked
     // at by its statfs id alone.
     int fd = ::open(aName.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -1213,14 +1311,38 @@ bool Names_File(const QByteArray &aRecorded, const TLookedAt &aFile)
     return ::stat(aRecorded.constData(), &st) == 0 && Identity_Record(st) == aFile.Identity;
 }
 
-// Whether the copy aCopy was kept for the file aFile. A copy that records
-// the file itself goes to that file alone, under whatever name: the same
-// file system, inode and birth. Where the file system keeps no birth, an
-// inode that a later file got would pass, so the name the copy recorded
-// must still be the file too. A copy kept by an earlier version records the
-// device and inode alone, which another disk mounted in the same place may
-// give again: it goes only where its recorded name still is the file.
-bool Kept_ForFile(const QByteArray &aCopy, const TLookedAt &aFile)
+// How far a file's time may lag behind the clock that timed its save: the
+// kernel stamps files from a clock that moves a tick at a time, and some
+// file systems keep times to two seconds.
+constexpr int64_t cStampLagNs = int64_t(2) * 1000000000;
+
+// Whether the file aFile holds the same bytes as the copy aCopy.
+bool Holds_CopysBytes(const QByteArray &aCopy, const TLookedAt &aFile)
+{
+    const int copy = ::open(aCopy.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int file = ::open(aFile.Name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int64_t size = copy >= 0 ? Size_Of(copy) : -1;
+    const bool same = copy >= 0 && file >= 0 && size >= 0 && Size_Of(file) == size &&
+                      Same_Bytes(copy, file, size);
+    for (const int fd : {copy, file})
+        if (fd >= 0)
+            ::close(fd);
+    return same;
+}
+
+// Whether the copy aCopy, made at aMade, was kept for the file aFile. A copy
+// that records the file itself goes to that file alone, under whatever name:
+// the same file system, inode and birth. Where the file system keeps no
+// birth, an inode that a later file got would pass, so the name the copy
+// recorded must still be the file too. Where it names no file system either
+// (FUSE), another disk exposed at the same place passes all that with a file
+// of the same name and inode; a file last written before the save began is
+// not the one it wrote into, unless it holds the copy's bytes (a save cut off
+// before it wrote), which tell of themselves. A copy kept by an earlier
+// version records the device and inode alone, which another disk mounted in
+// the same place may give again: it goes only where its recorded name still
+// is the file.
+bool Kept_ForFile(const QByteArray &aCopy, const QDateTime &aMade, const TLookedAt &aFile)
 {
     QByteArray of;
     QByteArray record;
@@ -1228,17 +1350,20 @@ bool Kept_ForFile(const QByteArray &aCopy, const TLookedAt &aFile)
     Attribute_OfFile(aCopy, cKeptOf, of);
     if (Attribute_OfFile(aCopy, cKeptFor, record)) {
         const TFileRecord kept = TFileRecord::Of(record);
-        return kept == aFile.Record && (!kept.WithoutBirth() || Names_File(of, aFile));
+        if (!(kept == aFile.Record))
+            return false;
+        if (!kept.WithoutBirth())
+            return true;
+        if (!Names_File(of, aFile))
+            return false;
+        if (!kept.WithoutFileSystem())
+            return true;
+        return !aMade.isValid() ||
+               aFile.ModifiedNs >= aMade.toMSecsSinceEpoch() * 1000000 - cStampLagNs ||
+               Holds_CopysBytes(aCopy, aFile);
     }
     return !aFile.Identity.isEmpty() && Attribute_OfFile(aCopy, cKeptId, identity) &&
            identity == aFile.Identity && Names_File(of, aFile);
-}
-
-// A part's name as Part_Name gives it.
-bool Is_PartName(const QString &aName)
-{
-    static const QRegularExpression part(QStringLiteral("^\\.[0-9a-f]{8}\\.part$"));
-    return part.match(aName).hasMatch();
 }
 
 // Removes the parts in aFolder that a kill left while a copy was filled:
@@ -1273,25 +1398,94 @@ QStringList Copy_Folders(const QString &aFolder)
     return folders;
 }
 
+// Adds the copy aCopy where it is untold and was kept for aFile.
+void Collect_Copy(const QByteArray &aCopy, const TLookedAt &aFile, QList<TKeptCopyNote> &aNotes)
+{
+    // Ours alone: a shared folder may hold anybody's file of that name.
+    struct stat st = {};
+    if (::lstat(aCopy.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+        return;
+    QByteArray at;
+    if (!Attribute_OfFile(aCopy, cKeptAt, at) || Told_Before(aCopy))
+        return;
+    const QDateTime made = QDateTime::fromString(QString::fromLatin1(at), Qt::ISODateWithMs);
+    const QString copy = QFile::decodeName(aCopy);
+    if (!Kept_ForFile(aCopy, made, aFile) ||
+        std::any_of(aNotes.cbegin(), aNotes.cend(),
+                    [&copy](const TKeptCopyNote &aNote) { return aNote.Copy == copy; }))
+        return;
+    QByteArray writing;
+    Attribute_OfFile(aCopy, cKeptNew, writing);
+    aNotes.append({copy, made, writing});
+}
+
 // The untold copies in aFolder that were kept for aFile.
 void Collect_Copies(const QString &aFolder, const TLookedAt &aFile, QList<TKeptCopyNote> &aNotes)
 {
     // Any name: a copy made under another name of the same file counts.
     const QStringList copyNames{QStringLiteral("*.old"), QStringLiteral("*.old-*")};
     for (const QString &name :
-         QDir(aFolder).entryList(copyNames, QDir::Files | QDir::Hidden | QDir::System)) {
-        const QByteArray copy = Joined(QFile::encodeName(aFolder), QFile::encodeName(name));
-        // Ours alone: a shared folder may hold anybody's file of that name.
+         QDir(aFolder).entryList(copyNames, QDir::Files | QDir::Hidden | QDir::System))
+        Collect_Copy(Joined(QFile::encodeName(aFolder), QFile::encodeName(name)), aFile, aNotes);
+}
+
+// The tag of the clone's disk that a note's name gives; empty for a name
+// that is no note's.
+QByteArray Note_DiskTag(const QString &aName)
+{
+    const qsizetype tagAt = 10;
+    const bool note = aName.size() == tagAt + 8 + qsizetype(std::strlen(cNoteEnding)) &&
+                      aName.startsWith(u'.') && All_Hex(QStringView(aName).mid(1, 8)) &&
+                      aName.at(tagAt - 1) == u'-' && All_Hex(QStringView(aName).mid(tagAt, 8)) &&
+                      aName.endsWith(QLatin1String(cNoteEnding));
+    return note ? aName.mid(tagAt, 8).toLatin1() : QByteArray();
+}
+
+// Whether the disk of the clone aCopy, which is gone, is here: the nearest
+// folder on its way that is there lies on the disk that aTag names.
+bool Disk_Here(const QByteArray &aCopy, const QByteArray &aTag)
+{
+    if (aTag == QByteArray(8, '0'))
+        return false;
+    QByteArray folder = aCopy;
+    struct stat st = {};
+    do {
+        const qsizetype slash = folder.lastIndexOf('/');
+        folder = Folder_Of(folder, slash);
+    } while (folder != "/" && folder != "." && ::stat(folder.constData(), &st) != 0);
+    const int fd = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool here = Disk_Tag(fd) == aTag;
+    ::close(fd);
+    return here;
+}
+
+// The untold copies kept for aFile that the notes in aFolder lead to, beside
+// files that may have moved since. A note whose clone is gone from a disk
+// that is here goes too; one whose disk is not mounted now stays.
+void Collect_Noted(const QString &aFolder, const TLookedAt &aFile, QList<TKeptCopyNote> &aNotes)
+{
+    const QByteArray folder = QFile::encodeName(aFolder);
+    for (const QString &name :
+         QDir(aFolder).entryList({QStringLiteral(".*") + QLatin1String(cNoteEnding)},
+                                 QDir::AllEntries | QDir::Hidden | QDir::System)) {
+        const QByteArray tag = Note_DiskTag(name);
+        if (tag.isEmpty())
+            continue;
+        const QByteArray note = Joined(folder, QFile::encodeName(name));
         struct stat st = {};
-        if (::lstat(copy.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+        char text[PATH_MAX];
+        const ssize_t length = ::readlink(note.constData(), text, sizeof text);
+        if (length <= 0 || ::lstat(note.constData(), &st) != 0 || st.st_uid != ::geteuid())
             continue;
-        QByteArray at;
-        if (!Attribute_OfFile(copy, cKeptAt, at) || Told_Before(copy) || !Kept_ForFile(copy, aFile))
-            continue;
-        QByteArray writing;
-        Attribute_OfFile(copy, cKeptNew, writing);
-        aNotes.append({QFile::decodeName(copy),
-                       QDateTime::fromString(QString::fromLatin1(at), Qt::ISODateWithMs), writing});
+        const QByteArray copy(text, length);
+        if (::lstat(copy.constData(), &st) != 0 && errno == ENOENT) {
+            if (Disk_Here(copy, tag))
+                ::unlink(note.constData());
+        } else {
+            Collect_Copy(copy, aFile, aNotes);
+        }
     }
 }
 
@@ -1308,6 +1502,7 @@ QList<TKeptCopyNote> Untold_KeptCopies(const QString &aPath)
         Drop_LeftParts(folder);
         Collect_Copies(folder, file, notes);
     }
+    Collect_Noted(Kept_ContentsFolder(), file, notes);
     std::sort(notes.begin(), notes.end(),
               [](const TKeptCopyNote &aLeft, const TKeptCopyNote &aRight) {
                   return aLeft.Made < aRight.Made;
@@ -1317,18 +1512,43 @@ QList<TKeptCopyNote> Untold_KeptCopies(const QString &aPath)
 
 bool Holds_CutSave(const QString &aPath, const TKeptCopyNote &aNote)
 {
-    const qsizetype colon = aNote.Writing.indexOf(':');
-    if (colon < 0)
-        return false;
     const int fd =
         ::open(QFile::encodeName(aPath).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    const int64_t size = Size_Of(fd);
-    const bool holds = QByteArray::number(size) == aNote.Writing.left(colon) &&
-                       Contents_Record(fd, size) == aNote.Writing;
+    const bool holds = Begins_WithSave(fd, aNote.Writing);
     ::close(fd);
     return holds;
+}
+
+bool Finish_CutSave(const QString &aPath, const TKeptCopyNote &aNote)
+{
+    const int64_t length = Recorded_Length(aNote.Writing);
+    const QByteArray path = Resolve_Links(QFile::encodeName(aPath));
+    if (length < 0 || path.isEmpty())
+        return false;
+    struct stat st = {};
+    if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    // Opened for writing only where there is something to cut: watchers
+    // take a write-open for a change.
+    if (st.st_size == length)
+        return Holds_CutSave(QFile::decodeName(path), aNote);
+    // Read and cut through one handle: the file checked is the file cut.
+    const int fd = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // A save that is writing the file now holds it: its bytes are not ours
+    // to cut. Where the file system has no locks, no save holds it.
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    const bool held = ::fcntl(fd, F_OFD_SETLK, &lock) != 0 && (errno == EAGAIN || errno == EACCES);
+    const bool exact = !held && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                       Begins_WithSave(fd, aNote.Writing) &&
+                       (st.st_size == length || (::ftruncate(fd, length) == 0 && ::fsync(fd) == 0));
+    ::close(fd);
+    return exact;
 }
 
 bool Mark_KeptCopyTold(const QString &aCopy)
@@ -1341,9 +1561,28 @@ bool KeptCopy_CanGo(const QString &aCopy)
     return ::access(QFile::encodeName(QFileInfo(aCopy).path()).constData(), W_OK | X_OK) == 0;
 }
 
+bool KeptCopy_ToldIsKept(const QString &aCopy)
+{
+    if (::access(QFile::encodeName(aCopy).constData(), W_OK) == 0)
+        return true;
+    const QString record = Told_RecordFile();
+    if (QFileInfo::exists(record))
+        return ::access(QFile::encodeName(record).constData(), W_OK) == 0;
+    // The folders on the way to it are made when it is written.
+    QString folder = QFileInfo(record).path();
+    while (!QFileInfo::exists(folder) && folder != QFileInfo(folder).path())
+        folder = QFileInfo(folder).path();
+    return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
+}
+
 void Set_ToldCopiesFolder(std::function<QString()> aFolder)
 {
     Told_RecordFolderHook() = std::move(aFolder);
+}
+
+QString Get_ToldCopiesFolder()
+{
+    return Told_RecordFolder();
 }
 
 QString KeptCopy_Origin(const QString &aCopy)

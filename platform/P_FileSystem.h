@@ -66,18 +66,28 @@ struct TKeptCopyNote
 // is found only where the name it records still is the file. Parts of
 // copies that a kill left unfilled, held by nobody, go on the way.
 QList<TKeptCopyNote> Untold_KeptCopies(const QString &aPath);
-// Whether aPath holds exactly what the save that left aNote's copy was
-// writing: that save wrote the whole file before it was cut off.
+// Whether aPath begins with exactly what the save that left aNote's copy was
+// writing: that save wrote all of it before it was cut off, perhaps before
+// it cut a longer file to the new length, which leaves old bytes behind.
 bool Holds_CutSave(const QString &aPath, const TKeptCopyNote &aNote);
+// Finishes that save where it had yet to cut the file: old bytes behind all
+// of the new ones go, unless a save is writing the file now. True where the
+// file then holds exactly the new contents; false where it cannot be
+// written, and the old bytes stay behind them until the next save.
+bool Finish_CutSave(const QString &aPath, const TKeptCopyNote &aNote);
 // The user was told of the copy: it is not mentioned again. Where the copy
 // cannot be marked so (a read-only folder), it is recorded as told in the
 // user's state folder, for every later run too; false then.
 bool Mark_KeptCopyTold(const QString &aCopy);
 // Whether the copy's folder lets it be removed: a read-only one does not.
 bool KeptCopy_CanGo(const QString &aCopy);
+// Whether marking the copy as told holds for later runs: the copy takes the
+// mark, or the state folder the record.
+bool KeptCopy_ToldIsKept(const QString &aCopy);
 // The folder for that record: by default $XDG_STATE_HOME (or ~/.local/state);
 // the program names its own below it. Made when needed.
 void Set_ToldCopiesFolder(std::function<QString()> aFolder);
+QString Get_ToldCopiesFolder();
 // The name of the file whose old contents aCopy holds, as the copy recorded
 // it; empty for a file that is no such copy.
 QString KeptCopy_Origin(const QString &aCopy);

@@ -1874,3 +1874,184 @@ TEST_F(MainFilerTest, RecentListAndVanishedFiles)
     EXPECT_TRUE(FileBytes(Path("Moved.oryn")).contains("moved again"));
     EXPECT_EQ(Recent.Filenames1().front(), Path("Moved.oryn"));
 }
+
+// A project longer than its next save (a long one, or one with a second
+// section after ours) was written over by that save, which was killed after
+// its last byte, before it cut the file to length: the file begins with the
+// whole new project, and old bytes follow. The open asks nothing, one line
+// says that the save had written the whole file, the copy goes, the old
+// bytes go (both names), and the new values open.
+TEST_F(MainFilerTest, ASaveKilledBeforeItCutALongerFileToLengthOpensItsNewValuesWithoutAQuestion)
+{
+    struct TCase
+    {
+        const char *name;
+        std::function<QByteArray()> old;
+    };
+    const TCase cases[] = {
+        {"a longer project", [&] { return FileBytes(Project("old.oryn", QString(100000, u'o'))); }},
+        {"a second section after ours",
+         [&] {
+             return FileBytes(Project("old.oryn", "old value")) +
+                    FileBytes(Project("other.oryn", QString(100000, u's'),
+                                      "Lindqvist Planner 000 1.000"));
+         }},
+    };
+    Start();
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = Path("Hall.oryn");
+        const QByteArray old = c.old();
+        ASSERT_TRUE(QFile::remove(Path("old.oryn")));
+        QFile::remove(Path("other.oryn"));
+        {
+            QFile into(file);
+            ASSERT_TRUE(into.open(QIODevice::WriteOnly));
+            ASSERT_EQ(into.write(old), old.size());
+        }
+        ASSERT_TRUE(Filer().OpenProject(file));
+        const QString second = Path("Copy of Hall.oryn");
+        ASSERT_EQ(
+            ::link(QFile::encodeName(file).constData(), QFile::encodeName(second).constData()), 0);
+        const QByteArray fresh = FileBytes(Project("scratch.oryn", "new value"));
+        ASSERT_TRUE(QFile::remove(Path("scratch.oryn")));
+        ASSERT_TRUE(Killed_WhileWriting(file, fresh));
+        ASSERT_EQ(FileBytes(file).size(), old.size()) << "the kill came before the cut";
+        ASSERT_TRUE(FileBytes(file).startsWith(fresh));
+        FAsked.clear();
+        FYesFirst.clear();
+        FInfos.clear();
+        FAnswerYes = true;
+
+        EXPECT_TRUE(Filer().OpenProject(file));
+        EXPECT_EQ(FAsked, QStringList{});
+        EXPECT_EQ(FWarnings, QStringList{});
+        EXPECT_EQ(FInfos, QStringList{"A save of " + file +
+                                      " did not end, but it had written the whole file; the copy "
+                                      "of the old contents was removed."});
+        EXPECT_EQ(Value(), "new value");
+        EXPECT_FALSE(Filer().NeedsSaving());
+        EXPECT_TRUE(FileBytes(second) == fresh);
+        EXPECT_EQ(QDir(Get_KeptContentsFolder()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{});
+        Filer().NewProject();
+        ASSERT_TRUE(QFile::remove(file));
+        ASSERT_TRUE(QFile::remove(second));
+    }
+}
+
+// A file that another program put back with its old time kept (a restore,
+// cp -p) after a killed save reads whole but bears a time before that save:
+// the box gives both times without saying that the file was written after.
+TEST_F(MainFilerTest, AFileDatedBeforeTheCutSaveIsNotSaidToBeWrittenAfterIt)
+{
+    Start();
+    QByteArray old;
+    const QString file = Killed_Project("Hall.oryn", "old value", QString(200000, u'x'), old);
+    Written_ByAnotherProgram(file, "restored value");
+    const QDateTime dated = QDateTime::currentDateTime().addDays(-2);
+    {
+        QFile back(file);
+        ASSERT_TRUE(back.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(back.setFileTime(dated, QFileDevice::FileModificationTime));
+    }
+    FAnswerYes = false;
+    EXPECT_TRUE(Filer().OpenProject(file));
+    ASSERT_EQ(FAsked.size(), 1);
+    EXPECT_EQ(FYesFirst, QList<bool>{false});
+    EXPECT_FALSE(FAsked[0].contains(", after the save of ")) << FAsked[0].toStdString();
+    EXPECT_TRUE(FAsked[0].contains("\r\nThe file reads as a whole file dated " +
+                                   dated.toString("yyyy-MM-dd hh:mm") + ", before the save of "))
+        << FAsked[0].toStdString();
+    EXPECT_EQ(Value(), "restored value");
+    ASSERT_TRUE(QFile::remove(Get_KeptContentsFolder() + "/Hall.oryn.old"));
+}
+
+// Over a copy in a read-only folder, the box's Yes says what saving does
+// there: the old contents go into the file and the copy stays where it is.
+// Where the state folder cannot be written either, the box says once that
+// the answer cannot be kept.
+TEST_F(MainFilerTest, TheBoxOverACopyInAReadOnlyFolderSaysWhatYesDoesThere)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting needs root";
+    const QString cannotKeep = " cannot be written either: your answer cannot be kept, and this "
+                               "is asked again at the next start.\r\n";
+    Start();
+    for (const bool stateReadOnly : {false, true}) {
+        SCOPED_TRACE(stateReadOnly ? "the state folder read-only too"
+                                   : "the state folder writable");
+        QByteArray old;
+        const QString file = Killed_Project("Hall.oryn", "old value", QString(200000, u'x'), old);
+        const QString copy = Get_KeptContentsFolder() + "/Hall.oryn.old";
+        ASSERT_TRUE(QDir().mkpath(Get_ToldCopiesFolder()));
+        FAnswerYes = true;
+        {
+            TReadOnlyFolder readOnly(Get_KeptContentsFolder());
+            ASSERT_TRUE(readOnly.ReadOnly());
+            std::unique_ptr<TReadOnlyFolder> state;
+            if (stateReadOnly) {
+                state = std::make_unique<TReadOnlyFolder>(Get_ToldCopiesFolder());
+                ASSERT_TRUE(state->ReadOnly());
+            }
+            Filer().OpenProject(file);
+            ASSERT_EQ(FAsked.size(), 1);
+            EXPECT_TRUE(FAsked[0].endsWith(
+                "  YES: The old contents open in the window as the file's; saving them into the "
+                "file leaves the copy where it is.\r\n"
+                "  NO:  The file opens as it is, and the copy stays."))
+                << FAsked[0].toStdString();
+            EXPECT_EQ(FAsked[0].count(cannotKeep), stateReadOnly ? 1 : 0)
+                << FAsked[0].toStdString();
+            if (stateReadOnly) {
+                EXPECT_TRUE(FAsked[0].contains("stays there.\r\nThe folder " +
+                                               QDir::toNativeSeparators(Get_ToldCopiesFolder()) +
+                                               cannotKeep))
+                    << FAsked[0].toStdString();
+            }
+            EXPECT_TRUE(Filer().Save());
+            EXPECT_TRUE(FileBytes(file).contains("old value"));
+            EXPECT_TRUE(FileBytes(copy) == old);
+        }
+        ASSERT_TRUE(QFile::remove(copy));
+        ASSERT_TRUE(QFile::remove(file));
+        ASSERT_TRUE(QFile::remove(Path("Copy of Hall.oryn")));
+        Filer().NewProject();
+        FAsked.clear();
+        FWarnings.clear();
+    }
+}
+
+// A save of a project with a second section after ours, which writes ours
+// alone, unchanged, was killed once it had written it: the file still holds
+// all of its old contents, second section and all. That is what the line
+// says, and the file is left whole as it was.
+TEST_F(MainFilerTest, AFileThatStillHoldsItsOldContentsIsNotCutToTheSaveThatBeginsIt)
+{
+    Start();
+    const QString file = Path("Hall.oryn");
+    const QByteArray ours = FileBytes(Project("Hall.oryn", "value"));
+    const QByteArray old = ours + FileBytes(Project("other.oryn", QString(100000, u's'),
+                                                    "Lindqvist Planner 000 1.000"));
+    {
+        QFile into(file);
+        ASSERT_TRUE(into.open(QIODevice::WriteOnly));
+        ASSERT_EQ(into.write(old), old.size());
+    }
+    const QString second = Path("Copy of Hall.oryn");
+    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(second).constData()),
+              0);
+    ASSERT_TRUE(Killed_WhileWriting(file, ours));
+    ASSERT_TRUE(FileBytes(file) == old);
+    FAsked.clear();
+    FInfos.clear();
+
+    EXPECT_TRUE(Filer().OpenProject(file));
+    EXPECT_EQ(FAsked, QStringList{});
+    EXPECT_EQ(FInfos, QStringList{"A save of " + file +
+                                  " did not end, but the file still holds all of its old "
+                                  "contents; their copy was removed."});
+    EXPECT_TRUE(FileBytes(second) == old);
+    EXPECT_EQ(Value(), "value");
+    EXPECT_EQ(QDir(Get_KeptContentsFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+}

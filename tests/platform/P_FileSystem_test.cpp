@@ -10,6 +10,7 @@
 #include "support/SmallDisk.h"
 #include "support/TwiceMountedShare.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -732,8 +733,14 @@ TEST(ReplacingFileKilled, AKillInTheMiddleOfAnInPlaceWriteLeavesACopyOfTheOldCon
         EXPECT_EQ(Replaced(path, "saved"), "");
         EXPECT_EQ(Read_All(c.folder + "/hall.oryn"), "saved");
         EXPECT_TRUE(Read_All(copy) == cOldPlan);
-        EXPECT_EQ(Entries(c.folder).size() + Entries(Get_KeptContentsFolder()).size(), 3);
+        // A clone beside the file is noted in the cache, where the file's
+        // next open looks wherever the file went.
+        EXPECT_EQ(Entries(c.folder).size() + Entries(Get_KeptContentsFolder()).size(),
+                  c.cloned ? 4 : 3);
         ASSERT_TRUE(QFile::remove(copy));
+        // The note of a clone that is gone goes at the next look.
+        EXPECT_EQ(Untold_KeptCopies(path).size(), 0);
+        EXPECT_EQ(Entries(Get_KeptContentsFolder()), QStringList{});
     }
 }
 
@@ -853,8 +860,10 @@ TEST(ReplacingFileKilled, ACopyIsNotToldOfToAFileThatOnlyGotItsOldInode)
 
 // A save killed while it wrote into the file left a copy of the old
 // contents; then the file was renamed, or its folder was, or the folder was
-// moved into another on the same disk. The file, made before the copy, still
-// finds it under its new name.
+// moved into another on the same disk, or the file was. The file, made before
+// the copy, still finds it under its new name: in the cache, or, on a disk
+// that clones (btrfs, XFS), beside the file, which the file may have left, and which a
+// look while the disk was away did not forget.
 TEST(ReplacingFileKilled, AFileRenamedOrMovedAfterAKilledSaveStillFindsItsCopy)
 {
     struct TCase
@@ -862,35 +871,69 @@ TEST(ReplacingFileKilled, AFileRenamedOrMovedAfterAKilledSaveStillFindsItsCopy)
         const char *name;
         const char *from;
         const char *to;
-        const char *file; // the project's name afterwards
+        const char *file;  // the project's name afterwards
+        const char *clone; // the folder of a clone beside it afterwards
     };
     const TCase cases[] = {
         {"the file renamed", "venues/main hall/plan.oryn", "venues/main hall/plan 2026.oryn",
-         "venues/main hall/plan 2026.oryn"},
-        {"its folder renamed", "venues/main hall", "venues/big hall", "venues/big hall/plan.oryn"},
-        {"its folder moved", "venues/main hall", "archive/main hall",
-         "archive/main hall/plan.oryn"},
+         "venues/main hall/plan 2026.oryn", "venues/main hall"},
+        {"its folder renamed", "venues/main hall", "venues/big hall", "venues/big hall/plan.oryn",
+         "venues/big hall"},
+        {"its folder moved", "venues/main hall", "archive/main hall", "archive/main hall/plan.oryn",
+         "archive/main hall"},
+        {"the file moved into another folder", "venues/main hall/plan.oryn",
+         "archive/2026/plan.oryn", "archive/2026/plan.oryn", "venues/main hall"},
     };
-    for (const TCase &c : cases) {
-        SCOPED_TRACE(c.name);
-        QTemporaryDir dir;
-        const QString root = Canonical_Root(dir);
-        ASSERT_TRUE(QDir().mkpath(root + "/venues/main hall"));
-        ASSERT_TRUE(QDir().mkpath(root + "/archive"));
-        const QString path = root + "/venues/main hall/plan.oryn";
-        const QByteArray old = Patterned(200 << 10, 'o');
-        ASSERT_TRUE(Put_File(path, old));
-        // Its second name makes the save write into the file itself.
-        ASSERT_TRUE(Make_HardLink(path, root + "/hall.oryn"));
-        ASSERT_TRUE(Killed_WhileWriting(path, Patterned(300 << 10, 'n')));
-        ASSERT_TRUE(QFile::remove(root + "/hall.oryn"));
-        ASSERT_TRUE(QDir().rename(root + '/' + c.from, root + '/' + c.to));
+    // Disks that clone files; the smallest XFS there is stays a sparse image.
+    std::unique_ptr<TLoopDisk> cloning[2];
+    if (Running_AsRoot()) {
+        cloning[0] =
+            std::make_unique<TLoopDisk>("mkfs.btrfs", QStringList{"--mixed", "-q", "-f"}, 16);
+        cloning[1] = std::make_unique<TLoopDisk>("mkfs.xfs",
+                                                 QStringList{"-q", "-f", "-m", "reflink=1"}, 300);
+    }
+    const TLoopDisk *const disks[] = {nullptr, cloning[0].get(), cloning[1].get()};
+    for (const TLoopDisk *disk : disks) {
+        const bool cloned = disk != nullptr;
+        SCOPED_TRACE(disk == nullptr            ? "where files are not cloned"
+                     : disk == cloning[0].get() ? "on btrfs"
+                                                : "on XFS");
+        if (cloned && !disk->Mounted())
+            continue;
+        int round = 0;
+        for (const TCase &c : cases) {
+            SCOPED_TRACE(c.name);
+            QTemporaryDir dir;
+            const QString root =
+                cloned ? disk->Path() + "/" + QString::number(++round) : Canonical_Root(dir);
+            ASSERT_TRUE(QDir().mkpath(root + "/venues/main hall"));
+            ASSERT_TRUE(QDir().mkpath(root + "/archive/2026"));
+            const QString path = root + "/venues/main hall/plan.oryn";
+            const QByteArray old = Patterned(200 << 10, 'o');
+            ASSERT_TRUE(Put_File(path, old));
+            // Its second name makes the save write into the file itself.
+            ASSERT_TRUE(Make_HardLink(path, root + "/hall.oryn"));
+            ASSERT_TRUE(Killed_WhileWriting(path, Patterned(300 << 10, 'n')));
+            ASSERT_TRUE(QFile::remove(root + "/hall.oryn"));
+            ASSERT_TRUE(QDir().rename(root + '/' + c.from, root + '/' + c.to));
+            if (cloned) {
+                // A look while the disk is away, as a stick is, keeps the note.
+                const QByteArray place = QFile::encodeName(disk->Path());
+                ASSERT_EQ(::mount("tmpfs", place.constData(), "tmpfs", 0, nullptr), 0);
+                EXPECT_EQ(Untold_KeptCopies(root + '/' + c.file).size(), 0);
+                ASSERT_EQ(::umount2(place.constData(), 0), 0);
+            }
 
-        const QList<TKeptCopyNote> notes = Untold_KeptCopies(root + '/' + c.file);
-        ASSERT_EQ(notes.size(), 1);
-        EXPECT_EQ(notes[0].Copy, Get_KeptContentsFolder() + "/plan.oryn.old");
-        EXPECT_TRUE(Read_All(notes[0].Copy) == old);
-        ASSERT_TRUE(QFile::remove(notes[0].Copy));
+            const QList<TKeptCopyNote> notes = Untold_KeptCopies(root + '/' + c.file);
+            ASSERT_EQ(notes.size(), 1);
+            EXPECT_EQ(notes[0].Copy, (cloned ? root + '/' + c.clone : Get_KeptContentsFolder()) +
+                                         "/plan.oryn.old");
+            EXPECT_TRUE(Read_All(notes[0].Copy) == old);
+            ASSERT_TRUE(QFile::remove(notes[0].Copy));
+            // The note of where the clone lay goes with it.
+            EXPECT_EQ(Untold_KeptCopies(root + '/' + c.file).size(), 0);
+            EXPECT_EQ(Entries(Get_KeptContentsFolder()), QStringList{});
+        }
     }
 }
 
@@ -1020,6 +1063,180 @@ TEST(ReplacingFileKilled, ACopyIsNotToldOfForTheFileOfAnotherDiskInItsPlace)
     const QList<TKeptCopyNote> notes = Untold_KeptCopies(path);
     ASSERT_EQ(notes.size(), 1);
     ASSERT_TRUE(QFile::remove(notes[0].Copy));
+}
+
+// A save that wrote all of its new contents over a longer file was cut off
+// before it cut the file to their length: the file begins with what the
+// save wrote, and old bytes follow. Finishing the save cuts them away, where
+// the file may be written and no save holds it; else the file stays as it is.
+TEST(ReplacingFileKilled, ASaveCutOffBeforeItCutTheFileToLengthIsFinishedWhereTheFileMayBeWritten)
+{
+    enum TBar
+    {
+        None,
+        HeldBySave,
+        ReadOnlyMount
+    };
+    struct TCase
+    {
+        const char *name;
+        TBar bar;
+    };
+    const TCase cases[] = {
+        {"the file may be written", None},
+        {"another save holds the file", HeldBySave},
+        {"the file lies on a read-only mount", ReadOnlyMount},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.bar == ReadOnlyMount && !Running_AsRoot())
+            continue;
+        QTemporaryDir dir;
+        const QString root = Canonical_Root(dir);
+        const QString path = root + "/plan.oryn";
+        const QByteArray old = Patterned(200 << 10, 'o');
+        // One chunk: the kill comes after the last byte, before the cut.
+        const QByteArray fresh = Patterned(20 << 10, 'n');
+        ASSERT_TRUE(Put_File(path, old));
+        ASSERT_TRUE(Make_HardLink(path, root + "/hall.oryn"));
+        ASSERT_TRUE(Killed_WhileWriting(path, fresh));
+        const QByteArray left = Read_All(path);
+        ASSERT_EQ(left.size(), old.size());
+        ASSERT_TRUE(left.startsWith(fresh) && left.mid(fresh.size()) == old.mid(fresh.size()));
+        const QList<TKeptCopyNote> notes = Untold_KeptCopies(path);
+        ASSERT_EQ(notes.size(), 1);
+        EXPECT_TRUE(Holds_CutSave(path, notes[0]));
+        {
+            std::unique_ptr<TReadOnlyFolder> readOnly;
+            int holder = -1;
+            if (c.bar == ReadOnlyMount) {
+                readOnly = std::make_unique<TReadOnlyFolder>(root);
+                ASSERT_TRUE(readOnly->ReadOnly());
+            } else if (c.bar == HeldBySave) {
+                holder = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+                struct flock lock = {};
+                lock.l_type = F_WRLCK;
+                lock.l_whence = SEEK_SET;
+                ASSERT_EQ(::fcntl(holder, F_OFD_SETLK, &lock), 0);
+            }
+            EXPECT_EQ(Finish_CutSave(path, notes[0]), c.bar == None);
+            if (holder >= 0)
+                ::close(holder);
+        }
+        EXPECT_TRUE(Read_All(root + "/hall.oryn") == (c.bar == None ? fresh : left));
+        EXPECT_TRUE(Holds_CutSave(path, notes[0]));
+        EXPECT_TRUE(Read_All(notes[0].Copy) == old);
+        ASSERT_TRUE(QFile::remove(notes[0].Copy));
+    }
+}
+
+// A copy that records an empty save: every file begins with that, but only
+// an empty one holds it.
+TEST(ReplacingFileKilled, AnEmptySaveIsNotTakenForTheBeginningOfEveryFile)
+{
+    QTemporaryDir dir;
+    const QString path = Canonical_Root(dir) + "/plan.oryn";
+    const QByteArray old = Patterned(20 << 10, 'o');
+    ASSERT_TRUE(Put_File(path, old));
+    const TKeptCopyNote empty{dir.path() + "/plan.oryn.old", QDateTime::currentDateTimeUtc(),
+                              "0:" +
+                                  QCryptographicHash::hash({}, QCryptographicHash::Sha256).toHex()};
+    EXPECT_FALSE(Holds_CutSave(path, empty));
+    EXPECT_FALSE(Finish_CutSave(path, empty));
+    EXPECT_TRUE(Read_All(path) == old);
+    ASSERT_TRUE(Put_File(path, {}));
+    EXPECT_TRUE(Holds_CutSave(path, empty));
+}
+
+namespace {
+
+// aFolder exposed at aPlace through FUSE, as a stick is through a share that
+// gives no identity of its own; taken off when the object goes.
+class TExposedThroughFuse
+{
+public:
+    TExposedThroughFuse(const QString &aFolder, const QString &aPlace)
+        : FPlace(QFile::encodeName(aPlace))
+    {
+        const QString bindfs = QStandardPaths::findExecutable("bindfs");
+        FMounted = !bindfs.isEmpty() && QProcess::execute(bindfs, {aFolder, aPlace}) == 0;
+    }
+    ~TExposedThroughFuse()
+    {
+        if (FMounted && ::umount2(FPlace.constData(), 0) != 0)
+            ::umount2(FPlace.constData(), MNT_DETACH);
+    }
+    TExposedThroughFuse(const TExposedThroughFuse &) = delete;
+    TExposedThroughFuse &operator=(const TExposedThroughFuse &) = delete;
+
+    bool Mounted() const { return FMounted; }
+
+private:
+    QByteArray FPlace;
+    bool FMounted = false;
+};
+
+// Gives aPath the times of a file last written aDaysAgo days ago.
+bool Dated_Back(const QString &aPath, int aDaysAgo)
+{
+    const struct timespec when = {::time(nullptr) - aDaysAgo * 86400, 0};
+    const struct timespec times[2] = {when, when};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(aPath).constData(), times, 0) == 0;
+}
+
+} // namespace
+
+// Two disks made alike, exposed in turn through FUSE at one place: the share
+// gives no file system identity and no birth time, so the file of one name
+// on each, with one inode, is recorded alike. The copy that a killed save
+// left of the first one's file is not told of for the second one's, last
+// written two days before that save, and is for the first one's again.
+TEST(ReplacingFileKilled, ACopyIsNotToldOfForAnotherDisksFileExposedInItsPlaceThroughFuse)
+{
+    TLoopDisk first("mkfs.ext4", {"-q", "-F"}, 4);
+    if (!first.Mounted())
+        GTEST_SKIP() << first.Why().toStdString();
+    if (QStandardPaths::findExecutable("bindfs").isEmpty())
+        GTEST_SKIP() << "bindfs is not installed";
+    TLoopDisk second("mkfs.ext4", {"-q", "-F"}, 4);
+    ASSERT_TRUE(second.Mounted()) << second.Why().toStdString();
+    for (const TLoopDisk *disk : {&first, &second}) {
+        ASSERT_TRUE(
+            Put_File(disk->File("plan.oryn"), Patterned(200 << 10, disk == &first ? 'o' : 's')));
+        ASSERT_TRUE(Make_HardLink(disk->File("plan.oryn"), disk->File("hall.oryn")));
+        ASSERT_TRUE(Dated_Back(disk->File("plan.oryn"), 2));
+    }
+    ASSERT_EQ(Inode_Of(first.File("plan.oryn")), Inode_Of(second.File("plan.oryn")));
+    QTemporaryDir place;
+    const QString path = Canonical_Root(place) + "/plan.oryn";
+    QString copy;
+    {
+        TExposedThroughFuse exposed(first.Path(), Canonical_Root(place));
+        ASSERT_TRUE(exposed.Mounted());
+        ASSERT_TRUE(Killed_WhileWriting(path, Patterned(300 << 10, 'n')));
+        const QList<TKeptCopyNote> notes = Untold_KeptCopies(path);
+        ASSERT_EQ(notes.size(), 1);
+        copy = notes[0].Copy;
+        char record[256] = {};
+        ASSERT_GT(::getxattr(QFile::encodeName(copy).constData(), "user.oryx.kept-for", record,
+                             sizeof record - 1),
+                  0);
+        ASSERT_TRUE(QByteArray(record).startsWith("/:") && QByteArray(record).endsWith(":-"))
+            << record;
+    }
+    {
+        TExposedThroughFuse exposed(second.Path(), Canonical_Root(place));
+        ASSERT_TRUE(exposed.Mounted());
+        EXPECT_EQ(Untold_KeptCopies(path).size(), 0);
+    }
+    {
+        TExposedThroughFuse exposed(first.Path(), Canonical_Root(place));
+        ASSERT_TRUE(exposed.Mounted());
+        const QList<TKeptCopyNote> notes = Untold_KeptCopies(path);
+        ASSERT_EQ(notes.size(), 1);
+        EXPECT_EQ(notes[0].Copy, copy);
+    }
+    ASSERT_TRUE(QFile::remove(copy));
 }
 
 namespace {
