@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -248,9 +249,18 @@ bool Copies_OnWrite(int aFd)
 // holds the new size before the first old byte is overwritten, so that a full
 // disk leaves the old contents whole; where the file system cannot reserve,
 // writing what lies beyond the old end first claims that space all the same.
-// aTouched tells whether an old byte may have been overwritten.
-QString Write_Over(int aTarget, int aSource, int64_t aSize, bool &aTouched)
+// aTouched tells whether an old byte may have been overwritten; aWritten
+// runs once the first new bytes are in the file.
+QString Write_Over(int aTarget, int aSource, int64_t aSize, bool &aTouched,
+                   const std::function<void()> &aWritten)
 {
+    bool wrote = false;
+    const auto afterChunk = [&](bool aTestHook) {
+        if (!std::exchange(wrote, true) && aWritten)
+            aWritten();
+        if (aTestHook && After_ChunkHook())
+            After_ChunkHook()();
+    };
     const int64_t oldSize = Size_Of(aTarget);
     if (oldSize < 0)
         return System_Error();
@@ -262,7 +272,7 @@ QString Write_Over(int aTarget, int aSource, int64_t aSize, bool &aTouched)
             return System_Error(reserved);
         }
         if (reserved != 0 && aSize > oldSize) {
-            if (!Copy_Range(aSource, aTarget, oldSize, aSize)) {
+            if (!Copy_Range(aSource, aTarget, oldSize, aSize, [&] { afterChunk(false); })) {
                 const int cause = errno;
                 Restore_Size(aTarget, oldSize);
                 return System_Error(cause);
@@ -271,7 +281,7 @@ QString Write_Over(int aTarget, int aSource, int64_t aSize, bool &aTouched)
         }
     }
     aTouched = true;
-    if (!Copy_Range(aSource, aTarget, 0, headEnd, After_ChunkHook()) ||
+    if (!Copy_Range(aSource, aTarget, 0, headEnd, [&] { afterChunk(true); }) ||
         ::ftruncate(aTarget, aSize) != 0 || ::fsync(aTarget) != 0)
         return System_Error();
     return {};
@@ -336,14 +346,18 @@ QString Lacking_Room(int aTarget, int64_t aSize)
 
 // As Write_Over where overwriting needs new room: the old contents, kept in a
 // copy, leave the file first, so that the reservation is one of new room.
-// Nothing is touched unless that room is there.
-QString Write_Anew(int aTarget, int aSource, int64_t aSize, bool &aTouched)
+// Nothing is touched unless that room is there. aWritten runs once the file
+// is emptied.
+QString Write_Anew(int aTarget, int aSource, int64_t aSize, bool &aTouched,
+                   const std::function<void()> &aWritten)
 {
     if (const QString lacking = Lacking_Room(aTarget, aSize); !lacking.isEmpty())
         return lacking;
     if (::ftruncate(aTarget, 0) != 0)
         return System_Error();
     aTouched = true;
+    if (aWritten)
+        aWritten();
     const int reserved = aSize > 0 ? ::posix_fallocate(aTarget, 0, aSize) : 0;
     if (reserved != 0 && !Reservation_Unsupported(reserved))
         return System_Error(reserved);
@@ -418,6 +432,10 @@ constexpr char cKeptFor[] = "user.oryx.kept-for";
 // holds exactly those lost nothing.
 constexpr char cKeptNew[] = "user.oryx.kept-new";
 constexpr char cKeptAt[] = "user.oryx.kept-at";
+// The file's time, in nanoseconds, once the save had written into it, where
+// the file names no file system and no birth (FUSE): by the share's own
+// clock, which need not agree with this machine's.
+constexpr char cKeptWritten[] = "user.oryx.kept-written";
 constexpr char cKeptTold[] = "user.oryx.kept-told";
 
 // The device and inode of a file as a copy records them.
@@ -835,13 +853,14 @@ void Close_Copy(TKeptCopy &aCopy, bool aDrop)
     aCopy = {};
 }
 
-// Whether aLeft and aRight hold the same aSize bytes from the start.
-bool Same_Bytes(int aLeft, int aRight, int64_t aSize)
+// Whether aLeft and aRight hold the same bytes from aFrom up to aEnd (from
+// the start where aFrom is left out).
+bool Same_Bytes(int aLeft, int aRight, int64_t aEnd, int64_t aFrom = 0)
 {
     std::vector<char> left(64 * 1024);
     std::vector<char> right(left.size());
-    for (int64_t at = 0; at < aSize;) {
-        const auto wanted = static_cast<size_t>(std::min<int64_t>(left.size(), aSize - at));
+    for (int64_t at = aFrom; at < aEnd;) {
+        const auto wanted = static_cast<size_t>(std::min<int64_t>(left.size(), aEnd - at));
         const ssize_t got = ::pread(aLeft, left.data(), wanted, at);
         if (got < 0 && errno == EINTR)
             continue;
@@ -901,6 +920,25 @@ QString Left_WithCopy(TKeptCopy &aCopy, const QString &aReason)
     return aReason;
 }
 
+// Where the file names no file system and no birth, what records in aCopy
+// the file's time once the save has written into it; else nothing. A file
+// of the same name and inode on another disk at that place is known by a
+// time before it, whatever this machine's clock says.
+std::function<void()> Stamp_Written(int aTarget, const TKeptCopy &aCopy)
+{
+    const QByteArray record = File_Record(aTarget);
+    if (aCopy.Fd < 0 || !record.startsWith("/:") || !record.endsWith(":-"))
+        return {};
+    return [aTarget, copy = aCopy.Fd] {
+        struct stat st = {};
+        if (::fstat(aTarget, &st) != 0)
+            return;
+        const QByteArray written = QByteArray::number(static_cast<qlonglong>(To_Ns(st.st_mtim)));
+        if (::fsetxattr(copy, cKeptWritten, written.constData(), written.size(), 0) == 0)
+            ::fsync(copy);
+    };
+}
+
 // Writes the aSize bytes of aSource over the contents of aTarget, the file
 // aPath, keeping a copy of the old contents until the new ones are on the
 // disk: a failed write puts them back, a kill leaves the copy. A failure that
@@ -925,8 +963,9 @@ QString Write_InPlace(int aTarget, const QString &aPath, int aSource, int64_t aS
     // Blocks shared with a clone are copied on writing wherever they lie.
     const bool copyOnWrite = copy.Cloned || Copies_OnWrite(aTarget);
     bool touched = false;
-    const QString reason = copyOnWrite ? Write_Anew(aTarget, aSource, aSize, touched)
-                                       : Write_Over(aTarget, aSource, aSize, touched);
+    const auto stamp = Stamp_Written(aTarget, copy);
+    const QString reason = copyOnWrite ? Write_Anew(aTarget, aSource, aSize, touched, stamp)
+                                       : Write_Over(aTarget, aSource, aSize, touched, stamp);
     if (reason.isEmpty()) {
         if (Locks_StayOnMount(aTarget) && !Holds_Written(aTarget, aSource, aSize))
             return Left_WithCopy(
@@ -1316,13 +1355,15 @@ bool Names_File(const QByteArray &aRecorded, const TLookedAt &aFile)
 // file systems keep times to two seconds.
 constexpr int64_t cStampLagNs = int64_t(2) * 1000000000;
 
-// Whether the file aFile holds the same bytes as the copy aCopy.
+// Whether the file aFile begins with all of the bytes of the copy aCopy: a
+// save cut off before it wrote left them, perhaps with what its reservation
+// added behind them.
 bool Holds_CopysBytes(const QByteArray &aCopy, const TLookedAt &aFile)
 {
     const int copy = ::open(aCopy.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     const int file = ::open(aFile.Name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     const int64_t size = copy >= 0 ? Size_Of(copy) : -1;
-    const bool same = copy >= 0 && file >= 0 && size >= 0 && Size_Of(file) == size &&
+    const bool same = copy >= 0 && file >= 0 && size >= 0 && Size_Of(file) >= size &&
                       Same_Bytes(copy, file, size);
     for (const int fd : {copy, file})
         if (fd >= 0)
@@ -1336,9 +1377,12 @@ bool Holds_CopysBytes(const QByteArray &aCopy, const TLookedAt &aFile)
 // birth, an inode that a later file got would pass, so the name the copy
 // recorded must still be the file too. Where it names no file system either
 // (FUSE), another disk exposed at the same place passes all that with a file
-// of the same name and inode; a file last written before the save began is
-// not the one it wrote into, unless it holds the copy's bytes (a save cut off
-// before it wrote), which tell of themselves. A copy kept by an earlier
+// of the same name and inode; a file last written before the save wrote into
+// it, by the share's time that the copy recorded then, is not the one it
+// wrote into, unless it holds the copy's bytes (a save cut off before it
+// wrote), which tell of themselves. A copy made before it wrote records
+// only this machine's time of its making, which the file's time is held
+// against, give or take a clock's tick. A copy kept by an earlier
 // version records the device and inode alone, which another disk mounted in
 // the same place may give again: it goes only where its recorded name still
 // is the file.
@@ -1358,9 +1402,16 @@ bool Kept_ForFile(const QByteArray &aCopy, const QDateTime &aMade, const TLooked
             return false;
         if (!kept.WithoutFileSystem())
             return true;
-        return !aMade.isValid() ||
-               aFile.ModifiedNs >= aMade.toMSecsSinceEpoch() * 1000000 - cStampLagNs ||
-               Holds_CopysBytes(aCopy, aFile);
+        QByteArray stamp;
+        bool stamped = false;
+        const qlonglong written = Attribute_OfFile(aCopy, cKeptWritten, stamp)
+                                      ? stamp.toLongLong(&stamped)
+                                      : 0;
+        const bool after =
+            stamped ? aFile.ModifiedNs >= written
+                    : !aMade.isValid() ||
+                          aFile.ModifiedNs >= aMade.toMSecsSinceEpoch() * 1000000 - cStampLagNs;
+        return after || Holds_CopysBytes(aCopy, aFile);
     }
     return !aFile.Identity.isEmpty() && Attribute_OfFile(aCopy, cKeptId, identity) &&
            identity == aFile.Identity && Names_File(of, aFile);

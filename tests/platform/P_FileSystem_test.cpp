@@ -1184,6 +1184,16 @@ bool Dated_Back(const QString &aPath, int aDaysAgo)
     return ::utimensat(AT_FDCWD, QFile::encodeName(aPath).constData(), times, 0) == 0;
 }
 
+// The project on a fresh disk made as every other, of bytes aFill, with a
+// second name, last written two days ago: the first file of each such disk
+// has the same inode.
+bool Put_PlanOnStick(const TLoopDisk &aDisk, char aFill)
+{
+    const QString plan = aDisk.File("plan.oryn");
+    return Put_File(plan, Patterned(200 << 10, aFill)) &&
+           Make_HardLink(plan, aDisk.File("hall.oryn")) && Dated_Back(plan, 2);
+}
+
 } // namespace
 
 // Two disks made alike, exposed in turn through FUSE at one place: the share
@@ -1200,12 +1210,8 @@ TEST(ReplacingFileKilled, ACopyIsNotToldOfForAnotherDisksFileExposedInItsPlaceTh
         GTEST_SKIP() << "bindfs is not installed";
     TLoopDisk second("mkfs.ext4", {"-q", "-F"}, 4);
     ASSERT_TRUE(second.Mounted()) << second.Why().toStdString();
-    for (const TLoopDisk *disk : {&first, &second}) {
-        ASSERT_TRUE(
-            Put_File(disk->File("plan.oryn"), Patterned(200 << 10, disk == &first ? 'o' : 's')));
-        ASSERT_TRUE(Make_HardLink(disk->File("plan.oryn"), disk->File("hall.oryn")));
-        ASSERT_TRUE(Dated_Back(disk->File("plan.oryn"), 2));
-    }
+    ASSERT_TRUE(Put_PlanOnStick(first, 'o'));
+    ASSERT_TRUE(Put_PlanOnStick(second, 's'));
     ASSERT_EQ(Inode_Of(first.File("plan.oryn")), Inode_Of(second.File("plan.oryn")));
     QTemporaryDir place;
     const QString path = Canonical_Root(place) + "/plan.oryn";
@@ -1235,6 +1241,49 @@ TEST(ReplacingFileKilled, ACopyIsNotToldOfForAnotherDisksFileExposedInItsPlaceTh
         const QList<TKeptCopyNote> notes = Untold_KeptCopies(path);
         ASSERT_EQ(notes.size(), 1);
         EXPECT_EQ(notes[0].Copy, copy);
+    }
+    ASSERT_TRUE(QFile::remove(copy));
+}
+
+// The share's clock runs an hour behind this machine's, as a server's may:
+// the file that a killed save wrote into bears a time an hour before the
+// copy's making. The copy is told of for it all the same, and still not for
+// the other disk's file in its place, last written two days before.
+TEST(ReplacingFileKilled, ACopyIsToldOfForItsFileOnAShareWhoseClockRunsBehind)
+{
+    TLoopDisk first("mkfs.ext4", {"-q", "-F"}, 4);
+    if (!first.Mounted())
+        GTEST_SKIP() << first.Why().toStdString();
+    if (QStandardPaths::findExecutable("bindfs").isEmpty())
+        GTEST_SKIP() << "bindfs is not installed";
+    TLoopDisk second("mkfs.ext4", {"-q", "-F"}, 4);
+    ASSERT_TRUE(second.Mounted()) << second.Why().toStdString();
+    ASSERT_TRUE(Put_PlanOnStick(first, 'o'));
+    ASSERT_TRUE(Put_PlanOnStick(second, 's'));
+    QTemporaryDir place;
+    const QString path = Canonical_Root(place) + "/plan.oryn";
+    QString copy;
+    {
+        TExposedThroughFuse exposed(first.Path(), Canonical_Root(place));
+        ASSERT_TRUE(exposed.Mounted());
+        ASSERT_TRUE(Killed_WhileWriting(path, Patterned(300 << 10, 'n')));
+        const QList<TKeptCopyNote> notes = Untold_KeptCopies(path);
+        ASSERT_EQ(notes.size(), 1);
+        copy = notes[0].Copy;
+        // The copy was made by this machine's clock, an hour ahead.
+        const QByteArray made =
+            notes[0].Made.addSecs(3600).toUTC().toString(Qt::ISODateWithMs).toLatin1();
+        ASSERT_EQ(::setxattr(QFile::encodeName(copy).constData(), "user.oryx.kept-at",
+                             made.constData(), made.size(), 0),
+                  0);
+        const QList<TKeptCopyNote> behind = Untold_KeptCopies(path);
+        ASSERT_EQ(behind.size(), 1);
+        EXPECT_EQ(behind[0].Copy, copy);
+    }
+    {
+        TExposedThroughFuse exposed(second.Path(), Canonical_Root(place));
+        ASSERT_TRUE(exposed.Mounted());
+        EXPECT_EQ(Untold_KeptCopies(path).size(), 0);
     }
     ASSERT_TRUE(QFile::remove(copy));
 }
