@@ -1572,34 +1572,110 @@ bool Holds_CutSave(const QString &aPath, const TKeptCopyNote &aNote)
     return holds;
 }
 
-bool Finish_CutSave(const QString &aPath, const TKeptCopyNote &aNote)
+namespace {
+
+// Cuts the file aPath to aLength where aCut tells, of the file and of the
+// copy aCopy open, that what lies beyond is a cut save's to drop; true where
+// the file then is aLength long and aCut held.
+bool Cut_Where(const QString &aPath, const QString &aCopy, int64_t aLength,
+               const std::function<bool(int, int)> &aCut)
 {
-    const int64_t length = Recorded_Length(aNote.Writing);
     const QByteArray path = Resolve_Links(QFile::encodeName(aPath));
-    if (length < 0 || path.isEmpty())
-        return false;
     struct stat st = {};
-    if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (aLength < 0 || path.isEmpty() || ::stat(path.constData(), &st) != 0 ||
+        !S_ISREG(st.st_mode))
+        return false;
+    const int copy = ::open(QFile::encodeName(aCopy).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (copy < 0)
         return false;
     // Opened for writing only where there is something to cut: watchers
-    // take a write-open for a change.
-    if (st.st_size == length)
-        return Holds_CutSave(QFile::decodeName(path), aNote);
-    // Read and cut through one handle: the file checked is the file cut.
-    const int fd = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    // A save that is writing the file now holds it: its bytes are not ours
-    // to cut. Where the file system has no locks, no save holds it.
-    struct flock lock = {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    const bool held = ::fcntl(fd, F_OFD_SETLK, &lock) != 0 && (errno == EAGAIN || errno == EACCES);
-    const bool exact = !held && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-                       Begins_WithSave(fd, aNote.Writing) &&
-                       (st.st_size == length || (::ftruncate(fd, length) == 0 && ::fsync(fd) == 0));
-    ::close(fd);
-    return exact;
+    // take a write-open for a change. Read and cut through one handle: the
+    // file checked is the file cut.
+    const bool cutting = st.st_size != aLength;
+    const int fd = ::open(path.constData(),
+                          (cutting ? O_RDWR : O_RDONLY) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    bool cut = false;
+    if (fd >= 0) {
+        // A save that is writing the file now holds it: its bytes are not
+        // ours to cut. Where the file system has no locks, no save holds it.
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        const bool held = cutting && ::fcntl(fd, F_OFD_SETLK, &lock) != 0 &&
+                          (errno == EAGAIN || errno == EACCES);
+        cut = !held && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && aCut(fd, copy) &&
+              (st.st_size == aLength || (::ftruncate(fd, aLength) == 0 && ::fsync(fd) == 0));
+        ::close(fd);
+    }
+    ::close(copy);
+    return cut;
+}
+
+// Whether aFd holds only zeros from aFrom to its end.
+bool Zeros_From(int aFd, int64_t aFrom)
+{
+    std::vector<char> chunk(64 * 1024);
+    const int64_t size = Size_Of(aFd);
+    for (int64_t at = aFrom; at < size;) {
+        const auto wanted = static_cast<size_t>(std::min<int64_t>(chunk.size(), size - at));
+        const ssize_t got = ::pread(aFd, chunk.data(), wanted, at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0 || std::any_of(chunk.begin(), chunk.begin() + got, [](char c) { return c; }))
+            return false;
+        at += got;
+    }
+    return true;
+}
+
+// Whether aFd holds the old contents that the copy aCopy holds, then zeros
+// up to at most aLength, the length of what the save was writing: the room
+// that its reservation took before it wrote a byte.
+bool Holds_OldBeforeZeros(int aFd, int aCopy, int64_t aLength)
+{
+    const int64_t size = Size_Of(aFd);
+    const int64_t old = Size_Of(aCopy);
+    return old >= 0 && size > old && size <= aLength && Same_Bytes(aFd, aCopy, old) &&
+           Zeros_From(aFd, old);
+}
+
+} // namespace
+
+bool Finish_CutSave(const QString &aPath, const TKeptCopyNote &aNote)
+{
+    // The old bytes behind the new ones are cut only where they are those
+    // that the copy holds at the same places: a file that another program
+    // wrote since, beginning with the same save, keeps what follows it.
+    const int64_t length = Recorded_Length(aNote.Writing);
+    return Cut_Where(aPath, aNote.Copy, length, [&](int aFd, int aCopy) {
+        const int64_t size = Size_Of(aFd);
+        return Begins_WithSave(aFd, aNote.Writing) &&
+               (size == length || (size == Size_Of(aCopy) && Same_Bytes(aFd, aCopy, size, length)));
+    });
+}
+
+bool Holds_OldContentsBeforeZeros(const QString &aPath, const TKeptCopyNote &aNote)
+{
+    const int64_t length = Recorded_Length(aNote.Writing);
+    const int fd =
+        ::open(QFile::encodeName(aPath).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int copy =
+        ::open(QFile::encodeName(aNote.Copy).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const bool holds = fd >= 0 && copy >= 0 && Holds_OldBeforeZeros(fd, copy, length);
+    for (const int handle : {fd, copy})
+        if (handle >= 0)
+            ::close(handle);
+    return holds;
+}
+
+bool Drop_ReservedZeros(const QString &aPath, const TKeptCopyNote &aNote)
+{
+    const int64_t length = Recorded_Length(aNote.Writing);
+    const int64_t old = QFileInfo(aNote.Copy).size();
+    return Cut_Where(aPath, aNote.Copy, old, [&](int aFd, int aCopy) {
+        return Size_Of(aFd) == old ? Same_Bytes(aFd, aCopy, old)
+                                   : Holds_OldBeforeZeros(aFd, aCopy, length);
+    });
 }
 
 bool Mark_KeptCopyTold(const QString &aCopy)

@@ -1288,6 +1288,35 @@ TEST(ReplacingFileKilled, ACopyIsToldOfForItsFileOnAShareWhoseClockRunsBehind)
     ASSERT_TRUE(QFile::remove(copy));
 }
 
+// A save into a file exposed through FUSE took the room for its longer
+// contents and was cut off before it wrote: the file holds its old bytes,
+// then zeros, last written before the save as far as the share tells. The
+// copy is told of, and the file is known to hold all that it holds.
+TEST(ReplacingFileKilled, ACopyWhoseBytesBeginTheFileOnAShareIsToldOfWhateverItsTime)
+{
+    TLoopDisk disk("mkfs.ext4", {"-q", "-F"}, 4);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why().toStdString();
+    if (QStandardPaths::findExecutable("bindfs").isEmpty())
+        GTEST_SKIP() << "bindfs is not installed";
+    ASSERT_TRUE(Put_PlanOnStick(disk, 'o'));
+    QTemporaryDir place;
+    const QString path = Canonical_Root(place) + "/plan.oryn";
+    TExposedThroughFuse exposed(disk.Path(), Canonical_Root(place));
+    ASSERT_TRUE(exposed.Mounted());
+    const QByteArray fresh = Patterned(300 << 10, 'n');
+    ASSERT_TRUE(Killed_WhileWriting(path, fresh));
+    const QByteArray old = Patterned(200 << 10, 'o');
+    ASSERT_TRUE(Put_File(path, old + QByteArray(fresh.size() - old.size(), 0)));
+    ASSERT_TRUE(Dated_Back(path, 2));
+    const QList<TKeptCopyNote> notes = Untold_KeptCopies(path);
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(Holds_OldContentsBeforeZeros(path, notes[0]));
+    EXPECT_TRUE(Drop_ReservedZeros(path, notes[0]));
+    EXPECT_TRUE(Read_All(disk.File("hall.oryn")) == old);
+    ASSERT_TRUE(QFile::remove(notes[0].Copy));
+}
+
 namespace {
 
 // How many untold copies of aPath a new run of the program finds: this test
