@@ -1379,10 +1379,11 @@ bool Holds_CopysBytes(const QByteArray &aCopy, const TLookedAt &aFile)
 // (FUSE), another disk exposed at the same place passes all that with a file
 // of the same name and inode; a file last written before the save wrote into
 // it, by the share's time that the copy recorded then, is not the one it
-// wrote into, unless it holds the copy's bytes (a save cut off before it
-// wrote), which tell of themselves. A copy made before it wrote records
-// only this machine's time of its making, which the file's time is held
-// against, give or take a clock's tick. A copy kept by an earlier
+// wrote into, even where it holds the same bytes (a backup of the project on
+// the other disk). A save cut off before it wrote recorded no such time:
+// the file's time is held against this machine's time of the copy's
+// making, give or take a clock's tick, and a file that begins with the
+// copy's bytes passes too, as they tell of themselves. A copy kept by an earlier
 // version records the device and inode alone, which another disk mounted in
 // the same place may give again: it goes only where its recorded name still
 // is the file.
@@ -1407,11 +1408,12 @@ bool Kept_ForFile(const QByteArray &aCopy, const QDateTime &aMade, const TLooked
         const qlonglong written = Attribute_OfFile(aCopy, cKeptWritten, stamp)
                                       ? stamp.toLongLong(&stamped)
                                       : 0;
-        const bool after =
-            stamped ? aFile.ModifiedNs >= written
-                    : !aMade.isValid() ||
-                          aFile.ModifiedNs >= aMade.toMSecsSinceEpoch() * 1000000 - cStampLagNs;
-        return after || Holds_CopysBytes(aCopy, aFile);
+        // A save that wrote into the file left it no older than that.
+        if (stamped)
+            return aFile.ModifiedNs >= written;
+        return !aMade.isValid() ||
+               aFile.ModifiedNs >= aMade.toMSecsSinceEpoch() * 1000000 - cStampLagNs ||
+               Holds_CopysBytes(aCopy, aFile);
     }
     return !aFile.Identity.isEmpty() && Attribute_OfFile(aCopy, cKeptId, identity) &&
            identity == aFile.Identity && Names_File(of, aFile);

@@ -1288,10 +1288,51 @@ TEST(ReplacingFileKilled, ACopyIsToldOfForItsFileOnAShareWhoseClockRunsBehind)
     ASSERT_TRUE(QFile::remove(copy));
 }
 
+// The other disk holds a backup of the project: the same bytes as the first
+// one's file before its save, which was killed once it had written into it.
+// The copy is not told of for the backup, nor removed for it, and is for the
+// first disk's file again.
+TEST(ReplacingFileKilled, ACopyIsNotToldOfForABackupOfItsFileOnAnotherDiskExposedInItsPlace)
+{
+    TLoopDisk first("mkfs.ext4", {"-q", "-F"}, 4);
+    if (!first.Mounted())
+        GTEST_SKIP() << first.Why().toStdString();
+    if (QStandardPaths::findExecutable("bindfs").isEmpty())
+        GTEST_SKIP() << "bindfs is not installed";
+    TLoopDisk second("mkfs.ext4", {"-q", "-F"}, 4);
+    ASSERT_TRUE(second.Mounted()) << second.Why().toStdString();
+    ASSERT_TRUE(Put_PlanOnStick(first, 'o'));
+    ASSERT_TRUE(Put_PlanOnStick(second, 'o'));
+    QTemporaryDir place;
+    const QString path = Canonical_Root(place) + "/plan.oryn";
+    QString copy;
+    {
+        TExposedThroughFuse exposed(first.Path(), Canonical_Root(place));
+        ASSERT_TRUE(exposed.Mounted());
+        ASSERT_TRUE(Killed_WhileWriting(path, Patterned(300 << 10, 'n')));
+        const QList<TKeptCopyNote> notes = Untold_KeptCopies(path);
+        ASSERT_EQ(notes.size(), 1);
+        copy = notes[0].Copy;
+    }
+    {
+        TExposedThroughFuse exposed(second.Path(), Canonical_Root(place));
+        ASSERT_TRUE(exposed.Mounted());
+        ASSERT_TRUE(Read_All(path) == Read_All(copy));
+        EXPECT_EQ(Untold_KeptCopies(path).size(), 0);
+    }
+    {
+        TExposedThroughFuse exposed(first.Path(), Canonical_Root(place));
+        ASSERT_TRUE(exposed.Mounted());
+        EXPECT_EQ(Untold_KeptCopies(path).size(), 1);
+    }
+    ASSERT_TRUE(QFile::remove(copy));
+}
+
 // A save into a file exposed through FUSE took the room for its longer
 // contents and was cut off before it wrote: the file holds its old bytes,
-// then zeros, last written before the save as far as the share tells. The
-// copy is told of, and the file is known to hold all that it holds.
+// then zeros, last written before the save as far as the share tells, and
+// the copy records no time of the share's. The copy is told of, and the
+// file is known to hold all that it holds.
 TEST(ReplacingFileKilled, ACopyWhoseBytesBeginTheFileOnAShareIsToldOfWhateverItsTime)
 {
     TLoopDisk disk("mkfs.ext4", {"-q", "-F"}, 4);
@@ -1309,12 +1350,18 @@ TEST(ReplacingFileKilled, ACopyWhoseBytesBeginTheFileOnAShareIsToldOfWhateverIts
     const QByteArray old = Patterned(200 << 10, 'o');
     ASSERT_TRUE(Put_File(path, old + QByteArray(fresh.size() - old.size(), 0)));
     ASSERT_TRUE(Dated_Back(path, 2));
+    // Before its first write the save had recorded no time of the share's.
+    const struct TLeft
+    {
+        QString Copy;
+        ~TLeft() { QFile::remove(Copy); }
+    } left{Get_KeptContentsFolder() + "/plan.oryn.old"};
+    ASSERT_EQ(::removexattr(QFile::encodeName(left.Copy).constData(), "user.oryx.kept-written"), 0);
     const QList<TKeptCopyNote> notes = Untold_KeptCopies(path);
     ASSERT_EQ(notes.size(), 1);
     EXPECT_TRUE(Holds_OldContentsBeforeZeros(path, notes[0]));
     EXPECT_TRUE(Drop_ReservedZeros(path, notes[0]));
     EXPECT_TRUE(Read_All(disk.File("hall.oryn")) == old);
-    ASSERT_TRUE(QFile::remove(notes[0].Copy));
 }
 
 namespace {
