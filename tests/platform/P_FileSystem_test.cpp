@@ -1200,132 +1200,76 @@ bool Put_PlanOnStick(const TLoopDisk &aDisk, char aFill)
 // gives no file system identity and no birth time, so the file of one name
 // on each, with one inode, is recorded alike. The copy that a killed save
 // left of the first one's file is not told of for the second one's, last
-// written two days before that save, and is for the first one's again.
+// written two days before that save, nor removed for it where it is a backup
+// of the same bytes, and is told of for the first one's again; also where
+// the share's clock runs an hour behind this machine's, as a server's may,
+// so that the file the save wrote into bears a time before the copy's
+// making.
 TEST(ReplacingFileKilled, ACopyIsNotToldOfForAnotherDisksFileExposedInItsPlaceThroughFuse)
 {
-    TLoopDisk first("mkfs.ext4", {"-q", "-F"}, 4);
-    if (!first.Mounted())
-        GTEST_SKIP() << first.Why().toStdString();
-    if (QStandardPaths::findExecutable("bindfs").isEmpty())
-        GTEST_SKIP() << "bindfs is not installed";
-    TLoopDisk second("mkfs.ext4", {"-q", "-F"}, 4);
-    ASSERT_TRUE(second.Mounted()) << second.Why().toStdString();
-    ASSERT_TRUE(Put_PlanOnStick(first, 'o'));
-    ASSERT_TRUE(Put_PlanOnStick(second, 's'));
-    ASSERT_EQ(Inode_Of(first.File("plan.oryn")), Inode_Of(second.File("plan.oryn")));
-    QTemporaryDir place;
-    const QString path = Canonical_Root(place) + "/plan.oryn";
-    QString copy;
+    struct TCase
     {
-        TExposedThroughFuse exposed(first.Path(), Canonical_Root(place));
-        ASSERT_TRUE(exposed.Mounted());
-        ASSERT_TRUE(Killed_WhileWriting(path, Patterned(300 << 10, 'n')));
-        const QList<TKeptCopyNote> notes = Untold_KeptCopies(path);
-        ASSERT_EQ(notes.size(), 1);
-        copy = notes[0].Copy;
-        char record[256] = {};
-        ASSERT_GT(::getxattr(QFile::encodeName(copy).constData(), "user.oryx.kept-for", record,
-                             sizeof record - 1),
-                  0);
-        ASSERT_TRUE(QByteArray(record).startsWith("/:") && QByteArray(record).endsWith(":-"))
-            << record;
+        const char *name;
+        char secondFill;
+        bool clockAhead;
+    };
+    const TCase cases[] = {
+        {"another project on the other disk", 's', false},
+        {"a backup of the project on the other disk", 'o', false},
+        {"this machine's clock an hour ahead of the share's", 's', true},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        TLoopDisk first("mkfs.ext4", {"-q", "-F"}, 4);
+        if (!first.Mounted())
+            GTEST_SKIP() << first.Why().toStdString();
+        if (QStandardPaths::findExecutable("bindfs").isEmpty())
+            GTEST_SKIP() << "bindfs is not installed";
+        TLoopDisk second("mkfs.ext4", {"-q", "-F"}, 4);
+        ASSERT_TRUE(second.Mounted()) << second.Why().toStdString();
+        ASSERT_TRUE(Put_PlanOnStick(first, 'o'));
+        ASSERT_TRUE(Put_PlanOnStick(second, c.secondFill));
+        ASSERT_EQ(Inode_Of(first.File("plan.oryn")), Inode_Of(second.File("plan.oryn")));
+        QTemporaryDir place;
+        const QString path = Canonical_Root(place) + "/plan.oryn";
+        QString copy;
+        {
+            TExposedThroughFuse exposed(first.Path(), Canonical_Root(place));
+            ASSERT_TRUE(exposed.Mounted());
+            ASSERT_TRUE(Killed_WhileWriting(path, Patterned(300 << 10, 'n')));
+            const QList<TKeptCopyNote> notes = Untold_KeptCopies(path);
+            ASSERT_EQ(notes.size(), 1);
+            copy = notes[0].Copy;
+            char record[256] = {};
+            ASSERT_GT(::getxattr(QFile::encodeName(copy).constData(), "user.oryx.kept-for",
+                                 record, sizeof record - 1),
+                      0);
+            ASSERT_TRUE(QByteArray(record).startsWith("/:") && QByteArray(record).endsWith(":-"))
+                << record;
+            if (c.clockAhead) {
+                const QByteArray made =
+                    notes[0].Made.addSecs(3600).toUTC().toString(Qt::ISODateWithMs).toLatin1();
+                ASSERT_EQ(::setxattr(QFile::encodeName(copy).constData(), "user.oryx.kept-at",
+                                     made.constData(), made.size(), 0),
+                          0);
+                EXPECT_EQ(Untold_KeptCopies(path).size(), 1);
+            }
+        }
+        {
+            TExposedThroughFuse exposed(second.Path(), Canonical_Root(place));
+            ASSERT_TRUE(exposed.Mounted());
+            ASSERT_EQ(Read_All(path) == Read_All(copy), c.secondFill == 'o');
+            EXPECT_EQ(Untold_KeptCopies(path).size(), 0);
+        }
+        {
+            TExposedThroughFuse exposed(first.Path(), Canonical_Root(place));
+            ASSERT_TRUE(exposed.Mounted());
+            const QList<TKeptCopyNote> notes = Untold_KeptCopies(path);
+            ASSERT_EQ(notes.size(), 1);
+            EXPECT_EQ(notes[0].Copy, copy);
+        }
+        ASSERT_TRUE(QFile::remove(copy));
     }
-    {
-        TExposedThroughFuse exposed(second.Path(), Canonical_Root(place));
-        ASSERT_TRUE(exposed.Mounted());
-        EXPECT_EQ(Untold_KeptCopies(path).size(), 0);
-    }
-    {
-        TExposedThroughFuse exposed(first.Path(), Canonical_Root(place));
-        ASSERT_TRUE(exposed.Mounted());
-        const QList<TKeptCopyNote> notes = Untold_KeptCopies(path);
-        ASSERT_EQ(notes.size(), 1);
-        EXPECT_EQ(notes[0].Copy, copy);
-    }
-    ASSERT_TRUE(QFile::remove(copy));
-}
-
-// The share's clock runs an hour behind this machine's, as a server's may:
-// the file that a killed save wrote into bears a time an hour before the
-// copy's making. The copy is told of for it all the same, and still not for
-// the other disk's file in its place, last written two days before.
-TEST(ReplacingFileKilled, ACopyIsToldOfForItsFileOnAShareWhoseClockRunsBehind)
-{
-    TLoopDisk first("mkfs.ext4", {"-q", "-F"}, 4);
-    if (!first.Mounted())
-        GTEST_SKIP() << first.Why().toStdString();
-    if (QStandardPaths::findExecutable("bindfs").isEmpty())
-        GTEST_SKIP() << "bindfs is not installed";
-    TLoopDisk second("mkfs.ext4", {"-q", "-F"}, 4);
-    ASSERT_TRUE(second.Mounted()) << second.Why().toStdString();
-    ASSERT_TRUE(Put_PlanOnStick(first, 'o'));
-    ASSERT_TRUE(Put_PlanOnStick(second, 's'));
-    QTemporaryDir place;
-    const QString path = Canonical_Root(place) + "/plan.oryn";
-    QString copy;
-    {
-        TExposedThroughFuse exposed(first.Path(), Canonical_Root(place));
-        ASSERT_TRUE(exposed.Mounted());
-        ASSERT_TRUE(Killed_WhileWriting(path, Patterned(300 << 10, 'n')));
-        const QList<TKeptCopyNote> notes = Untold_KeptCopies(path);
-        ASSERT_EQ(notes.size(), 1);
-        copy = notes[0].Copy;
-        // The copy was made by this machine's clock, an hour ahead.
-        const QByteArray made =
-            notes[0].Made.addSecs(3600).toUTC().toString(Qt::ISODateWithMs).toLatin1();
-        ASSERT_EQ(::setxattr(QFile::encodeName(copy).constData(), "user.oryx.kept-at",
-                             made.constData(), made.size(), 0),
-                  0);
-        const QList<TKeptCopyNote> behind = Untold_KeptCopies(path);
-        ASSERT_EQ(behind.size(), 1);
-        EXPECT_EQ(behind[0].Copy, copy);
-    }
-    {
-        TExposedThroughFuse exposed(second.Path(), Canonical_Root(place));
-        ASSERT_TRUE(exposed.Mounted());
-        EXPECT_EQ(Untold_KeptCopies(path).size(), 0);
-    }
-    ASSERT_TRUE(QFile::remove(copy));
-}
-
-// The other disk holds a backup of the project: the same bytes as the first
-// one's file before its save, which was killed once it had written into it.
-// The copy is not told of for the backup, nor removed for it, and is for the
-// first disk's file again.
-TEST(ReplacingFileKilled, ACopyIsNotToldOfForABackupOfItsFileOnAnotherDiskExposedInItsPlace)
-{
-    TLoopDisk first("mkfs.ext4", {"-q", "-F"}, 4);
-    if (!first.Mounted())
-        GTEST_SKIP() << first.Why().toStdString();
-    if (QStandardPaths::findExecutable("bindfs").isEmpty())
-        GTEST_SKIP() << "bindfs is not installed";
-    TLoopDisk second("mkfs.ext4", {"-q", "-F"}, 4);
-    ASSERT_TRUE(second.Mounted()) << second.Why().toStdString();
-    ASSERT_TRUE(Put_PlanOnStick(first, 'o'));
-    ASSERT_TRUE(Put_PlanOnStick(second, 'o'));
-    QTemporaryDir place;
-    const QString path = Canonical_Root(place) + "/plan.oryn";
-    QString copy;
-    {
-        TExposedThroughFuse exposed(first.Path(), Canonical_Root(place));
-        ASSERT_TRUE(exposed.Mounted());
-        ASSERT_TRUE(Killed_WhileWriting(path, Patterned(300 << 10, 'n')));
-        const QList<TKeptCopyNote> notes = Untold_KeptCopies(path);
-        ASSERT_EQ(notes.size(), 1);
-        copy = notes[0].Copy;
-    }
-    {
-        TExposedThroughFuse exposed(second.Path(), Canonical_Root(place));
-        ASSERT_TRUE(exposed.Mounted());
-        ASSERT_TRUE(Read_All(path) == Read_All(copy));
-        EXPECT_EQ(Untold_KeptCopies(path).size(), 0);
-    }
-    {
-        TExposedThroughFuse exposed(first.Path(), Canonical_Root(place));
-        ASSERT_TRUE(exposed.Mounted());
-        EXPECT_EQ(Untold_KeptCopies(path).size(), 1);
-    }
-    ASSERT_TRUE(QFile::remove(copy));
 }
 
 // A save into a file exposed through FUSE took the room for its longer
