@@ -600,7 +600,12 @@ bool Tell_KeptCopy(const QString &aFilename, const TKeptCopyNote &aNote,
     // Old bytes that the save had yet to cut away go before the file is read.
     if (wrote)
         Finish_CutSave(aFilename, aNote);
-    if (wrote || same) {
+    // So do the zeros that a save cut off before it wrote had reserved
+    // behind the old contents.
+    const bool reserved = !same && !wrote && Holds_OldContentsBeforeZeros(aFilename, aNote);
+    if (reserved)
+        Drop_ReservedZeros(aFilename, aNote);
+    if (wrote || same || reserved) {
         Drop_NeedlessCopy(aFilename, aNote.Copy, wrote);
         return false;
     }

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -248,9 +249,18 @@ bool Copies_OnWrite(int aFd)
 // holds the new size before the first old byte is overwritten, so that a full
 // disk leaves the old contents whole; where the file system cannot reserve,
 // writing what lies beyond the old end first claims that space all the same.
-// aTouched tells whether an old byte may have been overwritten.
-QString Write_Over(int aTarget, int aSource, int64_t aSize, bool &aTouched)
+// aTouched tells whether an old byte may have been overwritten; aWritten
+// runs once the first new bytes are in the file.
+QString Write_Over(int aTarget, int aSource, int64_t aSize, bool &aTouched,
+                   const std::function<void()> &aWritten)
 {
+    bool wrote = false;
+    const auto afterChunk = [&](bool aTestHook) {
+        if (!std::exchange(wrote, true) && aWritten)
+            aWritten();
+        if (aTestHook && After_ChunkHook())
+            After_ChunkHook()();
+    };
     const int64_t oldSize = Size_Of(aTarget);
     if (oldSize < 0)
         return System_Error();
@@ -262,7 +272,7 @@ QString Write_Over(int aTarget, int aSource, int64_t aSize, bool &aTouched)
             return System_Error(reserved);
         }
         if (reserved != 0 && aSize > oldSize) {
-            if (!Copy_Range(aSource, aTarget, oldSize, aSize)) {
+            if (!Copy_Range(aSource, aTarget, oldSize, aSize, [&] { afterChunk(false); })) {
                 const int cause = errno;
                 Restore_Size(aTarget, oldSize);
                 return System_Error(cause);
@@ -271,7 +281,7 @@ QString Write_Over(int aTarget, int aSource, int64_t aSize, bool &aTouched)
         }
     }
     aTouched = true;
-    if (!Copy_Range(aSource, aTarget, 0, headEnd, After_ChunkHook()) ||
+    if (!Copy_Range(aSource, aTarget, 0, headEnd, [&] { afterChunk(true); }) ||
         ::ftruncate(aTarget, aSize) != 0 || ::fsync(aTarget) != 0)
         return System_Error();
     return {};
@@ -336,14 +346,18 @@ QString Lacking_Room(int aTarget, int64_t aSize)
 
 // As Write_Over where overwriting needs new room: the old contents, kept in a
 // copy, leave the file first, so that the reservation is one of new room.
-// Nothing is touched unless that room is there.
-QString Write_Anew(int aTarget, int aSource, int64_t aSize, bool &aTouched)
+// Nothing is touched unless that room is there. aWritten runs once the file
+// is emptied.
+QString Write_Anew(int aTarget, int aSource, int64_t aSize, bool &aTouched,
+                   const std::function<void()> &aWritten)
 {
     if (const QString lacking = Lacking_Room(aTarget, aSize); !lacking.isEmpty())
         return lacking;
     if (::ftruncate(aTarget, 0) != 0)
         return System_Error();
     aTouched = true;
+    if (aWritten)
+        aWritten();
     const int reserved = aSize > 0 ? ::posix_fallocate(aTarget, 0, aSize) : 0;
     if (reserved != 0 && !Reservation_Unsupported(reserved))
         return System_Error(reserved);
@@ -418,6 +432,10 @@ constexpr char cKeptFor[] = "user.oryx.kept-for";
 // holds exactly those lost nothing.
 constexpr char cKeptNew[] = "user.oryx.kept-new";
 constexpr char cKeptAt[] = "user.oryx.kept-at";
+// The file's time, in nanoseconds, once the save had written into it, where
+// the file names no file system and no birth (FUSE): by the share's own
+// clock, which need not agree with this machine's.
+constexpr char cKeptWritten[] = "user.oryx.kept-written";
 constexpr char cKeptTold[] = "user.oryx.kept-told";
 
 // The device and inode of a file as a copy records them.
@@ -835,13 +853,14 @@ void Close_Copy(TKeptCopy &aCopy, bool aDrop)
     aCopy = {};
 }
 
-// Whether aLeft and aRight hold the same aSize bytes from the start.
-bool Same_Bytes(int aLeft, int aRight, int64_t aSize)
+// Whether aLeft and aRight hold the same bytes from aFrom up to aEnd (from
+// the start where aFrom is left out).
+bool Same_Bytes(int aLeft, int aRight, int64_t aEnd, int64_t aFrom = 0)
 {
     std::vector<char> left(64 * 1024);
     std::vector<char> right(left.size());
-    for (int64_t at = 0; at < aSize;) {
-        const auto wanted = static_cast<size_t>(std::min<int64_t>(left.size(), aSize - at));
+    for (int64_t at = aFrom; at < aEnd;) {
+        const auto wanted = static_cast<size_t>(std::min<int64_t>(left.size(), aEnd - at));
         const ssize_t got = ::pread(aLeft, left.data(), wanted, at);
         if (got < 0 && errno == EINTR)
             continue;
@@ -901,6 +920,25 @@ QString Left_WithCopy(TKeptCopy &aCopy, const QString &aReason)
     return aReason;
 }
 
+// Where the file names no file system and no birth, what records in aCopy
+// the file's time once the save has written into it; else nothing. A file
+// of the same name and inode on another disk at that place is known by a
+// time before it, whatever this machine's clock says.
+std::function<void()> Stamp_Written(int aTarget, const TKeptCopy &aCopy)
+{
+    const QByteArray record = File_Record(aTarget);
+    if (aCopy.Fd < 0 || !record.startsWith("/:") || !record.endsWith(":-"))
+        return {};
+    return [aTarget, copy = aCopy.Fd] {
+        struct stat st = {};
+        if (::fstat(aTarget, &st) != 0)
+            return;
+        const QByteArray written = QByteArray::number(static_cast<qlonglong>(To_Ns(st.st_mtim)));
+        if (::fsetxattr(copy, cKeptWritten, written.constData(), written.size(), 0) == 0)
+            ::fsync(copy);
+    };
+}
+
 // Writes the aSize bytes of aSource over the contents of aTarget, the file
 // aPath, keeping a copy of the old contents until the new ones are on the
 // disk: a failed write puts them back, a kill leaves the copy. A failure that
@@ -925,8 +963,9 @@ QString Write_InPlace(int aTarget, const QString &aPath, int aSource, int64_t aS
     // Blocks shared with a clone are copied on writing wherever they lie.
     const bool copyOnWrite = copy.Cloned || Copies_OnWrite(aTarget);
     bool touched = false;
-    const QString reason = copyOnWrite ? Write_Anew(aTarget, aSource, aSize, touched)
-                                       : Write_Over(aTarget, aSource, aSize, touched);
+    const auto stamp = Stamp_Written(aTarget, copy);
+    const QString reason = copyOnWrite ? Write_Anew(aTarget, aSource, aSize, touched, stamp)
+                                       : Write_Over(aTarget, aSource, aSize, touched, stamp);
     if (reason.isEmpty()) {
         if (Locks_StayOnMount(aTarget) && !Holds_Written(aTarget, aSource, aSize))
             return Left_WithCopy(
@@ -1316,13 +1355,15 @@ bool Names_File(const QByteArray &aRecorded, const TLookedAt &aFile)
 // file systems keep times to two seconds.
 constexpr int64_t cStampLagNs = int64_t(2) * 1000000000;
 
-// Whether the file aFile holds the same bytes as the copy aCopy.
+// Whether the file aFile begins with all of the bytes of the copy aCopy: a
+// save cut off before it wrote left them, perhaps with what its reservation
+// added behind them.
 bool Holds_CopysBytes(const QByteArray &aCopy, const TLookedAt &aFile)
 {
     const int copy = ::open(aCopy.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     const int file = ::open(aFile.Name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     const int64_t size = copy >= 0 ? Size_Of(copy) : -1;
-    const bool same = copy >= 0 && file >= 0 && size >= 0 && Size_Of(file) == size &&
+    const bool same = copy >= 0 && file >= 0 && size >= 0 && Size_Of(file) >= size &&
                       Same_Bytes(copy, file, size);
     for (const int fd : {copy, file})
         if (fd >= 0)
@@ -1336,9 +1377,13 @@ bool Holds_CopysBytes(const QByteArray &aCopy, const TLookedAt &aFile)
 // birth, an inode that a later file got would pass, so the name the copy
 // recorded must still be the file too. Where it names no file system either
 // (FUSE), another disk exposed at the same place passes all that with a file
-// of the same name and inode; a file last written before the save began is
-// not the one it wrote into, unless it holds the copy's bytes (a save cut off
-// before it wrote), which tell of themselves. A copy kept by an earlier
+// of the same name and inode; a file last written before the save wrote into
+// it, by the share's time that the copy recorded then, is not the one it
+// wrote into, even where it holds the same bytes (a backup of the project on
+// the other disk). A save cut off before it wrote recorded no such time:
+// the file's time is held against this machine's time of the copy's
+// making, give or take a clock's tick, and a file that begins with the
+// copy's bytes passes too, as they tell of themselves. A copy kept by an earlier
 // version records the device and inode alone, which another disk mounted in
 // the same place may give again: it goes only where its recorded name still
 // is the file.
@@ -1358,6 +1403,14 @@ bool Kept_ForFile(const QByteArray &aCopy, const QDateTime &aMade, const TLooked
             return false;
         if (!kept.WithoutFileSystem())
             return true;
+        QByteArray stamp;
+        bool stamped = false;
+        const qlonglong written = Attribute_OfFile(aCopy, cKeptWritten, stamp)
+                                      ? stamp.toLongLong(&stamped)
+                                      : 0;
+        // A save that wrote into the file left it no older than that.
+        if (stamped)
+            return aFile.ModifiedNs >= written;
         return !aMade.isValid() ||
                aFile.ModifiedNs >= aMade.toMSecsSinceEpoch() * 1000000 - cStampLagNs ||
                Holds_CopysBytes(aCopy, aFile);
@@ -1521,34 +1574,110 @@ bool Holds_CutSave(const QString &aPath, const TKeptCopyNote &aNote)
     return holds;
 }
 
-bool Finish_CutSave(const QString &aPath, const TKeptCopyNote &aNote)
+namespace {
+
+// Cuts the file aPath to aLength where aCut tells, of the file and of the
+// copy aCopy open, that what lies beyond is a cut save's to drop; true where
+// the file then is aLength long and aCut held.
+bool Cut_Where(const QString &aPath, const QString &aCopy, int64_t aLength,
+               const std::function<bool(int, int)> &aCut)
 {
-    const int64_t length = Recorded_Length(aNote.Writing);
     const QByteArray path = Resolve_Links(QFile::encodeName(aPath));
-    if (length < 0 || path.isEmpty())
-        return false;
     struct stat st = {};
-    if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (aLength < 0 || path.isEmpty() || ::stat(path.constData(), &st) != 0 ||
+        !S_ISREG(st.st_mode))
+        return false;
+    const int copy = ::open(QFile::encodeName(aCopy).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (copy < 0)
         return false;
     // Opened for writing only where there is something to cut: watchers
-    // take a write-open for a change.
-    if (st.st_size == length)
-        return Holds_CutSave(QFile::decodeName(path), aNote);
-    // Read and cut through one handle: the file checked is the file cut.
-    const int fd = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    // A save that is writing the file now holds it: its bytes are not ours
-    // to cut. Where the file system has no locks, no save holds it.
-    struct flock lock = {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    const bool held = ::fcntl(fd, F_OFD_SETLK, &lock) != 0 && (errno == EAGAIN || errno == EACCES);
-    const bool exact = !held && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-                       Begins_WithSave(fd, aNote.Writing) &&
-                       (st.st_size == length || (::ftruncate(fd, length) == 0 && ::fsync(fd) == 0));
-    ::close(fd);
-    return exact;
+    // take a write-open for a change. Read and cut through one handle: the
+    // file checked is the file cut.
+    const bool cutting = st.st_size != aLength;
+    const int fd = ::open(path.constData(),
+                          (cutting ? O_RDWR : O_RDONLY) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    bool cut = false;
+    if (fd >= 0) {
+        // A save that is writing the file now holds it: its bytes are not
+        // ours to cut. Where the file system has no locks, no save holds it.
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        const bool held = cutting && ::fcntl(fd, F_OFD_SETLK, &lock) != 0 &&
+                          (errno == EAGAIN || errno == EACCES);
+        cut = !held && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && aCut(fd, copy) &&
+              (st.st_size == aLength || (::ftruncate(fd, aLength) == 0 && ::fsync(fd) == 0));
+        ::close(fd);
+    }
+    ::close(copy);
+    return cut;
+}
+
+// Whether aFd holds only zeros from aFrom to its end.
+bool Zeros_From(int aFd, int64_t aFrom)
+{
+    std::vector<char> chunk(64 * 1024);
+    const int64_t size = Size_Of(aFd);
+    for (int64_t at = aFrom; at < size;) {
+        const auto wanted = static_cast<size_t>(std::min<int64_t>(chunk.size(), size - at));
+        const ssize_t got = ::pread(aFd, chunk.data(), wanted, at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0 || std::any_of(chunk.begin(), chunk.begin() + got, [](char c) { return c; }))
+            return false;
+        at += got;
+    }
+    return true;
+}
+
+// Whether aFd holds the old contents that the copy aCopy holds, then zeros
+// up to at most aLength, the length of what the save was writing: the room
+// that its reservation took before it wrote a byte.
+bool Holds_OldBeforeZeros(int aFd, int aCopy, int64_t aLength)
+{
+    const int64_t size = Size_Of(aFd);
+    const int64_t old = Size_Of(aCopy);
+    return old >= 0 && size > old && size <= aLength && Same_Bytes(aFd, aCopy, old) &&
+           Zeros_From(aFd, old);
+}
+
+} // namespace
+
+bool Finish_CutSave(const QString &aPath, const TKeptCopyNote &aNote)
+{
+    // The old bytes behind the new ones are cut only where they are those
+    // that the copy holds at the same places: a file that another program
+    // wrote since, beginning with the same save, keeps what follows it.
+    const int64_t length = Recorded_Length(aNote.Writing);
+    return Cut_Where(aPath, aNote.Copy, length, [&](int aFd, int aCopy) {
+        const int64_t size = Size_Of(aFd);
+        return Begins_WithSave(aFd, aNote.Writing) &&
+               (size == length || (size == Size_Of(aCopy) && Same_Bytes(aFd, aCopy, size, length)));
+    });
+}
+
+bool Holds_OldContentsBeforeZeros(const QString &aPath, const TKeptCopyNote &aNote)
+{
+    const int64_t length = Recorded_Length(aNote.Writing);
+    const int fd =
+        ::open(QFile::encodeName(aPath).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int copy =
+        ::open(QFile::encodeName(aNote.Copy).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const bool holds = fd >= 0 && copy >= 0 && Holds_OldBeforeZeros(fd, copy, length);
+    for (const int handle : {fd, copy})
+        if (handle >= 0)
+            ::close(handle);
+    return holds;
+}
+
+bool Drop_ReservedZeros(const QString &aPath, const TKeptCopyNote &aNote)
+{
+    const int64_t length = Recorded_Length(aNote.Writing);
+    const int64_t old = QFileInfo(aNote.Copy).size();
+    return Cut_Where(aPath, aNote.Copy, old, [&](int aFd, int aCopy) {
+        return Size_Of(aFd) == old ? Same_Bytes(aFd, aCopy, old)
+                                   : Holds_OldBeforeZeros(aFd, aCopy, length);
+    });
 }
 
 bool Mark_KeptCopyTold(const QString &aCopy)

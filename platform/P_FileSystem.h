@@ -71,10 +71,18 @@ QList<TKeptCopyNote> Untold_KeptCopies(const QString &aPath);
 // it cut a longer file to the new length, which leaves old bytes behind.
 bool Holds_CutSave(const QString &aPath, const TKeptCopyNote &aNote);
 // Finishes that save where it had yet to cut the file: old bytes behind all
-// of the new ones go, unless a save is writing the file now. True where the
-// file then holds exactly the new contents; false where it cannot be
+// of the new ones go, unless a save is writing the file now, or what follows
+// them is not the old bytes that the copy holds at those places. True where
+// the file then holds exactly the new contents; false where it cannot be
 // written, and the old bytes stay behind them until the next save.
 bool Finish_CutSave(const QString &aPath, const TKeptCopyNote &aNote);
+// Whether aPath holds all of the old contents in aNote's copy, then only
+// zeros up to at most the length of what the save was writing: the save took
+// room for that by a reservation and was cut off before it wrote.
+bool Holds_OldContentsBeforeZeros(const QString &aPath, const TKeptCopyNote &aNote);
+// Gives that file its old length back, unless a save is writing it now;
+// true where it then holds exactly the old contents.
+bool Drop_ReservedZeros(const QString &aPath, const TKeptCopyNote &aNote);
 // The user was told of the copy: it is not mentioned again. Where the copy
 // cannot be marked so (a read-only folder), it is recorded as told in the
 // user's state folder, for every later run too; false then.

@@ -2055,3 +2055,121 @@ TEST_F(MainFilerTest, AFileThatStillHoldsItsOldContentsIsNotCutToTheSaveThatBegi
     EXPECT_EQ(Value(), "value");
     EXPECT_EQ(QDir(Get_KeptContentsFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{});
 }
+
+// A save of a longer project took the room for it by a reservation and was
+// cut off before it wrote a byte: the file holds all of its old contents,
+// then zeros up to the new length. It lost nothing: the open asks nothing,
+// the line says so, the zeros and the copy go, and the old value opens; on
+// a read-only mount the zeros stay. What else follows the old contents is
+// no reservation's, and the file is left to the question.
+TEST_F(MainFilerTest, AFileThatAReservationGrewBeforeTheSaveWroteLosesItsZerosAndTheCopy)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting needs root";
+    const QString newValue(200000, u'x');
+    const qint64 newLength = FileBytes(Project("scratch.oryn", newValue)).size();
+    ASSERT_TRUE(QFile::remove(Path("scratch.oryn")));
+    struct TCase
+    {
+        const char *name;
+        std::function<QByteArray(const QByteArray &)> left;
+        bool readOnly;
+        bool lostNothing;
+    };
+    const TCase cases[] = {
+        {"zeros up to the new length",
+         [&](const QByteArray &aOld) { return aOld + QByteArray(newLength - aOld.size(), '\0'); },
+         false, true},
+        {"zeros up to the new length, on a read-only mount",
+         [&](const QByteArray &aOld) { return aOld + QByteArray(newLength - aOld.size(), '\0'); },
+         true, true},
+        {"zeros past the new length",
+         [&](const QByteArray &aOld) { return aOld + QByteArray(newLength, '\0'); }, false, false},
+        {"other bytes after the zeros",
+         [&](const QByteArray &aOld) {
+             return aOld + QByteArray(newLength - aOld.size() - 1, '\0') + 'z';
+         },
+         false, false},
+    };
+    Start();
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray old;
+        const QString file = Killed_Project("Hall.oryn", "old value", newValue, old);
+        const QString copy = Get_KeptContentsFolder() + "/Hall.oryn.old";
+        const QByteArray left = c.left(old);
+        {
+            QFile into(file);
+            ASSERT_TRUE(into.open(QIODevice::WriteOnly));
+            ASSERT_EQ(into.write(left), left.size());
+        }
+        FAnswerYes = false;
+        {
+            std::unique_ptr<TReadOnlyFolder> readOnly;
+            if (c.readOnly) {
+                readOnly = std::make_unique<TReadOnlyFolder>(FRoot);
+                ASSERT_TRUE(readOnly->ReadOnly());
+            }
+            EXPECT_TRUE(Filer().OpenProject(file));
+        }
+        EXPECT_EQ(Value(), "old value");
+        EXPECT_EQ(FWarnings, QStringList{});
+        EXPECT_EQ(FErrors, QStringList{});
+        if (c.lostNothing) {
+            EXPECT_EQ(FAsked, QStringList{});
+            EXPECT_EQ(FInfos, QStringList{"A save of " + file +
+                                          " did not end, but the file still holds all of its "
+                                          "old contents; their copy was removed."});
+            EXPECT_FALSE(QFileInfo::exists(copy));
+            EXPECT_TRUE(FileBytes(Path("Copy of Hall.oryn")) == (c.readOnly ? left : old));
+        } else {
+            EXPECT_EQ(FAsked.size(), 1);
+            EXPECT_TRUE(FileBytes(copy) == old);
+            EXPECT_TRUE(FileBytes(Path("Copy of Hall.oryn")) == left);
+            QFile::remove(copy);
+        }
+        Filer().NewProject();
+        FAsked.clear();
+        FInfos.clear();
+        ReadOnlyDialogs.clear();
+        ASSERT_TRUE(QFile::remove(file));
+        ASSERT_TRUE(QFile::remove(Path("Copy of Hall.oryn")));
+    }
+}
+
+// After a save killed before it cut a longer file to length, another program
+// wrote the file anew: the same save, then a section of its own. The save
+// had written the whole file, so the line says, the copy goes and the new
+// value opens; the other program's section stays, in both names.
+TEST_F(MainFilerTest, ASaveFinishedByAnotherProgramKeepsWhatThatProgramWroteAfterIt)
+{
+    Start();
+    const QString file = Path("Hall.oryn");
+    const QByteArray old = FileBytes(Project("Hall.oryn", QString(100000, u'o')));
+    const QString second = Path("Copy of Hall.oryn");
+    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(second).constData()),
+              0);
+    const QByteArray fresh = FileBytes(Project("scratch.oryn", "new value"));
+    ASSERT_TRUE(QFile::remove(Path("scratch.oryn")));
+    ASSERT_TRUE(Killed_WhileWriting(file, fresh));
+    ASSERT_EQ(FileBytes(file).size(), old.size()) << "the kill came before the cut";
+    const QByteArray theirs =
+        fresh + FileBytes(Project("other.oryn", "theirs", "Lindqvist Planner 000 1.000"));
+    ASSERT_TRUE(QFile::remove(Path("other.oryn")));
+    {
+        QFile into(file);
+        ASSERT_TRUE(into.open(QIODevice::WriteOnly));
+        ASSERT_EQ(into.write(theirs), theirs.size());
+    }
+    FAsked.clear();
+    FInfos.clear();
+
+    EXPECT_TRUE(Filer().OpenProject(file));
+    EXPECT_EQ(FAsked, QStringList{});
+    EXPECT_EQ(FInfos, QStringList{"A save of " + file +
+                                  " did not end, but it had written the whole file; the copy of "
+                                  "the old contents was removed."});
+    EXPECT_EQ(Value(), "new value");
+    EXPECT_TRUE(FileBytes(second) == theirs);
+    EXPECT_EQ(QDir(Get_KeptContentsFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+}

@@ -1184,59 +1184,128 @@ bool Dated_Back(const QString &aPath, int aDaysAgo)
     return ::utimensat(AT_FDCWD, QFile::encodeName(aPath).constData(), times, 0) == 0;
 }
 
+// The project on a fresh disk made as every other, of bytes aFill, with a
+// second name, last written two days ago: the first file of each such disk
+// has the same inode.
+bool Put_PlanOnStick(const TLoopDisk &aDisk, char aFill)
+{
+    const QString plan = aDisk.File("plan.oryn");
+    return Put_File(plan, Patterned(200 << 10, aFill)) &&
+           Make_HardLink(plan, aDisk.File("hall.oryn")) && Dated_Back(plan, 2);
+}
+
 } // namespace
 
 // Two disks made alike, exposed in turn through FUSE at one place: the share
 // gives no file system identity and no birth time, so the file of one name
 // on each, with one inode, is recorded alike. The copy that a killed save
 // left of the first one's file is not told of for the second one's, last
-// written two days before that save, and is for the first one's again.
+// written two days before that save, nor removed for it where it is a backup
+// of the same bytes, and is told of for the first one's again; also where
+// the share's clock runs an hour behind this machine's, as a server's may,
+// so that the file the save wrote into bears a time before the copy's
+// making.
 TEST(ReplacingFileKilled, ACopyIsNotToldOfForAnotherDisksFileExposedInItsPlaceThroughFuse)
 {
-    TLoopDisk first("mkfs.ext4", {"-q", "-F"}, 4);
-    if (!first.Mounted())
-        GTEST_SKIP() << first.Why().toStdString();
+    struct TCase
+    {
+        const char *name;
+        char secondFill;
+        bool clockAhead;
+    };
+    const TCase cases[] = {
+        {"another project on the other disk", 's', false},
+        {"a backup of the project on the other disk", 'o', false},
+        {"this machine's clock an hour ahead of the share's", 's', true},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        TLoopDisk first("mkfs.ext4", {"-q", "-F"}, 4);
+        if (!first.Mounted())
+            GTEST_SKIP() << first.Why().toStdString();
+        if (QStandardPaths::findExecutable("bindfs").isEmpty())
+            GTEST_SKIP() << "bindfs is not installed";
+        TLoopDisk second("mkfs.ext4", {"-q", "-F"}, 4);
+        ASSERT_TRUE(second.Mounted()) << second.Why().toStdString();
+        ASSERT_TRUE(Put_PlanOnStick(first, 'o'));
+        ASSERT_TRUE(Put_PlanOnStick(second, c.secondFill));
+        ASSERT_EQ(Inode_Of(first.File("plan.oryn")), Inode_Of(second.File("plan.oryn")));
+        QTemporaryDir place;
+        const QString path = Canonical_Root(place) + "/plan.oryn";
+        QString copy;
+        {
+            TExposedThroughFuse exposed(first.Path(), Canonical_Root(place));
+            ASSERT_TRUE(exposed.Mounted());
+            ASSERT_TRUE(Killed_WhileWriting(path, Patterned(300 << 10, 'n')));
+            const QList<TKeptCopyNote> notes = Untold_KeptCopies(path);
+            ASSERT_EQ(notes.size(), 1);
+            copy = notes[0].Copy;
+            char record[256] = {};
+            ASSERT_GT(::getxattr(QFile::encodeName(copy).constData(), "user.oryx.kept-for",
+                                 record, sizeof record - 1),
+                      0);
+            ASSERT_TRUE(QByteArray(record).startsWith("/:") && QByteArray(record).endsWith(":-"))
+                << record;
+            if (c.clockAhead) {
+                const QByteArray made =
+                    notes[0].Made.addSecs(3600).toUTC().toString(Qt::ISODateWithMs).toLatin1();
+                ASSERT_EQ(::setxattr(QFile::encodeName(copy).constData(), "user.oryx.kept-at",
+                                     made.constData(), made.size(), 0),
+                          0);
+                EXPECT_EQ(Untold_KeptCopies(path).size(), 1);
+            }
+        }
+        {
+            TExposedThroughFuse exposed(second.Path(), Canonical_Root(place));
+            ASSERT_TRUE(exposed.Mounted());
+            ASSERT_EQ(Read_All(path) == Read_All(copy), c.secondFill == 'o');
+            EXPECT_EQ(Untold_KeptCopies(path).size(), 0);
+        }
+        {
+            TExposedThroughFuse exposed(first.Path(), Canonical_Root(place));
+            ASSERT_TRUE(exposed.Mounted());
+            const QList<TKeptCopyNote> notes = Untold_KeptCopies(path);
+            ASSERT_EQ(notes.size(), 1);
+            EXPECT_EQ(notes[0].Copy, copy);
+        }
+        ASSERT_TRUE(QFile::remove(copy));
+    }
+}
+
+// A save into a file exposed through FUSE took the room for its longer
+// contents and was cut off before it wrote: the file holds its old bytes,
+// then zeros, last written before the save as far as the share tells, and
+// the copy records no time of the share's. The copy is told of, and the
+// file is known to hold all that it holds.
+TEST(ReplacingFileKilled, ACopyWhoseBytesBeginTheFileOnAShareIsToldOfWhateverItsTime)
+{
+    TLoopDisk disk("mkfs.ext4", {"-q", "-F"}, 4);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why().toStdString();
     if (QStandardPaths::findExecutable("bindfs").isEmpty())
         GTEST_SKIP() << "bindfs is not installed";
-    TLoopDisk second("mkfs.ext4", {"-q", "-F"}, 4);
-    ASSERT_TRUE(second.Mounted()) << second.Why().toStdString();
-    for (const TLoopDisk *disk : {&first, &second}) {
-        ASSERT_TRUE(
-            Put_File(disk->File("plan.oryn"), Patterned(200 << 10, disk == &first ? 'o' : 's')));
-        ASSERT_TRUE(Make_HardLink(disk->File("plan.oryn"), disk->File("hall.oryn")));
-        ASSERT_TRUE(Dated_Back(disk->File("plan.oryn"), 2));
-    }
-    ASSERT_EQ(Inode_Of(first.File("plan.oryn")), Inode_Of(second.File("plan.oryn")));
+    ASSERT_TRUE(Put_PlanOnStick(disk, 'o'));
     QTemporaryDir place;
     const QString path = Canonical_Root(place) + "/plan.oryn";
-    QString copy;
+    TExposedThroughFuse exposed(disk.Path(), Canonical_Root(place));
+    ASSERT_TRUE(exposed.Mounted());
+    const QByteArray fresh = Patterned(300 << 10, 'n');
+    ASSERT_TRUE(Killed_WhileWriting(path, fresh));
+    const QByteArray old = Patterned(200 << 10, 'o');
+    ASSERT_TRUE(Put_File(path, old + QByteArray(fresh.size() - old.size(), 0)));
+    ASSERT_TRUE(Dated_Back(path, 2));
+    // Before its first write the save had recorded no time of the share's.
+    const struct TLeft
     {
-        TExposedThroughFuse exposed(first.Path(), Canonical_Root(place));
-        ASSERT_TRUE(exposed.Mounted());
-        ASSERT_TRUE(Killed_WhileWriting(path, Patterned(300 << 10, 'n')));
-        const QList<TKeptCopyNote> notes = Untold_KeptCopies(path);
-        ASSERT_EQ(notes.size(), 1);
-        copy = notes[0].Copy;
-        char record[256] = {};
-        ASSERT_GT(::getxattr(QFile::encodeName(copy).constData(), "user.oryx.kept-for", record,
-                             sizeof record - 1),
-                  0);
-        ASSERT_TRUE(QByteArray(record).startsWith("/:") && QByteArray(record).endsWith(":-"))
-            << record;
-    }
-    {
-        TExposedThroughFuse exposed(second.Path(), Canonical_Root(place));
-        ASSERT_TRUE(exposed.Mounted());
-        EXPECT_EQ(Untold_KeptCopies(path).size(), 0);
-    }
-    {
-        TExposedThroughFuse exposed(first.Path(), Canonical_Root(place));
-        ASSERT_TRUE(exposed.Mounted());
-        const QList<TKeptCopyNote> notes = Untold_KeptCopies(path);
-        ASSERT_EQ(notes.size(), 1);
-        EXPECT_EQ(notes[0].Copy, copy);
-    }
-    ASSERT_TRUE(QFile::remove(copy));
+        QString Copy;
+        ~TLeft() { QFile::remove(Copy); }
+    } left{Get_KeptContentsFolder() + "/plan.oryn.old"};
+    ASSERT_EQ(::removexattr(QFile::encodeName(left.Copy).constData(), "user.oryx.kept-written"), 0);
+    const QList<TKeptCopyNote> notes = Untold_KeptCopies(path);
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(Holds_OldContentsBeforeZeros(path, notes[0]));
+    EXPECT_TRUE(Drop_ReservedZeros(path, notes[0]));
+    EXPECT_TRUE(Read_All(disk.File("hall.oryn")) == old);
 }
 
 namespace {
