@@ -562,10 +562,12 @@ bool TMainFiler::LoadAsTemplate(const QString &aFilename)
 TWholeFileCheck TMainFiler::Whole_ProjectCheck()
 {
     // The form's own format is the form's to judge.
-    return [this](const QString &aFilename) { return FUseOtherStreamer || Reads_Whole(aFilename); };
+    return [this](const QString &aFilename, TWholeFileReach aReach) {
+        return FUseOtherStreamer || Reads_Whole(aFilename, aReach);
+    };
 }
 
-bool TMainFiler::Reads_Whole(const QString &aFilename)
+bool TMainFiler::Reads_Whole(const QString &aFilename, TWholeFileReach aReach)
 {
     // The form reads into itself: its content is kept aside and read back, so
     // that the open project is as it was whatever the file holds. Where it
@@ -581,16 +583,18 @@ bool TMainFiler::Reads_Whole(const QString &aFilename)
     try {
         // Read in full as the open reads, so that blocks of the older layout,
         // which do not say where they end, end where the content does; then
-        // every trailer must repeat its header and nothing but whole sections
-        // may follow: a copy cut short, or a file written in part over its
-        // old bytes or the zeros reserved for the rest, fails.
+        // every trailer must repeat its header, and to the file's end nothing
+        // but whole sections may follow: a copy cut short, or a file written
+        // in part over its old bytes or the zeros reserved for the rest,
+        // fails.
         auto S = TKStreamer::Create_OpenFile(aFilename, false);
         if (kept)
             StreamReader(*S);
         else
             ReadProjectFile(*S, FForm_Main->Get_PrgVersionStr(),
                             FForm_Main->Get_OldFileVersionStr(), {});
-        whole = S->TrailersRepeatHeaders() && Rest_IsWholeSections(*S);
+        whole = S->TrailersRepeatHeaders() &&
+                (aReach == wfr_AsOpened || Rest_IsWholeSections(*S));
     } catch (const std::exception &) {
         whole = false;
     }

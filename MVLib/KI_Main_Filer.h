@@ -175,8 +175,9 @@ private:
     bool Ask_Replace(const QString &aFilename);
     // Whether a file reads as a whole project file of this program.
     TWholeFileCheck Whole_ProjectCheck();
-    // Whether aFilename reads whole as the open reads it, the open project untouched.
-    bool Reads_Whole(const QString &aFilename);
+    // Whether aFilename reads whole as the open reads it, to aReach, the open
+    // project untouched.
+    bool Reads_Whole(const QString &aFilename, TWholeFileReach aReach);
     // The folder Save As starts in for a project saved as aSavedAs.
     QString SaveAs_Folder(const QString &aSavedAs) const;
     void Run_StartupCommandLine();

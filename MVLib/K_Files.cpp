@@ -614,13 +614,13 @@ bool Tell_KeptCopy(const QString &aFilename, const TKeptCopyNote &aNote,
                        "is kept in\r\n%3\r\n")
             .arg(QDir::toNativeSeparators(aFilename), Time_Text(aNote.Made),
                  QDir::toNativeSeparators(aNote.Copy));
-    if (!aIsWhole || !aIsWhole(aNote.Copy)) {
+    if (!aIsWhole || !aIsWhole(aNote.Copy, wfr_AsOpened)) {
         Mark_KeptCopyTold(aNote.Copy);
         Show_Warning(told + QStringLiteral("It does not hold a whole file and cannot be used to "
                                            "get them back; remove it."));
         return false;
     }
-    if (Ask_OpenOldContents(aFilename, aNote, told, aIsWhole(aFilename)))
+    if (Ask_OpenOldContents(aFilename, aNote, told, aIsWhole(aFilename, wfr_ToItsEnd)))
         return true;
     Mark_KeptCopyTold(aNote.Copy);
     return false;

@@ -65,8 +65,14 @@ QString Get_SpecialFolder(int32_t aCSIDL, bool aCreate);
 // Opens the desktop's file manager at the folder of aFilename.
 void Explore_Folder(const QString &aFilename);
 
-// Whether a file holds a whole file of some kind, as its reader would take it.
-using TWholeFileCheck = std::function<bool(const QString &aFilename)>;
+// How far a file must read whole. A copy gives the user the old contents
+// back: whatever its open reads whole is worth offering. The file itself is
+// taken for one written whole after the cut save only where nothing but
+// whole sections follow what its open reads.
+enum TWholeFileReach : int32_t { wfr_AsOpened, wfr_ToItsEnd };
+// Whether a file holds a whole file of some kind, as its reader would take
+// it, to aReach.
+using TWholeFileCheck = std::function<bool(const QString &aFilename, TWholeFileReach aReach)>;
 
 // A copy of a file's old contents that the user chose to open in the file's
 // place: the window holds them as the file's until a save writes them there.
@@ -84,11 +90,12 @@ struct TOldContents
 // cut save was writing, it says so in one line and removes the copy; old
 // bytes that the save had yet to cut away behind the new ones go first,
 // where the file may be written. Else, where aIsWhole takes the copy for a
-// whole file of its kind, it asks whether to open the old contents: Yes
+// whole file of its kind as far as its open reads, it asks whether to open
+// the old contents: Yes
 // returns the copy, to be read in place of the file (and not yet told, so
 // that it is asked again until a save writes them); No keeps file and copy.
 // Return answers Yes only where the file itself is no whole file of its
-// kind; where it is, the box gives its time. A copy that is not whole is
+// kind to its end; where it is, the box gives its time. A copy that is not whole is
 // told of as one that cannot be used.
 TOldContents Tell_KeptCopies(const QString &aFilename, const TWholeFileCheck &aIsWhole);
 // After a save into aSaved ended whole: where that is the file aOld was

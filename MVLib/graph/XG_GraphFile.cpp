@@ -71,8 +71,8 @@ void Restore_Graph(TKGraph_Base &aGraph, TKStreamer &aKept)
 // Whether aFile reads whole as a graph file: read in full into a graph of
 // aGraph's kind, so that whole or not, aGraph stays. A file written only in
 // part reads too, but ends elsewhere or in trailers that do not repeat their
-// headers.
-bool Reads_Whole(const TKGraph_Base &aGraph, const QString &aFile)
+// headers; to the file's end, nothing may follow.
+bool Reads_Whole(const TKGraph_Base &aGraph, const QString &aFile, TWholeFileReach aReach)
 {
     try {
         const std::unique_ptr<TKStreamer> S = TKStreamer::Create_OpenFile(aFile, false);
@@ -83,11 +83,12 @@ bool Reads_Whole(const TKGraph_Base &aGraph, const QString &aFile)
             // and this one refuses it by name: its graph is not read here,
             // so its block is judged by where it ends.
             S->ReadEnd();
-            return S->TrailersRepeatHeaders() && S->Eof();
+            return S->TrailersRepeatHeaders() && (aReach == wfr_AsOpened || S->Eof());
         }
         const std::unique_ptr<TKGraph_Base> Fresh(aGraph.Create_SameKind(nullptr));
         ReadGraphFileBody(*Fresh, *S);
-        return !OtherKind(Fresh->IsContour(), aGraph) && S->TrailersRepeatHeaders() && S->Eof();
+        return !OtherKind(Fresh->IsContour(), aGraph) && S->TrailersRepeatHeaders() &&
+               (aReach == wfr_AsOpened || S->Eof());
     } catch (const std::exception &) {
         return false;
     }
@@ -198,7 +199,9 @@ bool OpenGraphFile(TKGraph_Base &aGraph)
         return false;
     // Before the file is read, whatever the read then finds.
     const TOldContents Old = Tell_KeptCopies(
-        Filename, [&aGraph](const QString &aFile) { return Reads_Whole(aGraph, aFile); });
+        Filename, [&aGraph](const QString &aFile, TWholeFileReach aReach) {
+            return Reads_Whole(aGraph, aFile, aReach);
+        });
     // The old contents the user chose stand for the file's, which stays.
     const QString Source = Old.Copy.isEmpty() ? Filename : Old.Copy;
     bool Newer = false;

@@ -15,6 +15,7 @@
 #include "MVLib/SettingsSandbox.h"
 #include "support/BindMount.h"
 #include "support/HeldSave.h"
+#include "support/LinkedProject.h"
 #include "support/LoopDisk.h"
 #include "support/ModalAnswer.h"
 #include "support/ModeBitsOnly.h"
@@ -142,6 +143,11 @@ struct TProjectForm
 {
     const char *name;
     QByteArray bytes;
+    // How many of them the open reads; all where negative.
+    qsizetype opened = -1;
+
+    QByteArray Opened() const { return opened < 0 ? bytes : bytes.left(opened); }
+    QByteArray Behind() const { return opened < 0 ? QByteArray() : bytes.mid(opened); }
 };
 
 // One section written by the program aIdent, holding aValue.
@@ -176,10 +182,11 @@ std::vector<TProjectForm> Project_Forms(const QString &aValue)
             newer.Str(aValue).I32(77);
         });
     });
-    return {{"the program's own save", Section(OwnIdent, aValue)},
+    const QByteArray ours = Section(OwnIdent, aValue);
+    return {{"the program's own save", ours},
             {"the older layout", older.B},
             {"the older signature", olderHead.B},
-            {"a second section after ours", Section(OwnIdent, aValue) + Section(other, "theirs")},
+            {"a second section after ours", ours + Section(other, "theirs"), ours.size()},
             {"a second section before ours", Section(other, "theirs") + Section(OwnIdent, aValue)},
             {"a newer version's", newer.B}};
 }
@@ -828,9 +835,8 @@ TEST_F(MainFilerTest, JudgingACopyLeavesTheOpenProjectAsItWas)
     EXPECT_EQ(Filer().ProjectFilename(), QString());
 }
 
-// A copy cut inside any of its blocks, or whose bytes from some point on are
-// zeros, is not offered in any of the forms, even where the section the open
-// reads is whole and the cut lies in the section after it.
+// A copy cut inside any of the blocks the open reads, or whose bytes from
+// some point on in them are zeros, is not offered in any of the forms.
 TEST_F(MainFilerTest, ACopyCutInsideABlockIsNotOfferedInAnyForm)
 {
     struct TSpoil
@@ -848,7 +854,6 @@ TEST_F(MainFilerTest, ACopyCutInsideABlockIsNotOfferedInAnyForm)
          }},
         {"zeros from its trailer on",
          [](const QByteArray &b) { return b.chopped(4) + QByteArray(4, '\0'); }},
-        {"an old tail after it", [](const QByteArray &b) { return b + b.mid(7, 40); }},
     };
     Start();
     for (const TProjectForm &form : Project_Forms("old value")) {
@@ -856,12 +861,7 @@ TEST_F(MainFilerTest, ACopyCutInsideABlockIsNotOfferedInAnyForm)
             SCOPED_TRACE(std::string(form.name) + ", " + c.name);
             const QString file = Killed_Over("Hall.oryn", form.bytes, true);
             const QString copy = Get_KeptContentsFolder() + "/Hall.oryn.old";
-            {
-                QFile into(copy);
-                ASSERT_TRUE(into.open(QIODevice::WriteOnly | QIODevice::Truncate));
-                const QByteArray spoilt = c.spoil(form.bytes);
-                ASSERT_EQ(into.write(spoilt), spoilt.size());
-            }
+            ASSERT_TRUE(Put_File(copy, c.spoil(form.Opened()) + form.Behind()));
             FAnswerYes = true;
 
             Filer().OpenProject(file);
@@ -873,6 +873,60 @@ TEST_F(MainFilerTest, ACopyCutInsideABlockIsNotOfferedInAnyForm)
             ASSERT_TRUE(QFile::remove(copy));
             ASSERT_TRUE(QFile::remove(file));
             ASSERT_TRUE(QFile::remove(Path("Copy of Hall.oryn")));
+        }
+    }
+}
+
+// A copy whose section the open reads whole is offered whatever lies behind
+// it: old bytes a cut left there, or a later section cut short. The file with
+// the same bytes behind a whole project does not read as whole to its end,
+// so Return opens the copy's contents there too.
+TEST_F(MainFilerTest, ACopyThatOpensWholeIsOfferedWhateverFollowsTheSectionItReads)
+{
+    struct TBehind
+    {
+        const char *name;
+        // Spoils the section behind the one the open reads.
+        bool ofNextSection;
+        std::function<QByteArray(const TProjectForm &)> bytes;
+    };
+    const TBehind behinds[] = {
+        {"an old tail", false,
+         [](const TProjectForm &f) { return f.bytes + f.bytes.mid(7, 40); }},
+        {"the next section's last byte gone", true,
+         [](const TProjectForm &f) { return f.Opened() + f.Behind().chopped(1); }},
+        {"zeros from the next section's trailer on", true,
+         [](const TProjectForm &f) {
+             return f.Opened() + f.Behind().chopped(4) + QByteArray(4, '\0');
+         }},
+    };
+    Start();
+    for (const TProjectForm &form : Project_Forms("old value")) {
+        for (const TBehind &c : behinds) {
+            if (c.ofNextSection && form.Behind().isEmpty())
+                continue;
+            SCOPED_TRACE(std::string(form.name) + ", " + c.name);
+            const QByteArray kept = c.bytes(form);
+            for (const bool fileHoldsAProject : {false, true}) {
+                const QString file = Killed_Over("Hall.oryn", kept, true);
+                if (fileHoldsAProject)
+                    ASSERT_TRUE(Put_File(file, Section(OwnIdent, "other value") + kept.right(40)));
+                const QString copy = Get_KeptContentsFolder() + "/Hall.oryn.old";
+                ASSERT_TRUE(FileBytes(copy) == kept);
+                FAnswerYes = true;
+
+                EXPECT_TRUE(Filer().OpenProject(file));
+                EXPECT_EQ(FWarnings, QStringList{});
+                ASSERT_EQ(FAsked.size(), 1);
+                EXPECT_EQ(FYesFirst, QList<bool>{true});
+                EXPECT_EQ(Value(), "old value");
+                Filer().NewProject();
+                ASSERT_TRUE(QFile::remove(copy));
+                ASSERT_TRUE(QFile::remove(file));
+                ASSERT_TRUE(QFile::remove(Path("Copy of Hall.oryn")));
+                FAsked.clear();
+                FYesFirst.clear();
+            }
         }
     }
 }

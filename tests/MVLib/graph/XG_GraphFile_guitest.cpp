@@ -392,7 +392,7 @@ TEST_F(GraphFileTest, EveryFormTheOpenReadsIsOfferedBackOverALostFile)
 }
 
 // A copy cut inside any of its blocks, or whose bytes from some point on are
-// zeros, or with bytes after its block, is not offered in any of the forms.
+// zeros, is not offered in any of the forms.
 TEST_F(GraphFileTest, ACopyCutInsideABlockIsNotOfferedInAnyForm)
 {
     struct TSpoil
@@ -410,7 +410,6 @@ TEST_F(GraphFileTest, ACopyCutInsideABlockIsNotOfferedInAnyForm)
          }},
         {"zeros from its trailer on",
          [](const QByteArray &B) { return B.chopped(4) + QByteArray(4, '\0'); }},
-        {"an old tail after it", [](const QByteArray &B) { return B + B.mid(7, 40); }},
     };
     for (const TGraphForm &Form : Graph_Forms(*Sample_Graph(gt_Polar, "Old hall"))) {
         for (const TSpoil &C : Spoils) {
@@ -429,6 +428,37 @@ TEST_F(GraphFileTest, ACopyCutInsideABlockIsNotOfferedInAnyForm)
                                               "to get them back; remove it."))
                 << FWarnings[0].toStdString();
             EXPECT_EQ(G->InfoStr(), "Open");
+            ASSERT_TRUE(QFile::remove(Copy));
+            ASSERT_TRUE(QFile::remove(Name));
+            ASSERT_TRUE(QFile::remove(Path("stage.grf")));
+        }
+    }
+}
+
+// A copy with old bytes behind its block opens whole, and is offered; the
+// file with such bytes behind a whole graph does not read as whole to its
+// end, so Return opens the copy's graph there too.
+TEST_F(GraphFileTest, ACopyWithOldBytesBehindItsBlockIsOffered)
+{
+    const QByteArray Other = FileBytes(*Sample_Graph(gt_Polar, "New hall"));
+    for (const TGraphForm &Form : Graph_Forms(*Sample_Graph(gt_Polar, "Old hall"))) {
+        const QByteArray Kept = Form.Bytes + Form.Bytes.mid(7, 40);
+        for (const bool FileHoldsAGraph : {false, true}) {
+            SCOPED_TRACE(std::string(Form.Name) + (FileHoldsAGraph ? ", a graph" : ", zeros"));
+            const QString Name = Killed_Over("hall.grf", Kept, true);
+            if (FileHoldsAGraph)
+                Write_All(Name, Other + Kept.right(40));
+            const QString Copy = Get_KeptContentsFolder() + "/hall.grf.old";
+            ASSERT_TRUE(Read_All(Copy) == Kept);
+            FAnswerYes = true;
+
+            auto G = Sample_Graph(gt_Cartesian, "Open");
+            Answer = Name;
+            EXPECT_TRUE(OpenGraphFile(*G));
+            EXPECT_EQ(FWarnings, QStringList{});
+            ASSERT_EQ(FAsked.size(), 1);
+            EXPECT_EQ(FYesFirst, QList<bool>{true});
+            EXPECT_EQ(G->InfoStr(), "Old hall");
             ASSERT_TRUE(QFile::remove(Copy));
             ASSERT_TRUE(QFile::remove(Name));
             ASSERT_TRUE(QFile::remove(Path("stage.grf")));
