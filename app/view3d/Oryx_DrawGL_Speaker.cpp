@@ -317,8 +317,8 @@ void TOryxDrawSpeaker::Draw_LayeredEdges() const
         const T3Vector &at = FPositions[i].P;
         for (const std::array<T3Vector, 2> &edge : FLayeredEdges)
             for (const T3Vector &end : edge)
-                lines.insert(lines.end(), {float(end.x + at.x), float(end.y + at.y),
-                                           float(end.z + at.z)});
+                lines.insert(lines.end(),
+                             {float(end.x + at.x), float(end.y + at.y), float(end.z + at.z)});
     }
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, lines.data());

@@ -172,10 +172,10 @@ TEST(SpeakerBand, BoxesBetweenTheBandsOwnOnlyTheirEdgesAcrossTheRow)
         int32_t Row, Box;
         TBoxFaceSet Faces;
     };
-    for (const TCase &c : {TCase{0, 0, Oryx_AllBoxFaces}, TCase{0, 4, Oryx_AllBoxFaces},
-                           TCase{0, 9, Oryx_AllBoxFaces}, TCase{4, 9, Oryx_AllBoxFaces},
-                           TCase{0, 5, 0x0C}, TCase{2, 1, 0x0C}, TCase{4, 8, Oryx_AllBoxFaces},
-                           TCase{1, 0, 0x03}, TCase{3, 5, 0x03}}) {
+    for (const TCase &c :
+         {TCase{0, 0, Oryx_AllBoxFaces}, TCase{0, 4, Oryx_AllBoxFaces},
+          TCase{0, 9, Oryx_AllBoxFaces}, TCase{4, 9, Oryx_AllBoxFaces}, TCase{0, 5, 0x0C},
+          TCase{2, 1, 0x0C}, TCase{4, 8, Oryx_AllBoxFaces}, TCase{1, 0, 0x03}, TCase{3, 5, 0x03}}) {
         SCOPED_TRACE(testing::Message() << "row " << c.Row << ", box " << c.Box);
         EXPECT_EQ(Get_OwnEdgeFaces(band, uint32_t(c.Row * 10 + c.Box), own), c.Faces);
     }
