@@ -513,43 +513,44 @@ private:
                     ++depth;
                 else if (Is(aTokens, k, "}") && --depth == 0)
                     break;
-                if (aTokens[k].Kind != TToken::Name || !Is(aTokens, k + 1, "("))
-                    continue;
-                size_t callEnd = 0;
-                const auto args = Arguments(aTokens, k + 1, callEnd);
-                for (size_t a = 0; a < args.size(); ++a) {
-                    if (!Names_Arg(aTokens[k].Text, aFile, int(a)))
-                        continue;
-                    const QString passed = NameOf(aTokens, args[a]);
+                For_NamedArgs(aTokens, k, aFile, [&](std::pair<size_t, size_t> aArg) {
+                    const QString passed = NameOf(aTokens, aArg);
                     for (size_t p = 0; p < names.size(); ++p)
                         if (!passed.isEmpty() && names[p] == passed) {
                             FNaming[aTokens[i].Text][aFile].insert(int(p));
                             if (local[i])
                                 FLocal.insert({aTokens[i].Text, aFile});
                         }
-                }
+                });
             }
         }
     }
 
     void Read_Calls(const TTokens &aTokens, int aFile)
     {
-        for (size_t i = 0; i + 1 < aTokens.size(); ++i) {
-            if (aTokens[i].Kind != TToken::Name || !Is(aTokens, i + 1, "("))
-                continue;
-            size_t end = 0;
-            const auto args = Arguments(aTokens, i + 1, end);
-            for (size_t a = 0; a < args.size(); ++a) {
-                if (!Names_Arg(aTokens[i].Text, aFile, int(a)))
-                    continue;
+        for (size_t i = 0; i + 1 < aTokens.size(); ++i)
+            For_NamedArgs(aTokens, i, aFile, [&](std::pair<size_t, size_t> aArg) {
                 QString text;
-                if (LiteralOf(aTokens, args[a], text))
+                if (LiteralOf(aTokens, aArg, text))
                     FNames << text;
-                else if (const auto constant = FConstants.find(NameOf(aTokens, args[a]));
+                else if (const auto constant = FConstants.find(NameOf(aTokens, aArg));
                          constant != FConstants.end())
                     FNames << constant->second;
-            }
-        }
+            });
+    }
+
+    // aVisit(range) for each argument of the call at aAt (a name before its
+    // '(') that the callee hands to a naming call.
+    template <typename Visit>
+    void For_NamedArgs(const TTokens &aTokens, size_t aAt, int aFile, Visit aVisit) const
+    {
+        if (aTokens[aAt].Kind != TToken::Name || !Is(aTokens, aAt + 1, "("))
+            return;
+        size_t end = 0;
+        const auto args = Arguments(aTokens, aAt + 1, end);
+        for (size_t a = 0; a < args.size(); ++a)
+            if (Names_Arg(aTokens[aAt].Text, aFile, int(a)))
+                aVisit(args[a]);
     }
 
     std::vector<TTokens> FSources;

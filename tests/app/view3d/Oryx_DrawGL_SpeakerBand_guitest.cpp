@@ -97,19 +97,24 @@ TEST(SpeakerBand, RowsCloserThanTwoSpacingsInABoxDrawEveryBox)
             EXPECT_EQ(s->BandBoxes().size(), s->Positions().size());
 }
 
-// A grid crowded from side to side only: every row front to back is drawn,
-// each as its band.
-TEST(SpeakerBand, GridCrowdedOneWayIsThinnedThatWayAlone)
+// 3 rows 2 m apart, each of 101 boxes 0.05 m apart, the boxes 0.2 m wide
+// across the rows.
+void Set_ThreeRows(TOryxDrawSpeaker &aGrid)
 {
-    TOryxDrawSpeaker grid(ost_SR);
-    // 3 rows 2 m apart, each of 101 boxes 0.05 m apart, the boxes 0.2 m wide
-    // across the rows.
     TQuadRec quad;
     quad.P1 = {0, -2.5, 3};
     quad.P2 = {4, -2.5, 3};
     quad.P3 = {4, 2.5, 3};
     quad.P4 = {0, 2.5, 3};
-    grid.Set_Speaker_Quad(quad, 0, 0, 3, 101);
+    aGrid.Set_Speaker_Quad(quad, 0, 0, 3, 101);
+}
+
+// A grid crowded from side to side only: every row front to back is drawn,
+// each as its band.
+TEST(SpeakerBand, GridCrowdedOneWayIsThinnedThatWayAlone)
+{
+    TOryxDrawSpeaker grid(ost_SR);
+    Set_ThreeRows(grid);
     std::vector<int32_t> perRow(3, 0);
     for (const uint32_t i : grid.BandBoxes())
         ++perRow[i / 101];
@@ -125,12 +130,7 @@ TEST(SpeakerBand, GridCrowdedOneWayIsThinnedThatWayAlone)
 TEST(SpeakerBand, BoxesBetweenTheBandsOwnOnlyTheirEdgesAcrossTheRow)
 {
     TOryxDrawSpeaker grid(ost_SR);
-    TQuadRec quad;
-    quad.P1 = {0, -2.5, 3};
-    quad.P2 = {4, -2.5, 3};
-    quad.P3 = {4, 2.5, 3};
-    quad.P4 = {0, 2.5, 3};
-    grid.Set_Speaker_Quad(quad, 0, 0, 3, 101);
+    Set_ThreeRows(grid);
     TSpeakerBoxQuads shape;
     Get_SpeakerBoxQuads(grid.Positions().front(), shape, 1);
     const TSpeakerRowAxis across{101, {0, 0.05, 0}}, frontToBack{3, {2, 0, 0}};
