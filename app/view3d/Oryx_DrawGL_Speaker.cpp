@@ -348,9 +348,9 @@ void TOryxDrawSpeaker::GlDraw(uint32_t, TOryxShowSet, bool aSimple)
     // The element keeps its positions alone; the corners of its boxes are
     // made for each frame, one bounded run at a time. The faces are the
     // band's, and so are the edges of a crowded row unless its boxes' edges
-    // stand apart on the screen; then those of every box on the screen, so
-    // that the edges drawn are bounded by the row's length on the screen as
-    // the faces are by its length in boxes.
+    // stand apart on the screen; then every box on the screen adds its edges
+    // across the row, so that the edges drawn are bounded by the row's
+    // length on the screen as the faces are by its length in boxes.
     TGLQuadBatch run;
     const std::vector<uint32_t> &band = FBand.Boxes;
     run.Reserve(std::min(band.size(), cBoxesPerRun) * FShape.size());
