@@ -147,13 +147,12 @@ constexpr double cParallel = 1 - 1e-9;
 
 TBoxFaceSet Get_FacesAcross(const TSpeakerBoxQuads &aShape, const TSpeakerRowAxis &aAxis)
 {
-    constexpr double cAcross = cParallel;
     const T3Vector along = Unit(aAxis.Step);
     TBoxFaceSet across = 0;
     for (size_t face = 0; face < aShape.size(); ++face) {
         const TQuadRec &q = aShape[face];
         const T3Vector normal = Unit(Cross(Difference(q.P2, q.P1), Difference(q.P4, q.P1)));
-        if (std::fabs(Dot(normal, along)) > cAcross)
+        if (std::fabs(Dot(normal, along)) > cParallel)
             across |= TBoxFaceSet(1u << face);
     }
     return across != 0 ? across : Oryx_AllBoxFaces;
