@@ -19,13 +19,13 @@
 // edged dense front row, in metres and in feet, and the front row of a 1 m
 // stage are also seen along the row after ten Page Ups onto its middle, and
 // 2 degrees to its side; the edged dense row in metres and the 1 m stage's
-// row also side on. Each case with edges also times its frame without them.
-// A layout that is refused is timed to its refusal. BM_ExitWithView times
-// File > Exit, given while a frame is drawn, to the question "Save
-// project?" shown, and the answer "No" to the end of the process. Run a
-// Release build under an X server, on two cores as a desktop without a GPU
-// driver draws (the environment
-// LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2, then):
+// row also side on; the edged dense row in metres and in feet 10 degrees to
+// its side, and the 1 m stage's row side on after eleven, where every box
+// between the band's shows its edges across the row. Each case with edges also times its frame
+// without them. A layout that is refused is timed to its refusal. BM_ExitWithView times File >
+// Exit, given while a frame is drawn, to the question "Save project?" shown, and the answer "No" to
+// the end of the process. Run a Release build under an X server, on two cores as a desktop without
+// a GPU driver draws (the environment LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2, then):
 //   taskset -c 0,1 xvfb-run -a -s "-screen 0 1920x1080x24" build-rel/bench/bench_main_form
 
 #include "MVLib/KI_Main_Filer.h"
@@ -327,8 +327,8 @@ enum TLayoutSize : int
 // How the view looks at the layout: as it starts, zoomed in as far as it
 // goes onto the middle of the largest group of speakers, the same turned to
 // look along that group's rows, or after ten Page Up presses; or turned along
-// the row, 2 degrees to its side or side on, and ten Page Ups onto the
-// group's middle.
+// the row, 2 or 10 degrees to its side or side on, and ten Page Ups onto the
+// group's middle (side on also eleven).
 enum TViewCase : int
 {
     vc_Start = 0,
@@ -337,7 +337,9 @@ enum TViewCase : int
     vc_TenPageUps = 3,
     vc_AlongTenPageUps = 4,
     vc_BesideTenPageUps = 5,
-    vc_SideOnTenPageUps = 6
+    vc_SideOnTenPageUps = 6,
+    vc_TenDegreesTenPageUps = 7,
+    vc_SideOnElevenPageUps = 8
 };
 
 int64_t Speakers_Of(const TOryxVenueDimRec &V, const TOryxSpeakerRec &S)
@@ -476,7 +478,9 @@ const char *const cViewCaseLabels[] = {"start",
                                        "ten Page Up",
                                        "along the row, ten Page Up",
                                        "2 deg beside the row, ten Page Up",
-                                       "side on, ten Page Up"};
+                                       "side on, ten Page Up",
+                                       "10 deg beside the row, ten Page Up",
+                                       "side on, eleven Page Up"};
 
 TZTUnitTypes Unit_Of(TLayoutSize aSize)
 {
@@ -513,11 +517,14 @@ void Set_View(TForm_Main &aForm, TViewCase aView)
     case vc_AlongTenPageUps:
     case vc_BesideTenPageUps:
     case vc_SideOnTenPageUps:
-        Turn_FromTheRow(aForm, aView == vc_AlongTenPageUps    ? 0
-                               : aView == vc_BesideTenPageUps ? 2
-                                                              : 90);
+    case vc_TenDegreesTenPageUps:
+    case vc_SideOnElevenPageUps:
+        Turn_FromTheRow(aForm, aView == vc_AlongTenPageUps        ? 0
+                               : aView == vc_BesideTenPageUps     ? 2
+                               : aView == vc_TenDegreesTenPageUps ? 10
+                                                                  : 90);
         ViewOnGroup::Centre_OnTheGroup(aForm);
-        ViewOnGroup::Zoom_In(aForm, 10);
+        ViewOnGroup::Zoom_In(aForm, aView == vc_SideOnElevenPageUps ? 11 : 10);
         break;
     }
 }
@@ -620,6 +627,9 @@ BENCHMARK(BM_EditAndFrame)
     ->Args({ls_NarrowStageFOH, vc_AlongTenPageUps})
     ->Args({ls_NarrowStageFOH, vc_BesideTenPageUps})
     ->Args({ls_NarrowStageFOH, vc_SideOnTenPageUps})
+    ->Args({ls_DenseEdgedFOH, vc_TenDegreesTenPageUps})
+    ->Args({ls_DenseEdgedFOHFeet, vc_TenDegreesTenPageUps})
+    ->Args({ls_NarrowStageFOH, vc_SideOnElevenPageUps})
     ->Iterations(2)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

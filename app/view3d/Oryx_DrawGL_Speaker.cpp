@@ -74,12 +74,16 @@ void TOryxDrawSpeaker::Set_Positions(TOryxPosArr aPositions, const TSpeakerRowAx
     FPositions = std::move(aPositions);
     FBand = {};
     FEdgeBoxes.clear();
+    FEdgeFaces.clear();
+    FLayeredBoxes.clear();
+    FLayeredEdges.clear();
     FEdgeCandidates.clear();
     FEdgeStrides = {};
     if (FPositions.empty())
         return;
     Get_SpeakerBoxQuads({{}, FPositions.front().A}, FShape, BoxScale());
     FBand = Get_SpeakerBand(FShape, aOuter, aInner);
+    FFacesAcross = {Get_FacesAcross(FShape, aOuter), Get_FacesAcross(FShape, aInner)};
     for (size_t face = 0; face < FShape.size(); ++face)
         FFaceColors[face] = Get_LayeredColor(face == 0 ? Oryx_SpeakerFrontColors[FType]
                                                        : Oryx_SpeakerBodyColors[FType],
@@ -166,16 +170,20 @@ namespace {
 constexpr size_t cBoxesPerRun = GL_MaxQuadsPerDraw / 6;
 } // namespace
 
-template <typename PositionOf>
+template <typename PositionOf, typename FacesOf>
 void TOryxDrawSpeaker::Fill_Run(size_t aFirst, size_t aCount, PositionOf aPositionOf,
-                                TGLQuadBatch &aRun) const
+                                FacesOf aFacesOf, TGLQuadBatch &aRun) const
 {
     aRun.Clear();
     const size_t end = std::min(aCount, aFirst + cBoxesPerRun);
     TQuadRec quad;
     for (size_t i = aFirst; i < end; ++i) {
-        const T3Vector &at = FPositions[aPositionOf(FDrawnReversed ? aCount - 1 - i : i)].P;
+        const size_t pass = FDrawnReversed ? aCount - 1 - i : i;
+        const T3Vector &at = FPositions[aPositionOf(pass)].P;
+        const TBoxFaceSet faces = aFacesOf(pass);
         for (size_t face = 0; face < FShape.size(); ++face) {
+            if ((faces & (1u << face)) == 0)
+                continue;
             for (int corner = 0; corner < 4; ++corner)
                 Vec3_Add(FShape[face][corner], at, quad[corner]);
             aRun.Add_Quad(quad, FFaceColors[face]);
@@ -195,12 +203,12 @@ bool TOryxDrawSpeaker::LastIsNearer() const
     return depth(FPositions.back().P) < depth(FPositions.front().P);
 }
 
-template <typename PositionOf, typename Draw>
+template <typename PositionOf, typename FacesOf, typename Draw>
 void TOryxDrawSpeaker::Draw_Runs(TGLQuadBatch &aRun, size_t aCount, PositionOf aPositionOf,
-                                 Draw aDraw) const
+                                 FacesOf aFacesOf, Draw aDraw) const
 {
     for (size_t first = 0; first < aCount; first += cBoxesPerRun) {
-        Fill_Run(first, aCount, aPositionOf, aRun);
+        Fill_Run(first, aCount, aPositionOf, aFacesOf, aRun);
         aDraw();
     }
 }
@@ -243,6 +251,7 @@ void TOryxDrawSpeaker::Update_EdgeBoxes()
             FEdgeBoxes.resize(FPositions.size());
             for (size_t i = 0; i < FEdgeBoxes.size(); ++i)
                 FEdgeBoxes[i] = uint32_t(i);
+            FEdgeFaces.assign(FPositions.size(), Oryx_AllBoxFaces);
         }
         return;
     }
@@ -266,13 +275,60 @@ void TOryxDrawSpeaker::Update_EdgeBoxes()
     constexpr double cRimPixels = 4;
     const double limitX = 1 + reachX + 2 * cRimPixels / std::max(screen.Viewport[2], 1);
     const double limitY = 1 + reachY + 2 * cRimPixels / std::max(screen.Viewport[3], 1);
+    // Boxes between the band's show only their edges across the row: along
+    // it, every box's edges lie on the same lines, each line laid over
+    // itself as often as boxes overlap there, which smoothing shows as a
+    // darker and wider line. The band's boxes draw those edges as many
+    // times over, up to where the line is as dark as it gets; their own
+    // outlines are the first time.
+    constexpr int32_t cMostEdgeLayers = 16;
+    const std::array<int32_t, 2> bandStrides = {FBand.OuterStride, FBand.InnerStride};
+    const std::array<const TSpeakerRowAxis *, 2> axes = {&FBand.Outer, &FBand.Inner};
+    FLayeredEdges.clear();
+    FEdgeLayers = 1;
+    for (size_t axis = 0; axis < 2; ++axis)
+        if (strides[axis] < bandStrides[axis] && FFacesAcross[axis] != Oryx_AllBoxFaces) {
+            const auto along = Get_EdgesAlong(FShape, *axes[axis]);
+            FLayeredEdges.insert(FLayeredEdges.end(), along.begin(), along.end());
+            FEdgeLayers = std::max(FEdgeLayers, std::min(bandStrides[axis], cMostEdgeLayers));
+        }
     FEdgeBoxes.clear();
+    FEdgeFaces.clear();
+    FLayeredBoxes.clear();
     for (const uint32_t i : FEdgeCandidates) {
         const T3Vector &p = FPositions[i].P;
         if (std::fabs(screen.X(p) + screen.M[12]) <= limitX &&
-            std::fabs(screen.Y(p) + screen.M[13]) <= limitY)
+            std::fabs(screen.Y(p) + screen.M[13]) <= limitY) {
+            const TBoxFaceSet faces = Get_OwnEdgeFaces(FBand, i, FFacesAcross);
+            if (faces == Oryx_AllBoxFaces && !FLayeredEdges.empty())
+                FLayeredBoxes.push_back(i);
             FEdgeBoxes.push_back(i);
+            FEdgeFaces.push_back(faces);
+        }
     }
+}
+
+void TOryxDrawSpeaker::Draw_LayeredEdges() const
+{
+    if (FLayeredBoxes.empty())
+        return;
+    std::vector<float> lines;
+    for (const uint32_t i : FLayeredBoxes) {
+        const T3Vector &at = FPositions[i].P;
+        for (const std::array<T3Vector, 2> &edge : FLayeredEdges)
+            for (const T3Vector &end : edge)
+                lines.insert(lines.end(),
+                             {float(end.x + at.x), float(end.y + at.y), float(end.z + at.z)});
+    }
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, lines.data());
+    // A driver may fail on a single call over gigabytes: in runs.
+    constexpr size_t cRun = 2 * GL_MaxQuadsPerDraw;
+    const size_t ends = lines.size() / 3;
+    for (int32_t layer = 1; layer < FEdgeLayers; ++layer)
+        for (size_t first = 0; first < ends; first += cRun)
+            glDrawArrays(GL_LINES, GLint(first), GLsizei(std::min(cRun, ends - first)));
+    glDisableClientState(GL_VERTEX_ARRAY);
 }
 
 void TOryxDrawSpeaker::GlDraw(uint32_t, TOryxShowSet, bool aSimple)
@@ -292,22 +348,26 @@ void TOryxDrawSpeaker::GlDraw(uint32_t, TOryxShowSet, bool aSimple)
     // The element keeps its positions alone; the corners of its boxes are
     // made for each frame, one bounded run at a time. The faces are the
     // band's, and so are the edges of a crowded row unless its boxes' edges
-    // stand apart on the screen; then those of every box on the screen, so
-    // that the edges drawn are bounded by the row's length on the screen as
-    // the faces are by its length in boxes.
+    // stand apart on the screen; then every box on the screen adds its edges
+    // across the row, so that the edges drawn are bounded by the row's
+    // length on the screen as the faces are by its length in boxes.
     TGLQuadBatch run;
     const std::vector<uint32_t> &band = FBand.Boxes;
     run.Reserve(std::min(band.size(), cBoxesPerRun) * FShape.size());
     Draw_Runs(
         run, band.size(), [&band](size_t i) { return band[i]; },
+        [](size_t) { return Oryx_AllBoxFaces; },
         [&] { run.Draw_Faces(selected ? &Oryx_SelectedFaceColor : nullptr); });
     if (!FEdgesShown)
         return;
     GL_SetSpeakerEdgeStyle(selected);
     Update_EdgeBoxes();
     const std::vector<uint32_t> &edged = FEdgeBoxes;
+    const std::vector<TBoxFaceSet> &faces = FEdgeFaces;
     Draw_Runs(
-        run, edged.size(), [&edged](size_t i) { return edged[i]; }, [&] { run.Draw_Edges(); });
+        run, edged.size(), [&edged](size_t i) { return edged[i]; },
+        [&faces](size_t i) { return faces[i]; }, [&] { run.Draw_Edges(); });
+    Draw_LayeredEdges();
 }
 
 void TOryxDrawSpeaker::Position_Shift(const T3Vector &aValue)

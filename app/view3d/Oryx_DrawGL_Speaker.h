@@ -67,20 +67,28 @@ public:
     // row on the screen, the band's boxes, or every box where their edges
     // stand apart.
     const std::vector<uint32_t> &EdgeBoxes() const { return FEdgeBoxes; }
+    // For each of EdgeBoxes, the faces whose outlines the last frame drew:
+    // every face of a band box, those across the row of a box between.
+    const std::vector<TBoxFaceSet> &EdgeFaces() const { return FEdgeFaces; }
 
 private:
     template <typename Measure>
     double MaxOverPositions(Measure aMeasure) const;
     void Set_Positions(TOryxPosArr aPositions, const TSpeakerRowAxis &aOuter,
                        const TSpeakerRowAxis &aInner);
-    // aCount boxes from aFirst on, the i-th of the pass at aPositionOf(i).
-    template <typename PositionOf>
-    void Fill_Run(size_t aFirst, size_t aCount, PositionOf aPositionOf, TGLQuadBatch &aRun) const;
+    // aCount boxes from aFirst on, the i-th of the pass at aPositionOf(i)
+    // with the faces aFacesOf(i).
+    template <typename PositionOf, typename FacesOf>
+    void Fill_Run(size_t aFirst, size_t aCount, PositionOf aPositionOf, FacesOf aFacesOf,
+                  TGLQuadBatch &aRun) const;
     bool LastIsNearer() const;
-    template <typename PositionOf, typename Draw>
-    void Draw_Runs(TGLQuadBatch &aRun, size_t aCount, PositionOf aPositionOf, Draw aDraw) const;
+    template <typename PositionOf, typename FacesOf, typename Draw>
+    void Draw_Runs(TGLQuadBatch &aRun, size_t aCount, PositionOf aPositionOf, FacesOf aFacesOf,
+                   Draw aDraw) const;
     // FEdgeBoxes for the current projection and viewport.
     void Update_EdgeBoxes();
+    // FLayeredEdges of FLayeredBoxes, FEdgeLayers - 1 times.
+    void Draw_LayeredEdges() const;
 
     TOryxSpeakerTypes FType;
     TOryxPosArr FPositions;
@@ -92,6 +100,15 @@ private:
     // The colour of each face of the shape, as the band shows it.
     std::array<TOpenGLColorRec, 6> FFaceColors{};
     std::vector<uint32_t> FEdgeBoxes;
+    std::vector<TBoxFaceSet> FEdgeFaces;
+    // The faces across the outer and across the inner direction.
+    std::array<TBoxFaceSet, 2> FFacesAcross{Oryx_AllBoxFaces, Oryx_AllBoxFaces};
+    // The edges of the band's boxes that the last frame drew FEdgeLayers
+    // times as lines: none, or those along the row where boxes between show
+    // their own edges across it; and those boxes on the screen.
+    std::vector<std::array<T3Vector, 2>> FLayeredEdges;
+    int32_t FEdgeLayers = 1;
+    std::vector<uint32_t> FLayeredBoxes;
     // The boxes whose edges the spacings along the outer and the inner
     // direction give, on the screen or not; no spacings yet.
     std::vector<uint32_t> FEdgeCandidates;

@@ -70,6 +70,12 @@ double LayersAlong(const T3Vector &aNormal, const TSpeakerRowAxis &aAxis, int32_
     return std::fabs(Dot(aNormal, Unit(aAxis.Step))) < cInPlane ? aStride : 1;
 }
 
+// Whether aIndex is one of the indices BandIndices gives.
+bool IsBandIndex(int64_t aIndex, int32_t aQty, int32_t aStride)
+{
+    return aIndex % std::max(aStride, 1) == 0 || aIndex == aQty - 1;
+}
+
 // Every aOuterStride-th of aOuter.Qty rows, in each every aInnerStride-th
 // of aInner.Qty positions.
 std::vector<uint32_t> GridIndices(const TSpeakerRowAxis &aOuter, int32_t aOuterStride,
@@ -132,4 +138,47 @@ std::vector<uint32_t> Get_BandEdgeBoxes(const TSpeakerBand &aBand, int32_t aOute
                                         int32_t aInnerStride)
 {
     return GridIndices(aBand.Outer, aOuterStride, aBand.Inner, aInnerStride);
+}
+
+namespace {
+// A unit vector this close to another runs along it.
+constexpr double cParallel = 1 - 1e-9;
+} // namespace
+
+TBoxFaceSet Get_FacesAcross(const TSpeakerBoxQuads &aShape, const TSpeakerRowAxis &aAxis)
+{
+    const T3Vector along = Unit(aAxis.Step);
+    TBoxFaceSet across = 0;
+    for (size_t face = 0; face < aShape.size(); ++face) {
+        const TQuadRec &q = aShape[face];
+        const T3Vector normal = Unit(Cross(Difference(q.P2, q.P1), Difference(q.P4, q.P1)));
+        if (std::fabs(Dot(normal, along)) > cParallel)
+            across |= TBoxFaceSet(1u << face);
+    }
+    return across != 0 ? across : Oryx_AllBoxFaces;
+}
+
+TBoxFaceSet Get_OwnEdgeFaces(const TSpeakerBand &aBand, uint32_t aIndex,
+                             const std::array<TBoxFaceSet, 2> &aAcross)
+{
+    const int32_t innerQty = std::max(aBand.Inner.Qty, 1);
+    if (!IsBandIndex(aIndex / innerQty, aBand.Outer.Qty, aBand.OuterStride))
+        return aAcross[0];
+    if (!IsBandIndex(aIndex % innerQty, innerQty, aBand.InnerStride))
+        return aAcross[1];
+    return Oryx_AllBoxFaces;
+}
+
+std::vector<std::array<T3Vector, 2>> Get_EdgesAlong(const TSpeakerBoxQuads &aShape,
+                                                    const TSpeakerRowAxis &aAxis)
+{
+    std::vector<std::array<T3Vector, 2>> edges;
+    const T3Vector along = Unit(aAxis.Step);
+    for (const TQuadRec &quad : aShape)
+        for (int corner = 0; corner < 4; ++corner) {
+            const T3Vector &a = quad[corner], &b = quad[(corner + 1) % 4];
+            if (std::fabs(Dot(Unit(Difference(b, a)), along)) > cParallel)
+                edges.push_back({a, b});
+        }
+    return edges;
 }

@@ -60,5 +60,30 @@ int32_t Get_EdgeStride(int32_t aBandStride, double aPixels);
 std::vector<uint32_t> Get_BandEdgeBoxes(const TSpeakerBand &aBand, int32_t aOuterStride,
                                         int32_t aInnerStride);
 
+// The faces of a box, one bit each in the order of its quads.
+using TBoxFaceSet = uint8_t;
+constexpr TBoxFaceSet Oryx_AllBoxFaces = 0x3F;
+
+// The faces of aShape that lie across aAxis, their normal along its step:
+// their outlines are the box's edges that do not run along the axis, where
+// one box ends and the next begins. All faces where the box is turned so
+// that none lies across.
+TBoxFaceSet Get_FacesAcross(const TSpeakerBoxQuads &aShape, const TSpeakerRowAxis &aAxis);
+
+// The faces whose outlines give the edges of the box at aIndex of aBand
+// that the band's own boxes lack. A band box shows all its edges. Where a
+// row's boxes overlap, the edges along the row of the boxes between lie on
+// those of the band's boxes, which touch: only their edges across the row
+// are their own (across the outer direction first, where the box is none of
+// the band's rows there; a row of the band's has its edges along the inner
+// direction from the band's boxes in it).
+TBoxFaceSet Get_OwnEdgeFaces(const TSpeakerBand &aBand, uint32_t aIndex,
+                             const std::array<TBoxFaceSet, 2> &aAcross);
+
+// The edges of aShape's faces that run along aAxis, each as its start and
+// end, as often as the faces' outlines hold it (each edge is two faces').
+std::vector<std::array<T3Vector, 2>> Get_EdgesAlong(const TSpeakerBoxQuads &aShape,
+                                                    const TSpeakerRowAxis &aAxis);
+
 // aColor laid aLayers times over itself, as blending draws it.
 TOpenGLColorRec Get_LayeredColor(const TOpenGLColorRec &aColor, double aLayers);

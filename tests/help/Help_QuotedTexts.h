@@ -22,6 +22,8 @@
 #include <QStringList>
 
 #include <map>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace help_texts {
@@ -213,10 +215,359 @@ inline TLiterals Read_Literals(const TFiles &aSources)
     return literals;
 }
 
-// The names the sources give objects and properties, in any window.
+// A C++ source as tokens: names, string literals (adjacent ones joined) and
+// single punctuation characters; comments, character literals, numbers and
+// preprocessor lines are passed over.
+struct TToken
+{
+    enum TKind
+    {
+        Name,
+        Literal,
+        Punct
+    } Kind;
+    QString Text;
+};
+
+inline std::vector<TToken> Tokens_Of(const QString &aText)
+{
+    std::vector<TToken> tokens;
+    const qsizetype n = aText.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = aText[i];
+        const QChar next = i + 1 < n ? aText[i + 1] : QChar();
+        if (c.isSpace()) {
+            ++i;
+        } else if (c == u'/' && next == u'/') {
+            while (i < n && aText[i] != u'\n')
+                ++i;
+        } else if (c == u'/' && next == u'*') {
+            const qsizetype end = aText.indexOf(QStringLiteral("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else if (c == u'#' &&
+                   QStringView(aText)
+                       .mid(aText.lastIndexOf(u'\n', i) + 1, i - aText.lastIndexOf(u'\n', i) - 1)
+                       .trimmed()
+                       .isEmpty()) {
+            while (i < n && aText[i] != u'\n')
+                i += aText[i] == u'\\' ? 2 : 1;
+        } else if (c == u'"' || c == u'\'') {
+            QString value;
+            qsizetype j = i + 1;
+            for (; j < n && aText[j] != c; ++j) {
+                if (aText[j] == u'\\' && j + 1 < n)
+                    value += Escaped(aText[++j]);
+                else
+                    value += aText[j];
+            }
+            i = j + 1;
+            if (c == u'\'')
+                continue;
+            // u"..." and L"...": the prefix is no name.
+            if (!tokens.empty() && tokens.back().Kind == TToken::Name &&
+                (tokens.back().Text == u"u" || tokens.back().Text == u"L" ||
+                 tokens.back().Text == u"u8" || tokens.back().Text == u"U"))
+                tokens.pop_back();
+            if (!tokens.empty() && tokens.back().Kind == TToken::Literal)
+                tokens.back().Text += value;
+            else
+                tokens.push_back({TToken::Literal, value});
+        } else if (c.isLetter() || c == u'_') {
+            qsizetype j = i;
+            while (j < n && (aText[j].isLetterOrNumber() || aText[j] == u'_'))
+                ++j;
+            tokens.push_back({TToken::Name, aText.mid(i, j - i)});
+            i = j;
+        } else if (c.isDigit()) {
+            while (i < n && (aText[i].isLetterOrNumber() || aText[i] == u'.' || aText[i] == u'\''))
+                ++i;
+        } else {
+            tokens.push_back({TToken::Punct, QString(c)});
+            ++i;
+        }
+    }
+    return tokens;
+}
+
+// The names given objects and properties through a helper, through a
+// constant or through a parameter: a literal passed to a function that hands
+// that argument on to setObjectName, setProperty or property (or to another
+// such function), and a constant that holds a literal passed so.
+class TGivenNames
+{
+public:
+    explicit TGivenNames(const TFiles &aSources)
+    {
+        for (const auto &[path, text] : aSources)
+            FSources.push_back(Tokens_Of(text));
+        for (const char *call : {"setObjectName", "setProperty", "property"})
+            FNaming[QString::fromLatin1(call)][cEverywhere].insert(0);
+        for (const auto &tokens : FSources)
+            Read_Constants(tokens);
+        // Helpers that hand a parameter on, until no more are found.
+        for (size_t known = 0, now = 1; known != now;) {
+            known = now;
+            for (size_t file = 0; file < FSources.size(); ++file)
+                Read_Helpers(FSources[file], int(file));
+            now = 0;
+            for (const auto &[name, byFile] : FNaming)
+                for (const auto &[file, args] : byFile)
+                    now += args.size();
+        }
+        for (size_t file = 0; file < FSources.size(); ++file)
+            Read_Calls(FSources[file], int(file));
+    }
+
+    const QSet<QString> &Names() const { return FNames; }
+
+private:
+    using TTokens = std::vector<TToken>;
+    static constexpr int cEverywhere = -1;
+
+    // Whether a call of aName in the file aFile hands its argument aArg to a
+    // naming call: by the file's own function of that name where it has
+    // one (a helper of its own), else by any file's.
+    bool Names_Arg(const QString &aName, int aFile, int aArg) const
+    {
+        const auto found = FNaming.find(aName);
+        if (found == FNaming.end())
+            return false;
+        const auto &byFile = found->second;
+        if (const auto own = byFile.find(aFile); own != byFile.end())
+            return own->second.count(aArg) != 0;
+        for (const auto &[file, args] : byFile)
+            if (args.count(aArg) && !FLocal.count({aName, file}))
+                return true;
+        return false;
+    }
+
+    // For each token, whether it lies in an anonymous namespace, whose
+    // functions no other file calls.
+    static std::vector<bool> In_AnonymousNamespace(const TTokens &aTokens)
+    {
+        std::vector<bool> inside(aTokens.size(), false);
+        std::vector<bool> scopes;
+        int anonymous = 0;
+        for (size_t i = 0; i < aTokens.size(); ++i) {
+            if (Is(aTokens, i, "{")) {
+                const bool opens = i > 0 && aTokens[i - 1].Kind == TToken::Name &&
+                                   aTokens[i - 1].Text == u"namespace";
+                scopes.push_back(opens);
+                anonymous += opens;
+            } else if (Is(aTokens, i, "}") && !scopes.empty()) {
+                anonymous -= scopes.back();
+                scopes.pop_back();
+            }
+            inside[i] = anonymous > 0;
+        }
+        return inside;
+    }
+
+    static bool Is(const TTokens &aTokens, size_t aAt, const char *aPunct)
+    {
+        return aAt < aTokens.size() && aTokens[aAt].Kind == TToken::Punct &&
+               aTokens[aAt].Text == QLatin1String(aPunct);
+    }
+
+    // The arguments of the call whose '(' is at aOpen, each as its token
+    // range; the index past ')' in aEnd.
+    static std::vector<std::pair<size_t, size_t>> Arguments(const TTokens &aTokens, size_t aOpen,
+                                                            size_t &aEnd)
+    {
+        std::vector<std::pair<size_t, size_t>> args;
+        int depth = 0;
+        size_t start = aOpen + 1;
+        for (size_t i = aOpen; i < aTokens.size(); ++i) {
+            const TToken &t = aTokens[i];
+            if (t.Kind != TToken::Punct)
+                continue;
+            if (t.Text == u"(" || t.Text == u"[" || t.Text == u"{") {
+                ++depth;
+            } else if (t.Text == u")" || t.Text == u"]" || t.Text == u"}") {
+                if (--depth == 0) {
+                    if (i > start)
+                        args.emplace_back(start, i);
+                    aEnd = i + 1;
+                    return args;
+                }
+            } else if (t.Text == u"," && depth == 1) {
+                args.emplace_back(start, i);
+                start = i + 1;
+            }
+        }
+        aEnd = aTokens.size();
+        return {};
+    }
+
+    // The one literal of an argument, bare or wrapped; empty when it holds
+    // anything else but wrappers.
+    static bool LiteralOf(const TTokens &aTokens, std::pair<size_t, size_t> aArg, QString &aText)
+    {
+        static const QSet<QString> wrappers = {
+            QStringLiteral("QStringLiteral"), QStringLiteral("QString"),
+            QStringLiteral("fromLatin1"),     QStringLiteral("fromUtf8"),
+            QStringLiteral("QLatin1String"),  QStringLiteral("QByteArrayLiteral"),
+            QStringLiteral("QByteArray"),     QStringLiteral("tr")};
+        int literals = 0;
+        for (size_t i = aArg.first; i < aArg.second; ++i) {
+            const TToken &t = aTokens[i];
+            if (t.Kind == TToken::Literal) {
+                aText = t.Text;
+                ++literals;
+            } else if (t.Kind == TToken::Name && !wrappers.contains(t.Text)) {
+                return false;
+            } else if (t.Kind == TToken::Punct && t.Text != u"(" && t.Text != u")" &&
+                       t.Text != u":") {
+                return false;
+            }
+        }
+        return literals == 1;
+    }
+
+    // The one name an argument holds besides wrappers and conversions.
+    static QString NameOf(const TTokens &aTokens, std::pair<size_t, size_t> aArg)
+    {
+        static const QSet<QString> conversions = {
+            QStringLiteral("QString"),    QStringLiteral("fromLatin1"),
+            QStringLiteral("fromUtf8"),   QStringLiteral("QLatin1String"),
+            QStringLiteral("QByteArray"), QStringLiteral("constData"),
+            QStringLiteral("toLatin1"),   QStringLiteral("toUtf8"),
+            QStringLiteral("data"),       QStringLiteral("QStringView")};
+        QString name;
+        for (size_t i = aArg.first; i < aArg.second; ++i) {
+            const TToken &t = aTokens[i];
+            if (t.Kind == TToken::Literal)
+                return {};
+            if (t.Kind == TToken::Punct && t.Text != u"(" && t.Text != u")" && t.Text != u"." &&
+                t.Text != u":")
+                return {};
+            if (t.Kind == TToken::Name && !conversions.contains(t.Text)) {
+                if (!name.isEmpty())
+                    return {};
+                name = t.Text;
+            }
+        }
+        return name;
+    }
+
+    // name = "literal"; and name[] = "literal";
+    void Read_Constants(const TTokens &aTokens)
+    {
+        for (size_t i = 0; i + 2 < aTokens.size(); ++i) {
+            if (aTokens[i].Kind != TToken::Name)
+                continue;
+            size_t at = i + 1;
+            if (Is(aTokens, at, "[") && Is(aTokens, at + 1, "]"))
+                at += 2;
+            if (Is(aTokens, at, "=") && at + 1 < aTokens.size() &&
+                aTokens[at + 1].Kind == TToken::Literal && Is(aTokens, at + 2, ";"))
+                FConstants[aTokens[i].Text] = aTokens[at + 1].Text;
+        }
+    }
+
+    // A definition name(params) ... { body }: each parameter that the body
+    // passes to a naming call makes the definition one too.
+    void Read_Helpers(const TTokens &aTokens, int aFile)
+    {
+        const std::vector<bool> local = In_AnonymousNamespace(aTokens);
+        for (size_t i = 0; i + 1 < aTokens.size(); ++i) {
+            if (aTokens[i].Kind != TToken::Name || !Is(aTokens, i + 1, "("))
+                continue;
+            size_t end = 0;
+            const auto params = Arguments(aTokens, i + 1, end);
+            // Qualifiers, a trailing return or a member initializer list,
+            // up to the body.
+            size_t body = end;
+            while (body < aTokens.size() && !Is(aTokens, body, "{") && !Is(aTokens, body, ";") &&
+                   !Is(aTokens, body, ")") && !Is(aTokens, body, ","))
+                ++body;
+            if (!Is(aTokens, body, "{") || params.empty())
+                continue;
+            // A statement's condition is no parameter list.
+            static const QSet<QString> statements = {
+                QStringLiteral("if"),     QStringLiteral("for"),   QStringLiteral("while"),
+                QStringLiteral("switch"), QStringLiteral("catch"), QStringLiteral("return")};
+            if (statements.contains(aTokens[i].Text))
+                continue;
+            // A parameter's name is its last name before any default; only
+            // a text's can carry a name on.
+            static const QSet<QString> textTypes = {
+                QStringLiteral("QString"),     QStringLiteral("char"),
+                QStringLiteral("QByteArray"),  QStringLiteral("QLatin1String"),
+                QStringLiteral("QStringView"), QStringLiteral("QAnyStringView")};
+            std::vector<QString> names;
+            for (const auto &[first, last] : params) {
+                QString name;
+                bool isText = false;
+                for (size_t k = first; k < last && !Is(aTokens, k, "="); ++k)
+                    if (aTokens[k].Kind == TToken::Name) {
+                        isText = isText || textTypes.contains(aTokens[k].Text);
+                        name = aTokens[k].Text;
+                    }
+                names.push_back(isText ? name : QString());
+            }
+            int depth = 0;
+            size_t k = body;
+            for (; k < aTokens.size(); ++k) {
+                if (Is(aTokens, k, "{"))
+                    ++depth;
+                else if (Is(aTokens, k, "}") && --depth == 0)
+                    break;
+                For_NamedArgs(aTokens, k, aFile, [&](std::pair<size_t, size_t> aArg) {
+                    const QString passed = NameOf(aTokens, aArg);
+                    for (size_t p = 0; p < names.size(); ++p)
+                        if (!passed.isEmpty() && names[p] == passed) {
+                            FNaming[aTokens[i].Text][aFile].insert(int(p));
+                            if (local[i])
+                                FLocal.insert({aTokens[i].Text, aFile});
+                        }
+                });
+            }
+        }
+    }
+
+    void Read_Calls(const TTokens &aTokens, int aFile)
+    {
+        for (size_t i = 0; i + 1 < aTokens.size(); ++i)
+            For_NamedArgs(aTokens, i, aFile, [&](std::pair<size_t, size_t> aArg) {
+                QString text;
+                if (LiteralOf(aTokens, aArg, text))
+                    FNames << text;
+                else if (const auto constant = FConstants.find(NameOf(aTokens, aArg));
+                         constant != FConstants.end())
+                    FNames << constant->second;
+            });
+    }
+
+    // aVisit(range) for each argument of the call at aAt (a name before its
+    // '(') that the callee hands to a naming call.
+    template <typename Visit>
+    void For_NamedArgs(const TTokens &aTokens, size_t aAt, int aFile, Visit aVisit) const
+    {
+        if (aTokens[aAt].Kind != TToken::Name || !Is(aTokens, aAt + 1, "("))
+            return;
+        size_t end = 0;
+        const auto args = Arguments(aTokens, aAt + 1, end);
+        for (size_t a = 0; a < args.size(); ++a)
+            if (Names_Arg(aTokens[aAt].Text, aFile, int(a)))
+                aVisit(args[a]);
+    }
+
+    std::vector<TTokens> FSources;
+    // The functions that hand an argument to a naming call, by the file
+    // that defines each, and those arguments.
+    std::map<QString, std::map<int, std::set<int>>> FNaming;
+    // Those of them that only their own file calls.
+    std::set<std::pair<QString, int>> FLocal;
+    std::map<QString, QString> FConstants;
+    QSet<QString> FNames;
+};
+
+// The names the sources give objects and properties, in any window: in the
+// naming call itself, through a helper or through a constant.
 inline QSet<QString> Read_Names(const TFiles &aSources)
 {
-    QSet<QString> names;
+    QSet<QString> names = TGivenNames(aSources).Names();
     for (const auto &[path, text] : aSources) {
         TLiteralReader reader(text);
         reader.Read();

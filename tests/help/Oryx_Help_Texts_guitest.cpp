@@ -99,7 +99,9 @@ protected:
     {
         TProgramTexts texts;
         texts.Add_Literals(aLiterals);
-        texts.Set_Names(Names_Of(Windows(), Read_Names(Program_Sources())));
+        // The sources' names stay what they are from case to case.
+        static const QSet<QString> given = Read_Names(Program_Sources());
+        texts.Set_Names(Names_Of(Windows(), given));
         texts.Add_Text(QStringLiteral(ORYX_PROGRAM_NAME));
         for (const QString &button : MessageBox_Buttons())
             texts.Add_Text(button);
@@ -171,7 +173,8 @@ TEST_F(QuotedTexts, RenamedCommandFailsTheCheck)
 
 // A page that quotes a command the menus lack fails, whatever texts the
 // program holds apart, also where it marks the steps of the path one by one;
-// so does a quote of a name the code gives, as the actions' category.
+// so does a quote of a name the code gives, as the actions' category, in any
+// window, through a helper or a constant.
 TEST_F(QuotedTexts, QuoteOfACommandTheMenusLackOrOfANameFails)
 {
     Start();
@@ -213,6 +216,15 @@ TEST_F(QuotedTexts, QuoteOfACommandTheMenusLackOrOfANameFails)
         {"<span class=\"ui\">TColor</span>", false},
         // The caption of the print window's button of that name.
         {"<span class=\"ui\">Cancel</span>", true},
+        // Names the graph windows give through their helpers and a
+        // constant, and captions passed beside them.
+        {"<span class=\"ui\">TabSheet_Grid</span>", false},
+        {"<span class=\"ui\">Group_xAxis</span>", false},
+        {"<span class=\"ui\">CheckBox_LogDynOrdi</span>", false},
+        {"<span class=\"ui\">Form_CurvesLayout</span>", false},
+        {"<span class=\"ui\">ShownText</span>", false},
+        {"<span class=\"ui\">Graph Layout</span>", true},
+        {"<span class=\"ui\">Bar and spike types</span>", true},
     };
     for (const TCase &c : cases) {
         const TFiles pages = {{QStringLiteral("help/sample.html"),

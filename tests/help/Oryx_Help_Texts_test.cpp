@@ -114,13 +114,13 @@ TEST(HelpTexts, MenuPathIsCheckedAsAPath)
 // of the program, the path may be none of the menus.
 TEST(HelpTexts, MarkedStepsAreCheckedAsOnePath)
 {
-    const TProgramTexts texts = Texts_Of(
-        QStringLiteral("F(\"&File\"); H(\"&Help\"); O(\"&Open...\"); C(\"&Close\");"));
+    const TProgramTexts texts =
+        Texts_Of(QStringLiteral("F(\"&File\"); H(\"&Help\"); O(\"&Open...\"); C(\"&Close\");"));
     const QSet<QString> paths = {QStringLiteral("File > Open..."),
                                  QStringLiteral("Help > About...")};
     const auto wrong = [&](const char *aHtml) {
-        return Wrong_Quotes({{QStringLiteral("help/sample.html"), QString::fromUtf8(aHtml)}},
-                            texts, paths)
+        return Wrong_Quotes({{QStringLiteral("help/sample.html"), QString::fromUtf8(aHtml)}}, texts,
+                            paths)
             .join(u'\n');
     };
     EXPECT_EQ(wrong("<p>Choose <span class=\"ui\">File</span> &gt;\n"
@@ -128,10 +128,10 @@ TEST(HelpTexts, MarkedStepsAreCheckedAsOnePath)
               QString());
     EXPECT_EQ(wrong("<p><span class=\"ui\">File</span> &gt; <span class=\"ui\">Close</span></p>"),
               QStringLiteral("help/sample.html: \"File > Close\": no command of the menus"));
-    EXPECT_EQ(wrong("<p><span class=\"ui\">Help</span> &gt; <span class=\"ui\">Open...</span> "
-                    "&gt; <span class=\"ui\">Close</span> or <span class=\"ui\">File</span></p>"),
-              QStringLiteral(
-                  "help/sample.html: \"Help > Open... > Close\": no command of the menus"));
+    EXPECT_EQ(
+        wrong("<p><span class=\"ui\">Help</span> &gt; <span class=\"ui\">Open...</span> "
+              "&gt; <span class=\"ui\">Close</span> or <span class=\"ui\">File</span></p>"),
+        QStringLiteral("help/sample.html: \"Help > Open... > Close\": no command of the menus"));
     EXPECT_EQ(wrong("<p><span class=\"ui\">Open...</span> and <span class=\"ui\">Close</span>, "
                     "<code class=\"ui\">File</code>&gt;<span class=\"ui\">Help</span></p>"),
               QStringLiteral("help/sample.html: \"File > Help\": no command of the menus"));
@@ -183,11 +183,66 @@ TEST(HelpTexts, NamesGivenAnywhereInTheSourcesAreNoTexts)
     texts.Add_Literals(Read_Literals(sources));
     texts.Set_Names(Names_Of({}, Read_Names(sources)));
     const TQuoteCase cases[] = {
-        {"Cancel", true},
-        {"Tag", false},
-        {"Button_Esc", false},
-        {"TColor", false},
-        {"OwnCaption", false},
+        {"Cancel", true},  {"Tag", false},        {"Button_Esc", false},
+        {"TColor", false}, {"OwnCaption", false},
+    };
+    Expect_Quotes(texts, cases);
+}
+
+// A name that reaches the naming call only through a helper's parameter,
+// through a helper that hands it to another, or through a constant, is no
+// text either, though no object of a window built here carries it; the
+// captions passed beside it are texts. A file's own helper of a name that
+// another file's helper shares is read by its own parameters.
+TEST(HelpTexts, NamesGivenThroughHelpersOrConstantsAreNoTexts)
+{
+    const TFiles sources = {
+        {QStringLiteral("base.cpp"),
+         QStringLiteral(
+             "QGroupBox *TBase::New_Group(QWidget *aParent, const QString &aName,\n"
+             "                            const QString &aTitle) const\n"
+             "{\n"
+             "    auto *group = new QGroupBox(aTitle, aParent);\n"
+             "    group->setObjectName(aName);\n"
+             "    return group;\n"
+             "}\n"
+             "QLabel *New_Label(QWidget *aParent, const QString &aCaption, const char *aName)\n"
+             "{ auto *l = new QLabel(aCaption, aParent); "
+             "l->setObjectName(QString::fromLatin1(aName));\n"
+             "  return l; }\n")},
+        {QStringLiteral("form.cpp"),
+         QStringLiteral(
+             "namespace {\n"
+             "constexpr char cShownText[] = \"ShownText\";\n"
+             "// A group with its decimals.\n"
+             "QGroupBox *New_DecimalsGroup(QWidget *aParent, const QString &aName, int aCount)\n"
+             "{\n"
+             "    return New_Group(aParent, aName, QStringLiteral(\"Decimals\"));\n"
+             "}\n"
+             "QLabel *New_Label(QWidget *aParent, const QString &aName, const QString &aCaption)\n"
+             "{ auto *l = new QLabel(aCaption, aParent); l->setObjectName(aName); return l; }\n"
+             "} // namespace\n"
+             "void TForm::Setup()\n"
+             "{\n"
+             "    if (Ready(QStringLiteral(\"Not a name\"))) {}\n"
+             "    New_DecimalsGroup(this, QStringLiteral(\"Group_xAxis\"), 3);\n"
+             "    New_Group(this, QStringLiteral(\"TabSheet_Grid\"), QStringLiteral(\"Grid\"));\n"
+             "    New_Label(this, QStringLiteral(\"Label_Info\"), "
+             "QStringLiteral(\"Information\"));\n"
+             "    Edit->setProperty(cShownText, QString());\n"
+             "}\n")},
+        {QStringLiteral("other.cpp"),
+         QStringLiteral("void TOther::Setup() { New_Label(this, QStringLiteral(\"Other caption\"), "
+                        "\"Label_Other\"); }\n")},
+    };
+    TProgramTexts texts;
+    texts.Add_Literals(Read_Literals(sources));
+    texts.Set_Names(Names_Of({}, Read_Names(sources)));
+    const TQuoteCase cases[] = {
+        {"Group_xAxis", false}, {"TabSheet_Grid", false}, {"Label_Info", false},
+        {"ShownText", false},   {"Label_Other", false},   {"Decimals", true},
+        {"Grid", true},         {"Information", true},    {"Other caption", true},
+        {"Not a name", true},
     };
     Expect_Quotes(texts, cases);
 }

@@ -16,6 +16,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -140,6 +142,32 @@ TEST_F(CrowdedRow, BandCoversThePixelsOfItsBoxesDrawnOneByOne)
             }
         }
     }
+}
+
+// Seen side on, where the row's boxes stand more than a pixel apart and
+// each shows its own edges across the band, a frame outlines the two ends
+// of each box between the band's, all six faces of the band's own: what its
+// edges fill grows by two faces a box, not six.
+TEST_F(CrowdedRow, BoxesBetweenTheBandsOutlineOnlyTheirEnds)
+{
+    FRow.Set_EdgesShown(true);
+    Picture(FBand, {-90, 0, 0}, "crowded_row_edged_side_ends.png");
+    const std::vector<uint32_t> &edged = FRow.EdgeBoxes();
+    const std::vector<TBoxFaceSet> &faces = FRow.EdgeFaces();
+    ASSERT_EQ(faces.size(), edged.size());
+    const std::vector<uint32_t> &band = FRow.BandBoxes();
+    ASSERT_GT(edged.size(), 2 * band.size());
+    size_t outlines = 0, bandOutlines = 0;
+    for (size_t i = 0; i < edged.size(); ++i) {
+        const size_t count = size_t(std::popcount(unsigned(faces[i])));
+        outlines += count;
+        if (std::binary_search(band.begin(), band.end(), edged[i]))
+            bandOutlines += count;
+        else
+            EXPECT_EQ(count, 2u) << "box " << edged[i];
+    }
+    EXPECT_LE(bandOutlines, 6 * band.size());
+    EXPECT_LE(outlines, 2 * edged.size() + 4 * band.size());
 }
 
 T3Vector Difference(const T3Vector &a, const T3Vector &b)

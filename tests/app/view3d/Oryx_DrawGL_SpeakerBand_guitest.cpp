@@ -97,24 +97,88 @@ TEST(SpeakerBand, RowsCloserThanTwoSpacingsInABoxDrawEveryBox)
             EXPECT_EQ(s->BandBoxes().size(), s->Positions().size());
 }
 
-// A grid crowded from side to side only: every row front to back is drawn,
-// each as its band.
-TEST(SpeakerBand, GridCrowdedOneWayIsThinnedThatWayAlone)
+// 3 rows 2 m apart, each of 101 boxes 0.05 m apart, the boxes 0.2 m wide
+// across the rows.
+void Set_ThreeRows(TOryxDrawSpeaker &aGrid)
 {
-    TOryxDrawSpeaker grid(ost_SR);
-    // 3 rows 2 m apart, each of 101 boxes 0.05 m apart, the boxes 0.2 m wide
-    // across the rows.
     TQuadRec quad;
     quad.P1 = {0, -2.5, 3};
     quad.P2 = {4, -2.5, 3};
     quad.P3 = {4, 2.5, 3};
     quad.P4 = {0, 2.5, 3};
-    grid.Set_Speaker_Quad(quad, 0, 0, 3, 101);
+    aGrid.Set_Speaker_Quad(quad, 0, 0, 3, 101);
+}
+
+// A grid crowded from side to side only: every row front to back is drawn,
+// each as its band.
+TEST(SpeakerBand, GridCrowdedOneWayIsThinnedThatWayAlone)
+{
+    TOryxDrawSpeaker grid(ost_SR);
+    Set_ThreeRows(grid);
     std::vector<int32_t> perRow(3, 0);
     for (const uint32_t i : grid.BandBoxes())
         ++perRow[i / 101];
     // Every fourth box of each row and its last.
     EXPECT_EQ(perRow, (std::vector<int32_t>{26, 26, 26}));
+}
+
+// Of a row of boxes turned with it, the faces across the row are the two
+// ends of the box, whose outlines hold every edge that does not run along
+// it; a box turned against its row has none, and all its faces count. A box
+// between the band's needs those alone (along the outer direction first);
+// the band's own boxes need all.
+TEST(SpeakerBand, BoxesBetweenTheBandsOwnOnlyTheirEdgesAcrossTheRow)
+{
+    TOryxDrawSpeaker grid(ost_SR);
+    Set_ThreeRows(grid);
+    TSpeakerBoxQuads shape;
+    Get_SpeakerBoxQuads(grid.Positions().front(), shape, 1);
+    const TSpeakerRowAxis across{101, {0, 0.05, 0}}, frontToBack{3, {2, 0, 0}};
+    const auto normalAlong = [&shape](int aFace, const T3Vector &aStep) {
+        const TQuadRec &q = shape[size_t(aFace)];
+        const T3Vector a{q.P2.x - q.P1.x, q.P2.y - q.P1.y, q.P2.z - q.P1.z},
+            b{q.P4.x - q.P1.x, q.P4.y - q.P1.y, q.P4.z - q.P1.z};
+        const T3Vector n{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+        return std::fabs(n.x * aStep.x + n.y * aStep.y + n.z * aStep.z) /
+               (Vec3_Length(n) * Vec3_Length(aStep));
+    };
+    for (const TSpeakerRowAxis &axis : {across, frontToBack}) {
+        const TBoxFaceSet faces = Get_FacesAcross(shape, axis);
+        int count = 0;
+        for (int face = 0; face < 6; ++face)
+            if (faces & (1u << face)) {
+                ++count;
+                EXPECT_NEAR(normalAlong(face, axis.Step), 1, 1e-9);
+            }
+        EXPECT_EQ(count, 2);
+        const auto edges = Get_EdgesAlong(shape, axis);
+        EXPECT_EQ(edges.size(), 8u);
+        for (const auto &edge : edges) {
+            const T3Vector d{edge[1].x - edge[0].x, edge[1].y - edge[0].y, edge[1].z - edge[0].z};
+            EXPECT_NEAR(std::fabs(d.x * axis.Step.x + d.y * axis.Step.y + d.z * axis.Step.z),
+                        Vec3_Length(d) * Vec3_Length(axis.Step), 1e-9);
+        }
+    }
+    EXPECT_EQ(Get_FacesAcross(shape, {101, {0.03, 0.04, 0}}), Oryx_AllBoxFaces);
+
+    TSpeakerBand band;
+    band.Outer = {5, {2, 0, 0}};
+    band.Inner = {10, {0, 0.05, 0}};
+    band.OuterStride = 2;
+    band.InnerStride = 4;
+    const std::array<TBoxFaceSet, 2> own = {0x03, 0x0C};
+    struct TCase
+    {
+        int32_t Row, Box;
+        TBoxFaceSet Faces;
+    };
+    for (const TCase &c :
+         {TCase{0, 0, Oryx_AllBoxFaces}, TCase{0, 4, Oryx_AllBoxFaces},
+          TCase{0, 9, Oryx_AllBoxFaces}, TCase{4, 9, Oryx_AllBoxFaces}, TCase{0, 5, 0x0C},
+          TCase{2, 1, 0x0C}, TCase{4, 8, Oryx_AllBoxFaces}, TCase{1, 0, 0x03}, TCase{3, 5, 0x03}}) {
+        SCOPED_TRACE(testing::Message() << "row " << c.Row << ", box " << c.Box);
+        EXPECT_EQ(Get_OwnEdgeFaces(band, uint32_t(c.Row * 10 + c.Box), own), c.Faces);
+    }
 }
 
 // Where boxes of a band lie over each other in a face, the face shows the
