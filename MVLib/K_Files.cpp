@@ -543,7 +543,8 @@ void Drop_NeedlessCopy(const QString &aFilename, const QString &aCopy, bool aWro
 // What the box says of the file itself, which holds neither the old
 // contents nor all that the cut save was writing. Its time says when it was
 // written only where that is after the save: a file put back with its old
-// time kept bears an earlier one.
+// time kept bears an earlier one. The file's disk's own clock tells where
+// the copy recorded it, for a share's may run apart from this machine's.
 QString File_State(const QString &aFilename, const TKeptCopyNote &aNote, bool aFileWhole)
 {
     if (!aFileWhole)
@@ -552,7 +553,7 @@ QString File_State(const QString &aFilename, const TKeptCopyNote &aNote, bool aF
         return QStringLiteral("The file reads as a whole file: it may hold what that save wrote, "
                               "or a later save.\r\n");
     const QDateTime written = QFileInfo(aFilename).lastModified();
-    if (written <= aNote.Made)
+    if (aNote.Written.isValid() ? written < aNote.Written : written <= aNote.Made)
         return QStringLiteral("The file reads as a whole file dated %1, before the save of %2: it "
                               "holds neither the old contents nor what that save wrote.\r\n")
             .arg(Time_Text(written), Time_Text(aNote.Made));

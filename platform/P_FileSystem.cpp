@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -1387,6 +1388,17 @@ bool Holds_CopysBytes(const QByteArray &aCopy, const TLookedAt &aFile)
 // version records the device and inode alone, which another disk mounted in
 // the same place may give again: it goes only where its recorded name still
 // is the file.
+// The file's time in nanoseconds that aCopy recorded once its save had
+// written into the file; none where it recorded none.
+std::optional<qlonglong> Written_Stamp(const QByteArray &aCopy)
+{
+    QByteArray stamp;
+    bool stamped = false;
+    const qlonglong written =
+        Attribute_OfFile(aCopy, cKeptWritten, stamp) ? stamp.toLongLong(&stamped) : 0;
+    return stamped ? std::optional<qlonglong>(written) : std::nullopt;
+}
+
 bool Kept_ForFile(const QByteArray &aCopy, const QDateTime &aMade, const TLookedAt &aFile)
 {
     QByteArray of;
@@ -1403,14 +1415,9 @@ bool Kept_ForFile(const QByteArray &aCopy, const QDateTime &aMade, const TLooked
             return false;
         if (!kept.WithoutFileSystem())
             return true;
-        QByteArray stamp;
-        bool stamped = false;
-        const qlonglong written = Attribute_OfFile(aCopy, cKeptWritten, stamp)
-                                      ? stamp.toLongLong(&stamped)
-                                      : 0;
         // A save that wrote into the file left it no older than that.
-        if (stamped)
-            return aFile.ModifiedNs >= written;
+        if (const std::optional<qlonglong> written = Written_Stamp(aCopy))
+            return aFile.ModifiedNs >= *written;
         return !aMade.isValid() ||
                aFile.ModifiedNs >= aMade.toMSecsSinceEpoch() * 1000000 - cStampLagNs ||
                Holds_CopysBytes(aCopy, aFile);
@@ -1469,7 +1476,10 @@ void Collect_Copy(const QByteArray &aCopy, const TLookedAt &aFile, QList<TKeptCo
         return;
     QByteArray writing;
     Attribute_OfFile(aCopy, cKeptNew, writing);
-    aNotes.append({copy, made, writing});
+    const std::optional<qlonglong> written = Written_Stamp(aCopy);
+    aNotes.append({copy, made, writing,
+                   written ? QDateTime::fromMSecsSinceEpoch(*written / 1000000, Qt::UTC)
+                           : QDateTime()});
 }
 
 // The untold copies in aFolder that were kept for aFile.

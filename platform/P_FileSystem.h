@@ -54,6 +54,10 @@ struct TKeptCopyNote
     // The length and SHA-256 of what the save was writing, as the copy
     // records them; empty for a copy an earlier version kept.
     QByteArray Writing;
+    // The file's time once the save had written into it, by its own disk's
+    // clock, where the copy records it (a share that names no file system);
+    // else invalid.
+    QDateTime Written;
 };
 
 // The copies that saves left of aPath's old contents and that nobody was told

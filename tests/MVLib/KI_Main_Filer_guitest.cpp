@@ -46,6 +46,7 @@
 
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/xattr.h>
 
 namespace {
 
@@ -2019,6 +2020,42 @@ TEST_F(MainFilerTest, AFileDatedBeforeTheCutSaveIsNotSaidToBeWrittenAfterIt)
         << FAsked[0].toStdString();
     EXPECT_EQ(Value(), "restored value");
     ASSERT_TRUE(QFile::remove(Get_KeptContentsFolder() + "/Hall.oryn.old"));
+}
+
+// On a share that names no file system, the copy records the file's time by
+// the share's own clock once the save wrote into it; a whole file written
+// later by that clock is said to be written after the save, though this
+// machine's clock, by which the copy was made, runs an hour ahead.
+TEST_F(MainFilerTest, AFileWrittenAfterTheCutSaveByItsSharesClockIsSaidToBe)
+{
+    Start();
+    QByteArray old;
+    const QString file = Killed_Project("Hall.oryn", "old value", QString(200000, u'x'), old);
+    const QByteArray copy = QFile::encodeName(Get_KeptContentsFolder() + "/Hall.oryn.old");
+    const QDateTime share = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    const QByteArray made = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toLatin1();
+    const QByteArray written = QByteArray::number(share.toMSecsSinceEpoch() * 1000000);
+    ASSERT_EQ(::setxattr(copy.constData(), "user.oryx.kept-at", made.constData(), made.size(), 0),
+              0);
+    ASSERT_EQ(::setxattr(copy.constData(), "user.oryx.kept-written", written.constData(),
+                         written.size(), 0),
+              0);
+    Written_ByAnotherProgram(file, "later value");
+    const QDateTime dated = share.addSecs(60).toLocalTime();
+    {
+        QFile later(file);
+        ASSERT_TRUE(later.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(later.setFileTime(dated, QFileDevice::FileModificationTime));
+    }
+    FAnswerYes = false;
+    EXPECT_TRUE(Filer().OpenProject(file));
+    ASSERT_EQ(FAsked.size(), 1);
+    EXPECT_EQ(FYesFirst, QList<bool>{false});
+    EXPECT_TRUE(FAsked[0].contains("\r\nThe file was written on " +
+                                   dated.toString("yyyy-MM-dd hh:mm") + ", after the save of "))
+        << FAsked[0].toStdString();
+    EXPECT_EQ(Value(), "later value");
+    ASSERT_TRUE(QFile::remove(QFile::decodeName(copy)));
 }
 
 // Over a copy in a read-only folder, the box's Yes says what saving does

@@ -1140,7 +1140,8 @@ TEST(ReplacingFileKilled, AnEmptySaveIsNotTakenForTheBeginningOfEveryFile)
     ASSERT_TRUE(Put_File(path, old));
     const TKeptCopyNote empty{dir.path() + "/plan.oryn.old", QDateTime::currentDateTimeUtc(),
                               "0:" +
-                                  QCryptographicHash::hash({}, QCryptographicHash::Sha256).toHex()};
+                                  QCryptographicHash::hash({}, QCryptographicHash::Sha256).toHex(),
+                              {}};
     EXPECT_FALSE(Holds_CutSave(path, empty));
     EXPECT_FALSE(Finish_CutSave(path, empty));
     EXPECT_TRUE(Read_All(path) == old);
@@ -1246,6 +1247,9 @@ TEST(ReplacingFileKilled, ACopyIsNotToldOfForAnotherDisksFileExposedInItsPlaceTh
                       0);
             ASSERT_TRUE(QByteArray(record).startsWith("/:") && QByteArray(record).endsWith(":-"))
                 << record;
+            // By the share's clock, once the save had written into the file.
+            EXPECT_TRUE(notes[0].Written.isValid());
+            EXPECT_LE(notes[0].Written, QFileInfo(path).lastModified());
             if (c.clockAhead) {
                 const QByteArray made =
                     notes[0].Made.addSecs(3600).toUTC().toString(Qt::ISODateWithMs).toLatin1();
