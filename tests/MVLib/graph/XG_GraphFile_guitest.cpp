@@ -184,6 +184,24 @@ protected:
         return Name;
     }
 
+    // Opens the file aName into a fresh curve graph, Yes answering the one
+    // question, with Yes its default, about the kept copy, which holds a
+    // polar graph titled aInfo: the graph opened is that one.
+    std::unique_ptr<TKGraph_Base> Opened_FromCopy(const QString &aName, const QString &aInfo)
+    {
+        FAnswerYes = true;
+        auto G = Sample_Graph(gt_Cartesian, "Open");
+        Answer = aName;
+        EXPECT_TRUE(OpenGraphFile(*G));
+        EXPECT_EQ(FWarnings, QStringList{});
+        EXPECT_EQ(FErrors, QStringList{});
+        EXPECT_EQ(FAsked.size(), 1);
+        EXPECT_EQ(FYesFirst, QList<bool>{true});
+        EXPECT_EQ(G->InfoStr(), aInfo);
+        EXPECT_EQ(G->Get_GraphType(), gt_Polar);
+        return G;
+    }
+
     QString Save(const TKGraph_Base &aGraph, const QString &aName)
     {
         const QString Name = Path(aName);
@@ -370,17 +388,7 @@ TEST_F(GraphFileTest, EveryFormTheOpenReadsIsOfferedBackOverALostFile)
             const QString Copy = Get_KeptContentsFolder() + "/hall.grf.old";
             ASSERT_TRUE(Read_All(Copy) == Form.Bytes);
             const QByteArray Lost = Read_All(Name);
-            FAnswerYes = true;
-
-            auto G = Sample_Graph(gt_Cartesian, "Open");
-            Answer = Name;
-            EXPECT_TRUE(OpenGraphFile(*G));
-            EXPECT_EQ(FWarnings, QStringList{});
-            EXPECT_EQ(FErrors, QStringList{});
-            ASSERT_EQ(FAsked.size(), 1);
-            EXPECT_EQ(FYesFirst, QList<bool>{true});
-            EXPECT_EQ(G->InfoStr(), "Old hall");
-            EXPECT_EQ(G->Get_GraphType(), gt_Polar);
+            const auto G = Opened_FromCopy(Name, "Old hall");
             EXPECT_TRUE(Read_All(Name) == Lost);
             ASSERT_TRUE(SaveGraphFile(*G));
             EXPECT_TRUE(Read_All(Path("stage.grf")) == FileBytes(*G));
@@ -450,15 +458,7 @@ TEST_F(GraphFileTest, ACopyWithOldBytesBehindItsBlockIsOffered)
                 Write_All(Name, Other + Kept.right(40));
             const QString Copy = Get_KeptContentsFolder() + "/hall.grf.old";
             ASSERT_TRUE(Read_All(Copy) == Kept);
-            FAnswerYes = true;
-
-            auto G = Sample_Graph(gt_Cartesian, "Open");
-            Answer = Name;
-            EXPECT_TRUE(OpenGraphFile(*G));
-            EXPECT_EQ(FWarnings, QStringList{});
-            ASSERT_EQ(FAsked.size(), 1);
-            EXPECT_EQ(FYesFirst, QList<bool>{true});
-            EXPECT_EQ(G->InfoStr(), "Old hall");
+            Opened_FromCopy(Name, "Old hall");
             ASSERT_TRUE(QFile::remove(Copy));
             ASSERT_TRUE(QFile::remove(Name));
             ASSERT_TRUE(QFile::remove(Path("stage.grf")));
