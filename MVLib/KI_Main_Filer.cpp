@@ -603,6 +603,8 @@ bool TMainFiler::Reads_Whole(const QString &aFilename, TWholeFileReach aReach)
             kept->Reset();
             StreamReader(*kept);
         } catch (const std::exception &) {
+            // What the form itself wrote a moment ago reads back; where it
+            // did not, the form's own reader has put its state back.
         }
     }
     return whole;

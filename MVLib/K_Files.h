@@ -85,18 +85,18 @@ struct TOldContents
 
 // Tells once of each copy of aFilename's old contents that a save left (one
 // that was killed, or could not put the old contents back), where it is and
-// since when; nothing of it writes into the file but the end of a cut save.
-// Where the file holds all of the old contents, or begins with all that the
-// cut save was writing, it says so in one line and removes the copy; old
-// bytes that the save had yet to cut away behind the new ones go first,
+// since when; nothing of it writes into the file but what ends a cut save.
+// Where the file holds all of the old contents (perhaps with the zeros that
+// the save reserved behind them), or begins with all that the cut save was
+// writing, it says so in one line and removes the copy; the zeros, or the
+// old bytes that the save had yet to cut away behind the new ones, go first,
 // where the file may be written. Else, where aIsWhole takes the copy for a
 // whole file of its kind as far as its open reads, it asks whether to open
-// the old contents: Yes
-// returns the copy, to be read in place of the file (and not yet told, so
-// that it is asked again until a save writes them); No keeps file and copy.
-// Return answers Yes only where the file itself is no whole file of its
-// kind to its end; where it is, the box gives its time. A copy that is not whole is
-// told of as one that cannot be used.
+// the old contents: Yes returns the copy, to be read in place of the file
+// (and not yet told, so that it is asked again until a save writes them); No
+// keeps file and copy. Return answers Yes only where the file itself is no
+// whole file of its kind to its end; where it is, the box gives its time. A
+// copy that is not whole is told of as one that cannot be used.
 TOldContents Tell_KeptCopies(const QString &aFilename, const TWholeFileCheck &aIsWhole);
 // After a save into aSaved ended whole: where that is the file aOld was
 // kept for, the copy goes and aOld is emptied. A copy that cannot go is told

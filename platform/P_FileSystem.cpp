@@ -1372,6 +1372,17 @@ bool Holds_CopysBytes(const QByteArray &aCopy, const TLookedAt &aFile)
     return same;
 }
 
+// The file's time in nanoseconds that aCopy recorded once its save had
+// written into the file; none where it recorded none.
+std::optional<qlonglong> Written_Stamp(const QByteArray &aCopy)
+{
+    QByteArray stamp;
+    bool stamped = false;
+    const qlonglong written =
+        Attribute_OfFile(aCopy, cKeptWritten, stamp) ? stamp.toLongLong(&stamped) : 0;
+    return stamped ? std::optional<qlonglong>(written) : std::nullopt;
+}
+
 // Whether the copy aCopy, made at aMade, was kept for the file aFile. A copy
 // that records the file itself goes to that file alone, under whatever name:
 // the same file system, inode and birth. Where the file system keeps no
@@ -1384,21 +1395,10 @@ bool Holds_CopysBytes(const QByteArray &aCopy, const TLookedAt &aFile)
 // the other disk). A save cut off before it wrote recorded no such time:
 // the file's time is held against this machine's time of the copy's
 // making, give or take a clock's tick, and a file that begins with the
-// copy's bytes passes too, as they tell of themselves. A copy kept by an earlier
-// version records the device and inode alone, which another disk mounted in
-// the same place may give again: it goes only where its recorded name still
-// is the file.
-// The file's time in nanoseconds that aCopy recorded once its save had
-// written into the file; none where it recorded none.
-std::optional<qlonglong> Written_Stamp(const QByteArray &aCopy)
-{
-    QByteArray stamp;
-    bool stamped = false;
-    const qlonglong written =
-        Attribute_OfFile(aCopy, cKeptWritten, stamp) ? stamp.toLongLong(&stamped) : 0;
-    return stamped ? std::optional<qlonglong>(written) : std::nullopt;
-}
-
+// copy's bytes passes too, as they tell of themselves. A copy kept by an
+// earlier version records the device and inode alone, which another disk
+// mounted in the same place may give again: it goes only where its recorded
+// name still is the file.
 bool Kept_ForFile(const QByteArray &aCopy, const QDateTime &aMade, const TLookedAt &aFile)
 {
     QByteArray of;

@@ -21,6 +21,7 @@
 #include "support/ModeBitsOnly.h"
 #include "support/OtherUser.h"
 #include "support/SmallDisk.h"
+#include "support/SpoiltBlocks.h"
 #include "support/StreamBytes.h"
 #include "support/WatchedFifo.h"
 
@@ -840,29 +841,13 @@ TEST_F(MainFilerTest, JudgingACopyLeavesTheOpenProjectAsItWas)
 // some point on in them are zeros, is not offered in any of the forms.
 TEST_F(MainFilerTest, ACopyCutInsideABlockIsNotOfferedInAnyForm)
 {
-    struct TSpoil
-    {
-        const char *name;
-        std::function<QByteArray(const QByteArray &)> spoil;
-    };
-    const TSpoil spoils[] = {
-        {"its last byte gone", [](const QByteArray &b) { return b.chopped(1); }},
-        {"its trailer gone", [](const QByteArray &b) { return b.chopped(4); }},
-        {"cut in half", [](const QByteArray &b) { return b.left(b.size() / 2); }},
-        {"zeros from the middle on",
-         [](const QByteArray &b) {
-             return b.left(b.size() / 2) + QByteArray(b.size() - b.size() / 2, '\0');
-         }},
-        {"zeros from its trailer on",
-         [](const QByteArray &b) { return b.chopped(4) + QByteArray(4, '\0'); }},
-    };
     Start();
     for (const TProjectForm &form : Project_Forms("old value")) {
-        for (const TSpoil &c : spoils) {
-            SCOPED_TRACE(std::string(form.name) + ", " + c.name);
+        for (const TSpoiltBlock &c : Spoilt_Blocks()) {
+            SCOPED_TRACE(std::string(form.name) + ", " + c.Name);
             const QString file = Killed_Over("Hall.oryn", form.bytes, true);
             const QString copy = Get_KeptContentsFolder() + "/Hall.oryn.old";
-            ASSERT_TRUE(Put_File(copy, c.spoil(form.Opened()) + form.Behind()));
+            ASSERT_TRUE(Put_File(copy, c.Spoil(form.Opened()) + form.Behind()));
             FAnswerYes = true;
 
             Filer().OpenProject(file);

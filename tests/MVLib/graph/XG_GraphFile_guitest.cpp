@@ -9,6 +9,7 @@
 #include "platform/P_MessageBox.h"
 #include "support/GraphFileFixture.h"
 #include "support/HeldSave.h"
+#include "support/SpoiltBlocks.h"
 #include "support/StreamBytes.h"
 
 #include <QApplication>
@@ -403,24 +404,8 @@ TEST_F(GraphFileTest, EveryFormTheOpenReadsIsOfferedBackOverALostFile)
 // zeros, is not offered in any of the forms.
 TEST_F(GraphFileTest, ACopyCutInsideABlockIsNotOfferedInAnyForm)
 {
-    struct TSpoil
-    {
-        const char *Name;
-        std::function<QByteArray(const QByteArray &)> Spoil;
-    };
-    const TSpoil Spoils[] = {
-        {"its last byte gone", [](const QByteArray &B) { return B.chopped(1); }},
-        {"its trailer gone", [](const QByteArray &B) { return B.chopped(4); }},
-        {"cut in half", [](const QByteArray &B) { return B.left(B.size() / 2); }},
-        {"zeros from the middle on",
-         [](const QByteArray &B) {
-             return B.left(B.size() / 2) + QByteArray(B.size() - B.size() / 2, '\0');
-         }},
-        {"zeros from its trailer on",
-         [](const QByteArray &B) { return B.chopped(4) + QByteArray(4, '\0'); }},
-    };
     for (const TGraphForm &Form : Graph_Forms(*Sample_Graph(gt_Polar, "Old hall"))) {
-        for (const TSpoil &C : Spoils) {
+        for (const TSpoiltBlock &C : Spoilt_Blocks()) {
             SCOPED_TRACE(std::string(Form.Name) + ", " + C.Name);
             const QString Name = Killed_Over("hall.grf", Form.Bytes, true);
             const QString Copy = Get_KeptContentsFolder() + "/hall.grf.old";
